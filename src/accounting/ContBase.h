@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -236,13 +237,19 @@ class ContBase : public QulAction {
                                       int segmentLevel, const CStringWBase& segment, bool flag);
   // Mode 0, no segment.
   virtual void CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period, bool flag);
+  // The rows a walk over the period's transactions posts, each with its
+  // mode (see ForEachPeriodTransaction).
+  struct PeriodTransaction {
+    int32_t row = 0;
+    int mode = 0;
+  };
   // The period columns of the sub-period that follows the one computed last:
   // its begin is the last one's end, and only the given Transactions rows
-  // (those dated within it) are read. The same values as
-  // CalculatePeriodColumns for the sub-period, each row read once over all
-  // sub-periods.
+  // (those dated within it, with kPostWithinPeriod) are read. The same
+  // values as CalculatePeriodColumns for the sub-period, each row read once
+  // over all sub-periods.
   void ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
-                             const CStringWBase& segment, const std::vector<int32_t>& rows);
+                             const CStringWBase& segment, const std::vector<PeriodTransaction>& walk);
   // The kinds add the movements of the period's transactions to the period
   // columns (PostAmount with kPostBeforePeriod and kPostWithinPeriod). The
   // segment comes without its leading ':'.
@@ -253,9 +260,20 @@ class ContBase : public QulAction {
   // (kPostWithinPeriod) goes to post with its index and mode, under a
   // progress; later rows and, where a date is required, rows without one
   // are passed over. With report the message list is cleared first.
-  // While ContinuePeriodColumns runs, only its rows are walked.
+  // While a walk is given (ContinuePeriodColumns, the statement by periods)
+  // its rows and modes are taken as they are, without reading the dates.
   void ForEachPeriodTransaction(const DatiSelezionaPeriodo& period, bool report,
                                 const std::function<void(int32_t, const Riga&, int)>& post);
+  // The rows that walk posts, with their modes, in its order: nothing is
+  // posted and no progress shown (for a kind that reads the rows on several
+  // threads and posts them in this order). The walk given to it, or the
+  // rows found, kept in own.
+  const std::vector<PeriodTransaction>& PeriodTransactions(const DatiSelezionaPeriodo& period,
+                                                           std::vector<PeriodTransaction>& own) const;
+  // The mode a Transactions row of that date takes in the walk over the
+  // period: kPostWithinPeriod, kPostBeforePeriod, or kPostNone for a date
+  // after the period and, where a date is required, for no date.
+  static int PeriodModeOf(const DatiSelezionaPeriodo& period, std::u16string_view date, bool dateRequired);
   // Whether a code text belongs to the segment: its part of that level is
   // the segment; always with level 0.
   bool IsInSegment(const TipoCampoConParti& splitter, const CStringWBase& text, int segmentLevel,
@@ -1000,8 +1018,9 @@ class ContBase : public QulAction {
   std::unordered_map<int, std::vector<std::u16string>> m_saidForTotals;
   // Set while the totals after a typed cell run.
   bool m_typedTotals = false;
-  // The Transactions rows ForEachPeriodTransaction walks; null for all.
-  const std::vector<int32_t>* m_periodRows = nullptr;
+  // The Transactions rows ForEachPeriodTransaction walks, with their modes;
+  // null for all, each row's mode read from its date.
+  const std::vector<PeriodTransaction>* m_periodWalk = nullptr;
 
   // The period columns' end and movement and their titles, after the
   // movements were posted.
