@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,14 +47,16 @@ class PreparedFilters {
     }
   }
 
-  bool Passes(const Riga& row) const {
+  // Of a row's values: a table row's or a journal row's.
+  template <class Values>
+  bool Passes(const Values& values) const {
     std::u16string_view prepared[kPreparedColumns];
     std::vector<std::u16string_view> many;
     const std::u16string_view* views = prepared;
     if (m_keys) {
-      row.values.GetFieldViews(*m_keys, prepared);
+      values.GetFieldViews(*m_keys, prepared);
     } else {
-      for (int column : m_columns) many.push_back(row.GetFieldView(column));
+      for (int column : m_columns) many.push_back(values.GetFieldView(column));
       views = many.data();
     }
     bool result = m_criteria.allFilters;
@@ -90,15 +93,44 @@ constexpr int32_t kParallelFilterRows = 65536;
 
 // Whether each row of the source passes the filters (1) or not (0), the
 // rows shared out among threads: the walk only reads the rows.
-std::vector<uint8_t> FilterInParallel(const RigaList& source, const PreparedFilters& filters) {
-  const int32_t count = source.GetCount();
+template <class Source>
+std::vector<uint8_t> FilterInParallel(const Source& source, const PreparedFilters& filters) {
+  const int32_t count = source.Count();
   std::vector<uint8_t> passed(static_cast<size_t>(count), 0);
   RowWorkers workers(RowWorkers::ThreadsFor(0, count));
   workers.Run(count, [&](int32_t i) {
-    passed[static_cast<size_t>(i)] = filters.Passes(*source.GetAt(i)) ? 1 : 0;
+    passed[static_cast<size_t>(i)] = filters.Passes(source.Values(i)) ? 1 : 0;
   });
   return passed;
 }
+
+// The rows of a table row list as a selection reads them.
+class TableRowsSource {
+ public:
+  explicit TableRowsSource(const RigaList& rows) : m_rows(rows) {}
+  int32_t Count() const { return m_rows.GetCount(); }
+  const ContCampo& Values(int32_t i) const { return m_rows.GetAt(i)->values; }
+  // A copy shares its values with the source row.
+  void Copy(int32_t i, Riga& output) const { output = *m_rows.GetAt(i); }
+
+ private:
+  const RigaList& m_rows;
+};
+
+// The rows of a journal as a selection reads them.
+class JournalRowsSource {
+ public:
+  explicit JournalRowsSource(const JournalBase& journal) : m_journal(journal) {}
+  int32_t Count() const { return m_journal.GetRowCount(); }
+  const SharedRowValues& Values(int32_t i) const { return m_journal.GetRow(i).values; }
+  // A copy is the row's whole record, in a block with room for the fields
+  // the selection's steps set (the group, the balances).
+  void Copy(int32_t i, Riga& output) const { m_journal.CopyRow(m_journal.GetRow(i), output, &m_scratch); }
+
+ private:
+  const JournalBase& m_journal;
+  mutable std::u16string m_scratch;
+};
 
 void AddAmount(CStringW& sum, const CStringW& amount, const DecimalFormat& format) {
   if (amount.HasText()) sum.AddNumber(amount, format.decimals, format.rounding);
@@ -197,11 +229,17 @@ DecimalFormat JournalBaseSelection::CurrencyFormat() const {
 }
 
 bool JournalBaseSelection::PassesFilters(const Riga& row, const JournalSelectionCriteria& criteria) {
-  return PreparedFilters(criteria).Passes(row);
+  return PreparedFilters(criteria).Passes(row.values);
 }
 
 void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
                                   const JournalSelectionCriteria& criteria, bool clearDestination) const {
+  SelectRows(TableRowsSource(source), destination, criteria, clearDestination);
+}
+
+template <class Source>
+void JournalBaseSelection::SelectRows(const Source& source, RigaList& destination,
+                                      const JournalSelectionCriteria& criteria, bool clearDestination) const {
   if (clearDestination) destination.RemoveAll();
   const DecimalFormat amountFormat = AmountFormat();
   const DecimalFormat currencyFormat = CurrencyFormat();
@@ -209,31 +247,35 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
   CStringW carried;
   CStringW carriedCurrency;
   CStringW date;
+  CStringW amount;
   const PreparedFilters filters(criteria);
   // A large source is filtered on several threads first; the rows are
   // then taken in their order, as from the walk of one thread.
-  const int32_t count = source.GetCount();
+  const int32_t count = source.Count();
   std::vector<uint8_t> passed;
   if (count >= kParallelFilterRows) passed = FilterInParallel(source, filters);
-  // The copies share their values with the source rows; the rows
-  // themselves lie in the pool's chunks.
+  // The rows copied lie in the pool's chunks.
   BlockPool pool;
   HugePageScope hugePages(JournalWantsHugePages(count));
+  const auto assign = [](CStringW& text, std::u16string_view units) {
+    text.Empty();
+    if (!units.empty()) text.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+    return text;
+  };
   for (int32_t i = 0; i < count; ++i) {
-    const Riga* row = source.GetAt(i);
-    if (passed.empty() ? !filters.Passes(*row) : passed[static_cast<size_t>(i)] == 0) continue;
+    const auto& values = source.Values(i);
+    if (passed.empty() ? !filters.Passes(values) : passed[static_cast<size_t>(i)] == 0) continue;
     if (period.specified) {
-      const std::u16string_view units = row->GetFieldView(trans::kDate);
-      date.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+      assign(date, values.GetFieldView(trans::kDate));
       if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) {
-        AddAmount(carried, row->GetField(kAmount), amountFormat);
-        AddAmount(carriedCurrency, row->GetField(kAmountCurrency), currencyFormat);
+        AddAmount(carried, assign(amount, values.GetFieldView(kAmount)), amountFormat);
+        AddAmount(carriedCurrency, assign(amount, values.GetFieldView(kAmountCurrency)), currencyFormat);
         continue;
       }
       if (!period.ContainsDate(date)) continue;
     }
     std::unique_ptr<Riga> copy = Riga::NewPooled();
-    *copy = *row;
+    source.Copy(i, *copy);
     copy->rowId = destination.NextRowId();
     destination.AppendOwnedRow(std::move(copy));
   }
@@ -247,7 +289,7 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
 }
 
 void JournalBaseSelection::SelectFromJournal(const JournalSelectionCriteria& criteria, bool clear) {
-  if (m_journal != nullptr) Select(m_journal->GetRows(), m_rows, criteria, clear);
+  if (m_journal != nullptr) SelectRows(JournalRowsSource(*m_journal), m_rows, criteria, clear);
 }
 
 void JournalBaseSelection::SelectFrom(const RigaList& source, const JournalSelectionCriteria& criteria,

@@ -122,6 +122,10 @@ class JournalBaseSelection {
   const RigaList& GetRows() const { return m_rows; }
 
  private:
+  // Select over a source of rows (a table row list's or a journal's).
+  template <class Source>
+  void SelectRows(const Source& source, RigaList& destination, const JournalSelectionCriteria& criteria,
+                  bool clearDestination) const;
   DecimalFormat AmountFormat() const;
   DecimalFormat CurrencyFormat() const;
 
