@@ -11,10 +11,12 @@
 // balances), rows (journal rows), selected (rows selected), the memory of
 // the two books' tables (books_MB: resident memory gained while they were
 // opened, nearly all of it their Transactions rows), of the journal's rows
-// (journal_rows_MB: resident memory gained by the build) and of the whole
-// pass (journal_MB: peak resident memory gained, the selection and its
-// totals included), and journal_per_books, journal_rows_per_books, their
-// ratios. fresh_write_ms is the time this machine takes to write as many
+// (journal_rows_MB: resident memory gained by the build), of the selected
+// rows (selection_rows_MB: resident memory gained by the selection) and of
+// the whole pass (journal_MB: peak resident memory gained, the selection
+// and its totals included), and journal_per_books, journal_rows_per_books,
+// their ratios; journal_MB_per_goal and build_per_goal, the figures as
+// ratios to the goals (1 GB over the books, 2 s for the build). fresh_write_ms is the time this machine takes to write as many
 // bytes of newly mapped memory as the journal's rows hold: the floor that
 // the memory alone puts under build_ms; fresh_write_huge_ms the same with
 // the memory marked for huge pages. select_walk_ms is the selection's walk
@@ -184,6 +186,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   }
   const double books = BenchMemory::ResetPeakMemory();
   double build = 0, select = 0, walk = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
+  double selectionRows = 0;
   for (auto _ : state) {
     const double before = ResidentMegabytes();
     const auto t0 = std::chrono::steady_clock::now();
@@ -204,6 +207,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     JournalBaseSelection selection(&journal);
     selection.SelectFromJournal(criteria, true);
     const auto t2 = std::chrono::steady_clock::now();
+    selectionRows = ResidentMegabytes() - before - journalRows;
     {
       JournalSelectionCriteria none;
       none.prefixMatch = true;
@@ -252,6 +256,10 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   state.counters["journal_per_books"] = journalMemory / (books - start);
   state.counters["journal_rows_MB"] = journalRows;
   state.counters["journal_rows_per_books"] = journalRows / (books - start);
+  state.counters["selection_rows_MB"] = selectionRows;
+  // The goal: the whole pass within the books + 1 GB, the build within 2 s.
+  state.counters["journal_MB_per_goal"] = journalMemory / 1024.0;
+  if (passes > 0) state.counters["build_per_goal"] = build / passes / 2000.0;
   state.counters["fresh_write_ms"] = FreshWriteMilliseconds(journalRows, false);
   state.counters["fresh_write_huge_ms"] = FreshWriteMilliseconds(journalRows, true);
   HugePageScope::AllowHugePages(true);

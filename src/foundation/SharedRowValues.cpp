@@ -1,6 +1,7 @@
 #include "foundation/SharedRowValues.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,22 @@ bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int 
   // Units the walk does not reach (a damaged tail) would be lost by a
   // lookup but kept by a copy.
   return end == record.GetLength();
+}
+
+void SharedRowValues::Swap(SharedRowValues& other) noexcept {
+  m_own.Swap(other.m_own);
+  for (int i = 0; i < kMaxParts; ++i) {
+    m_parts[i].Swap(other.m_parts[i]);
+    std::swap(m_at[i], other.m_at[i]);
+  }
+  std::swap(m_count, other.m_count);
+}
+
+bool SharedRowValues::SharesBlockOf(const ContCampo& record) const {
+  for (int i = 0; i < m_count; ++i) {
+    if (m_parts[i].GetData() == record.GetData()) return true;
+  }
+  return false;
 }
 
 void SharedRowValues::AssignOwn(std::u16string_view units) {

@@ -26,6 +26,18 @@ class SharedRowValues {
  public:
   static constexpr int kMaxParts = 2;
 
+  SharedRowValues() = default;
+  SharedRowValues(const SharedRowValues& other) = default;
+  SharedRowValues& operator=(const SharedRowValues& other) = default;
+  // A move trades the blocks: no reference count changes (a journal moves
+  // millions of rows into place).
+  SharedRowValues(SharedRowValues&& other) noexcept { Swap(other); }
+  SharedRowValues& operator=(SharedRowValues&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  void Swap(SharedRowValues& other) noexcept;
+
   // Whether a record may be shared as a part: every key valid, none
   // repeated, none in [firstOwnKey, lastOwnKey] (the keys the row writes
   // itself).
@@ -58,8 +70,8 @@ class SharedRowValues {
   void AppendPart(const ContCampo& part);
 
   int PartCount() const { return m_count; }
-  const ContCampo& Part(int index) const { return m_parts[index]; }
-  const ContCampo& Own() const { return m_own; }
+  // Whether one of the parts is the record's block (shared, not copied).
+  bool SharesBlockOf(const ContCampo& record) const;
 
  private:
   void AssignOwn(std::u16string_view units);

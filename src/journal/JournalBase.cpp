@@ -23,6 +23,9 @@ namespace sid = StringIds;
 
 constexpr int kColumnWidth = 220;
 
+// Units of the entries set on a selected row by the selection's steps.
+constexpr uint32_t kRoomForSetFields = 48;
+
 enum ColumnKind { kText, kAmountColumn, kCurrencyAmount, kNumberColumn, kDateColumn };
 
 struct JournalColumn {
@@ -183,9 +186,13 @@ void JournalBase::CopyRow(const JournalRow& row, Riga& output, std::u16string* s
     row.values.CopyRecordTo(output.values);
     return;
   }
-  scratch->resize(row.values.RecordLength());
+  const uint32_t length = row.values.RecordLength();
+  scratch->resize(length);
   row.values.WriteRecord(scratch->data());
-  output.values.AssignUnits(scratch->data(), static_cast<uint32_t>(scratch->size()));
+  // Room for the few fields a selection's steps set on every row (its
+  // group, the balances in both currencies), so that they do not move it.
+  output.values.Reserve(length + 1 + kRoomForSetFields);
+  output.values.AssignUnits(scratch->data(), length);
 }
 
 const RigaList& JournalBase::GetRows() const {

@@ -96,7 +96,9 @@ TEST(SharedRowValuesTest, WholeRecordAndLookupsAsTheCopy) {
   EXPECT_EQ(Units(copied), Units(flat));
   EXPECT_EQ(copied.GetCapacity(), copied.GetLength() + 1);  // an exact block
   // The parts are the source's blocks, not copies.
-  EXPECT_EQ(row.values.Part(1).GetData(), row.source.GetData());
+  EXPECT_TRUE(row.values.SharesBlockOf(row.source));
+  EXPECT_TRUE(row.values.SharesBlockOf(row.account));
+  EXPECT_FALSE(row.values.SharesBlockOf(Spliced::Flat()));
 }
 
 TEST(SharedRowValuesTest, OwnFieldChangesAsOnTheCopy) {
@@ -143,6 +145,22 @@ TEST(SharedRowValuesTest, PartDroppedAndAppendedAsTheCopyRewritten) {
   EXPECT_EQ(Whole(row.values), Units(flat));
   ExpectSameLookups(row.values, flat);
   EXPECT_EQ(row.values.PartCount(), 2);
+}
+
+TEST(SharedRowValuesTest, MovedAndCopiedRowsKeepTheRecord) {
+  Spliced row;
+  SharedRowValues moved(std::move(row.values));
+  EXPECT_EQ(Whole(moved), Units(Spliced::Flat()));
+  EXPECT_TRUE(moved.SharesBlockOf(row.source));
+  SharedRowValues copy(moved);
+  SharedRowValues assigned;
+  assigned = std::move(copy);
+  EXPECT_EQ(Whole(assigned), Units(Spliced::Flat()));
+  EXPECT_EQ(Whole(moved), Units(Spliced::Flat()));
+  // A change of one copy's own entries leaves the other.
+  assigned.SetOwnField(1, u"9999");
+  EXPECT_EQ(Whole(moved), Units(Spliced::Flat()));
+  EXPECT_EQ(assigned.GetFieldView(1), u"9999");
 }
 
 TEST(SharedRowValuesTest, SourceChangedAfterwardsLeavesTheRow) {
