@@ -5,8 +5,8 @@
 //
 // The row's record, as a reader sees it, is its own entries with up to
 // kMaxParts shared records spliced in, each before the own entry at the
-// unit offset it was added at: own[0, at0) part0 own[at0, at1) part1
-// own[at1, end). A shared part is a ContCampo that shares its block with
+// unit offset it was added at: own[0, at0) part0 own[at0, at1) part1 ...
+// own[atLast, end). A shared part is a ContCampo that shares its block with
 // the record it was taken from (no copy: the source's later changes copy
 // it on write there, so the row keeps the values it was made with).
 //
@@ -24,7 +24,7 @@
 
 class SharedRowValues {
  public:
-  static constexpr int kMaxParts = 2;
+  static constexpr int kMaxParts = 3;
 
   SharedRowValues() = default;
   SharedRowValues(const SharedRowValues& other) = default;

@@ -192,6 +192,18 @@ void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingField
   }
 }
 
+const ContCampo* JournalBuilder::CommonEntries(std::u16string_view units) {
+  if (units.empty()) return nullptr;
+  auto found = m_common.find(units);
+  if (found != m_common.end()) return &found->second;
+  // Rows whose entries are seldom alike (many cost centres) keep theirs
+  // once the records kept are that many.
+  if (m_common.size() >= kCommonEntriesKept) return nullptr;
+  ContCampo record;
+  if (!record.AssignUnits(units.data(), static_cast<uint32_t>(units.size()))) return nullptr;
+  return &m_common.emplace(std::u16string(units), record).first->second;
+}
+
 const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view account) {
   if (account.empty()) return nullptr;
   // A small memo of the accounts met (a row's accounts are few of the
@@ -295,12 +307,23 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
     parts[count] = m_source;
     offsets[count++] = static_cast<uint32_t>(record.size());
   }
+  const size_t common = record.size();
   record.append(m_prefix);
   Put(record, kPeriodYear, m_year.View());
   Put(record, kPeriodFourMonths, m_third.View());
   Put(record, kPeriodMonth, m_month.View());
   Put(record, kVatCodeWithoutSign, m_vatWithoutSign.View());
   Put(record, kFileOrigin, m_originTag.View());
+  // The types, cost centres, period, VAT code and origin that follow a
+  // shared source are alike in the rows of many source rows: one record
+  // shared by them all.
+  if (m_source != nullptr) {
+    if (const ContCampo* alike = CommonEntries(std::u16string_view(record).substr(common))) {
+      record.resize(common);
+      parts[count] = alike;
+      offsets[count++] = static_cast<uint32_t>(common);
+    }
+  }
   // A movement of an account whose contra is a cash account: the cash flow.
   if (!m_cashAccounts.empty() && m_operationType == jrn::kind::kMovement &&
       accountType == jrn::kind::kAccount && m_cashAccounts.count(account) == 0 &&

@@ -27,10 +27,12 @@
 // Rounding: the monthly budget amounts use the file's amount decimals and
 // rounding.
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -134,6 +136,9 @@ class JournalBuilder {
   // The account data the journal's rows carry for the account
   // (JournalTransactions::FindRowInfo), through the memo below.
   const JournalAccountInfo* FindRowInfo(std::u16string_view account);
+  // The record of those entries (units laid out as a record's) that the
+  // rows share, kept by this builder; null when it keeps too many.
+  const ContCampo* CommonEntries(std::u16string_view units);
 
   ContBase* m_conta;
   int32_t m_first = 0;
@@ -164,6 +169,13 @@ class JournalBuilder {
   };
   static constexpr size_t kInfoMemoSlots = 4096;
   std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
+  // The records of entries that many rows have alike (CommonEntries).
+  struct UnitsHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view units) const { return std::hash<std::u16string_view>()(units); }
+  };
+  static constexpr size_t kCommonEntriesKept = 4096;
+  std::unordered_map<std::u16string, ContCampo, UnitsHash, std::equal_to<>> m_common;
   JournalTransactionsParam m_param;
   CStringW m_originTag;
 };
