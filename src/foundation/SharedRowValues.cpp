@@ -96,7 +96,8 @@ std::u16string_view SharedRowValues::GetFieldView(int key) const {
 uint64_t SharedRowValues::GetFieldViews(const ContCampo::FieldKeys& keys, std::u16string_view* views) const {
   uint64_t found = m_own.GetFieldViews(keys, views);
   const int count = keys.Count();
-  for (int p = 0; p < m_count; ++p) {
+  const uint64_t all = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  for (int p = 0; p < m_count && found != all; ++p) {
     std::u16string_view more[64];
     const uint64_t inPart = m_parts[p].GetFieldViews(keys, more) & ~found;
     for (int i = 0; i < count; ++i) {

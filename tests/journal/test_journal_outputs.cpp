@@ -165,6 +165,15 @@ class JournalOutputsTest : public ::testing::Test, public JournalBook {
     journal.Build();
     std::string text;
     AppendRows(text, "journal", journal.GetRows());
+    // What the filters and the invoice steps read of a row without a copy
+    // is what the copy holds, key by key.
+    for (int32_t i = 0; i < journal.GetRowCount(); ++i) {
+      const ContCampo& copy = journal.GetRows().GetAt(i)->values;
+      for (int at = copy.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = copy.NextEntry(at)) {
+        const int key = copy.GetEntryKey(at);
+        EXPECT_EQ(journal.GetRow(i).values.GetFieldView(key), copy.GetFieldView(key)) << "row " << i << " key " << key;
+      }
+    }
     if (BDTabDati* table = journal.Show()) AppendRows(text, "table", table->GetRows());
 
     // The customers' rows from March on, with the rows before carried
