@@ -87,22 +87,10 @@ class PreparedFilters {
   std::optional<ContCampo::FieldKeys> m_keys;
 };
 
-// Rows from which the filters of a selection are evaluated on several
-// threads: below, the walk costs less than starting them.
+// Rows from which the filters of a selection are evaluated, and its rows
+// copied, on several threads: below, the walk costs less than starting
+// them.
 constexpr int32_t kParallelFilterRows = 65536;
-
-// Whether each row of the source passes the filters (1) or not (0), the
-// rows shared out among threads: the walk only reads the rows.
-template <class Source>
-std::vector<uint8_t> FilterInParallel(const Source& source, const PreparedFilters& filters) {
-  const int32_t count = source.Count();
-  std::vector<uint8_t> passed(static_cast<size_t>(count), 0);
-  RowWorkers workers(RowWorkers::ThreadsFor(0, count));
-  workers.Run(count, [&](int32_t i) {
-    passed[static_cast<size_t>(i)] = filters.Passes(source.Values(i)) ? 1 : 0;
-  });
-  return passed;
-}
 
 // The rows of a table row list as a selection reads them.
 class TableRowsSource {
@@ -124,12 +112,15 @@ class JournalRowsSource {
   int32_t Count() const { return m_journal.GetRowCount(); }
   const SharedRowValues& Values(int32_t i) const { return m_journal.GetRow(i).values; }
   // A copy is the row's whole record, in a block with room for the fields
-  // the selection's steps set (the group, the balances).
-  void Copy(int32_t i, Riga& output) const { m_journal.CopyRow(m_journal.GetRow(i), output, &m_scratch); }
+  // the selection's steps set (the group, the balances). Threads may copy
+  // at once.
+  void Copy(int32_t i, Riga& output) const {
+    thread_local std::u16string scratch;
+    m_journal.CopyRow(m_journal.GetRow(i), output, &scratch);
+  }
 
  private:
   const JournalBase& m_journal;
-  mutable std::u16string m_scratch;
 };
 
 void AddAmount(CStringW& sum, const CStringW& amount, const DecimalFormat& format) {
@@ -246,39 +237,56 @@ void JournalBaseSelection::SelectRows(const Source& source, RigaList& destinatio
   const DatiSelezionaPeriodo& period = criteria.period;
   CStringW carried;
   CStringW carriedCurrency;
-  CStringW date;
   CStringW amount;
   const PreparedFilters filters(criteria);
-  // A large source is filtered on several threads first; the rows are
-  // then taken in their order, as from the walk of one thread.
   const int32_t count = source.Count();
-  std::vector<uint8_t> passed;
-  if (count >= kParallelFilterRows) passed = FilterInParallel(source, filters);
-  // The rows copied lie in the pool's chunks.
-  BlockPool pool;
-  HugePageScope hugePages(JournalWantsHugePages(count));
-  const auto assign = [](CStringW& text, std::u16string_view units) {
+  const bool hugePages = JournalWantsHugePages(count);
+  // What becomes of each row: left out, copied, or carried forward.
+  enum : uint8_t { kLeftOut, kCopied, kCarried };
+  const auto assign = [](CStringW& text, std::u16string_view units) -> const CStringW& {
     text.Empty();
     if (!units.empty()) text.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
     return text;
   };
-  for (int32_t i = 0; i < count; ++i) {
-    const auto& values = source.Values(i);
-    if (passed.empty() ? !filters.Passes(values) : passed[static_cast<size_t>(i)] == 0) continue;
-    if (period.specified) {
-      assign(date, values.GetFieldView(trans::kDate));
-      if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) {
+  const auto classify = [&](const auto& values) -> uint8_t {
+    if (!filters.Passes(values)) return kLeftOut;
+    if (!period.specified) return kCopied;
+    CStringW date;
+    assign(date, values.GetFieldView(trans::kDate));
+    if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) return kCarried;
+    return period.ContainsDate(date) ? kCopied : kLeftOut;
+  };
+  // A large source is filtered, and its rows copied, on several threads
+  // (each with a block pool of its own); the rows are then taken, and the
+  // carry-forward summed, in the source's order on this thread.
+  const size_t slots = RowWorkers::SlotsFor(count);
+  std::vector<uint8_t> fate(slots, kLeftOut);
+  std::vector<std::unique_ptr<Riga>> copies(slots);
+  const auto read = [&](int32_t i) {
+    const size_t slot = static_cast<size_t>(i) % slots;
+    fate[slot] = classify(source.Values(i));
+    if (fate[slot] != kCopied) return;
+    HugePageScope pages(hugePages);
+    copies[slot] = Riga::NewPooled();
+    source.Copy(i, *copies[slot]);
+  };
+  const auto take = [&](int32_t first, int32_t last) {
+    for (int32_t i = first; i < last; ++i) {
+      const size_t slot = static_cast<size_t>(i) % slots;
+      if (fate[slot] == kCarried) {
+        const auto& values = source.Values(i);
         AddAmount(carried, assign(amount, values.GetFieldView(kAmount)), amountFormat);
         AddAmount(carriedCurrency, assign(amount, values.GetFieldView(kAmountCurrency)), currencyFormat);
-        continue;
+      } else if (fate[slot] == kCopied) {
+        copies[slot]->rowId = destination.NextRowId();
+        destination.AppendOwnedRow(std::move(copies[slot]));
       }
-      if (!period.ContainsDate(date)) continue;
     }
-    std::unique_ptr<Riga> copy = Riga::NewPooled();
-    source.Copy(i, *copy);
-    copy->rowId = destination.NextRowId();
-    destination.AppendOwnedRow(std::move(copy));
-  }
+    return true;
+  };
+  RowWorkers workers(count >= kParallelFilterRows ? RowWorkers::ThreadsFor(0, count) : 1);
+  HugePageScope pages(hugePages);
+  workers.Stream(count, read, take, true);
   if (!criteria.carryForward || (carried.IsEmpty() && carriedCurrency.IsEmpty())) return;
   Riga carry;
   carry.SetField(kAmount, carried);
