@@ -179,20 +179,18 @@ void JournalBase::RemoveAllRows() {
   m_tableRowsMade = false;
 }
 
-void JournalBase::CopyRow(const JournalRow& row, Riga& output, std::u16string* scratch) const {
+void JournalBase::CopyRow(const JournalRow& row, Riga& output, bool withRoom) const {
   m_states[row.states].ApplyTo(output);
   output.rowId = row.rowId;
-  if (scratch == nullptr) {
+  if (!withRoom) {
     row.values.CopyRecordTo(output.values);
     return;
   }
   const uint32_t length = row.values.RecordLength();
-  scratch->resize(length);
-  row.values.WriteRecord(scratch->data());
-  // Room for the few fields a selection's steps set on every row (its
-  // group, the balances in both currencies), so that they do not move it.
-  output.values.Reserve(length + 1 + kRoomForSetFields);
-  output.values.AssignUnits(scratch->data(), length);
+  char16_t* units = output.values.ResetToExactLength(length + kRoomForSetFields);
+  if (units == nullptr) return;
+  row.values.WriteRecord(units);
+  output.values.Truncate(length);
 }
 
 const RigaList& JournalBase::GetRows() const {

@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "document/ColonnaList.h"
@@ -113,11 +112,11 @@ class JournalBase {
   // Index of the states among the journal's (appended when new).
   uint32_t StatesIndex(const JournalRowStates& states);
   void RemoveAllRows();
-  // The row as a table row: its id, states and whole record (the record in
-  // an exact block, the pool's when one is in use). With a scratch buffer,
-  // the record goes through it into a block with room for more fields, for
-  // a row whose fields are set next (a selection's).
-  void CopyRow(const JournalRow& row, Riga& output, std::u16string* scratch = nullptr) const;
+  // The row as a table row: its id, states and whole record, in an exact
+  // block (the pool's when one is in use); withRoom, the block also has
+  // room for the few fields a selection's steps set on the row next (its
+  // group, the balances), so that setting them does not move the record.
+  void CopyRow(const JournalRow& row, Riga& output, bool withRoom = false) const;
   // Every row as a table row (CopyRow), made when asked and kept until the
   // rows change: for the table and for readers of a few rows.
   const RigaList& GetRows() const;

@@ -112,12 +112,8 @@ class JournalRowsSource {
   int32_t Count() const { return m_journal.GetRowCount(); }
   const SharedRowValues& Values(int32_t i) const { return m_journal.GetRow(i).values; }
   // A copy is the row's whole record, in a block with room for the fields
-  // the selection's steps set (the group, the balances). Threads may copy
-  // at once.
-  void Copy(int32_t i, Riga& output) const {
-    thread_local std::u16string scratch;
-    m_journal.CopyRow(m_journal.GetRow(i), output, &scratch);
-  }
+  // the selection's steps set (the group, the balances).
+  void Copy(int32_t i, Riga& output) const { m_journal.CopyRow(m_journal.GetRow(i), output, true); }
 
  private:
   const JournalBase& m_journal;
