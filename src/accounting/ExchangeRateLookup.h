@@ -71,15 +71,27 @@ bool FindExchangeRateRow(const RigaList& rows, const CStringWBase& date,
                          const CStringWBase& reference, const CStringWBase& currency,
                          Riga& output);
 // Two legs through a third currency X: output 1 relates R and X (R first),
-// output 2 C and X (C first).
+// output 2 C and X (C first). The first rate row of the date that names R
+// and whose other currency is related to C gives X.
 bool FindCrossRateRows(const RigaList& rows, const CStringWBase& date,
                        const CStringWBase& reference, const CStringWBase& currency, Riga& output1,
                        Riga& output2);
 // The row expressed against X with its multiplier folded into Rate and
-// RateOpening (12 decimals) and removed. False when X is neither R nor C.
+// RateOpening (12 decimals) and removed: one unit of X is Rate units of the
+// other currency, so the row converts as it did with its multiplier. An
+// empty or zero rate gives an empty one. False when X is neither R nor C.
 bool NormaliseExchangeRateRow(int rounding, const CStringWBase& currency, Riga& row);
-// A cross rate from R to C through a third currency, with the legs in the
-// fields of acc::cross.
+// A cross rate from R to C through a third currency X, with the legs in
+// the fields of acc::cross. Each leg is read in its own direction, as the
+// conversions read its row where it stands in the table (its rate and
+// multiplier; a row between X and the currency the other way round by the
+// inverse of its factor): when x in R is x * f1 in X and x in C is x * f2
+// in X, x in R is x * f1 / f2 in C. The cross row's Multiplier is the
+// product of the legs' multipliers as FindCrossRateRows turns them (each
+// empty one counting as 1; empty when both are), and its Rate is f1 / f2
+// under that multiplier; RateOpening likewise from the opening rates. The
+// leg fields hold what one unit of X is in R and in C (12 decimals). A leg
+// without a rate gives an empty rate, so nothing converts with it.
 bool BuildCrossRateRow(const RigaList& rows, const CStringWBase& date,
                        const CStringWBase& reference, const CStringWBase& currency, Riga& output,
                        int decimals, int rounding);
