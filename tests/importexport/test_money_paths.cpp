@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/RiassuntoIva.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -18,6 +21,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
 #include "test_cmd_files.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
@@ -257,3 +261,108 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default VAT summary of the saved book as "group: taxable/recoverable/
+// due/balance" for its three group rows.
+std::vector<std::string> VatSummaryGroups(dbltest::DoubleEntryFixture& books, const std::string& path) {
+  std::vector<std::string> groups;
+  QulCartella* file = books.Open(path);
+  if (file == nullptr) return groups;
+  ContDoppia& kind = dbltest::Kind(*file);
+  RiassuntoIva summary(kind, RiassuntoIva_Parametri());
+  EXPECT_TRUE(summary.Build());
+  const RigaList& rows = kind.GetVatReport()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const CStringW group = row.GetField(acc::trans::kVatGroup);
+    if (!(group == CStringW(RiassuntoIva::kKeyDue)) && !(group == CStringW(RiassuntoIva::kKeyRecoverable)) &&
+        !(group == CStringW(RiassuntoIva::kKeyTotal))) {
+      continue;
+    }
+    groups.push_back(U8(group) + ": " + U8(row.GetField(acc::trans::kVatTaxable)) + "/" +
+                     U8(row.GetField(acc::trans::kVatRecoverable)) + "/" + U8(row.GetField(acc::trans::kVatDue)) +
+                     "/" + U8(row.GetField(acc::trans::kVatBalance)));
+  }
+  books.app.Manager().CloseDocument(file, false);
+  return groups;
+}
+
+}  // namespace
+
+// A foreign-currency row with VAT comes in with what it was written with:
+// its multiplier is kept (or, not written, the book's), a multiplier or a
+// base amount that is not what the book computes from the amount in
+// currency and the rate is refused by its line, and the rows taken are
+// booked without error, so the VAT summary shows the VAT the VAT account
+// holds.
+TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) {
+  MakeBook(TipoCartella(100, 130, 100));
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataInizio = CmdW("20260101");
+    kind.GetBaseData().DataFine = CmdW("20261231");
+    // 1 EUR = 1.25 CHF; V1 is due at 10 % on 2200.
+    RigaList& rates = kind.GetExchangeRates()->GetRows();
+    rates.RemoveAll();
+    rates.AppendRow(dbltest::MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                                      {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                    true);
+    for (const auto& [code, bClass, currency] :
+         {std::tuple{"1030", "1", "EUR"}, std::tuple{"2200", "2", "CHF"}}) {
+      kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{account::kAccount, code},
+                                                                {account::kBClass, bClass},
+                                                                {account::kCurrency, currency}}),
+                                              true);
+    }
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kVatRate, "10"},
+                          {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  // 110.00 EUR at 1.25 are 137.50 CHF, of which 12.50 VAT.
+  WriteCmdFile(books.dir.File("eur.txt"),
+               "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
+               "ExchangeMultiplier\tAmount\tVatCode\r\n"
+               "2026-03-05\t1030\t3000\t110.00\tEUR\t1.25\t-1\t137.50\tV1\r\n"
+               "2026-03-06\t1000\t3000\t220.00\tCHF\t1\t\t220.00\tV1\r\n"
+               "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t1\t137.50\tV1\r\n"
+               "2026-03-08\t1030\t3000\t110.00\tEUR\t1.25\t-1\t140.00\tV1\r\n"
+               "2026-03-09\t1030\t3000\t110.00\tEUR\t1.25\t-1\t\tV1\r\n"
+               "2026-03-10\t1030\t3000\t110.00\tEUR\t1.25\t\t137.50\tV1\r\n");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=eur.txt", log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 4, Column Multiplier] \"1.000000000000\" Not the value the book computes, which is -1\n"
+            "[Transactions : Line 5, Column Amount] \"140.00\" Not the value the book computes, which is 137.50\n");
+  EXPECT_EQ(LineCount(), "LineCount\t6\r\n");
+  for (const char* row : {"3", "5", "6"}) {
+    SCOPED_TRACE(row);
+    // The multiplier in the column's form, as the book reads it.
+    EXPECT_EQ(Cell("Transactions", row, "ExchangeMultiplier"), row == std::string("3") ? "-1.000000000000" : "-1");
+    EXPECT_EQ(Cell("Transactions", row, "Amount"), "137.50");
+    EXPECT_EQ(Cell("Transactions", row, "VatAmount"), "-12.50");
+  }
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "-57.50");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "412.50");
+
+  // A recheck finds nothing to say and changes nothing.
+  log.clear();
+  params = RunSaving("cmd=calc_all", log);
+  EXPECT_EQ(params.errorCode, 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "-57.50");
+
+  EXPECT_EQ(VatSummaryGroups(books, path),
+            (std::vector<std::string>{"_due_: 575.00//57.50/-57.50", "_rec_: ///", "_tot_: 575.00//57.50/-57.50"}));
+}
