@@ -264,6 +264,41 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
 
 namespace {
 
+// The saved multi-currency VAT book of MakeBook with EUR at 1.25 CHF (rate
+// row multiplier -1), an EUR bank 1030, the VAT account 2200 and V1 due at
+// 10 %.
+void MakeEurVatBook(dbltest::DoubleEntryFixture& books, const std::string& path) {
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataInizio = CmdW("20260101");
+    kind.GetBaseData().DataFine = CmdW("20261231");
+    // 1 EUR = 1.25 CHF; V1 is due at 10 % on 2200.
+    RigaList& rates = kind.GetExchangeRates()->GetRows();
+    rates.RemoveAll();
+    rates.AppendRow(dbltest::MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                                      {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                    true);
+    for (const auto& [code, bClass, currency] :
+         {std::tuple{"1030", "1", "EUR"}, std::tuple{"2200", "2", "CHF"}}) {
+      kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{account::kAccount, code},
+                                                                {account::kBClass, bClass},
+                                                                {account::kCurrency, currency}}),
+                                              true);
+    }
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kVatRate, "10"},
+                          {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    EXPECT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+}
+
 // The default VAT summary of the saved book as "group: taxable/recoverable/
 // due/balance" for its three group rows.
 std::vector<std::string> VatSummaryGroups(dbltest::DoubleEntryFixture& books, const std::string& path) {
@@ -299,35 +334,7 @@ std::vector<std::string> VatSummaryGroups(dbltest::DoubleEntryFixture& books, co
 // holds.
 TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) {
   MakeBook(TipoCartella(100, 130, 100));
-  {
-    QulCartella* file = books.Open(path);
-    ASSERT_NE(file, nullptr);
-    ContDoppia& kind = dbltest::Kind(*file);
-    kind.GetBaseData().DataInizio = CmdW("20260101");
-    kind.GetBaseData().DataFine = CmdW("20261231");
-    // 1 EUR = 1.25 CHF; V1 is due at 10 % on 2200.
-    RigaList& rates = kind.GetExchangeRates()->GetRows();
-    rates.RemoveAll();
-    rates.AppendRow(dbltest::MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
-                                      {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
-                    true);
-    for (const auto& [code, bClass, currency] :
-         {std::tuple{"1030", "1", "EUR"}, std::tuple{"2200", "2", "CHF"}}) {
-      kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{account::kAccount, code},
-                                                                {account::kBClass, bClass},
-                                                                {account::kCurrency, currency}}),
-                                              true);
-    }
-    kind.GetVatCodes()->GetRows().RemoveAll();
-    kind.GetVatCodes()->GetRows().AppendRow(
-        dbltest::MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kVatRate, "10"},
-                          {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
-        true);
-    kind.RebuildKeyIndexes(true);
-    kind.RecheckAll();
-    ASSERT_TRUE(file->Save(CmdW(path)));
-    books.app.Manager().CloseDocument(file, false);
-  }
+  MakeEurVatBook(books, path);
   // 110.00 EUR at 1.25 are 137.50 CHF, of which 12.50 VAT.
   WriteCmdFile(books.dir.File("eur.txt"),
                "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
@@ -365,4 +372,39 @@ TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) 
 
   EXPECT_EQ(VatSummaryGroups(books, path),
             (std::vector<std::string>{"_due_: 575.00//57.50/-57.50", "_rec_: ///", "_tot_: 575.00//57.50/-57.50"}));
+}
+
+// Values the book computes from the amount in currency and the rate: a
+// rate other than 1 in the basic currency and a base amount that is not the
+// amount in the basic currency are refused; a multiplier written in another
+// form of the rate row's value, and a row without its rate, come in.
+TEST_F(MoneyPaths, CommandImportRefusesCurrencyValuesTheBookComputesOtherwise) {
+  MakeBook(TipoCartella(100, 130, 100));
+  MakeEurVatBook(books, path);
+  WriteCmdFile(books.dir.File("eur.txt"),
+               "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
+               "ExchangeMultiplier\tAmount\r\n"
+               "2026-03-05\t1000\t3000\t50.00\tCHF\t2\t\t50.00\r\n"
+               "2026-03-06\t1000\t3000\t50.00\tCHF\t1\t\t55.00\r\n"
+               "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t-1.00\t137.50\r\n"
+               "2026-03-08\t1030\t3000\t110.00\tEUR\t\t\t137.50\r\n"
+               "2026-03-09\t1000\t3000\t50.00\tCHF\t1\t-1\t50.00\r\n");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=eur.txt", log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
+            "[Transactions : Line 2, Column Exchange rate] \"2.000000000000\" Not the value the book computes, which is 1\n"
+            "[Transactions : Line 3, Column Amount] \"55.00\" Not the value the book computes, which is 50.00\n"
+            "[Transactions : Line 6, Column Multiplier] \"-1.000000000000\" Not the value the book computes, which is 1\n");
+  EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
+  EXPECT_EQ(Cell("Transactions", "3", "Amount"), "137.50");
+  EXPECT_EQ(Cell("Transactions", "4", "ExchangeRate"), "1.250000000000");
+  EXPECT_EQ(Cell("Transactions", "4", "ExchangeMultiplier"), "-1");
+  EXPECT_EQ(Cell("Transactions", "4", "Amount"), "137.50");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "275.00");
+  log.clear();
+  params = RunSaving("cmd=calc_all", log);
+  EXPECT_EQ(params.errorCode, 0);
+  EXPECT_EQ(log, "");
 }
