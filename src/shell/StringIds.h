@@ -845,6 +845,7 @@ inline constexpr unsigned kMsgMoneyCheckCopyBalance = 20902;   // "Money check: 
 inline constexpr unsigned kMsgMoneyCheckAccountGone = 20903;   // "Money check: account @1 is gone while @2 transactions still name it"
 inline constexpr unsigned kMsgMoneyCheckRowLocked = 20904;     // "Money check: row @1 is dated @2, on or before the transaction lock @3"
 inline constexpr unsigned kMsgMoneyCheckRowNotBooked = 20905;  // "Money check: row @1 with the amount @2 is not booked"
+inline constexpr unsigned kMsgMoneyCheckRowRate = 20918;       // "Money check: row @1 has the base amount @2, its amount in currency @3 at its rate gives @4"
 inline constexpr unsigned kCmdMoneyCheckFailed = 20906;      // "Money check failed, the book was not saved: @1 ..."
 inline constexpr unsigned kMsgImportRowLocked = 20907;       // "Dated on or before the transaction lock"
 inline constexpr unsigned kMsgImportRowPostsNothing = 20908; // "The row posts nothing: it has no debit or credit account"

@@ -133,7 +133,7 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
       std::string currency = "EUR";
       std::string amountCurrency = std::to_string(units) + ".00";
       std::string rate = "1.05";
-      std::string multiplier;
+      std::string multiplier = "-1";  // the rate row's, as the grid writes it
       int cents = units * 105;
       switch (book.Pick(3)) {
         case 1:
@@ -157,7 +157,7 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
       row.SetField(trans::kExchangeCurrency, W(currency));
       row.SetField(trans::kAmountCurrency, W(amountCurrency));
       row.SetField(trans::kExchangeRate, W(rate));
-      if (!multiplier.empty()) row.SetField(trans::kExchangeMultiplier, W(multiplier));
+      row.SetField(trans::kExchangeMultiplier, W(multiplier));
       row.SetField(trans::kAmount, W(Cents(cents)));
       row.RemoveField(trans::kVatCode);
     } else {
