@@ -874,6 +874,13 @@ ImportDateOrders ProveImportDateOrders(const ColonnaList& columns, const RigaLis
   return orders;
 }
 
+bool ImportKeepsComputedColumn(int tableId, int column) {
+  // The VAT rate and amount (from the VAT code); the exchange multiplier of
+  // a transaction (the direction its written rate is read in).
+  return column == acc::trans::kVatRate || column == acc::trans::kVatAmount ||
+         (column == dbl::trans::kExchangeMultiplier && tableId == acc::table::kTransactions);
+}
+
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
                                bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals,
                                const ImportDateOrders* dateOrders) {
@@ -893,13 +900,9 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
     // the user marked Protected, keeps its values: the import leaves them
     // out. In a text (not in rows copied from another book, mode 0) the
     // values the book computes from other written values stay with the row
-    // as written: the VAT rate and amount (from the VAT code) and the
-    // exchange multiplier of a transaction (the direction its written rate
-    // is read in). The import's check refuses a row whose value is not the
+    // as written; the import's check refuses a row whose value is not the
     // one the book computes, and the book then writes its own.
-    const bool computedWritten =
-        mode != 0 && (key == acc::trans::kVatRate || key == acc::trans::kVatAmount ||
-                      (key == dbl::trans::kExchangeMultiplier && tableId == acc::table::kTransactions));
+    const bool computedWritten = mode != 0 && ImportKeepsComputedColumn(tableId, key);
     if (column == nullptr || (column->IsSystemProtected() && !computedWritten) ||
         (skipUserProtected && column->GetProtected())) {
       continue;
