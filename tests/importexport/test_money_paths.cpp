@@ -96,6 +96,14 @@ class MoneyPaths : public ::testing::Test {
     return params;
   }
 
+  // The text written to a file in the book's folder, imported into the
+  // table by a saving command (with more options when given).
+  CmdExecute_param ImportSaving(const std::string& table, const std::string& text, std::string& logText,
+                                const std::string& options = "") {
+    WriteCmdFile(books.dir.File("rows.txt"), text);
+    return RunSaving("cmd=import cmd_table=" + table + " cmd_p1=rows.txt" + options, logText);
+  }
+
   std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
     return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column +
                   " cmd_file=" + path, true)
@@ -120,14 +128,14 @@ TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
   for (const std::string op : {"", " cmd_op=A"}) {
     SCOPED_TRACE(op);
     MakeBook(TipoCartella(100, 120, 100), nullptr, "books" + std::to_string(op.size()));
-    const std::string rows = books.dir.File("usd.txt");
-    WriteCmdFile(rows,
-                 "Date\tDescription\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\r\n"
-                 "2026-03-06\tusd sale\t1020\t3000\t100.00\tUSD\t1.25\r\n"
-                 "2026-03-07\tyen sale\t1020\t3000\t5000\tJPY\t0.0061\r\n"
-                 "2026-03-08\tbase currency\t1020\t3000\t20.00\t\t\r\n");
     std::string log;
-    CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=usd.txt" + op, log);
+    CmdExecute_param params = ImportSaving(
+        "Transactions",
+        "Date\tDescription\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\r\n"
+        "2026-03-06\tusd sale\t1020\t3000\t100.00\tUSD\t1.25\r\n"
+        "2026-03-07\tyen sale\t1020\t3000\t5000\tJPY\t0.0061\r\n"
+        "2026-03-08\tbase currency\t1020\t3000\t20.00\t\t\r\n",
+        log, op);
     EXPECT_EQ(params.errorCode, 16);
     EXPECT_EQ(log,
               "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\n"
@@ -147,15 +155,15 @@ TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
 // no account, are refused whole; the others go in.
 TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
   MakeBook(TipoCartella(100, 100, 100), "20260131");
-  const std::string rows = books.dir.File("rows.txt");
-  WriteCmdFile(rows,
-               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
-               "2026-01-31\tlocked\t1000\t3000\t10.00\r\n"
-               "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
-               "2026-02-02\tno account\t\t\t30.00\r\n"
-               "2026-02-03\ttext only\t\t\t\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=rows.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+      "2026-01-31\tlocked\t1000\t3000\t10.00\r\n"
+      "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
+      "2026-02-02\tno account\t\t\t30.00\r\n"
+      "2026-02-03\ttext only\t\t\t\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
@@ -202,13 +210,14 @@ namespace {
 // in the text: the saved totals count the opening once, as a recheck does.
 TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   MakeBook(TipoCartella(100, 100, 100));
-  WriteCmdFile(books.dir.File("chart.txt"),
-               "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
-               "\t1030\tSavings\t1\tG9\t50.00\r\n"
-               "G9\t\tSavings group\t\t10\t\r\n"
-               "10\t\tAssets\t\t\t\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Accounts cmd_p1=chart.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Accounts",
+      "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
+      "\t1030\tSavings\t1\tG9\t50.00\r\n"
+      "G9\t\tSavings group\t\t10\t\r\n"
+      "10\t\tAssets\t\t\t\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 0) << log;
   EXPECT_TRUE(params.bookSaved);
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
@@ -242,13 +251,14 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
     ASSERT_TRUE(file->Save(CmdW(path)));
     books.app.Manager().CloseDocument(file, false);
   }
-  WriteCmdFile(books.dir.File("vat.txt"),
-               "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatRate\tVatAmount\r\n"
-               "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
-               "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
-               "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=vat.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatRate\tVatAmount\r\n"
+      "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
+      "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
+      "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
@@ -336,17 +346,18 @@ TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) 
   MakeBook(TipoCartella(100, 130, 100));
   MakeEurVatBook(books, path);
   // 110.00 EUR at 1.25 are 137.50 CHF, of which 12.50 VAT.
-  WriteCmdFile(books.dir.File("eur.txt"),
-               "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
-               "ExchangeMultiplier\tAmount\tVatCode\r\n"
-               "2026-03-05\t1030\t3000\t110.00\tEUR\t1.25\t-1\t137.50\tV1\r\n"
-               "2026-03-06\t1000\t3000\t220.00\tCHF\t1\t\t220.00\tV1\r\n"
-               "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t1\t137.50\tV1\r\n"
-               "2026-03-08\t1030\t3000\t110.00\tEUR\t1.25\t-1\t140.00\tV1\r\n"
-               "2026-03-09\t1030\t3000\t110.00\tEUR\t1.25\t-1\t\tV1\r\n"
-               "2026-03-10\t1030\t3000\t110.00\tEUR\t1.25\t\t137.50\tV1\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=eur.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
+      "ExchangeMultiplier\tAmount\tVatCode\r\n"
+      "2026-03-05\t1030\t3000\t110.00\tEUR\t1.25\t-1\t137.50\tV1\r\n"
+      "2026-03-06\t1000\t3000\t220.00\tCHF\t1\t\t220.00\tV1\r\n"
+      "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t1\t137.50\tV1\r\n"
+      "2026-03-08\t1030\t3000\t110.00\tEUR\t1.25\t-1\t140.00\tV1\r\n"
+      "2026-03-09\t1030\t3000\t110.00\tEUR\t1.25\t-1\t\tV1\r\n"
+      "2026-03-10\t1030\t3000\t110.00\tEUR\t1.25\t\t137.50\tV1\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
@@ -381,16 +392,17 @@ TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) 
 TEST_F(MoneyPaths, CommandImportRefusesCurrencyValuesTheBookComputesOtherwise) {
   MakeBook(TipoCartella(100, 130, 100));
   MakeEurVatBook(books, path);
-  WriteCmdFile(books.dir.File("eur.txt"),
-               "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
-               "ExchangeMultiplier\tAmount\r\n"
-               "2026-03-05\t1000\t3000\t50.00\tCHF\t2\t\t50.00\r\n"
-               "2026-03-06\t1000\t3000\t50.00\tCHF\t1\t\t55.00\r\n"
-               "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t-1.00\t137.50\r\n"
-               "2026-03-08\t1030\t3000\t110.00\tEUR\t\t\t137.50\r\n"
-               "2026-03-09\t1000\t3000\t50.00\tCHF\t1\t-1\t50.00\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=eur.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
+      "ExchangeMultiplier\tAmount\r\n"
+      "2026-03-05\t1000\t3000\t50.00\tCHF\t2\t\t50.00\r\n"
+      "2026-03-06\t1000\t3000\t50.00\tCHF\t1\t\t55.00\r\n"
+      "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t-1.00\t137.50\r\n"
+      "2026-03-08\t1030\t3000\t110.00\tEUR\t\t\t137.50\r\n"
+      "2026-03-09\t1000\t3000\t50.00\tCHF\t1\t-1\t50.00\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
