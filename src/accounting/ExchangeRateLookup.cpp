@@ -105,7 +105,8 @@ bool ExchangeRateFromAmounts(int rounding, const CStringWBase& multiplier, CStri
   if (a.IsZero() || b.IsZero()) return false;
   Decimal m = Value(multiplier);
   if (m.IsZero()) m = One();
-  const Decimal value = m.Sign() > 0 ? a / b * m : b * Abs(m) / a;
+  // The rate with which ExchangeRateToReference takes A back to B.
+  const Decimal value = m.Sign() > 0 ? a / b / m : b * Abs(m) / a;
   output.SetDecimal(value, kRateDecimals, rounding);
   return true;
 }

@@ -50,8 +50,10 @@ bool ExchangeRateToReference(const DecimalFormat& format, const Riga& row,
 // (false, with an empty output, when the Rate is empty or zero).
 bool ExchangeRateFromReference(const DecimalFormat& format, const Riga& row, CStringWBase& output,
                                const CStringWBase& amount);
-// The rate between two amounts with the multiplier (12 decimals). True with
-// an empty output when an amount is empty; false when one is zero.
+// The rate between an amount A in C and its amount B in R with the
+// multiplier (12 decimals): the rate with which ExchangeRateToReference
+// takes A to B (M > 0: A / B / M; M < 0: B * |M| / A). True with an empty
+// output when an amount is empty; false when one is zero.
 bool ExchangeRateFromAmounts(int rounding, const CStringWBase& multiplier, CStringWBase& output,
                              const CStringWBase& amountA, const CStringWBase& amountB);
 // The decimals of the currency: "2" for EUR, else DecimalPoints (1022) of
