@@ -381,10 +381,25 @@ bool GetExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,
   }
   if (!table) return false;
   const RigaList& rows = table->GetRows();
-  return FindExchangeRateRow(rows, date, CStringW(), currency, output) ||
-         FindExchangeRateRow(rows, date, data.DivisaBase, currency, output) ||
-         BuildCrossRateRow(rows, date, data.DivisaBase, currency, output,
-                           data.FormatoImportiDivisa.decimals, data.FormatoImportiDivisa.rounding);
+  const DecimalFormat& format = data.FormatoImportiDivisa;
+  if (FindExchangeRateRow(rows, date, CStringW(), currency, output) ||
+      FindExchangeRateRow(rows, date, data.DivisaBase, currency, output) ||
+      BuildCrossRateRow(rows, date, data.DivisaBase, currency, output, format.decimals, format.rounding)) {
+    return true;
+  }
+  // A row without a reference is against the basic currency: as a leg of a
+  // cross rate too. Only a currency found nowhere else gets here.
+  if (data.DivisaBase.IsEmpty()) return false;
+  RigaList named;
+  bool any = false;
+  for (const auto& row : rows) {
+    named.AppendRow(*row, false);
+    if (row->GetField(kCurrencyReference).IsEmpty() && !Same(row->GetField(kCurrency), data.DivisaBase)) {
+      named.GetAt(named.GetCount() - 1)->SetField(kCurrencyReference, data.DivisaBase);
+      any = true;
+    }
+  }
+  return any && BuildCrossRateRow(named, date, data.DivisaBase, currency, output, format.decimals, format.rounding);
 }
 
 bool GetCurrentExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,

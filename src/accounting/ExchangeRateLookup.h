@@ -104,7 +104,8 @@ bool ExchangeRateViaEuro(const DecimalFormat& format, Riga& row, const CStringWB
                          CStringWBase& output);
 // The rate row of a currency in an accounting file at a date: the fixed
 // rate of currency 2 of a cash book, else from the table's rows (the row
-// against the basic currency, direct, inverse or across).
+// against the basic currency, direct, inverse or across; a row without a
+// reference counts as one against the basic currency, also as a leg).
 bool GetExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,
                         const CStringWBase& date, const CStringWBase& currency, Riga& output);
 bool GetCurrentExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,

@@ -63,6 +63,9 @@ const std::vector<Case>& Cases() {
       // Not through the euro: 1 GBP = 1.12 CHF, 1 USD = 0.79 GBP.
       {"cross through another currency",
        {{"GBP", "CHF", "-1", "1.12"}, {"USD", "GBP", "-1", "0.79"}}, "USD", "100.00", "88.48"},
+      // A row without reference is against the basic currency, as a leg too.
+      {"cross, first leg without reference",
+       {{"EUR", "", "-1", "1.05"}, {"USD", "EUR", "-1", "0.926"}}, "USD", "100.00", "97.23"},
       {"missing leg", {{"EUR", "CHF", "-1", "1.05"}, {"USD", "GBP", "-1", "0.79"}}, "USD", "100.00", ""},
   };
   return cases;

@@ -85,11 +85,10 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
 
   // Currencies the book knows only through another one: USD through GBP
   // (1 GBP = 1.12 CHF, 1 USD = 0.79 GBP) and JPY through EUR (100 JPY =
-  // 0.625 EUR), with accounts 1020 in USD and 1030 in JPY. The EUR rate row
-  // names CHF as its reference, so that the yen's legs meet it.
+  // 0.625 EUR, the EUR row against the basic currency by having no
+  // reference), with accounts 1020 in USD and 1030 in JPY.
   static void AddCrossRates(ContDoppia& kind) {
     RigaList& rates = kind.GetExchangeRates()->GetRows();
-    rates.GetAt(0)->SetField(acc::rate::kCurrencyReference, W("CHF"));
     for (const auto& [currency, reference, multiplier, rate, decimals] :
          {std::tuple{"GBP", "CHF", "-1", "1.12", "2"}, std::tuple{"USD", "GBP", "-1", "0.79", "2"},
           std::tuple{"JPY", "EUR", "-100", "0.625", "0"}}) {
