@@ -277,6 +277,15 @@ void MoneyCheck::CheckWrittenRows(ContDoppia& book) {
       CStringW written = row.GetField(trans::kAmount);
       if (written.IsEmpty()) written = row.GetField(trans::kAmountCurrency);
       Report(book, Fill(StringIds::kMsgMoneyCheckRowNotBooked, {line, written}));
+      continue;
+    }
+    // A base amount that is not what the amount in currency gives at the
+    // row's rate and multiplier: the row is kept in error, and the VAT
+    // summary leaves it out while its VAT is booked.
+    if (multiCurrency && (record.rateNotCalculated || record.twoBasicAmounts || record.rateWithBasicAmounts)) {
+      Report(book, Fill(StringIds::kMsgMoneyCheckRowRate,
+                        {line, row.GetField(trans::kAmount), row.GetField(trans::kAmountCurrency),
+                         record.amountFromCurrency}));
     }
   }
 }
