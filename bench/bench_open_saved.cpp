@@ -12,10 +12,15 @@
 //      against its content digest, bound);
 //   3. the plain read again.
 // The reference of the open's time is the mean of the two plain reads (a
-// read on each side of the open evens out a change of load).
+// read on each side of the open evens out a change of load). Then
+//   4. the plain digest: the SHA-256 of the file's bytes (already in
+//      memory) on one thread. The open checks the content digest, one
+//      sequential hash of the whole file, so no open can take less time
+//      than this.
 //
 // Counters (each the median over the iterations): open_ms; read_ms, the
-// plain read; open_per_read = open / read; open_cpu_ms, the process's CPU
+// plain read; open_per_read = open / read; digest_ms, the plain digest;
+// open_per_digest = open / digest (at least 1); open_cpu_ms, the process's CPU
 // time during the open (all its threads); book_MB, the resident memory of
 // the open book; peak_MB, the peak during the open; file_MB.
 //
@@ -25,6 +30,7 @@
 // run for the others), e.g. under `taskset -c 0,1` for two cores.
 
 #include <benchmark/benchmark.h>
+#include <cryptopp/sha.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -34,6 +40,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "BenchMemory.h"
@@ -48,7 +56,7 @@ using BenchSavedBooks::EngineGlobals;
 using BenchSavedBooks::FileMegabytes;
 using BenchSavedBooks::Folder;
 
-constexpr size_t kFigures = 6;
+constexpr size_t kFigures = 7;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -92,6 +100,21 @@ double TimedPlainRead(const std::string& path) {
   return read ? seconds : 0;
 }
 
+// The SHA-256 of the file's bytes, read into memory first, timed on one
+// thread; 0 when the file cannot be read.
+double TimedPlainDigest(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  CryptoPP::SHA256 hash;
+  hash.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+  CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
+  hash.Final(digest);
+  benchmark::DoNotOptimize(digest);
+  return Seconds(start);
+}
+
 void BM_OpenSavedBook(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
   EngineGlobals();
@@ -102,8 +125,10 @@ void BM_OpenSavedBook(benchmark::State& state) {
   }
   std::array<std::vector<double>, kFigures> runs;
   std::vector<double> ratios;
+  std::vector<double> digestRatios;
   for (auto _ : state) {
-    // open seconds, read seconds, open CPU seconds, book, peak, file
+    // open seconds, read seconds, open CPU seconds, book, peak, file,
+    // digest seconds
     std::array<double, kFigures> figures{};
     const bool done = BenchMemory::InChild(figures, [&](std::array<double, kFigures>& result) {
       const double first = TimedPlainRead(book);
@@ -120,7 +145,8 @@ void BM_OpenSavedBook(benchmark::State& state) {
       result[5] = FileMegabytes(book);
       const double second = TimedPlainRead(book);
       result[1] = (first + second) / 2;
-      return file != nullptr && first > 0 && second > 0;
+      result[6] = TimedPlainDigest(book);
+      return file != nullptr && first > 0 && second > 0 && result[6] > 0;
     });
     if (!done) {
       state.SkipWithError("the open failed");
@@ -129,11 +155,14 @@ void BM_OpenSavedBook(benchmark::State& state) {
     state.SetIterationTime(figures[0]);
     for (size_t i = 0; i < kFigures; ++i) runs[i].push_back(figures[i]);
     ratios.push_back(figures[0] / figures[1]);
+    digestRatios.push_back(figures[0] / figures[6]);
   }
   if (runs[0].empty()) return;
   state.counters["open_ms"] = Median(runs[0]) * 1000.0;
   state.counters["read_ms"] = Median(runs[1]) * 1000.0;
   state.counters["open_per_read"] = Median(ratios);
+  state.counters["digest_ms"] = Median(runs[6]) * 1000.0;
+  state.counters["open_per_digest"] = Median(digestRatios);
   state.counters["open_cpu_ms"] = Median(runs[2]) * 1000.0;
   state.counters["book_MB"] = Median(runs[3]);
   state.counters["peak_MB"] = Median(runs[4]);

@@ -233,7 +233,7 @@ class CaricaSalvaCartella::Digest {
 
  private:
   static constexpr size_t kBatchBytes = size_t{1} << 20;
-  static constexpr size_t kMaxQueued = 2;  // batches waiting: bounds the memory
+  static constexpr size_t kMaxQueued = 8;  // batches waiting: bounds the memory
   static constexpr size_t kKeptBuffers = 4;
 
   static std::mutex& KeptMutex() {
