@@ -45,11 +45,14 @@ int g_rowsPerBatch = CaricaSalvaCartella::kRowsPerBatch;
 constexpr size_t kBatchBytes = size_t{1} << 20;
 int g_decodingWorkers = -1;  // -1: as the machine allows
 
-int DecodingWorkers() {
+// digest: the content digest is hashed beside the load (on a thread of its
+// own when the file is large).
+int DecodingWorkers(bool digest) {
   if (g_decodingWorkers >= 0) return g_decodingWorkers;
   const unsigned cores = sys::UsableProcessors();
-  // The loading thread and the digest's keep two cores.
-  return cores > 2 ? static_cast<int>(std::min(cores - 2, 3u)) : 0;
+  // The loading thread keeps a core, and so does the digest's.
+  const unsigned kept = digest ? 2 : 1;
+  return cores > kept ? static_cast<int>(std::min(cores - kept, 3u)) : 0;
 }
 
 }  // namespace
@@ -188,7 +191,10 @@ void CaricaSalvaCartella::DecodeRowBatch(RowBatch& batch, bool forDigest) {
       std::unique_ptr<Riga> row = Riga::NewPooled();
       for (uint32_t i = span.firstRecord; i < span.firstRecord + span.recordCount; ++i) {
         const RowBatch::Record& record = batch.records[i];
-        const unsigned char* stored = batch.bytes.data() + record.offset;
+        unsigned char* stored = batch.bytes.data() + record.offset;
+        // In the digest's form first (the payload no longer complemented):
+        // decoding it is then a plain copy.
+        if (forDigest) TipoFileParsec::ToDigestForm(stored);
         const TipoFileParsec::RecordHeader header = TipoFileParsec::ParseHeader(stored);
         const uint32_t count = header.length > 0 ? static_cast<uint32_t>(header.length) : 0;
         ContCampo* kept = nullptr;
@@ -220,6 +226,7 @@ void CaricaSalvaCartella::DecodeRowBatch(RowBatch& batch, bool forDigest) {
       if (batch.gather) batch.rowDigests.push_back(RowDigest(*row));
       batch.decoded.push_back(std::move(row));
     }
+    return;  // each record was turned into the digest's form above
   }
   if (forDigest) {
     for (const RowBatch::Record& record : batch.records) {
@@ -343,7 +350,7 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
     return m_hasCurrent;
   }
 
-  RowDecoders decoders(DecodingWorkers(), m_digest != nullptr);
+  RowDecoders decoders(DecodingWorkers(m_digest != nullptr), m_digest != nullptr);
   std::deque<std::unique_ptr<RowBatch>> pending;
   std::vector<std::vector<unsigned char>> spareBytes;
   bool walking = true;
