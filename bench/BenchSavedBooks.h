@@ -11,7 +11,9 @@
 // (for a heap profiler run, whose peak would otherwise be the making of the
 // book).
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "BenchMemory.h"
 #include "DoubleEntryBench.h"
@@ -99,6 +102,20 @@ inline const std::string& SavedBook(int transactions, const std::function<void()
   });
   if (!made) path.clear();
   return saved.emplace(transactions, path).first->second;
+}
+
+// The median of the figures of a benchmark's runs (each a child of its
+// own): on a shared machine a median is not moved by one disturbed run.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The seconds since start.
+inline double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 inline double FileMegabytes(const std::string& path) {

@@ -55,18 +55,10 @@ namespace {
 using BenchSavedBooks::EngineGlobals;
 using BenchSavedBooks::FileMegabytes;
 using BenchSavedBooks::Folder;
+using BenchSavedBooks::Median;
+using BenchSavedBooks::Seconds;
 
 constexpr size_t kFigures = 7;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The CPU time of the whole process (every thread) so far, in seconds.
 double ProcessCpuSeconds() {
