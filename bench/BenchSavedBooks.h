@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -118,9 +119,15 @@ inline double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline double FileMegabytes(const std::string& path) {
+// The file's size in bytes; 0 when it cannot be told.
+inline std::uintmax_t FileBytes(const std::string& path) {
   std::error_code error;
-  return static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+inline double FileMegabytes(const std::string& path) {
+  return static_cast<double>(FileBytes(path)) / (1024.0 * 1024.0);
 }
 
 }  // namespace BenchSavedBooks

@@ -40,8 +40,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "BenchMemory.h"
@@ -95,9 +93,12 @@ double TimedPlainRead(const std::string& path) {
 // The SHA-256 of the file's bytes, read into memory first, timed on one
 // thread; 0 when the file cannot be read.
 double TimedPlainDigest(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) return 0;
+  std::vector<char> bytes(static_cast<size_t>(BenchSavedBooks::FileBytes(path)));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  if (bytes.empty() || read != bytes.size()) return 0;
   const auto start = std::chrono::steady_clock::now();
   CryptoPP::SHA256 hash;
   hash.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
