@@ -105,6 +105,14 @@ inline const std::string& SavedBook(int transactions, const std::function<void()
   return saved.emplace(transactions, path).first->second;
 }
 
+// The book at path opened with the program's open, as File > Open opens it
+// (no messages, not added to the recent files); null when it fails.
+inline QulCartella* OpenSavedBook(const std::string& path) {
+  bool alreadyOpen = false;
+  return GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(path), CStringW(), alreadyOpen, false, false, false,
+                                        false);
+}
+
 // The median of the figures of a benchmark's runs (each a child of its
 // own): on a shared machine a median is not moved by one disturbed run.
 inline double Median(std::vector<double> values) {

@@ -128,9 +128,7 @@ void BM_OpenSavedBook(benchmark::State& state) {
       BenchMemory::ResetPeakMemory();
       const double cpu = ProcessCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
-      bool alreadyOpen = false;
-      QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
-                                                        false, false, false, false);
+      QulCartella* file = BenchSavedBooks::OpenSavedBook(book);
       result[0] = Seconds(start);
       result[2] = ProcessCpuSeconds() - cpu;
       result[4] = BenchMemory::StatusMegabytes("VmHWM:");

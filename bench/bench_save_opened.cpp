@@ -132,9 +132,7 @@ void BM_SaveOpenedBook(benchmark::State& state) {
     // seconds, check seconds
     std::array<double, kFigures> figures{};
     const bool done = BenchMemory::InChild(figures, [&](std::array<double, kFigures>& result) {
-      bool alreadyOpen = false;
-      QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
-                                                        false, false, false, false);
+      QulCartella* file = BenchSavedBooks::OpenSavedBook(book);
       if (file == nullptr) return false;
       result[1] = BenchMemory::ResetPeakMemory();
       const double first = TimedWrite(*file, written);
