@@ -11,7 +11,10 @@
 // (for a heap profiler run, whose peak would otherwise be the making of the
 // book).
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "BenchMemory.h"
 #include "DoubleEntryBench.h"
@@ -101,9 +105,37 @@ inline const std::string& SavedBook(int transactions, const std::function<void()
   return saved.emplace(transactions, path).first->second;
 }
 
-inline double FileMegabytes(const std::string& path) {
+// The book at path opened with the program's open, as File > Open opens it
+// (no messages, not added to the recent files); null when it fails.
+inline QulCartella* OpenSavedBook(const std::string& path) {
+  bool alreadyOpen = false;
+  return GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(path), CStringW(), alreadyOpen, false, false, false,
+                                        false);
+}
+
+// The median of the figures of a benchmark's runs (each a child of its
+// own): on a shared machine a median is not moved by one disturbed run.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The seconds since start.
+inline double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The file's size in bytes; 0 when it cannot be told.
+inline std::uintmax_t FileBytes(const std::string& path) {
   std::error_code error;
-  return static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+inline double FileMegabytes(const std::string& path) {
+  return static_cast<double>(FileBytes(path)) / (1024.0 * 1024.0);
 }
 
 }  // namespace BenchSavedBooks

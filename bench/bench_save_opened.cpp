@@ -55,24 +55,16 @@ namespace {
 using BenchSavedBooks::EngineGlobals;
 using BenchSavedBooks::FileMegabytes;
 using BenchSavedBooks::Folder;
+using BenchSavedBooks::Median;
+using BenchSavedBooks::Seconds;
 
 constexpr double kOverLimitMb = 100.0;
 constexpr double kTimeLimitFactor = 1.3;
 constexpr size_t kFigures = 8;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 const std::string& SavedBook(int transactions) {
   EngineGlobals();
   return BenchSavedBooks::SavedBook(transactions);
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The write alone, timed: as SaveAs writes the file, without its read-back;
@@ -140,9 +132,7 @@ void BM_SaveOpenedBook(benchmark::State& state) {
     // seconds, check seconds
     std::array<double, kFigures> figures{};
     const bool done = BenchMemory::InChild(figures, [&](std::array<double, kFigures>& result) {
-      bool alreadyOpen = false;
-      QulCartella* file = GetListaCartelle()->OpenFileEx(CStringW::FromStdUtf8(book), CStringW(), alreadyOpen,
-                                                        false, false, false, false);
+      QulCartella* file = BenchSavedBooks::OpenSavedBook(book);
       if (file == nullptr) return false;
       result[1] = BenchMemory::ResetPeakMemory();
       const double first = TimedWrite(*file, written);

@@ -233,7 +233,10 @@ class CaricaSalvaCartella::Digest {
 
  private:
   static constexpr size_t kBatchBytes = size_t{1} << 20;
-  static constexpr size_t kMaxQueued = 2;  // batches waiting: bounds the memory
+  // Batches waiting for the hash (8 MB at most): enough that the open's
+  // decoding and the save's writing run ahead of the hash, which sets the
+  // pace of a large file, instead of waiting for it batch by batch.
+  static constexpr size_t kMaxQueued = 8;
   static constexpr size_t kKeptBuffers = 4;
 
   static std::mutex& KeptMutex() {

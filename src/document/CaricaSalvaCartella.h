@@ -163,6 +163,14 @@ class CaricaSalvaCartella {
   // go. figures null: none are gathered.
   bool ReadRowsInBatches(RigaList* target, RowListFigures* figures, int listLevel, int& rowsRead, bool& batching);
   bool WalkRows(RowBatch& batch, int listLevel, bool& batching);
+  // The whole rows that stand in the bytes read ahead (stored, available
+  // bytes), added to the batch as WalkRows adds them: answers how many bytes
+  // they take; rowsEnd when a record that begins no row of the list follows.
+  static size_t TakeWholeRows(RowBatch& batch, const unsigned char* stored, size_t available, int listLevel,
+                              bool& rowsEnd);
+  // One row added record by record through PeekRawRecord (a row that does
+  // not stand whole in the bytes read ahead); false as WalkRows.
+  bool WalkOneRow(RowBatch& batch, int listLevel, bool& batching);
   static void DecodeRowBatch(RowBatch& batch, bool forDigest);
   // A row of the batch (its records from firstRecord on) decoded and
   // checked into scratch texts and let go, its digest added to the batch's;

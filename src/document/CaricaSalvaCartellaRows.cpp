@@ -45,11 +45,14 @@ int g_rowsPerBatch = CaricaSalvaCartella::kRowsPerBatch;
 constexpr size_t kBatchBytes = size_t{1} << 20;
 int g_decodingWorkers = -1;  // -1: as the machine allows
 
-int DecodingWorkers() {
+// digest: the content digest is hashed beside the load (on a thread of its
+// own when the file is large).
+int DecodingWorkers(bool digest) {
   if (g_decodingWorkers >= 0) return g_decodingWorkers;
   const unsigned cores = sys::UsableProcessors();
-  // The loading thread and the digest's keep two cores.
-  return cores > 2 ? static_cast<int>(std::min(cores - 2, 3u)) : 0;
+  // The loading thread keeps a core, and so does the digest's.
+  const unsigned kept = digest ? 2 : 1;
+  return cores > kept ? static_cast<int>(std::min(cores - kept, 3u)) : 0;
 }
 
 }  // namespace
@@ -188,7 +191,10 @@ void CaricaSalvaCartella::DecodeRowBatch(RowBatch& batch, bool forDigest) {
       std::unique_ptr<Riga> row = Riga::NewPooled();
       for (uint32_t i = span.firstRecord; i < span.firstRecord + span.recordCount; ++i) {
         const RowBatch::Record& record = batch.records[i];
-        const unsigned char* stored = batch.bytes.data() + record.offset;
+        unsigned char* stored = batch.bytes.data() + record.offset;
+        // In the digest's form first (the payload no longer complemented):
+        // decoding it is then a plain copy.
+        if (forDigest) TipoFileParsec::ToDigestForm(stored);
         const TipoFileParsec::RecordHeader header = TipoFileParsec::ParseHeader(stored);
         const uint32_t count = header.length > 0 ? static_cast<uint32_t>(header.length) : 0;
         ContCampo* kept = nullptr;
@@ -220,6 +226,7 @@ void CaricaSalvaCartella::DecodeRowBatch(RowBatch& batch, bool forDigest) {
       if (batch.gather) batch.rowDigests.push_back(RowDigest(*row));
       batch.decoded.push_back(std::move(row));
     }
+    return;  // each record was turned into the digest's form above
   }
   if (forDigest) {
     for (const RowBatch::Record& record : batch.records) {
@@ -343,7 +350,7 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
     return m_hasCurrent;
   }
 
-  RowDecoders decoders(DecodingWorkers(), m_digest != nullptr);
+  RowDecoders decoders(DecodingWorkers(m_digest != nullptr), m_digest != nullptr);
   std::deque<std::unique_ptr<RowBatch>> pending;
   std::vector<std::vector<unsigned char>> spareBytes;
   bool walking = true;
@@ -409,7 +416,86 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
 // record is a row's begin record at the list's level and the batch has room.
 // False when the rows end (the file then stands at the record after them,
 // or at the begin record of a row the reader must read record by record).
+// The rows are found in the bytes read ahead and copied a span of whole
+// rows at a time; a row that does not stand whole there is read record by
+// record.
 bool CaricaSalvaCartella::WalkRows(RowBatch& batch, int listLevel, bool& batching) {
+  while (batch.rows.size() < static_cast<size_t>(g_rowsPerBatch) && batch.bytes.size() < kBatchBytes) {
+    size_t available = 0;
+    const unsigned char* stored = m_file->PeekRawRecords(available);
+    bool rowsEnd = false;
+    const size_t taken = stored != nullptr ? TakeWholeRows(batch, stored, available, listLevel, rowsEnd) : 0;
+    if (taken > 0) m_file->SkipRawRecord(taken);
+    if (rowsEnd) return false;
+    if (taken == 0 && !WalkOneRow(batch, listLevel, batching)) return false;
+  }
+  return true;
+}
+
+size_t CaricaSalvaCartella::TakeWholeRows(RowBatch& batch, const unsigned char* stored, size_t available,
+                                          int listLevel, bool& rowsEnd) {
+  const size_t base = batch.bytes.size();
+  const size_t firstRecord = batch.records.size();
+  const size_t firstRow = batch.rows.size();
+  // The size of the whole record at, 0 when it does not stand whole in the
+  // bytes or PeekRawRecord would refuse it (left for that to decide).
+  auto recordAt = [&](size_t at, TipoFileParsec::RecordHeader& header) -> size_t {
+    if (available - at < TipoFileParsec::kHeaderBytes) return 0;
+    header = TipoFileParsec::ParseHeader(stored + at);
+    if (header.reserved != 0) return 0;
+    const size_t size = TipoFileParsec::kHeaderBytes +
+                        (header.length > 0 ? size_t{static_cast<uint32_t>(header.length)} * 2 : 0);
+    if (size > available - at || base + at + size > UINT32_MAX) return 0;
+    return size;
+  };
+  size_t whole = 0;  // the bytes of the rows taken
+  TipoFileParsec::RecordHeader header;
+  while (batch.rows.size() < static_cast<size_t>(g_rowsPerBatch) && base + whole < kBatchBytes) {
+    size_t at = whole;
+    size_t size = recordAt(at, header);
+    if (size == 0) break;
+    if (header.key != kRowGroup || header.level != listLevel) {
+      rowsEnd = true;
+      break;
+    }
+    const size_t rowRecord = batch.records.size();
+    batch.records.push_back({static_cast<uint32_t>(base + at), RowRecordUse::kCheck});
+    at += size;
+    // As WalkOneRow: the first record after the begin record gives the
+    // level of the row's own records; the row ends before the first record
+    // below it.
+    int rowLevel = -1;
+    bool ended = false;
+    for (;;) {
+      size = recordAt(at, header);
+      if (size == 0) break;
+      if (rowLevel < 0) {
+        rowLevel = header.level;
+      } else if (header.level < rowLevel) {
+        ended = true;
+        break;
+      }
+      batch.records.push_back({static_cast<uint32_t>(base + at),
+                               header.level == rowLevel ? UseOf(header.key) : RowRecordUse::kCheck});
+      at += size;
+    }
+    if (!ended) {
+      batch.records.resize(rowRecord);  // not whole here
+      break;
+    }
+    batch.rows.push_back({static_cast<uint32_t>(rowRecord), static_cast<uint32_t>(batch.records.size() - rowRecord)});
+    whole = at;
+  }
+  if (whole == 0) {
+    batch.records.resize(firstRecord);
+    batch.rows.resize(firstRow);
+    return 0;
+  }
+  batch.bytes.insert(batch.bytes.end(), stored, stored + whole);
+  return whole;
+}
+
+bool CaricaSalvaCartella::WalkOneRow(RowBatch& batch, int listLevel, bool& batching) {
   TipoFileParsec::RecordHeader header;
   size_t size = 0;
   auto take = [&](const unsigned char* stored, RowRecordUse use) {
@@ -417,37 +503,35 @@ bool CaricaSalvaCartella::WalkRows(RowBatch& batch, int listLevel, bool& batchin
     batch.bytes.insert(batch.bytes.end(), stored, stored + size);
     m_file->SkipRawRecord(size);
   };
-  while (batch.rows.size() < static_cast<size_t>(g_rowsPerBatch) && batch.bytes.size() < kBatchBytes) {
-    const int64_t rowStart = m_file->Tell();
-    const unsigned char* stored = m_file->PeekRawRecord(header, size);
-    if (stored == nullptr || header.key != kRowGroup || header.level != listLevel) {
-      if (stored == nullptr) batching = false;
+  const int64_t rowStart = m_file->Tell();
+  const unsigned char* stored = m_file->PeekRawRecord(header, size);
+  if (stored == nullptr || header.key != kRowGroup || header.level != listLevel) {
+    if (stored == nullptr) batching = false;
+    return false;
+  }
+  const size_t firstRecord = batch.records.size();
+  const size_t firstByte = batch.bytes.size();
+  take(stored, RowRecordUse::kCheck);
+  // The first record after the begin record gives the level of the row's
+  // own records; the row ends before the first record below it.
+  int rowLevel = -1;
+  for (;;) {
+    stored = m_file->PeekRawRecord(header, size);
+    if (stored == nullptr || batch.bytes.size() + size > UINT32_MAX) {
+      // A row the reader must read record by record.
+      batch.records.resize(firstRecord);
+      batch.bytes.resize(firstByte);
+      batching = false;
+      m_file->Seek(rowStart);
       return false;
     }
-    const size_t firstRecord = batch.records.size();
-    const size_t firstByte = batch.bytes.size();
-    take(stored, RowRecordUse::kCheck);
-    // The first record after the begin record gives the level of the row's
-    // own records; the row ends before the first record below it.
-    int rowLevel = -1;
-    for (;;) {
-      stored = m_file->PeekRawRecord(header, size);
-      if (stored == nullptr || batch.bytes.size() + size > UINT32_MAX) {
-        // A row the reader must read record by record.
-        batch.records.resize(firstRecord);
-        batch.bytes.resize(firstByte);
-        batching = false;
-        m_file->Seek(rowStart);
-        return false;
-      }
-      if (rowLevel < 0) {
-        rowLevel = header.level;
-      } else if (header.level < rowLevel) {
-        break;
-      }
-      take(stored, header.level == rowLevel ? UseOf(header.key) : RowRecordUse::kCheck);
+    if (rowLevel < 0) {
+      rowLevel = header.level;
+    } else if (header.level < rowLevel) {
+      break;
     }
-    batch.rows.push_back({static_cast<uint32_t>(firstRecord), static_cast<uint32_t>(batch.records.size() - firstRecord)});
+    take(stored, header.level == rowLevel ? UseOf(header.key) : RowRecordUse::kCheck);
   }
+  batch.rows.push_back({static_cast<uint32_t>(firstRecord), static_cast<uint32_t>(batch.records.size() - firstRecord)});
   return true;
 }

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "foundation/FilePaths.h"
@@ -242,12 +244,19 @@ class SafeFileWriter::TempFile : public TipoFileParsec {
  public:
   using TipoFileParsec::TipoFileParsec;
 
-  // Pushes the stream's buffer to the system and the system's to the disk;
-  // errno when it fails.
-  int Sync() {
+  // Pushes the stream's buffer to the system; errno when it fails.
+  int Flush() {
     std::FILE* stream = Stream();
     if (stream == nullptr) return EBADF;
     if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;
+    return 0;
+  }
+  // Pushes the system's buffers of the file to the disk (after Flush);
+  // errno when it fails. Another thread may run it while this one reads the
+  // file by its path.
+  int SyncToDisk() {
+    std::FILE* stream = Stream();
+    if (stream == nullptr) return EBADF;
     if (::fsync(fileno(stream)) != 0 && errno != EINVAL) return errno;
     return 0;
   }
@@ -386,7 +395,27 @@ bool SafeFileWriter::Commit() {
     Abandon();
     return false;
   }
-  const int syncError = m_file->Sync();
+  int syncError = m_file->Flush();
+  bool readBack = true;
+  if (syncError == 0) {
+    // The read-back runs while the file goes to the disk: it reads the bytes
+    // the system holds for the file, which the flush to the disk does not
+    // change, and the flush waits for the disk, not for this thread. Both
+    // must succeed before the file takes the target's place.
+    int diskError = 0;
+    std::thread syncing;
+    if (m_options.readBack) {
+      try {
+        syncing = std::thread([this, &diskError] { diskError = m_file->SyncToDisk(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: one after the other.
+      }
+    }
+    if (!syncing.joinable()) diskError = m_file->SyncToDisk();
+    if (m_options.readBack && (syncing.joinable() || diskError == 0)) readBack = m_options.readBack(m_tempPath);
+    if (syncing.joinable()) syncing.join();
+    syncError = diskError;
+  }
   if (syncError != 0) {
     Fail(Step::kSyncFile, syncError);
     Abandon();
@@ -399,7 +428,7 @@ bool SafeFileWriter::Commit() {
   }
   m_file.reset();
 
-  if (m_options.readBack && !m_options.readBack(m_tempPath)) {
+  if (!readBack) {
     m_readBackFailed = true;
     Fail(Step::kWrite, EIO);
     Abandon();

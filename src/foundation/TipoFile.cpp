@@ -311,6 +311,16 @@ const unsigned char* TipoFile::PeekAhead(size_t count) {
   return m_ahead.get() + m_aheadBegin;
 }
 
+const unsigned char* TipoFile::PeekAvailable(size_t count, size_t& available) {
+  available = 0;
+  if (m_stream == nullptr) {
+    return nullptr;
+  }
+  FillAhead(count);  // short at the end of the file: what could be read stays
+  available = AheadBytes();
+  return available > 0 ? m_ahead.get() + m_aheadBegin : nullptr;
+}
+
 void TipoFile::SkipAhead(size_t count) { m_aheadBegin += std::min(count, AheadBytes()); }
 
 void TipoFile::GiveBackReadAhead() {

@@ -105,6 +105,11 @@ class TipoFile {
   // captured (a ReadAhead of the same bytes then fails as it would have).
   const unsigned char* PeekAhead(size_t count);
   void SkipAhead(size_t count);
+  // The bytes read ahead from Tell() on, the window filled first when fewer
+  // than count stand in it and the file has more: available is how many
+  // stand there (none at the end of the file). Nothing is taken and no error
+  // captured; the bytes stay valid until the next call on this file.
+  const unsigned char* PeekAvailable(size_t count, size_t& available);
   void SetLastError(int error) { m_lastError = error; }
   std::FILE* Stream() const { return m_stream; }
 

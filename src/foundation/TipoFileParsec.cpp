@@ -211,6 +211,14 @@ const unsigned char* TipoFileParsec::PeekRawRecord(RecordHeader& header, size_t&
 
 void TipoFileParsec::SkipRawRecord(size_t size) { SkipAhead(size); }
 
+const unsigned char* TipoFileParsec::PeekRawRecords(size_t& available) {
+  available = 0;
+  if (!IsOpen() || m_recordVersion < kFirstUnitRecordVersion) {
+    return nullptr;
+  }
+  return PeekAvailable(kReadAheadBytes / 2, available);
+}
+
 bool TipoFileParsec::ReadLegacyForm() {
   for (;;) {
     m_currentPayload.Empty();

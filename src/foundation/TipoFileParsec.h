@@ -68,8 +68,17 @@ class TipoFileParsec : public TipoFile {
   // payload's form is the caller's to check). The bytes stay valid until
   // the next call on this file.
   const unsigned char* PeekRawRecord(RecordHeader& header, size_t& size);
-  // Takes the record PeekRawRecord gave (its size bytes).
+  // Takes the record PeekRawRecord gave (its size bytes), or size bytes of
+  // whole records PeekRawRecords gave.
   void SkipRawRecord(size_t size);
+  // The records that follow as they stand in the file, as many as the
+  // read-ahead window holds (at least half a window when the file has it),
+  // the last of them possibly cut: the caller takes whole records out of
+  // available bytes and leaves the rest for PeekRawRecord, which decides on
+  // a record that does not stand whole in them. Null (and available 0) at
+  // the end of the file and with the older form. The bytes stay valid until
+  // the next call on this file.
+  const unsigned char* PeekRawRecords(size_t& available);
   static RecordHeader ParseHeader(const unsigned char* bytes);
   // Decodes count payload units as stored (little-endian, complemented when
   // invert) into units, as ReadRecord does.

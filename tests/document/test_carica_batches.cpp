@@ -189,6 +189,68 @@ TEST_F(RowBatches, EveryWayReadsTheSameRows) {
   }
 }
 
+// The rows are found in the read-ahead window of the file and taken a span
+// of whole rows at a time; a row cut by the window's end is read from the
+// next window, and a row larger than the whole window record by record.
+// Rows of texts of every kind (empty, non-ASCII, beyond U+FFFF, line feeds,
+// of every length up to 700 units, and two longer than the window, one of
+// them the list's last row) end at every offset of the window: every way
+// reads the rows written, as reading record by record does, and the file
+// saved again is the same, byte for byte.
+TEST_F(RowBatches, RowsAcrossAndBeyondTheReadAheadWindowReadBackEqual) {
+  std::unique_ptr<QulCartella> document = NewDocument();
+  ASSERT_NE(document, nullptr);
+  const std::u16string kTexts[] = {u"", u"plain", u"\u00e8\u00e9 \u20ac 12,50", u"\U0001F600 \U00010348 beyond",
+                                   u"line\nfeed\r\nend\n", u"\t tab "};
+  const size_t windowUnits = TipoFile::kReadAheadBytes / 2;
+  constexpr int kRows = 3000;
+  RigaList& rows = document->GetTable(TestKind::kTransactions)->GetRows();
+  for (int n = 1; n <= kRows; ++n) {
+    Riga row = SampleRow(n);
+    const std::u16string text = kTexts[n % 6] + std::u16string(static_cast<size_t>(n % 701), static_cast<char16_t>(u'a' + n % 26));
+    row.SetField(1003, text.c_str());
+    if (n % 7 == 0) row.SetEnteredText(1003, kTexts[(n / 7) % 6].c_str());
+    if (n == kRows / 2 || n == kRows) {
+      const std::u16string longer(windowUnits + 1000, n == kRows ? u'\u00e8' : u'x');
+      row.SetField(1004, longer.c_str());
+    }
+    rows.AppendRow(row, true);
+  }
+  document->FixUpLoadedTables();
+  document->PrepareSave();
+  ASSERT_TRUE(SaveDocument(*document, dir.WFile("long.ac2")));
+  ASSERT_GT(ReadBytes(dir.File("long.ac2")).size(), 4 * TipoFile::kReadAheadBytes);
+
+  const Outcome expected = LoadWith(kRecordByRecord, dir.WFile("long.ac2"));
+  ASSERT_TRUE(expected.loaded);
+  for (const Batching& batching : kBatchings) {
+    SCOPED_TRACE(batching.name);
+    EXPECT_EQ(LoadWith(batching, dir.WFile("long.ac2")), expected);
+    ScopedBatching scoped(batching);
+    bool verified = false;
+    std::unique_ptr<QulCartella> loaded = LoadDocument(dir.WFile("long.ac2"), &verified);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(verified);
+    ExpectSameRows(rows, loaded->GetTable(TestKind::kTransactions)->GetRows());
+    ASSERT_TRUE(SaveDocument(*loaded, dir.WFile("again.ac2")));
+    EXPECT_TRUE(ReadBytes(dir.File("again.ac2")) == ReadBytes(dir.File("long.ac2")));
+  }
+  // The texts read back as written, the longest ones included.
+  std::unique_ptr<QulCartella> loaded = LoadDocument(dir.WFile("long.ac2"));
+  ASSERT_NE(loaded, nullptr);
+  const RigaList& back = loaded->GetTable(TestKind::kTransactions)->GetRows();
+  ASSERT_EQ(back.GetCount(), kRows);
+  EXPECT_EQ(U8(back.GetAt(2)->GetField(1003)), U8(CStringW(u"\U0001F600 \U00010348 beyondddd")));
+  EXPECT_EQ(U8(back.GetAt(2)->GetEnteredText(1003)), U8(CStringW()));
+  EXPECT_EQ(U8(back.GetAt(3)->GetField(1003)), U8(CStringW(u"line\nfeed\r\nend\neeee")));
+  EXPECT_EQ(U8(back.GetAt(1)->GetField(1003)), U8(CStringW(u"\u00e8\u00e9 \u20ac 12,50cc")));
+  EXPECT_EQ(U8(back.GetAt(5)->GetField(1003)), U8(CStringW(u"gggggg")));
+  EXPECT_EQ(U8(back.GetAt(6)->GetEnteredText(1003)), U8(CStringW(u"plain")));
+  EXPECT_EQ(U8(back.GetAt(0)->GetField(1003)), U8(CStringW(u"plainb")));
+  EXPECT_EQ(back.GetAt(kRows - 1)->GetField(1004).GetLength(), static_cast<uint32_t>(windowUnits + 1000));
+  EXPECT_EQ(back.GetAt(kRows - 1)->GetField(1004).GetAt(0), u'\u00e8');
+}
+
 // The byte-by-byte cases below load the file twice for every byte of the
 // rows (under the sanitizers a few seconds per hundred bytes). Each runs as
 // kRowBatchSlices tests, slice n taking the bytes whose distance from the

@@ -73,6 +73,47 @@ TEST(SafeFileWriter, ReplacingKeepsThePreviousFileAsBackup) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
 }
 
+// The read-back reads the whole file as written: the stream's buffer is
+// pushed to the system before it starts, while the flush to the disk may
+// still be going on beside it. A read-back that refuses the file leaves the
+// target and its backup as they were, and no stray file.
+TEST(SafeFileWriter, ReadBackSeesTheWholeFileAndItsRefusalKeepsThePreviousFile) {
+  // Not a whole number of the stream's buffers: its last part waits in the
+  // buffer until the stream is flushed.
+  std::string written((size_t{3} << 20) + 777, '\0');
+  for (size_t i = 0; i < written.size(); ++i) written[i] = static_cast<char>(i * 31 + (i >> 12));
+  for (const bool accepted : {true, false}) {
+    SCOPED_TRACE(accepted ? "accepted" : "refused");
+    TempDir dir;
+    WriteBytes(dir / "a.ac2", kPrevious);
+    WriteBytes(dir / "a.ac2.bak", kOlderBackup);
+    int calls = 0;
+    std::string seen;
+    SafeFileWriter::Options options{.keepBackup = true, .replaceExisting = true};
+    options.readBack = [&](const CStringW& path) {
+      ++calls;
+      seen = ReadBytes(path.ToStdUtf8());
+      return accepted;
+    };
+    SafeFileWriter writer(W(dir / "a.ac2"), options);
+    EXPECT_EQ(WriteThrough(writer, written), accepted);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen == written);
+    EXPECT_EQ(writer.ReadBackFailed(), !accepted);
+    EXPECT_EQ(writer.IsCommitted(), accepted);
+    if (accepted) {
+      EXPECT_TRUE(ReadBytes(dir / "a.ac2") == written);
+      EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kPrevious);
+    } else {
+      EXPECT_EQ(writer.GetFailedStep(), Step::kWrite);
+      EXPECT_EQ(writer.GetLastError(), EIO);
+      EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+      EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kOlderBackup);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
+  }
+}
+
 TEST(SafeFileWriter, WithoutBackupTheOlderBackupIsLeftAlone) {
   TempDir dir;
   WriteBytes(dir / "a.ac2", kPrevious);

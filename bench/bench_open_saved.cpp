@@ -1,0 +1,165 @@
+// The open of a double-entry book saved to its file, as a user opens a book
+// with File > Open: the time and the memory the open takes.
+//
+// A book of <transactions> (DoubleEntryBench::MakeBooks, rechecked) is
+// written once with the program's save (QulCartella::SaveAs). Each
+// iteration of OpenSavedBook/<transactions> then runs in a child process of
+// its own (a process that never held a book, as a program just started):
+//   1. the plain read: the file read whole with fread into new memory
+//      (mapped from the system, so its pages are fresh as the open's are);
+//      this also brings the file into the page cache for the open;
+//   2. the open: ListaCartelle::OpenFileEx of the file (read, checked
+//      against its content digest, bound);
+//   3. the plain read again.
+// The reference of the open's time is the mean of the two plain reads (a
+// read on each side of the open evens out a change of load). Then
+//   4. the plain digest: the SHA-256 of the file's bytes (already in
+//      memory) on one thread. The open checks the content digest, one
+//      sequential hash of the whole file, so no open can take less time
+//      than this.
+//
+// Counters (each the median over the iterations): open_ms; read_ms, the
+// plain read; open_per_read = open / read; digest_ms, the plain digest;
+// open_per_digest = open / digest (at least 1); open_cpu_ms, the process's CPU
+// time during the open (all its threads); book_MB, the resident memory of
+// the open book; peak_MB, the peak during the open; file_MB.
+//
+// The goal of a change to the open is a ratio of the open's time before and
+// after: run the program built from each tree by turns in the same minutes,
+// on the same book (BENCH_BOOKS=<folder> keeps the book made by the first
+// run for the others), e.g. under `taskset -c 0,1` for two cores.
+
+#include <benchmark/benchmark.h>
+#include <cryptopp/sha.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchMemory.h"
+#include "BenchReference.h"
+#include "BenchSavedBooks.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+
+namespace {
+
+using BenchSavedBooks::EngineGlobals;
+using BenchSavedBooks::FileMegabytes;
+using BenchSavedBooks::Folder;
+using BenchSavedBooks::Median;
+using BenchSavedBooks::Seconds;
+
+constexpr size_t kFigures = 7;
+
+// The CPU time of the whole process (every thread) so far, in seconds.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The file read whole into fresh memory, timed; 0 when it failed.
+double TimedPlainRead(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  if (size <= 0) {
+    std::fclose(file);
+    return 0;
+  }
+  void* bytes = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  bool read = bytes != MAP_FAILED;
+  if (read) {
+    read = std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+    benchmark::DoNotOptimize(bytes);
+    ::munmap(bytes, static_cast<size_t>(size));
+  }
+  std::fclose(file);
+  const double seconds = Seconds(start);
+  return read ? seconds : 0;
+}
+
+// The SHA-256 of the file's bytes, read into memory first, timed on one
+// thread; 0 when the file cannot be read.
+double TimedPlainDigest(const std::string& path) {
+  std::vector<char> bytes(static_cast<size_t>(BenchSavedBooks::FileBytes(path)));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  if (bytes.empty() || read != bytes.size()) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  CryptoPP::SHA256 hash;
+  hash.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+  CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
+  hash.Final(digest);
+  benchmark::DoNotOptimize(digest);
+  return Seconds(start);
+}
+
+void BM_OpenSavedBook(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  EngineGlobals();
+  const std::string& book = BenchSavedBooks::SavedBook(transactions);
+  if (book.empty() || Folder().empty()) {
+    state.SkipWithError("the book could not be saved");
+    return;
+  }
+  std::array<std::vector<double>, kFigures> runs;
+  std::vector<double> ratios;
+  std::vector<double> digestRatios;
+  for (auto _ : state) {
+    // open seconds, read seconds, open CPU seconds, book, peak, file,
+    // digest seconds
+    std::array<double, kFigures> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, kFigures>& result) {
+      const double first = TimedPlainRead(book);
+      BenchMemory::ResetPeakMemory();
+      const double cpu = ProcessCpuSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      QulCartella* file = BenchSavedBooks::OpenSavedBook(book);
+      result[0] = Seconds(start);
+      result[2] = ProcessCpuSeconds() - cpu;
+      result[4] = BenchMemory::StatusMegabytes("VmHWM:");
+      result[3] = BenchMemory::ResidentMegabytes();
+      result[5] = FileMegabytes(book);
+      const double second = TimedPlainRead(book);
+      result[1] = (first + second) / 2;
+      result[6] = TimedPlainDigest(book);
+      return file != nullptr && first > 0 && second > 0 && result[6] > 0;
+    });
+    if (!done) {
+      state.SkipWithError("the open failed");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+    for (size_t i = 0; i < kFigures; ++i) runs[i].push_back(figures[i]);
+    ratios.push_back(figures[0] / figures[1]);
+    digestRatios.push_back(figures[0] / figures[6]);
+  }
+  if (runs[0].empty()) return;
+  state.counters["open_ms"] = Median(runs[0]) * 1000.0;
+  state.counters["read_ms"] = Median(runs[1]) * 1000.0;
+  state.counters["open_per_read"] = Median(ratios);
+  state.counters["digest_ms"] = Median(runs[6]) * 1000.0;
+  state.counters["open_per_digest"] = Median(digestRatios);
+  state.counters["open_cpu_ms"] = Median(runs[2]) * 1000.0;
+  state.counters["book_MB"] = Median(runs[3]);
+  state.counters["peak_MB"] = Median(runs[4]);
+  state.counters["file_MB"] = Median(runs[5]);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenSavedBook)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
