@@ -741,6 +741,9 @@ class ContBase : public QulAction {
   // locked gets the next LockNumber, the running LockAmount, its LockLine
   // and LockProgressive, and protection 2; the date and the password (clear
   // text, stored hashed; empty keeps the stored one) go into the base data.
+  // The first lock date of a book that holds undated rows makes the book
+  // ignore them: the book is rechecked (each such row named), and the undo
+  // step holds the whole file.
   // False when the stored date is later than the new one, the file's
   // hashMethod is not 0, or nothing was locked and date and password are
   // the stored ones.
