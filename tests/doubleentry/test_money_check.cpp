@@ -11,7 +11,7 @@
 
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
