@@ -69,8 +69,7 @@ class ImportDialogRefusals : public ::testing::Test, public dbltest::DoubleEntry
     std::vector<std::string> out;
     for (size_t n = 0; n < messages.Count(); ++n) {
       const TipoMessaggio* message = messages.At(n);
-      const std::string place =
-          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      const std::string place = importtest::MessagePlace(*message);
       out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
                     messages.Item(n) + " " + messages.Text(n));
     }

@@ -135,8 +135,7 @@ class ImportMasterDataTest : public ::testing::Test, public dbltest::DoubleEntry
     for (size_t n = 0; n < messages.Count(); ++n) {
       // A refusal of an imported text names the line of the file ("L3").
       const TipoMessaggio* message = messages.At(n);
-      const std::string place =
-          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      const std::string place = importtest::MessagePlace(*message);
       out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + messages.Item(n));
     }
     return out;

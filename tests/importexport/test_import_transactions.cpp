@@ -74,8 +74,7 @@ class ImportTransactionsTest : public ::testing::Test, public dbltest::DoubleEnt
     for (size_t n = 0; n < messages.Count(); ++n) {
       const TipoMessaggio* message = messages.At(n);
       // A refusal names the line of the file ("L3"), other messages a row.
-      const std::string place =
-          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      const std::string place = importtest::MessagePlace(*message);
       out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
                     messages.Item(n));
     }

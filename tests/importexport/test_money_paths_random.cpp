@@ -196,6 +196,16 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
     return text;
   }
 
+  // The book after an import: its totals a recheck's, its balances those of
+  // the reference after the rows entered as the grid enters them.
+  static void ExpectAsTheGridEnters(ContDoppia& kind, ContDoppia& reference, const RigaList& rows) {
+    BDTabDati* table = reference.GetTransactions();
+    ASSERT_TRUE(reference.GetFile()->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    reference.RecheckAll();
+    EXPECT_EQ(RecheckDifferences(*kind.GetFile()), std::vector<std::string>{});
+    EXPECT_EQ(Balances(kind), Balances(reference));
+  }
+
   // The lines the messages name (a row refused for two reasons once), in
   // the order of the lines.
   std::vector<int> MessageLines() {
@@ -358,11 +368,7 @@ TEST_F(MoneyPathsRandom, TransactionsOfAnotherBookKeepTheRule) {
     for (size_t n = 0; n < messages.Count(); ++n) {
       EXPECT_EQ(messages.Text(n).find("Money check"), std::string::npos) << messages.Text(n);
     }
-    ASSERT_TRUE(referenceFile->InsertRows(reference.GetTransactions(), 0, false, good,
-                                          reference.GetTransactions()->GetRowCount()));
-    reference.RecheckAll();
-    EXPECT_EQ(RecheckDifferences(*targetFile), std::vector<std::string>{});
-    EXPECT_EQ(Balances(target), Balances(reference));
+    ExpectAsTheGridEnters(target, reference, good);
   }
   EXPECT_GT(refusedRows, 2);
 }
@@ -400,11 +406,7 @@ TEST_F(MoneyPathsRandom, ImportDialogSourcesKeepTheRule) {
       for (size_t n = 0; n < messages.Count(); ++n) {
         EXPECT_EQ(messages.Text(n).find("Money check"), std::string::npos) << messages.Text(n);
       }
-      ASSERT_TRUE(referenceFile->InsertRows(reference.GetTransactions(), 0, false, good,
-                                            reference.GetTransactions()->GetRowCount()));
-      reference.RecheckAll();
-      EXPECT_EQ(RecheckDifferences(*file), std::vector<std::string>{});
-      EXPECT_EQ(Balances(kind), Balances(reference));
+      ExpectAsTheGridEnters(kind, reference, good);
 
       // Receipts into 1000 (in base-currency books): the contra account of
       // some rows unknown, some dated in the locked period.
@@ -441,11 +443,7 @@ TEST_F(MoneyPathsRandom, ImportDialogSourcesKeepTheRule) {
       dialogs.editOptions = nullptr;
       EXPECT_EQ(MessageLines(), refusedReceipts);
       refusedRows += refusedReceipts.size();
-      ASSERT_TRUE(referenceFile->InsertRows(reference.GetTransactions(), 0, false, booked,
-                                            reference.GetTransactions()->GetRowCount()));
-      reference.RecheckAll();
-      EXPECT_EQ(RecheckDifferences(*file), std::vector<std::string>{});
-      EXPECT_EQ(Balances(kind), Balances(reference));
+      ExpectAsTheGridEnters(kind, reference, booked);
     }
   }
   EXPECT_GT(refusedRows, 8u);
