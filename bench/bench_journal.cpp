@@ -1,7 +1,8 @@
 // The journal of movements of a large book and a selection of it: a
 // double-entry book of 1,000 accounts (in 100 groups of ten, the groups in
 // four classes) with 1,000,000 transactions, and its previous year of the
-// same size. One pass builds the journal of both years (every posting row,
+// same size, each saved once with the program's save (in a child process)
+// and opened from its file, as a user's books are. One pass builds the journal of both years (every posting row,
 // the account data of every row) and then selects the rows of a quarter of
 // the groups and totals them by account with running balances.
 //
@@ -9,17 +10,19 @@
 // selection), totals_ms (the group rows added and the totals with running
 // balances), rows (journal rows), selected (rows selected), the memory of
 // the two books' tables (books_MB: resident memory gained while they were
-// made, nearly all of it their Transactions rows), of the journal's rows
-// (journal_rows_MB: resident memory gained by the build) and of the whole
-// pass (journal_MB: peak resident memory gained, the selection and its
-// totals included), and journal_per_books, journal_rows_per_books, their
-// ratios. fresh_write_ms is the time this machine takes to write as many
+// opened, nearly all of it their Transactions rows), of the journal's rows
+// (journal_rows_MB: resident memory gained by the build), of the selected
+// rows (selection_rows_MB: resident memory gained by the selection) and of
+// the whole pass (journal_MB: peak resident memory gained, the selection
+// and its totals included), and journal_per_books, journal_rows_per_books,
+// their ratios; journal_MB_per_goal and build_per_goal, the figures as
+// ratios to the goals (1 GB over the books, 2 s for the build). fresh_write_ms is the time this machine takes to write as many
 // bytes of newly mapped memory as the journal's rows hold: the floor that
 // the memory alone puts under build_ms; fresh_write_huge_ms the same with
 // the memory marked for huge pages. select_walk_ms is the selection's walk
 // alone (the same filters matching no row, so nothing copied).
 // books_MB of a later benchmark in the same program is smaller than the
-// first one's: the books are made partly in memory the earlier ones freed;
+// first one's: the books are opened partly in memory the earlier ones freed;
 // read the memory ratios of the first run of each size.
 // The second argument allows the journal's huge pages (1) or not (0). The
 // reference sort (BenchReference.h) runs first: read each time as a ratio
@@ -32,13 +35,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 #include <memory>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "BenchRows.h"
+#include "BenchSavedBooks.h"
 #include "DoubleEntryBench.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -117,6 +125,23 @@ std::unique_ptr<QulCartella> MakeYear(int year, int transactions) {
   return file;
 }
 
+// The year's book saved (in a child process, so that this one never held
+// it) and opened from its file; null when either fails.
+std::unique_ptr<QulCartella> SavedAndOpened(int year, int transactions) {
+  const std::string path =
+      BenchSavedBooks::Folder() + "/journal-" + std::to_string(year) + "-" + std::to_string(transactions) + ".ac2";
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    std::array<double, 1> none{};
+    const bool saved = BenchMemory::InChild(none, [&](std::array<double, 1>&) {
+      std::unique_ptr<QulCartella> file = MakeYear(year, transactions);
+      return BenchMemory::Save(*file, path);
+    });
+    if (!saved) return nullptr;
+  }
+  return BenchMemory::Open(BenchParams(), path);
+}
+
 // Resident memory of the process now.
 double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
@@ -153,10 +178,15 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
   HugePageScope::AllowHugePages(state.range(1) != 0);
   const double start = BenchMemory::ResetPeakMemory();
-  std::unique_ptr<QulCartella> current = MakeYear(2025, transactions);
-  std::unique_ptr<QulCartella> previous = MakeYear(2024, transactions);
+  std::unique_ptr<QulCartella> current = SavedAndOpened(2025, transactions);
+  std::unique_ptr<QulCartella> previous = SavedAndOpened(2024, transactions);
+  if (current == nullptr || previous == nullptr) {
+    state.SkipWithError("the books could not be saved and opened");
+    return;
+  }
   const double books = BenchMemory::ResetPeakMemory();
   double build = 0, select = 0, walk = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
+  double selectionRows = 0;
   for (auto _ : state) {
     const double before = ResidentMegabytes();
     const auto t0 = std::chrono::steady_clock::now();
@@ -177,6 +207,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     JournalBaseSelection selection(&journal);
     selection.SelectFromJournal(criteria, true);
     const auto t2 = std::chrono::steady_clock::now();
+    selectionRows = ResidentMegabytes() - before - journalRows;
     {
       JournalSelectionCriteria none;
       none.prefixMatch = true;
@@ -207,7 +238,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     build += Milliseconds(t0, t1);
     select += Milliseconds(t1, t2);
     totals += Milliseconds(t2b, t3);
-    rows = journal.GetRows().GetCount();
+    rows = journal.GetRowCount();
     selected = chosen.GetCount();
   }
   const double passes = static_cast<double>(state.iterations());
@@ -225,6 +256,10 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   state.counters["journal_per_books"] = journalMemory / (books - start);
   state.counters["journal_rows_MB"] = journalRows;
   state.counters["journal_rows_per_books"] = journalRows / (books - start);
+  state.counters["selection_rows_MB"] = selectionRows;
+  // The goal: the whole pass within the books + 1 GB, the build within 2 s.
+  state.counters["journal_MB_per_goal"] = journalMemory / 1024.0;
+  if (passes > 0) state.counters["build_per_goal"] = build / passes / 2000.0;
   state.counters["fresh_write_ms"] = FreshWriteMilliseconds(journalRows, false);
   state.counters["fresh_write_huge_ms"] = FreshWriteMilliseconds(journalRows, true);
   HugePageScope::AllowHugePages(true);

@@ -21,7 +21,7 @@ quillo_test_unity_group(doubleentry 2 test_contdoppia_cards.cpp test_contdoppia_
 quillo_test_unity_group(foundation 0 test_base32.cpp test_clipboard.cpp test_contcampo.cpp test_criteria.cpp test_cstring_self_edits.cpp test_cstringa.cpp test_cstringw_resstring.cpp test_dates.cpp)
 quillo_test_unity_group(foundation 1 test_contcampo_text.cpp test_cstringw_codepage.cpp test_decimal.cpp test_find_files_links.cpp test_geometry.cpp test_installed.cpp test_lists.cpp test_locale_info.cpp)
 quillo_test_unity_group(foundation 2 test_cstringw.cpp test_make_temp_folder.cpp test_numbertext.cpp test_replace_beside.cpp test_riga.cpp test_small_blocks.cpp test_textstyleflags.cpp test_xmltext.cpp)
-quillo_test_unity_group(foundation 3 test_cstringw_edit.cpp test_riga_records.cpp)
+quillo_test_unity_group(foundation 3 test_cstringw_edit.cpp test_riga_records.cpp test_shared_row_values.cpp)
 quillo_test_unity_group(grid 0 test_edit_context.cpp test_grid_mouse.cpp test_paste_text.cpp test_table_structure.cpp)
 quillo_test_unity_group(grid 1 test_grid_cursor.cpp test_grid_geometry.cpp test_grid_zones.cpp)
 quillo_test_unity_group(grid_ui 0 test_data_windows.cpp test_text_input_keys.cpp)

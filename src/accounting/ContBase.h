@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,7 @@ class RowMessageRecord;
 class RiassuntoIva_Parametri;
 class SchedaConto_Parametri;
 class SelezioneConti;
+class StruTotaliGruppi;
 class ContCampoNomeValore;
 class TipoContiBase;
 class TipoMovBase;
@@ -165,13 +167,19 @@ class ContBase : public QulAction {
   // the row names, found or not, without segments; whether it holds money,
   // and whether the book books that money (not when the row posts nothing,
   // names an account, category, currency or VAT code the book lacks, or
-  // lacks its base amount), with its amount as written.
+  // lacks its base amount), with its amount as written; whether its base
+  // amount differs from what its amount in currency gives at its rate and
+  // multiplier (in a multi-currency book), with what that gives.
   struct MoneyRow {
     std::vector<std::pair<CStringW, CStringW>> postings;
     std::vector<CStringW> named;
     bool hasMoney = false;
     bool booked = true;
     CStringW written;
+    bool rateDiffers = false;
+    CStringW amount;
+    CStringW amountCurrency;
+    CStringW amountFromCurrency;
   };
   // False for a kind that does not tell (the base): the money check then
   // only compares the book's totals with a recheck. Row -1 only asks.
@@ -208,6 +216,10 @@ class ContBase : public QulAction {
   void FillNewFileParams(DatiNuovaCartella& params) override;
   ContextActionInfo GetContextActionInfo(int table, int row, int column) override;
   void Recalculate() override;
+  // The pending totals after a typed cell: what their run says (a loop of
+  // groups) is said once while it stays, without the modal box
+  // (RunGroupTotals).
+  void UpdateTypedTotals() override;
   void RecheckAll() override;
   // Also false while the file is marked for a recheck of everything or of
   // the totals.
@@ -248,13 +260,19 @@ class ContBase : public QulAction {
                                       int segmentLevel, const CStringWBase& segment, bool flag);
   // Mode 0, no segment.
   virtual void CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period, bool flag);
+  // The rows a walk over the period's transactions posts, each with its
+  // mode (see ForEachPeriodTransaction).
+  struct PeriodTransaction {
+    int32_t row = 0;
+    int mode = 0;
+  };
   // The period columns of the sub-period that follows the one computed last:
   // its begin is the last one's end, and only the given Transactions rows
-  // (those dated within it) are read. The same values as
-  // CalculatePeriodColumns for the sub-period, each row read once over all
-  // sub-periods.
+  // (those dated within it, with kPostWithinPeriod) are read. The same
+  // values as CalculatePeriodColumns for the sub-period, each row read once
+  // over all sub-periods.
   void ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mode, int segmentLevel,
-                             const CStringWBase& segment, const std::vector<int32_t>& rows);
+                             const CStringWBase& segment, const std::vector<PeriodTransaction>& walk);
   // The kinds add the movements of the period's transactions to the period
   // columns (PostAmount with kPostBeforePeriod and kPostWithinPeriod). The
   // segment comes without its leading ':'.
@@ -265,9 +283,20 @@ class ContBase : public QulAction {
   // (kPostWithinPeriod) goes to post with its index and mode, under a
   // progress; later rows and, where a date is required, rows without one
   // are passed over. With report the message list is cleared first.
-  // While ContinuePeriodColumns runs, only its rows are walked.
+  // While a walk is given (ContinuePeriodColumns, the statement by periods)
+  // its rows and modes are taken as they are, without reading the dates.
   void ForEachPeriodTransaction(const DatiSelezionaPeriodo& period, bool report,
                                 const std::function<void(int32_t, const Riga&, int)>& post);
+  // The rows that walk posts, with their modes, in its order: nothing is
+  // posted and no progress shown (for a kind that reads the rows on several
+  // threads and posts them in this order). The walk given to it, or the
+  // rows found, kept in own.
+  const std::vector<PeriodTransaction>& PeriodTransactions(const DatiSelezionaPeriodo& period,
+                                                           std::vector<PeriodTransaction>& own) const;
+  // The mode a Transactions row of that date takes in the walk over the
+  // period: kPostWithinPeriod, kPostBeforePeriod, or kPostNone for a date
+  // after the period and, where a date is required, for no date.
+  static int PeriodModeOf(const DatiSelezionaPeriodo& period, std::u16string_view date, bool dateRequired);
   // Whether a code text belongs to the segment: its part of that level is
   // the segment; always with level 0.
   bool IsInSegment(const TipoCampoConParti& splitter, const CStringWBase& text, int segmentLevel,
@@ -694,6 +723,11 @@ class ContBase : public QulAction {
   // modal box (MsgMgr::ListTypedRowMsgId): every row hook of a kind says
   // its row errors through here.
   void ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column, const std::function<void()>& report);
+  // The group totals of a table. After a typed cell (UpdateTypedTotals)
+  // their messages are listed without the modal box (MsgMgr::
+  // ListTypedRowMsgId), each once while it stays; any other run sends them
+  // as they come, and what a typed run said is forgotten.
+  void RunGroupTotals(BDTabDati* table, StruTotaliGruppi& totals);
   // copy becomes row, sharing its texts instead of copying their units (the
   // first write to a text of either makes it its own).
   static void ShareRow(Riga& copy, const Riga& row);
@@ -1006,8 +1040,13 @@ class ContBase : public QulAction {
   PostingBatch* m_postingBatch = nullptr;
   // What ReportRowMessagesOnce said last for each row (table id and row id).
   std::unordered_map<uint64_t, std::vector<std::u16string>> m_saidForRow;
-  // The Transactions rows ForEachPeriodTransaction walks; null for all.
-  const std::vector<int32_t>* m_periodRows = nullptr;
+  // What RunGroupTotals said last after a typed cell, for each table id.
+  std::unordered_map<int, std::vector<std::u16string>> m_saidForTotals;
+  // Set while the totals after a typed cell run.
+  bool m_typedTotals = false;
+  // The Transactions rows ForEachPeriodTransaction walks, with their modes;
+  // null for all, each row's mode read from its date.
+  const std::vector<PeriodTransaction>* m_periodWalk = nullptr;
 
   // The period columns' end and movement and their titles, after the
   // movements were posted.

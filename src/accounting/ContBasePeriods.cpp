@@ -77,31 +77,58 @@ void ContBase::CalculatePeriodColumnsDefault(const DatiSelezionaPeriodo& period,
 void ContBase::AccumulatePeriodMovements(const DatiSelezionaPeriodo& /*period*/, int /*level*/,
                                          const CStringWBase& /*segment*/, bool /*flag*/) {}
 
+int ContBase::PeriodModeOf(const DatiSelezionaPeriodo& period, std::u16string_view date, bool dateRequired) {
+  if (dateRequired && date.empty()) return kPostNone;
+  if (period.ContainsDate(date)) return kPostWithinPeriod;
+  if (period.IsBeforeStart(date)) return kPostBeforePeriod;
+  return kPostNone;
+}
+
 void ContBase::ForEachPeriodTransaction(
     const DatiSelezionaPeriodo& period, bool report,
     const std::function<void(int32_t, const Riga&, int)>& post) {
   BDTabDati* transactions = GetTransactions();
   if (transactions == nullptr) return;
   if (report) GetMsgMgr()->Clear();
-  const bool dateRequired = GetBaseData().DataRegistrazioneObbligatoria;
   const RigaList& rows = transactions->GetRows();
-  const int32_t count = m_periodRows ? static_cast<int32_t>(m_periodRows->size()) : rows.GetCount();
+  if (m_periodWalk != nullptr) {
+    const int32_t count = static_cast<int32_t>(m_periodWalk->size());
+    IProgress& progress = GetProgress();
+    progress.Begin(count, StringIds::kTextRecalculating);
+    for (const PeriodTransaction& entry : *m_periodWalk) {
+      progress.Step(1);
+      if (entry.row < 0 || entry.row >= rows.GetCount()) continue;
+      post(entry.row, *rows.GetAt(entry.row), entry.mode);
+    }
+    progress.End();
+    return;
+  }
+  const bool dateRequired = GetBaseData().DataRegistrazioneObbligatoria;
+  const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextRecalculating);
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t i = 0; i < count; ++i) {
     progress.Step(1);
-    const int32_t i = m_periodRows ? (*m_periodRows)[n] : n;
-    if (i < 0 || i >= rows.GetCount()) continue;
     const Riga& row = *rows.GetAt(i);
-    const CStringW date = row.GetField(acc::trans::kDate);
-    if (dateRequired && date.IsEmpty()) continue;
-    if (period.ContainsDate(date)) {
-      post(i, row, kPostWithinPeriod);
-    } else if (period.IsBeforeStart(date)) {
-      post(i, row, kPostBeforePeriod);
-    }
+    const int mode = PeriodModeOf(period, row.GetFieldView(acc::trans::kDate), dateRequired);
+    if (mode != kPostNone) post(i, row, mode);
   }
   progress.End();
+}
+
+const std::vector<ContBase::PeriodTransaction>& ContBase::PeriodTransactions(
+    const DatiSelezionaPeriodo& period, std::vector<PeriodTransaction>& own) const {
+  own.clear();
+  if (m_periodWalk != nullptr) return *m_periodWalk;
+  const BDTabDati* transactions = GetTransactions();
+  if (transactions == nullptr) return own;
+  const bool dateRequired = GetBaseData().DataRegistrazioneObbligatoria;
+  const RigaList& rows = transactions->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const int mode = PeriodModeOf(period, rows.GetAt(i)->GetFieldView(acc::trans::kDate), dateRequired);
+    if (mode != kPostNone) own.push_back({i, mode});
+  }
+  return own;
 }
 
 bool ContBase::IsInSegment(const TipoCampoConParti& splitter, const CStringWBase& text,
@@ -140,7 +167,7 @@ void ContBase::CalculatePeriodColumns(const DatiSelezionaPeriodo& period, int mo
 
 void ContBase::ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mode,
                                      int segmentLevel, const CStringWBase& segmentText,
-                                     const std::vector<int32_t>& rows) {
+                                     const std::vector<PeriodTransaction>& walk) {
   CStringW segment(segmentText);
   while (segment.GetAt(0) == u':') segment.DeleteFirst();
   const bool currency = GetBaseData().ConMultiDivisa;
@@ -157,9 +184,9 @@ void ContBase::ContinuePeriodColumns(const DatiSelezionaPeriodo& period, int mod
       }
     }
   }
-  m_periodRows = &rows;
+  m_periodWalk = &walk;
   AccumulatePeriodMovements(period, segmentLevel, segment, false);
-  m_periodRows = nullptr;
+  m_periodWalk = nullptr;
   SumPeriodColumns(period, mode, segmentLevel, segment);
 }
 

@@ -17,6 +17,7 @@
 #include "accounting/PostingBatch.h"
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
+#include "accounting/StruTotaliGruppi.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
@@ -452,6 +453,29 @@ void ContBase::ReportRowMessagesOnce(BDTabDati* table, int rowIndex, int column,
   // comes through here).
   record.SendNotSaid(said, true);
   if (said.empty()) m_saidForRow.erase(key);
+}
+
+void ContBase::UpdateTypedTotals() {
+  m_typedTotals = true;
+  UpdatePendingTotals(true);
+  m_typedTotals = false;
+}
+
+void ContBase::RunGroupTotals(BDTabDati* table, StruTotaliGruppi& totals) {
+  if (!m_typedTotals || table == nullptr) {
+    totals.RecalculateTable(table);
+    if (table != nullptr) m_saidForTotals.erase(table->GetId());
+    return;
+  }
+  RowMessageRecord record;
+  totals.messageRecord = &record;
+  totals.RecalculateTable(table);
+  totals.messageRecord = nullptr;
+  // After a typed cell the totals' messages (a loop of groups) are listed
+  // once while they stay, never in the modal box at each further cell.
+  std::vector<std::u16string>& said = m_saidForTotals[table->GetId()];
+  record.SendNotSaid(said, true);
+  if (said.empty()) m_saidForTotals.erase(table->GetId());
 }
 
 void ContBase::AddRecordedPostings(const PostingRecord& record) {

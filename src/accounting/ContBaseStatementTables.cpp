@@ -9,6 +9,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/KindFilePeriod.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -63,9 +64,11 @@ bool ContBase::ComputeStatementTables(ContiPerPeriodo_Parametri& options) {
 namespace {
 
 // The record's period completed from the file's; false when it has none.
+// A period given takes nothing of the file's, whose dates are found by a
+// walk over every transaction.
 bool CompletePeriod(const ContBase& kind, ContiPerPeriodo_Parametri& options) {
-  const DatiSelezionaPeriodo filePeriod = MakeKindFilePeriod(kind);
-  return options.period.TakeFrom(filePeriod, false);
+  if (options.period.specified) return true;
+  return options.period.TakeFrom(MakeKindFilePeriod(kind), false);
 }
 
 }  // namespace
@@ -130,24 +133,48 @@ std::vector<DatiSelezionaPeriodo> MakeSubPeriods(const ContiPerPeriodo_Parametri
   return subs;
 }
 
-// For each sub-period, the Transactions rows dated within it.
-std::vector<std::vector<int32_t>> RowsBySubPeriod(const ContBase& kind,
-                                                  const std::vector<DatiSelezionaPeriodo>& subs) {
-  std::vector<std::vector<int32_t>> rows(subs.size());
+// For each sub-period, the walk over the Transactions rows that posts it:
+// for the first, every row dated before it or within it, as the walk over
+// all rows for that sub-period takes them; for each later one, the rows
+// dated within it. Each row's date is read once, the rows classified on the
+// kind's threads and gathered in row order.
+std::vector<std::vector<ContBase::PeriodTransaction>> WalksBySubPeriod(
+    const ContBase& kind, const std::vector<DatiSelezionaPeriodo>& subs) {
+  std::vector<std::vector<ContBase::PeriodTransaction>> walks(subs.size());
   const BDTabDati* transactions = kind.GetTransactions();
-  if (transactions == nullptr) return rows;
+  if (transactions == nullptr || subs.empty()) return walks;
   const bool dateRequired = kind.GetBaseData().DataRegistrazioneObbligatoria;
   const RigaList& all = transactions->GetRows();
-  for (int32_t i = 0; i < all.GetCount(); ++i) {
-    const CStringW date = all.GetAt(i)->GetField(acc::trans::kDate);
-    if (dateRequired && date.IsEmpty()) continue;
+  const int32_t count = all.GetCount();
+  // Per row: the sub-period (its index + 1) and mode, 0 for none.
+  struct Place {
+    uint32_t sub = 0;
+    int mode = ContBase::kPostNone;
+  };
+  std::vector<Place> places(static_cast<size_t>(count));
+  RowWorkers workers(RowWorkers::ThreadsFor(kind.recheckThreads, count));
+  workers.Run(count, [&](int32_t i) {
+    const std::u16string_view date = all.GetAt(i)->GetFieldView(acc::trans::kDate);
+    Place& place = places[static_cast<size_t>(i)];
+    const int first = ContBase::PeriodModeOf(subs.front(), date, dateRequired);
+    if (first != ContBase::kPostNone) {
+      place = {1, first};
+      return;
+    }
+    if (dateRequired && date.empty()) return;
     // The first sub-period whose end is not before the date.
     const auto found = std::lower_bound(
-        subs.begin(), subs.end(), date,
-        [](const DatiSelezionaPeriodo& sub, const CStringW& d) { return sub.end.Less(d); });
-    if (found != subs.end() && found->ContainsDate(date)) rows[found - subs.begin()].push_back(i);
+        subs.begin() + 1, subs.end(), date,
+        [](const DatiSelezionaPeriodo& sub, std::u16string_view d) { return CompareTextExact(sub.end.View(), d) < 0; });
+    if (found != subs.end() && found->ContainsDate(date)) {
+      place = {static_cast<uint32_t>(found - subs.begin()) + 1, ContBase::kPostWithinPeriod};
+    }
+  });
+  for (int32_t i = 0; i < count; ++i) {
+    const Place& place = places[static_cast<size_t>(i)];
+    if (place.sub != 0) walks[place.sub - 1].push_back({i, place.mode});
   }
-  return rows;
+  return walks;
 }
 
 // Per row of Accounts or Categories: the period's opening at the first
@@ -179,14 +206,16 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   // before it and its own, each later one starts from the end of the one
   // before and reads only its own rows.
   const std::vector<DatiSelezionaPeriodo> subs = MakeSubPeriods(options, subdivided);
-  const std::vector<std::vector<int32_t>> rows = RowsBySubPeriod(*this, subs);
+  const std::vector<std::vector<PeriodTransaction>> walks = WalksBySubPeriod(*this, subs);
   BDTabDati* const sources[] = {GetAccounts(), GetCategories()};
   PeriodSums sums[2];
   for (size_t i = 0; i < subs.size(); ++i) {
     if (i == 0) {
+      m_periodWalk = &walks[i];
       CalculatePeriodColumns(subs[i], options.subdivisionKind, level, segment, false);
+      m_periodWalk = nullptr;
     } else {
-      ContinuePeriodColumns(subs[i], options.subdivisionKind, level, segment, rows[i]);
+      ContinuePeriodColumns(subs[i], options.subdivisionKind, level, segment, walks[i]);
     }
     AddBlockToBoth(*this, file, static_cast<int>(i) + 1, options);
     for (int t = 0; t < 2; ++t) {

@@ -105,7 +105,8 @@ bool ExchangeRateFromAmounts(int rounding, const CStringWBase& multiplier, CStri
   if (a.IsZero() || b.IsZero()) return false;
   Decimal m = Value(multiplier);
   if (m.IsZero()) m = One();
-  const Decimal value = m.Sign() > 0 ? a / b * m : b * Abs(m) / a;
+  // The rate with which ExchangeRateToReference takes A back to B.
+  const Decimal value = m.Sign() > 0 ? a / b / m : b * Abs(m) / a;
   output.SetDecimal(value, kRateDecimals, rounding);
   return true;
 }
@@ -173,45 +174,109 @@ bool FindExchangeRateRow(const RigaList& rows, const CStringWBase& date,
          FindExchangeRateRowInverse(rows, date, reference, currency, output);
 }
 
-bool FindCrossRateRows(const RigaList& rows, const CStringWBase& date,
-                       const CStringWBase& reference, const CStringWBase& currency, Riga& output1,
-                       Riga& output2) {
+namespace {
+
+// The factor that takes an amount from the row's R to its C as the
+// conversions read the row (the value of the field is the rate): with
+// M > 0 an amount x in R is x * Rate * M in C, with M < 0 x / Rate * |M|.
+// False when the rate is empty or zero.
+bool FactorFromReference(const Riga& row, int field, Decimal& factor) {
+  const CStringW text = row.GetField(field);
+  const Decimal rate = Value(text);
+  if (text.IsEmpty() || rate.IsZero()) return false;
+  const Decimal m = Multiplier(row);
+  factor = m.Sign() > 0 ? rate * m : Abs(m) / rate;
+  return true;
+}
+
+// The factor that takes an amount from one currency of the row to the
+// other: the row read as written, the other way round by the inverse of
+// its factor.
+bool FactorBetween(const Riga& row, const CStringWBase& from, int field, Decimal& factor) {
+  if (!FactorFromReference(row, field, factor)) return false;
+  if (!Same(row.GetField(kCurrencyReference), from)) factor = One() / factor;
+  return true;
+}
+
+// The two rows a cross rate from R to C is built from, as they stand in
+// the table: the first row of the date that names R and whose other
+// currency X is related to C, and the row relating C and X (the exact one
+// first, then the one the other way round, as FindExchangeRateRow looks;
+// none when C is X).
+struct CrossLegs {
+  const Riga* first = nullptr;
+  const Riga* second = nullptr;
+  CStringW intermediate;
+};
+
+const Riga* FindRowRelating(const RigaList& rows, const CStringWBase& date, const CStringWBase& reference,
+                            const CStringWBase& currency) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& row : rows) {
+      const CStringWBase& r = pass == 0 ? reference : currency;
+      const CStringWBase& c = pass == 0 ? currency : reference;
+      if (Same(row->GetField(kDate), date) && Same(row->GetField(kCurrencyReference), r) &&
+          Same(row->GetField(kCurrency), c)) {
+        return row.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool FindCrossLegs(const RigaList& rows, const CStringWBase& date, const CStringWBase& reference,
+                   const CStringWBase& currency, CrossLegs& legs) {
   if (reference.IsEmpty() || currency.IsEmpty()) return false;
   for (const auto& row : rows) {
     if (!Same(row->GetField(kDate), date)) continue;
-    bool found = false;
-    if (Same(row->GetField(kCurrencyReference), reference)) {
-      found = FindExchangeRateRow(rows, date, currency, row->GetField(kCurrency), output2);
-    }
-    if (!found && Same(row->GetField(kCurrency), reference)) {
-      found = FindExchangeRateRow(rows, date, currency, row->GetField(kCurrencyReference), output2);
-    }
-    if (found) {
-      output1 = *row;
-      OrientExchangeRateRow(reference, output1);
+    for (const bool referenceFirst : {true, false}) {
+      if (!Same(row->GetField(referenceFirst ? kCurrencyReference : kCurrency), reference)) continue;
+      const CStringW other = row->GetField(referenceFirst ? kCurrency : kCurrencyReference);
+      Riga found;
+      if (!FindExchangeRateRow(rows, date, currency, other, found)) continue;
+      legs.first = row.get();
+      legs.second = Same(other, currency) ? nullptr : FindRowRelating(rows, date, currency, other);
+      legs.intermediate = other;
       return true;
     }
   }
   return false;
 }
 
-bool NormaliseExchangeRateRow(int rounding, const CStringWBase& currency, Riga& row) {
-  const bool isReference = Same(row.GetField(kCurrencyReference), currency);
-  if (!isReference && !Same(row.GetField(kCurrency), currency)) return false;
-  if (!isReference) TurnRound(row);
-  Decimal rate = Value(row.GetField(kRate));
-  Decimal opening = Value(row.GetField(kRateOpening));
-  const CStringW multiplierText = row.GetField(kMultiplier);
-  if (multiplierText.HasText()) {
-    const Decimal m = Value(multiplierText);
-    if (m.Sign() < 0) {
-      rate = rate / Abs(m);
-      opening = opening / Abs(m);
-    } else if (m.Sign() > 0) {
-      rate = rate * m;
-      opening = opening * m;
-    }
+// The factor of a leg from a currency to the intermediate one; a missing
+// second leg (C is the intermediate currency) is 1.
+bool LegFactor(const Riga* leg, const CStringWBase& from, int field, Decimal& factor) {
+  if (leg == nullptr) {
+    factor = One();
+    return true;
   }
+  return FactorBetween(*leg, from, field, factor);
+}
+
+}  // namespace
+
+bool FindCrossRateRows(const RigaList& rows, const CStringWBase& date,
+                       const CStringWBase& reference, const CStringWBase& currency, Riga& output1,
+                       Riga& output2) {
+  CrossLegs legs;
+  if (!FindCrossLegs(rows, date, reference, currency, legs)) return false;
+  FindExchangeRateRow(rows, date, currency, legs.intermediate, output2);
+  output1 = *legs.first;
+  OrientExchangeRateRow(reference, output1);
+  return true;
+}
+
+bool NormaliseExchangeRateRow(int rounding, const CStringWBase& currency, Riga& row) {
+  if (!Same(row.GetField(kCurrencyReference), currency) && !Same(row.GetField(kCurrency), currency)) {
+    return false;
+  }
+  // The factor from X to the other currency, read from the row as it
+  // stands, so that the row without its multiplier converts as before.
+  Decimal rate;
+  Decimal opening;
+  if (!FactorBetween(row, currency, kRate, rate)) rate = Decimal();
+  if (!FactorBetween(row, currency, kRateOpening, opening)) opening = Decimal();
+  if (!Same(row.GetField(kCurrencyReference), currency)) TurnRound(row);
   row.RemoveField(kMultiplier);
   row.SetField(kRate, Formatted(rate, kRateDecimals, rounding));
   row.SetField(kRateOpening, Formatted(opening, kRateDecimals, rounding));
@@ -221,37 +286,54 @@ bool NormaliseExchangeRateRow(int rounding, const CStringWBase& currency, Riga& 
 bool BuildCrossRateRow(const RigaList& rows, const CStringWBase& date,
                        const CStringWBase& reference, const CStringWBase& currency, Riga& output,
                        int /*decimals*/, int rounding) {
-  if (reference.IsEmpty() || currency.IsEmpty()) return false;
-  Riga leg1;
+  CrossLegs legs;
+  if (!FindCrossLegs(rows, date, reference, currency, legs)) return false;
   Riga leg2;
-  if (!FindCrossRateRows(rows, date, reference, currency, leg1, leg2)) return false;
+  FindExchangeRateRow(rows, date, currency, legs.intermediate, leg2);
 
-  Riga d = leg1;
+  Riga d = *legs.first;
   OrientExchangeRateRow(reference, d);
-  const CStringW intermediate = d.GetField(kCurrency);
+  const CStringW& intermediate = legs.intermediate;
   d.SetField(acc::cross::kIntermediateCurrency, intermediate);
-  Riga normal1 = leg1;
-  NormaliseExchangeRateRow(rounding, intermediate, normal1);
-  d.SetField(acc::cross::kRateLeg1, normal1.GetField(kRate));
-  d.SetField(acc::cross::kRateOpeningLeg1, normal1.GetField(kRateOpening));
-  Riga normal2 = leg2;
-  NormaliseExchangeRateRow(rounding, intermediate, normal2);
-  d.SetField(acc::cross::kRateLeg2, normal2.GetField(kRate));
-  d.SetField(acc::cross::kRateOpeningLeg2, normal2.GetField(kRateOpening));
-
   d.SetField(kCurrency, currency);
   d.RemoveField(kRateMin);
   d.RemoveField(kRateMax);
   if (d.GetField(kIsFixed).IsEmpty() || leg2.GetField(kIsFixed).IsEmpty()) d.RemoveField(kIsFixed);
-  // Empty multipliers count as 0 here: the product is then empty, which
-  // again counts as 1.
-  d.SetField(kMultiplier, Formatted(Value(d.GetField(kMultiplier)) *
-                                        Value(leg2.GetField(kMultiplier)),
-                                    kRateDecimals, rounding));
-  for (const int field : {kRate, kRateOpening}) {
-    const Decimal own = Value(d.GetField(field));
-    const Decimal value = own.IsZero() ? Decimal() : Value(leg2.GetField(field)) / own;
-    d.SetField(field, Formatted(value, kRateDecimals, rounding));
+
+  // The multiplier keeps the direction and size of the two legs' own
+  // (an empty one counting as 1); it stays empty when both are.
+  const CStringW multiplier1 = d.GetField(kMultiplier);
+  const CStringW multiplier2 = leg2.GetField(kMultiplier);
+  const Decimal m = Multiplier(d) * Multiplier(leg2);
+  if (multiplier1.IsEmpty() && multiplier2.IsEmpty()) {
+    d.RemoveField(kMultiplier);
+  } else {
+    d.SetField(kMultiplier, Formatted(m, kRateDecimals, rounding));
+  }
+
+  // Each leg takes its currency to X in its own direction: x in R is
+  // x * f1 in X, x in C is x * f2 in X, so x in R is x * f1 / f2 in C.
+  // The rate written is that factor under the multiplier; the legs are
+  // kept as what one unit of X is in R and in C.
+  struct Field {
+    int rate;
+    int leg1;
+    int leg2;
+  };
+  for (const Field field : {Field{kRate, acc::cross::kRateLeg1, acc::cross::kRateLeg2},
+                            Field{kRateOpening, acc::cross::kRateOpeningLeg1, acc::cross::kRateOpeningLeg2}}) {
+    Decimal f1;
+    Decimal f2;
+    const bool known1 = LegFactor(legs.first, reference, field.rate, f1);
+    const bool known2 = LegFactor(legs.second, currency, field.rate, f2);
+    d.SetField(field.leg1, known1 ? Formatted(One() / f1, kRateDecimals, rounding) : CStringW());
+    d.SetField(field.leg2, known2 ? Formatted(One() / f2, kRateDecimals, rounding) : CStringW());
+    Decimal rate;
+    if (known1 && known2) {
+      const Decimal factor = f1 / f2;
+      rate = m.Sign() > 0 ? factor / m : Abs(m) / factor;
+    }
+    d.SetField(field.rate, Formatted(rate, kRateDecimals, rounding));
   }
   CStringW decimals;
   if (GetCurrencyDecimals(rows, currency, decimals)) d.SetField(kDecimalPoints, decimals);
@@ -262,8 +344,8 @@ bool BuildCrossRateRow(const RigaList& rows, const CStringWBase& date,
 bool ExchangeRateViaEuro(const DecimalFormat& format, Riga& row, const CStringWBase& amount,
                          CStringWBase& output) {
   if (!Same(row.GetField(acc::cross::kIntermediateCurrency), Euro())) return false;
+  // The legs are what one euro is in C and in R, without a multiplier.
   Riga working;
-  working.SetField(kMultiplier, row.GetField(kMultiplier));
   working.SetField(kRate, row.GetField(acc::cross::kRateLeg2));
   DecimalFormat euroFormat;
   euroFormat.Set(3, format.rounding == RoundCommercialV4 ? RoundCommercialV4 : RoundCommercial);
@@ -299,10 +381,25 @@ bool GetExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,
   }
   if (!table) return false;
   const RigaList& rows = table->GetRows();
-  return FindExchangeRateRow(rows, date, CStringW(), currency, output) ||
-         FindExchangeRateRow(rows, date, data.DivisaBase, currency, output) ||
-         BuildCrossRateRow(rows, date, data.DivisaBase, currency, output,
-                           data.FormatoImportiDivisa.decimals, data.FormatoImportiDivisa.rounding);
+  const DecimalFormat& format = data.FormatoImportiDivisa;
+  if (FindExchangeRateRow(rows, date, CStringW(), currency, output) ||
+      FindExchangeRateRow(rows, date, data.DivisaBase, currency, output) ||
+      BuildCrossRateRow(rows, date, data.DivisaBase, currency, output, format.decimals, format.rounding)) {
+    return true;
+  }
+  // A row without a reference is against the basic currency: as a leg of a
+  // cross rate too. Only a currency found nowhere else gets here.
+  if (data.DivisaBase.IsEmpty()) return false;
+  RigaList named;
+  bool any = false;
+  for (const auto& row : rows) {
+    named.AppendRow(*row, false);
+    if (row->GetField(kCurrencyReference).IsEmpty() && !Same(row->GetField(kCurrency), data.DivisaBase)) {
+      named.GetAt(named.GetCount() - 1)->SetField(kCurrencyReference, data.DivisaBase);
+      any = true;
+    }
+  }
+  return any && BuildCrossRateRow(named, date, data.DivisaBase, currency, output, format.decimals, format.rounding);
 }
 
 bool GetCurrentExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,

@@ -50,8 +50,10 @@ bool ExchangeRateToReference(const DecimalFormat& format, const Riga& row,
 // (false, with an empty output, when the Rate is empty or zero).
 bool ExchangeRateFromReference(const DecimalFormat& format, const Riga& row, CStringWBase& output,
                                const CStringWBase& amount);
-// The rate between two amounts with the multiplier (12 decimals). True with
-// an empty output when an amount is empty; false when one is zero.
+// The rate between an amount A in C and its amount B in R with the
+// multiplier (12 decimals): the rate with which ExchangeRateToReference
+// takes A to B (M > 0: A / B / M; M < 0: B * |M| / A). True with an empty
+// output when an amount is empty; false when one is zero.
 bool ExchangeRateFromAmounts(int rounding, const CStringWBase& multiplier, CStringWBase& output,
                              const CStringWBase& amountA, const CStringWBase& amountB);
 // The decimals of the currency: "2" for EUR, else DecimalPoints (1022) of
@@ -71,15 +73,27 @@ bool FindExchangeRateRow(const RigaList& rows, const CStringWBase& date,
                          const CStringWBase& reference, const CStringWBase& currency,
                          Riga& output);
 // Two legs through a third currency X: output 1 relates R and X (R first),
-// output 2 C and X (C first).
+// output 2 C and X (C first). The first rate row of the date that names R
+// and whose other currency is related to C gives X.
 bool FindCrossRateRows(const RigaList& rows, const CStringWBase& date,
                        const CStringWBase& reference, const CStringWBase& currency, Riga& output1,
                        Riga& output2);
 // The row expressed against X with its multiplier folded into Rate and
-// RateOpening (12 decimals) and removed. False when X is neither R nor C.
+// RateOpening (12 decimals) and removed: one unit of X is Rate units of the
+// other currency, so the row converts as it did with its multiplier. An
+// empty or zero rate gives an empty one. False when X is neither R nor C.
 bool NormaliseExchangeRateRow(int rounding, const CStringWBase& currency, Riga& row);
-// A cross rate from R to C through a third currency, with the legs in the
-// fields of acc::cross.
+// A cross rate from R to C through a third currency X, with the legs in
+// the fields of acc::cross. Each leg is read in its own direction, as the
+// conversions read its row where it stands in the table (its rate and
+// multiplier; a row between X and the currency the other way round by the
+// inverse of its factor): when x in R is x * f1 in X and x in C is x * f2
+// in X, x in R is x * f1 / f2 in C. The cross row's Multiplier is the
+// product of the legs' multipliers as FindCrossRateRows turns them (each
+// empty one counting as 1; empty when both are), and its Rate is f1 / f2
+// under that multiplier; RateOpening likewise from the opening rates. The
+// leg fields hold what one unit of X is in R and in C (12 decimals). A leg
+// without a rate gives an empty rate, so nothing converts with it.
 bool BuildCrossRateRow(const RigaList& rows, const CStringWBase& date,
                        const CStringWBase& reference, const CStringWBase& currency, Riga& output,
                        int decimals, int rounding);
@@ -90,7 +104,8 @@ bool ExchangeRateViaEuro(const DecimalFormat& format, Riga& row, const CStringWB
                          CStringWBase& output);
 // The rate row of a currency in an accounting file at a date: the fixed
 // rate of currency 2 of a cash book, else from the table's rows (the row
-// against the basic currency, direct, inverse or across).
+// against the basic currency, direct, inverse or across; a row without a
+// reference counts as one against the basic currency, also as a leg).
 bool GetExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,
                         const CStringWBase& date, const CStringWBase& currency, Riga& output);
 bool GetCurrentExchangeRateRow(const DatiBaseConta& data, const BDTabDati* table,

@@ -267,6 +267,16 @@ void MoneyCheck::CheckWrittenRows(ContBase& book) {
       Report(book, Fill(StringIds::kMsgMoneyCheckRowLocked, {line, CStringW(row.GetField(trans::kDate)), lock}));
       continue;
     }
-    if (!money.booked) Report(book, Fill(StringIds::kMsgMoneyCheckRowNotBooked, {line, money.written}));
+    if (!money.booked) {
+      Report(book, Fill(StringIds::kMsgMoneyCheckRowNotBooked, {line, money.written}));
+      continue;
+    }
+    // A base amount that is not what the amount in currency gives at the
+    // row's rate and multiplier: the row is kept in error, and the VAT
+    // summary leaves it out while its VAT is booked.
+    if (money.rateDiffers) {
+      Report(book, Fill(StringIds::kMsgMoneyCheckRowRate,
+                        {line, money.amount, money.amountCurrency, money.amountFromCurrency}));
+    }
   }
 }

@@ -23,7 +23,9 @@
 //   3. names each row the path wrote (a row whose entered values were not in
 //      the book before) that the book does not book: one with an amount that
 //      posts nothing, one dated on or before the transaction lock, one that
-//      names an account, currency or VAT code the book lacks;
+//      names an account, currency or VAT code the book lacks, one whose base
+//      amount is not what its amount in currency gives at its rate and
+//      multiplier (in the basic currency: at rate 1);
 //   4. names each account the path took away while rows still post to it.
 // Each finding is a message of the message manager (the book as unit);
 // Finish answers false when there is one. The check never changes a row;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "accounting/RowMessageRecord.h"
 #include "accounting/RowWorkers.h"
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
@@ -164,6 +165,14 @@ bool StruTotaliGruppi::SumsApart() const {
   return groupColumn != kLevelField && grColumn != kLevelField && groupColumn != grColumn;
 }
 
+void StruTotaliGruppi::Report(BDTabDati* table, const CStringW& item, unsigned id, int32_t row) const {
+  if (messageRecord != nullptr) {
+    messageRecord->Add(table, item, id, row, 0);
+  } else if (MsgMgr* messages = GetMsgMgr()) {
+    messages->AddMsgId(table, item, id, row, 0);
+  }
+}
+
 void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   if (groupColumn == 0 || grColumn == 0) return;
   if (!SumsApart()) {
@@ -206,8 +215,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       const auto [it, inserted] = index.emplace(std::u16string(TotalsCodeKey(views[0])), i);
       // A second row with the same code would silently get nothing.
       if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
-        messages->AddMsgId(table, DuplicateItem(row.GetField(groupColumn), it->second, i),
-                           StringIds::kMsgGroupExists, i, 0);
+        Report(table, DuplicateItem(row.GetField(groupColumn), it->second, i), StringIds::kMsgGroupExists, i);
       }
       keptGr.push_back(std::make_unique<std::u16string>(views[1]));
       grOf[i] = *keptGr.back();
@@ -287,7 +295,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
         level[group] = sweeps;
         changed = true;
       } else if (table != nullptr && reportMissingGroup && grText[i] != 0 && messages != nullptr) {
-        messages->AddMsgId(table, rows.GetAt(i)->GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i, 0);
+        Report(table, rows.GetAt(i)->GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i);
       }
     }
     if (!changed) break;
@@ -301,7 +309,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
         bool minus = false;
         lastGr = GrCode(*rows.GetAt(lastGrRow), grColumn, signedGr, minus);
       }
-      messages->AddMsgIdItem(table, lastGr, StringIds::kMsgInfiniteLoop);
+      Report(table, lastGr, StringIds::kMsgInfiniteLoop, -1);
     }
   } else {
     AddLevels(rows, sweeps, level, target, negative);
@@ -575,8 +583,7 @@ void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) con
     const auto [it, inserted] = index.emplace(code, i);
     // A second row with the same code would silently get nothing.
     if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
-      messages->AddMsgId(table, DuplicateItem(code, it->second, i), StringIds::kMsgGroupExists, i,
-                         0);
+      Report(table, DuplicateItem(code, it->second, i), StringIds::kMsgGroupExists, i);
     }
   }
 
@@ -609,7 +616,7 @@ void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) con
         rows.GetAt(group)->SetFieldInt(kLevelField, sweeps);
         changed = true;
       } else if (table != nullptr && reportMissingGroup && lastGr.HasText() && messages != nullptr) {
-        messages->AddMsgId(table, row.GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i, 0);
+        Report(table, row.GetField(grColumn), StringIds::kMsgTotalsGroupNotFound, i);
       }
     }
     if (!changed) break;
@@ -617,7 +624,7 @@ void StruTotaliGruppi::RecalculateStepwise(RigaList& rows, BDTabDati* table) con
   if (sweeps >= kMaxSweeps) loop = true;
 
   if (loop) {
-    if (table != nullptr && messages != nullptr) messages->AddMsgIdItem(table, lastGr, StringIds::kMsgInfiniteLoop);
+    if (table != nullptr && messages != nullptr) Report(table, lastGr, StringIds::kMsgInfiniteLoop, -1);
   } else {
     const int levels = sweeps;
     progress->SetPosition(0);

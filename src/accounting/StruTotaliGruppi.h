@@ -27,6 +27,7 @@
 
 class BDTabDati;
 class RigaList;
+class RowMessageRecord;
 
 class StruTotaliGruppi {
  public:
@@ -77,8 +78,13 @@ class StruTotaliGruppi {
   // besides the caller's, 0 as many as the machine has (at most 8). The
   // result is the same with any number.
   int threads = 1;
+  // Where the run's messages are taken down instead of sent (not owned;
+  // null: sent at once): the caller says them its own way.
+  RowMessageRecord* messageRecord = nullptr;
 
  private:
+  // One message of the run about the table: taken down or sent.
+  void Report(BDTabDati* table, const CStringW& item, unsigned id, int32_t row) const;
   // Group code to the row carrying it (the first one).
   using GroupIndex = std::map<CStringW, int32_t, bool (*)(const CStringW&, const CStringW&)>;
   // Rows into group order: members, then their group, groups in their

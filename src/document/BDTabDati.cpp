@@ -102,7 +102,21 @@ bool BDTabDati::GetEnteredText(int32_t row, int column, CStringWBase& output) co
 }
 
 void BDTabDati::ReportCellError(unsigned messageId, int32_t row, int column, const CStringW& item) {
-  GetMsgMgr()->AddMsgId(this, item, messageId, row, column);
+  const bool typed = m_typedCell.active && m_typedCell.row == row && m_typedCell.column == column;
+  GetMsgMgr()->AddMsgId(this, typed ? m_typedCell.text : item, messageId, row, column);
+}
+
+BDTabDati::TypedTextScope::TypedTextScope(BDTabDati& table, int32_t row, int column, const CStringW& typed)
+    : m_table(table) {
+  m_table.m_typedCell.active = true;
+  m_table.m_typedCell.row = row;
+  m_table.m_typedCell.column = column;
+  m_table.m_typedCell.text = typed;
+}
+
+BDTabDati::TypedTextScope::~TypedTextScope() {
+  m_table.m_typedCell.active = false;
+  m_table.m_typedCell.text.Empty();
 }
 
 bool BDTabDati::SetCellValue(int32_t row, int column, const CStringWBase& text) {

@@ -103,6 +103,22 @@ class BDTabDati : public QulDataUnit {
   // (an imported amount is booked with its own sign).
   bool CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow = -1,
                         bool keepSign = false);
+  // Every refusal of a cell's value is said here: the message, quoting the
+  // text the user typed while a typed text is written into that cell
+  // (TypedTextScope), else the item given.
+  void ReportCellError(unsigned messageId, int32_t row, int column, const CStringW& item);
+  // While it lives, the refusals of one cell quote the text as the user's
+  // keys typed it (not as the edit filled it in or the checks rewrote it).
+  class TypedTextScope {
+   public:
+    TypedTextScope(BDTabDati& table, int32_t row, int column, const CStringW& typed);
+    ~TypedTextScope();
+    TypedTextScope(const TypedTextScope&) = delete;
+    TypedTextScope& operator=(const TypedTextScope&) = delete;
+
+   private:
+    BDTabDati& m_table;
+  };
   // Writes every non-empty value of the column again, in the rows and in
   // the memorized texts.
   void ReformatDecimalColumn(int column, int decimals, int rounding, bool showZero);
@@ -226,7 +242,6 @@ class BDTabDati : public QulDataUnit {
   bool RebuildSlot(KeySlot& slot) const;
   void DropIndexes();
   void CopyDataFrom(const BDTabDati& other);
-  void ReportCellError(unsigned messageId, int32_t row, int column, const CStringW& item);
   // The end of a written cell: a failed write reported, else modified flag,
   // key index and notice 1.
   bool CompleteCellWrite(int32_t row, int column, int writeCode, const CStringW& itemText);
@@ -253,4 +268,12 @@ class BDTabDati : public QulDataUnit {
   std::unique_ptr<KeySlot> m_key1;
   std::unique_ptr<KeySlot> m_key2;
   const ComputedColumns* m_computed = nullptr;
+  // The cell a typed text is being written into (TypedTextScope).
+  struct TypedCell {
+    bool active = false;
+    int32_t row = -1;
+    int column = 0;
+    CStringW text;
+  };
+  TypedCell m_typedCell;
 };

@@ -171,6 +171,7 @@ void QulAction::CompleteRow(int, Riga&) {}
 void QulAction::CopySettingsFrom(QulCartella*, bool) {}
 bool QulAction::CreateTables() { return false; }
 void QulAction::UpdatePendingTotals(bool) {}
+void QulAction::UpdateTypedTotals() { UpdatePendingTotals(true); }
 bool QulAction::OnCellChanged(int, int, int) { return true; }
 bool QulAction::OnCellChanging(int, int, int) { return true; }
 bool QulAction::OnRowChanging(int table, int row) { return OnCellChanging(table, row, -1); }

@@ -157,6 +157,9 @@ class QulAction : public OWL::TEventHandler {
   // A new file: the kind creates its tables and views. False in the base.
   virtual bool CreateTables();
   virtual void UpdatePendingTotals(bool flag);
+  // The pending totals after a cell the user typed; by default as
+  // UpdatePendingTotals(true).
+  virtual void UpdateTypedTotals();
   // After and before every cell write (column -1: the whole row); false
   // rejects the change.
   virtual bool OnCellChanged(int table, int row, int column);

@@ -312,6 +312,17 @@ void QulCartella::RefreshComputedData() {
   if (m_action != nullptr) {
     m_action->UpdatePendingTotals(true);
   }
+  NotifyComputedData();
+}
+
+void QulCartella::RefreshAfterTyping() {
+  if (m_action != nullptr) {
+    m_action->UpdateTypedTotals();
+  }
+  NotifyComputedData();
+}
+
+void QulCartella::NotifyComputedData() {
   constexpr int kNoticeComputedData = 31;
   for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
     unit->NotifyViews(kNoticeComputedData, 0, 0);

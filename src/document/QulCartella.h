@@ -140,6 +140,8 @@ class QulCartella : public OWL::TEventHandler {
   void RefreshAllViews();
   // The kind's pending totals, then notice 31 to every table.
   void RefreshComputedData();
+  // The same after a cell the user typed (QulAction::UpdateTypedTotals).
+  void RefreshAfterTyping();
   // --- Temporary tables and another file's contents (QulCartellaCopy.cpp) ---
   // The temporary table 1000 (selections) or 1001 (memorized texts) made
   // from the source table: an existing one loses its rows, else it is added;
@@ -382,6 +384,8 @@ class QulCartella : public OWL::TEventHandler {
   bool Find(OWL::TEventInfo& info) override;
 
  private:
+  // Notice 31 (computed data changed) to every table.
+  void NotifyComputedData();
   static const OWL::TResponseTable& Responses();
   // After count rows went in from first on: the undo step, the table
   // modified and its views told.

@@ -86,6 +86,11 @@ bool ContDoppia::ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) {
   out.booked = !out.hasMoney || ((debitPosts || creditPosts) && !missingBase && !unknown);
   out.written = row.GetField(kAmount);
   if (out.written.IsEmpty()) out.written = row.GetField(kAmountCurrency);
+  out.rateDiffers = GetBaseData().ConMultiDivisa &&
+                    (record.rateNotCalculated || record.twoBasicAmounts || record.rateWithBasicAmounts);
+  out.amount = row.GetField(kAmount);
+  out.amountCurrency = row.GetField(kAmountCurrency);
+  out.amountFromCurrency = record.amountFromCurrency;
   return true;
 }
 

@@ -442,9 +442,10 @@ class ContDoppia : public ContBase {
   void CompleteCurrencyColumns(Riga& row, const TipoMovDoppia& record);
 
   // An imported row of a multi-currency book without its base amount or
-  // its currency completed as the grid completes it (the currency of the
-  // debit or credit account, the book's rate); a row that has both is left
-  // as written. False when the row has an amount and its currency is not
+  // its currency, or in a foreign currency without its rate or multiplier,
+  // completed as the grid completes it (the currency of the debit or credit
+  // account, the book's rate and multiplier); a row that has them all is
+  // left as written. False when the row has an amount and its currency is not
   // the base currency nor one of the exchange rates (currencyUnknown), or
   // its base amount cannot be computed.
   bool CompleteImportedCurrency(Riga& row, bool& currencyUnknown);

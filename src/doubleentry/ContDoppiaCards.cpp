@@ -8,6 +8,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/RowWorkers.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -15,6 +16,7 @@
 #include "document/BDTabDati.h"
 #include "document/TipoVisteList.h"
 #include "foundation/Decimal.h"
+#include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
@@ -470,16 +472,8 @@ void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, i
   auto inSegment = [&](const CStringW& text) {
     return IsInSegment(splitter, text, segmentLevel, segment);
   };
-  TipoMovDoppia record;
-  // The period columns the rows post to are summed in a batch and written
-  // once after the last row (nothing reads them before).
-  PostingBatch batch;
-  const bool batched = !HasPostingBatch();
-  if (batched) SetPostingBatch(&batch);
-  ForEachPeriodTransaction(period, report, [&](int32_t i, const Riga& row, int mode) {
-    ReadTransactionRow(i, row, record);
-    if (report) ReportTransactionRowErrors(transactions, record);
-    if (record.ignored) return;
+  // The postings of one row, in their order.
+  auto postRow = [&](const TipoMovDoppia& record, int mode) {
     if (vat && inSegment(record.vatAccount)) PostVatAccount(record, true, mode);
     if (inSegment(record.debit.entered)) PostDebitAccount(record, true, mode);
     if (inSegment(record.credit.entered)) PostCreditAccount(record, true, mode);
@@ -487,7 +481,57 @@ void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, i
     PostCostCenter3(record, true, mode);
     PostCostCenter1(record, true, mode);
     PostCostCenter2(record, true, mode);
-  });
+  };
+  // The period columns the rows post to are summed in a batch and written
+  // once after the last row (nothing reads them before).
+  PostingBatch batch;
+  const bool batched = !HasPostingBatch();
+  if (batched) SetPostingBatch(&batch);
+  // Without messages to report and without foreign currency amounts (whose
+  // period fields are written straight into the rows) the rows are read on
+  // several threads (unless the setting asks for one), each row's postings
+  // taken down there and added to the batch in row order: the same sums as
+  // the walk below.
+  if (!report && !GetBaseData().ConMultiDivisa && transactions != nullptr && recheckThreads != 1) {
+    std::vector<PeriodTransaction> found;
+    const std::vector<PeriodTransaction>& walk = PeriodTransactions(period, found);
+    const int32_t count = static_cast<int32_t>(walk.size());
+    std::vector<PostingRecord> slots(RowWorkers::SlotsFor(count));
+    const RigaList& rows = transactions->GetRows();
+    IProgress& progress = GetProgress();
+    progress.Begin(count, StringIds::kTextRecalculating);
+    StreamReadRows(
+        count,
+        [&](int32_t n) {
+          thread_local TipoMovDoppia record;
+          PostingRecord& postings = slots[static_cast<size_t>(n) % slots.size()];
+          postings.Clear();
+          const PeriodTransaction& entry = walk[static_cast<size_t>(n)];
+          if (entry.row < 0 || entry.row >= rows.GetCount()) return;
+          ReadTransactionRow(entry.row, *rows.GetAt(entry.row), record);
+          if (record.ignored) return;
+          SetThreadPostingRecord(&postings);
+          postRow(record, entry.mode);
+          SetThreadPostingRecord(nullptr);
+        },
+        [&](int32_t first, int32_t last) {
+          for (int32_t n = first; n < last; ++n) {
+            progress.Step(1);
+            AddRecordedPostings(slots[static_cast<size_t>(n) % slots.size()]);
+          }
+          return true;
+        },
+        false);
+    progress.End();
+  } else {
+    TipoMovDoppia record;
+    ForEachPeriodTransaction(period, report, [&](int32_t i, const Riga& row, int mode) {
+      ReadTransactionRow(i, row, record);
+      if (report) ReportTransactionRowErrors(transactions, record);
+      if (record.ignored) return;
+      postRow(record, mode);
+    });
+  }
   if (batched) {
     SetPostingBatch(nullptr);
     batch.Flush();

@@ -96,7 +96,7 @@ void ContDoppia::RecalculateGroupTotals(BDTabDati* table, bool markLeaves,
   }
   AddDefaultSumColumns(totals);
   if (extra != nullptr) totals.CopySumColumnsFrom(*extra);
-  totals.RecalculateTable(table);
+  RunGroupTotals(table, totals);
 
   ComputeColumnDifference(table, dbl::account::kBalance, dbl::account::kBudget,
                           dbl::account::kBudgetDifference, fileFormat.decimals, fileFormat.rounding);

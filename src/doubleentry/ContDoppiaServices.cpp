@@ -40,7 +40,13 @@ bool ContDoppia::CompleteImportedCurrency(Riga& row, bool& currencyUnknown) {
   if (!GetBaseData().ConMultiDivisa) return true;
   const bool money = !row.GetFieldView(kAmount).empty() || !row.GetFieldView(kAmountCurrency).empty();
   if (!money) return true;
-  if (row.GetFieldView(kAmount).empty() || row.GetFieldView(kExchangeCurrency).empty()) {
+  // What the row lacks is completed as the grid completes it: the base
+  // amount, the currency, and for a foreign currency the rate and the
+  // multiplier that says how the rate reads.
+  const std::u16string_view written = row.GetFieldView(kExchangeCurrency);
+  const bool foreign = !written.empty() && written != GetBaseData().DivisaBase.View();
+  if (row.GetFieldView(kAmount).empty() || written.empty() ||
+      (foreign && (row.GetFieldView(kExchangeRate).empty() || row.GetFieldView(kExchangeMultiplier).empty()))) {
     TipoMovDoppia record;
     ReadTransactionRow(-1, row, record);
     CompleteCurrencyColumns(row, record);

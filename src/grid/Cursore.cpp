@@ -1,6 +1,8 @@
 #include "grid/Cursore.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "document/BDTabDati.h"
 #include "document/PassoUndo.h"
@@ -278,6 +280,8 @@ void ContextCursore::CancelEdit() {
   m_owner = nullptr;
   m_ownerOnly = false;
   m_editText.Empty();
+  m_filled.clear();
+  m_pendingFill = PendingFill();
   Notify();
 }
 
@@ -313,21 +317,97 @@ void ContextCursore::SetCaretPos(int position) {
 }
 
 void ContextCursore::SetEditTextAndCaret(const CStringW& text, int position) {
-  m_editText = text;
+  FollowEditText(text);
   m_caret = position;
   Notify();
 }
 
 void ContextCursore::SetEditText(const CStringW& text) {
-  m_editText = text;
+  FollowEditText(text);
   Notify();
 }
 
 bool ContextCursore::CommitText(const CStringW& text) {
-  m_editText = text;
+  FollowEditText(text);
   const bool written = GetGrid()->CommitCellText(text);
+  // A refused text stays in the edit as typed; a written one ends it.
+  if (written) {
+    m_filled.clear();
+    m_pendingFill = PendingFill();
+  }
   Notify();
   return written;
+}
+
+void ContextCursore::FollowEditText(const CStringW& text) {
+  const std::u16string_view before = m_editText.View();
+  const std::u16string_view after = text.View();
+  // The part of the text that changed: [first, lastBefore) became
+  // [first, lastAfter). The replacement just given for a key, put in at its
+  // caret, is that change itself; any other change is found by the common
+  // start and end of the two texts.
+  size_t first = 0;
+  size_t lastBefore = 0;
+  size_t lastAfter = 0;
+  bool filled = false;
+  const PendingFill& pending = m_pendingFill;
+  if (pending.set && pending.caret <= before.size()) {
+    const std::u16string_view inserted = pending.replacement.View();
+    const size_t rest = after.size() >= pending.caret + inserted.size() ? after.size() - pending.caret - inserted.size()
+                                                                        : std::u16string_view::npos;
+    filled = rest != std::u16string_view::npos && rest <= before.size() - pending.caret &&
+             after.substr(0, pending.caret) == before.substr(0, pending.caret) &&
+             after.substr(pending.caret, inserted.size()) == inserted &&
+             after.substr(after.size() - rest) == before.substr(before.size() - rest);
+    if (filled) {
+      first = pending.caret;
+      lastBefore = before.size() - rest;
+      lastAfter = pending.caret + inserted.size();
+    }
+  }
+  if (!filled) {
+    const size_t shorter = std::min(before.size(), after.size());
+    while (first < shorter && before[first] == after[first]) ++first;
+    size_t common = 0;
+    while (common < shorter - first && before[before.size() - 1 - common] == after[after.size() - 1 - common]) ++common;
+    lastBefore = before.size() - common;
+    lastAfter = after.size() - common;
+  }
+  if (before != after || filled) {
+    std::vector<FilledPiece> kept;
+    for (FilledPiece piece : m_filled) {
+      if (piece.start + piece.length <= first) {
+        kept.push_back(piece);
+      } else if (piece.start >= lastBefore) {
+        piece.start = static_cast<uint32_t>(piece.start - lastBefore + lastAfter);
+        kept.push_back(piece);
+      }
+    }
+    if (filled && lastAfter > first) {
+      kept.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(lastAfter - first), pending.key});
+      std::sort(kept.begin(), kept.end(),
+                [](const FilledPiece& a, const FilledPiece& b) { return a.start < b.start; });
+    }
+    m_filled = std::move(kept);
+  }
+  m_pendingFill = PendingFill();
+  m_editText = text;
+}
+
+CStringW ContextCursore::GetKeysTyped(const CStringW& text) const {
+  if (m_filled.empty() || text.View() != m_editText.View()) return text;
+  const std::u16string_view shown = text.View();
+  std::u16string typed;
+  size_t at = 0;
+  for (const FilledPiece& piece : m_filled) {
+    typed.append(shown.substr(at, piece.start - at));
+    typed.push_back(piece.key);
+    at = piece.start + piece.length;
+  }
+  typed.append(shown.substr(at));
+  CStringW result;
+  result.AppendChars(typed.data(), static_cast<uint32_t>(typed.size()));
+  return result;
 }
 
 bool ContextCursore::ExecuteAction(const CStringW& text) { return GetGrid()->RunContextAction(text); }
@@ -348,8 +428,17 @@ bool ContextCursore::SelectSmartFillItem(const CStringW& typed, int caret, char1
                                          CStringW& replacement) {
   BDTabDati* table = GetTable();
   if (table == nullptr || table->GetAction() == nullptr) return false;
-  return table->GetAction()->SelectSmartFillItem(table->GetId(), row, GetColumnFieldId(), typed, caret, character,
-                                                 replacement);
+  if (!table->GetAction()->SelectSmartFillItem(table->GetId(), row, GetColumnFieldId(), typed, caret, character,
+                                               replacement)) {
+    return false;
+  }
+  // The replacement goes into the edit at the caret in the key's place: the
+  // next text of the edit notes it as filled in for the key.
+  m_pendingFill.set = true;
+  m_pendingFill.caret = static_cast<uint32_t>(std::max(caret, 0));
+  m_pendingFill.replacement = replacement;
+  m_pendingFill.key = character;
+  return true;
 }
 
 void ContextCursore::FillSmartList(const CStringW& typed, int caret, bool filter, ListaContCampo& list) {

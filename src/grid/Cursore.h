@@ -17,6 +17,9 @@
 // Errors: nothing throws; a refused edit answers false.
 // Threads: the user-interface thread only.
 
+#include <cstdint>
+#include <vector>
+
 #include "document/Colonna.h"
 #include "foundation/CStringW.h"
 #include "foundation/Posizione.h"
@@ -157,13 +160,37 @@ class ContextCursore : public Cursore, public IEditContext, public ObservableCon
   // --- ObservableContext ---
   IEditContext* GetEditContext() override { return this; }
 
+  // The text as the user's keys typed it: each piece a typed key was
+  // replaced by (a separator key that filled in a day, a month or a year,
+  // SelectSmartFillItem) stands as that key again, while the edit's text
+  // keeps it. A text other than the edit's own comes back as it is.
+  CStringW GetKeysTyped(const CStringW& text) const;
+
  private:
   // Owner only: only the owner hears of a change; else every observer.
   void Notify();
+  // The edit's text becomes the text: the pieces filled in for a key follow
+  // it (a piece the change reaches is the user's own text from then on).
+  void FollowEditText(const CStringW& text);
 
   bool m_editing = false;
   CStringW m_editText;
   int m_caret = -1;
   bool m_ownerOnly = false;
   IContextObserver* m_owner = nullptr;
+  // A piece of the edit's text filled in for one typed key.
+  struct FilledPiece {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    char16_t key = 0;
+  };
+  std::vector<FilledPiece> m_filled;  // in the order of the text
+  // The replacement last given for a key, until the edit's text changes.
+  struct PendingFill {
+    bool set = false;
+    uint32_t caret = 0;
+    CStringW replacement;
+    char16_t key = 0;
+  };
+  PendingFill m_pendingFill;
 };

@@ -20,6 +20,7 @@
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/ICssStyle.h"
+#include "report/ICssVisitor.h"
 #include "report/PdfDevice.h"
 #include "report/ReadableTables.h"
 #include "report/ReportPfdOut.h"
@@ -105,9 +106,10 @@ bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const 
   if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
   builder.SetRowsMadeLaterFrom(m_rowsMadeLaterFrom);
   Report::DocumentNode document(PdfText16(title), nullptr);
-  Report::CssStyleSheet sheet;
-  if (!builder.Build(&document, &sheet)) return false;
-  sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
+  auto built = std::make_unique<Report::CssStyleSheet>();
+  if (!builder.Build(&document, built.get())) return false;
+  built->AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
+  Report::CssStyleSheet& sheet = *TakeSheet(std::move(built));
 
   SetPageSize(PageSize(landscape));
   ConvProgressListener listener;
@@ -123,6 +125,52 @@ bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const 
     return fit->Readable();
   };
   return m_output->Export(&document, &sheet, &listener, readable, *rejected);
+}
+
+namespace {
+
+// Writes the rules of a sheet as text: each rule's selector and properties
+// in their order.
+class SheetTextWriter : public Report::ICssVisitor {
+ public:
+  std::u16string text;
+  void VisitProperty(const char16_t* name, const char16_t* value) override {
+    text.append(name).push_back(u':');
+    text.append(value).push_back(u';');
+  }
+  void BeginStyle(const Report::ICssStyle& rule) override { text.append(rule.GetSelectorText()).push_back(u'{'); }
+  void BeginSheet(const Report::ICssStyleSheet&) override {}
+  void EndStyle(const Report::ICssStyle&) override { text.push_back(u'}'); }
+  bool EndSheet(const Report::ICssStyleSheet&) override { return true; }
+  // Default and author rules.
+  int GetScope() const override { return 3; }
+};
+
+// A kept sheet whose computed styles grew past this many starts afresh (the
+// nodes' keys would be of every table's own).
+constexpr size_t kKeptComputedStyles = 4096;
+
+}  // namespace
+
+std::u16string ConvToPdf::SheetText(const Report::CssStyleSheet& sheet) {
+  SheetTextWriter writer;
+  writer.text = Report::FormatCssNumber(sheet.GetZoom());
+  writer.text.push_back(u'|');
+  for (const auto* rules : {&sheet.GetDefaultRules(), &sheet.GetAuthorRules()}) {
+    for (const Report::CssStyle* rule : *rules) rule->Accept(writer);
+    writer.text.push_back(u'|');
+  }
+  return writer.text;
+}
+
+Report::CssStyleSheet* ConvToPdf::TakeSheet(std::unique_ptr<Report::CssStyleSheet> built) {
+  std::u16string text = SheetText(*built);
+  if (m_sheet != nullptr && text == m_sheetText && m_sheet->GetComputedCount() <= kKeptComputedStyles) {
+    return m_sheet.get();
+  }
+  m_sheet = std::move(built);
+  m_sheetText = std::move(text);
+  return m_sheet.get();
 }
 
 bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {

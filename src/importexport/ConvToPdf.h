@@ -34,6 +34,7 @@
 // (-1 and empty while nothing failed); ConvertToFile answers false.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "importexport/ConvertTabellaTo.h"
@@ -46,6 +47,7 @@ class DefTabStampa;
 namespace Report {
 class ReportPfdOut;
 class CssPageSize;
+class CssStyleSheet;
 class TableMeasuringOutput;
 }  // namespace Report
 
@@ -101,7 +103,18 @@ class ConvToPdf : public ConvertTabellaTo {
   bool ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup, bool landscape,
                    const CStringW& title, ReadableTable::Fit* fit = nullptr, bool* rejected = nullptr);
 
+  // The style sheet a table's report is laid out with: the sheet of the
+  // table before when its rules are the same (the text of SheetText), so
+  // that the styles it computed serve again (the cards of an archive are
+  // hundreds of tables of one sheet); else the table's own, kept for the
+  // next table.
+  Report::CssStyleSheet* TakeSheet(std::unique_ptr<Report::CssStyleSheet> built);
+  // Zoom and rules of a sheet in order, each selector with its properties.
+  static std::u16string SheetText(const Report::CssStyleSheet& sheet);
+
   std::unique_ptr<Report::ReportPfdOut> m_output;
+  std::unique_ptr<Report::CssStyleSheet> m_sheet;
+  std::u16string m_sheetText;
   // The output ready-made documents are measured on before they are laid
   // out, kept for all of them: its fonts load once.
   std::unique_ptr<Report::TableMeasuringOutput> m_measuring;

@@ -15,6 +15,7 @@
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
 #include "document/TipoDato.h"
+#include "doubleentry/DoubleEntryIds.h"
 #include "foundation/Clipboard.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ContCampoEntries.h"
@@ -873,6 +874,13 @@ ImportDateOrders ProveImportDateOrders(const ColonnaList& columns, const RigaLis
   return orders;
 }
 
+bool ImportKeepsComputedColumn(int tableId, int column) {
+  // The VAT rate and amount (from the VAT code); the exchange multiplier of
+  // a transaction (the direction its written rate is read in).
+  return column == acc::trans::kVatRate || column == acc::trans::kVatAmount ||
+         (column == dbl::trans::kExchangeMultiplier && tableId == acc::table::kTransactions);
+}
+
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
                                bool skipUserProtected, int32_t line, Riga& row, ImportRefusals& refusals,
                                const ImportDateOrders* dateOrders) {
@@ -890,12 +898,12 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
     const Colonna* column = columns.FindColumn(key);
     // A column the system protects, or (for the transaction imports) one
     // the user marked Protected, keeps its values: the import leaves them
-    // out. In a text (not in rows copied from another book, mode 0) the VAT
-    // rate and amount, which the book computes from the VAT code, stay with
-    // the row as written: the import's check refuses a row whose value is
-    // not the code's, and the book then writes its own.
-    const bool computedVat = mode != 0 && (key == acc::trans::kVatRate || key == acc::trans::kVatAmount);
-    if (column == nullptr || (column->IsSystemProtected() && !computedVat) ||
+    // out. In a text (not in rows copied from another book, mode 0) the
+    // values the book computes from other written values stay with the row
+    // as written; the import's check refuses a row whose value is not the
+    // one the book computes, and the book then writes its own.
+    const bool computedWritten = mode != 0 && ImportKeepsComputedColumn(tableId, key);
+    if (column == nullptr || (column->IsSystemProtected() && !computedWritten) ||
         (skipUserProtected && column->GetProtected())) {
       continue;
     }

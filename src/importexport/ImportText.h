@@ -215,12 +215,20 @@ void NormalizeImportedRows(BDTabDati* table, int mode, RigaList& rows);
 // reported with the row the value would take (firstRow + its place among the
 // rows read) and its column. Answers the number of rows taken out.
 int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, RigaList& rows);
+// The system-protected columns whose written value a text import keeps
+// (not rows copied from another book): values the book computes from other
+// written values, which the import's check compares with the computed ones
+// (CheckImportedTransactionCodes): VatRate and VatAmount (from the VAT
+// code) and, in Transactions, ExchangeMultiplier (how the written rate
+// reads). Every other system-protected column is left out.
+bool ImportKeepsComputedColumn(int tableId, int column);
 // One imported row made whole or refused: every value read as written
 // (ReadImportedValue), given to the kind's clean-up of typed text (a leading
 // "-" kept) and to the column's check. A value refused is taken down with
 // the line and the value as written; the row then holds only the values
 // taken, and the answer is false (the caller leaves the row out). Values of
-// unknown or system-protected columns are dropped, with skipUserProtected
+// unknown or system-protected columns are dropped (in a text, mode 1 or 2,
+// except those ImportKeepsComputedColumn names), with skipUserProtected
 // also those of columns the user marked Protected. Reads only the row, the
 // columns and the kind's typing rules (safe on several threads).
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,

@@ -28,6 +28,8 @@
 #include "document/TipoDato.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoMovDoppia.h"
+#include "foundation/Decimal.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/ResString.h"
@@ -513,6 +515,55 @@ bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, Impor
   return true;
 }
 
+namespace {
+
+// A multiplier as the conversions read it: empty or zero counts as 1.
+Decimal ImportedMultiplier(const CStringW& text) {
+  Decimal value = Decimal::FromText(text);
+  if (value.IsZero()) value = Decimal::FromInt(1);
+  return value;
+}
+
+void RefuseNotComputed(ImportRefusals& refusals, int32_t line, const Riga& row, int column, const CStringW& computed) {
+  refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportNotComputed,
+               GetResString(StringIds::kMsgImportNotComputed) + CStringW(u" ") + computed);
+}
+
+}  // namespace
+
+bool CheckImportedCurrencyValues(ContDoppia& book, const Riga& row, const Riga& completed, int32_t line,
+                                 ImportRefusals& refusals) {
+  using namespace dbl::trans;
+  const DatiBaseConta& data = book.GetBaseData();
+  if (!data.ConMultiDivisa) return true;
+  const CStringW currency = completed.GetField(kExchangeCurrency);
+  const bool basic = currency == data.DivisaBase;
+  // The multiplier says which way the rate is read; the book's is the rate
+  // row's (none for the basic currency).
+  const CStringW writtenMultiplier = row.GetField(kExchangeMultiplier);
+  if (writtenMultiplier.HasText()) {
+    CStringW computed;
+    Riga rateRow;
+    if (!basic && book.FindCurrencyRateRow(currency, rateRow)) computed = rateRow.GetField(dbl::rate::kMultiplier);
+    if (!(ImportedMultiplier(writtenMultiplier) == ImportedMultiplier(computed))) {
+      RefuseNotComputed(refusals, line, row, kExchangeMultiplier, computed.IsEmpty() ? CStringW(u"1") : computed);
+      return false;
+    }
+  }
+  // The base amount and the rate as the recheck reads the completed row.
+  TipoMovDoppia record;
+  book.ReadTransactionRow(-1, completed, record);
+  if (record.rateWithBasicAmounts) {
+    RefuseNotComputed(refusals, line, row, kExchangeRate, CStringW(u"1"));
+    return false;
+  }
+  if (record.rateNotCalculated || record.twoBasicAmounts) {
+    RefuseNotComputed(refusals, line, row, kAmount, record.amountFromCurrency);
+    return false;
+  }
+  return true;
+}
+
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   ContDoppia* doubleEntry = kind.AsContDoppia();
   using namespace dbl::trans;
@@ -560,7 +611,10 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
     }
     return false;
   }
-  return true;
+  // A multiplier, rate or base amount written otherwise than the book
+  // computes them: the row would be read at a rate the other way round, or
+  // kept in error and left out of the VAT summary.
+  return CheckImportedCurrencyValues(*doubleEntry, row, completed, line, refusals);
 }
 
 int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals) {

@@ -28,6 +28,7 @@
 
 class BDTabDati;
 class ContBase;
+class ContDoppia;
 class ImportRefusals;
 struct ImportHeaderFaults;
 struct ImportTextOrigins;
@@ -244,6 +245,14 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
 // that differs (as a magnitude) from what the code gives for the row's
 // Amount is refused, naming the code's value.
 bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
+// Part of it: in a multi-currency book, a row whose written ExchangeMultiplier
+// is not the rate row's of its currency (empty counting as 1), whose
+// ExchangeRate in the basic currency is not 1, or whose written Amount is not
+// what the recheck computes from the amount in currency at the rate (the row
+// completed as CompleteImportedCurrency completes it) is refused, naming the
+// value the book computes.
+bool CheckImportedCurrencyValues(ContDoppia& book, const Riga& row, const Riga& completed, int32_t line,
+                                 ImportRefusals& refusals);
 // The rows those checks took, completed in a multi-currency book as the grid
 // completes a row (its base amount, currency and rate).
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);

@@ -12,6 +12,7 @@
 #include "document/TipoDato.h"
 #include "document/TipoVisteList.h"
 #include "foundation/Progress.h"
+#include "foundation/Riga.h"
 #include "journal/JournalIds.h"
 #include "shell/StringIds.h"
 
@@ -21,6 +22,9 @@ using namespace jrn::field;
 namespace sid = StringIds;
 
 constexpr int kColumnWidth = 220;
+
+// Units of the entries set on a selected row by the selection's steps.
+constexpr uint32_t kRoomForSetFields = 48;
 
 enum ColumnKind { kText, kAmountColumn, kCurrencyAmount, kNumberColumn, kDateColumn };
 
@@ -103,11 +107,104 @@ TipoDato MakeType(ColumnKind kind, const DecimalFormat& amount, const DecimalFor
 
 }  // namespace
 
+JournalRowStates JournalRowStates::Of(const Riga& row) {
+  JournalRowStates states;
+  states.attribute1 = row.attribute1;
+  states.attribute2 = row.attribute2;
+  states.attribute3 = row.attribute3;
+  states.protection = row.protection;
+  states.messageLevel = row.messageLevel;
+  states.textStyle = row.textStyle;
+  states.sourceIndex = row.sourceIndex;
+  states.copyMark = row.copyMark;
+  states.newPage = row.newPage;
+  return states;
+}
+
+void JournalRowStates::ApplyTo(Riga& row) const {
+  row.attribute1 = attribute1;
+  row.attribute2 = attribute2;
+  row.attribute3 = attribute3;
+  row.protection = protection;
+  row.messageLevel = messageLevel;
+  row.textStyle = textStyle;
+  row.sourceIndex = sourceIndex;
+  row.copyMark = copyMark;
+  row.newPage = newPage;
+}
+
 JournalBase::JournalBase(ContBase* conta) : m_conta(conta) {}
 
 void JournalBase::Build() {}
 
-BDTabDati* JournalBase::Show() { return CreateTable(m_rows); }
+BDTabDati* JournalBase::Show() {
+  BDTabDati* table = CreateTable(GetRows());
+  // The table's rows share the records made for it: the journal keeps no
+  // second set of them.
+  m_tableRows.RemoveAll();
+  m_tableRowsMade = false;
+  return table;
+}
+
+uint32_t JournalBase::StatesIndex(const JournalRowStates& states) {
+  // Nearly every row has a new row's states; the few others are looked for
+  // among the last ones kept.
+  if (states == m_states.front()) return 0;
+  const size_t from = m_states.size() > 64 ? m_states.size() - 64 : 1;
+  for (size_t i = m_states.size(); i-- > from;) {
+    if (m_states[i] == states) return static_cast<uint32_t>(i);
+  }
+  m_states.push_back(states);
+  return static_cast<uint32_t>(m_states.size() - 1);
+}
+
+void JournalBase::AppendRow(JournalRow&& row, const JournalRowStates& states) {
+  if (m_rowCount % kChunkRows == 0 && static_cast<size_t>(m_rowCount / kChunkRows) == m_chunks.size()) {
+    m_chunks.push_back(std::make_unique<JournalRow[]>(kChunkRows));
+  }
+  JournalRow& placed = RowAt(m_rowCount);
+  placed = std::move(row);
+  placed.states = StatesIndex(states);
+  placed.rowId = ++m_lastRowId;
+  ++m_rowCount;
+  m_tableRowsMade = false;
+}
+
+void JournalBase::RemoveAllRows() {
+  m_chunks.clear();
+  m_rowCount = 0;
+  m_lastRowId = 0;
+  m_states.resize(1);
+  m_tableRows.RemoveAll();
+  m_tableRowsMade = false;
+}
+
+void JournalBase::CopyRow(const JournalRow& row, Riga& output, bool withRoom) const {
+  m_states[row.states].ApplyTo(output);
+  output.rowId = row.rowId;
+  if (!withRoom) {
+    row.values.CopyRecordTo(output.values);
+    return;
+  }
+  const uint32_t length = row.values.RecordLength();
+  char16_t* units = output.values.ResetToExactLength(length + kRoomForSetFields);
+  if (units == nullptr) return;
+  row.values.WriteRecord(units);
+  output.values.Truncate(length);
+}
+
+const RigaList& JournalBase::GetRows() const {
+  if (m_tableRowsMade) return m_tableRows;
+  m_tableRows.RemoveAll();
+  m_tableRows.Reserve(m_rowCount);
+  for (int32_t i = 0; i < m_rowCount; ++i) {
+    auto copy = std::make_unique<Riga>();
+    CopyRow(RowAt(i), *copy);
+    m_tableRows.AppendOwnedRow(std::move(copy));
+  }
+  m_tableRowsMade = true;
+  return m_tableRows;
+}
 
 ColonnaList& JournalBase::BuildColumns(ColonnaList& columns) {
   const unsigned language = m_conta->GetLanguage();

@@ -4,6 +4,12 @@
 // of journal/JournalIds.h), the files that gave them, and their display as
 // the protected table 161 "Journal" of the file.
 //
+// A journal row (JournalRow) shares the values it has in common with its
+// source row and with the other rows of its account (SharedRowValues): a
+// reader sees each row's values as one record, the same a whole copy would
+// hold, through the row's lookups or a table row made of it (CopyRow,
+// GetRows).
+//
 // A concrete journal fills the rows in Build; Show replaces the rows of the
 // file's table 161 with copies of them (one empty row when there is none),
 // keeping no link between the table and the journal. Show before Build shows
@@ -14,16 +20,20 @@
 //
 // Errors: nothing throws; a journal without a file shows nothing (null).
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/ColonnaList.h"
 #include "foundation/CStringW.h"
 #include "foundation/RigaList.h"
+#include "foundation/SharedRowValues.h"
 #include "journal/JournalCodes.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 
 class BDTabDati;
 class ContBase;
+class Riga;
 
 struct JournalFileInfo {
   CStringW fileName;   // full path
@@ -41,6 +51,37 @@ struct JournalAccountInfo {
   CStringW section;
   CStringW balance;
   CStringW spare[4];  // kept empty
+  // The account data a journal row of the account carries but the amount by
+  // section, as its record (JournalTransactions::AddAccountData's order):
+  // the rows share it.
+  ContCampo rowData;
+};
+
+// The states a journal row keeps of its source row.
+struct JournalRowStates {
+  int32_t attribute1 = 0;
+  int32_t attribute2 = 0;
+  int32_t attribute3 = 0;
+  int32_t protection = 0;
+  int32_t messageLevel = 0;
+  int32_t textStyle = 0;
+  int32_t sourceIndex = -1;
+  int32_t copyMark = 0;
+  bool newPage = false;
+
+  bool operator==(const JournalRowStates& other) const = default;
+  static JournalRowStates Of(const Riga& row);
+  void ApplyTo(Riga& row) const;
+};
+
+// One row of a journal: its values, its id, its states (an index into the
+// journal's states; 0 those of a new row) and which of its shared parts
+// holds its account data (0 none, else the part's index plus one).
+struct JournalRow {
+  SharedRowValues values;
+  int32_t rowId = 0;
+  uint32_t states : 30 = 0;
+  uint32_t accountPart : 2 = 0;
 };
 
 class JournalBase {
@@ -59,8 +100,26 @@ class JournalBase {
   virtual BDTabDati* Show();
 
   ContBase* GetConta() const { return m_conta; }
-  const RigaList& GetRows() const { return m_rows; }
-  RigaList& GetRows() { return m_rows; }
+  int32_t GetRowCount() const { return m_rowCount; }
+  const JournalRow& GetRow(int32_t index) const { return RowAt(index); }
+  // The row's values (a change is seen by the table rows made after it).
+  JournalRow& EditRow(int32_t index) {
+    m_tableRowsMade = false;
+    return RowAt(index);
+  }
+  // The row appended with the next id; its states as a row's (Of).
+  void AppendRow(JournalRow&& row, const JournalRowStates& states);
+  // Index of the states among the journal's (appended when new).
+  uint32_t StatesIndex(const JournalRowStates& states);
+  void RemoveAllRows();
+  // The row as a table row: its id, states and whole record, in an exact
+  // block (the pool's when one is in use); withRoom, the block also has
+  // room for the few fields a selection's steps set on the row next (its
+  // group, the balances), so that setting them does not move the record.
+  void CopyRow(const JournalRow& row, Riga& output, bool withRoom = false) const;
+  // Every row as a table row (CopyRow), made when asked and kept until the
+  // rows change: for the table and for readers of a few rows.
+  const RigaList& GetRows() const;
   const JournalCodeMap<JournalFileInfo>& GetFiles() const { return m_files; }
 
  protected:
@@ -84,6 +143,21 @@ class JournalBase {
   BDTabDati* MakeTable(const RigaList& rows, const std::vector<ViewSpec>& views);
 
   ContBase* m_conta;
-  RigaList m_rows;
   JournalCodeMap<JournalFileInfo> m_files;
+
+ private:
+  // The rows lie in chunks of a fixed count: a journal of millions of rows
+  // grows without moving them.
+  static constexpr int32_t kChunkRows = 1 << 16;
+  const JournalRow& RowAt(int32_t index) const {
+    return m_chunks[static_cast<size_t>(index / kChunkRows)][index % kChunkRows];
+  }
+  JournalRow& RowAt(int32_t index) { return m_chunks[static_cast<size_t>(index / kChunkRows)][index % kChunkRows]; }
+
+  std::vector<std::unique_ptr<JournalRow[]>> m_chunks;
+  int32_t m_rowCount = 0;
+  int32_t m_lastRowId = 0;
+  std::vector<JournalRowStates> m_states = std::vector<JournalRowStates>(1);
+  mutable RigaList m_tableRows;
+  mutable bool m_tableRowsMade = false;
 };

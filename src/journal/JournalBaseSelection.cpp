@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,14 +47,16 @@ class PreparedFilters {
     }
   }
 
-  bool Passes(const Riga& row) const {
+  // Of a row's values: a table row's or a journal row's.
+  template <class Values>
+  bool Passes(const Values& values) const {
     std::u16string_view prepared[kPreparedColumns];
     std::vector<std::u16string_view> many;
     const std::u16string_view* views = prepared;
     if (m_keys) {
-      row.values.GetFieldViews(*m_keys, prepared);
+      values.GetFieldViews(*m_keys, prepared);
     } else {
-      for (int column : m_columns) many.push_back(row.GetFieldView(column));
+      for (int column : m_columns) many.push_back(values.GetFieldView(column));
       views = many.data();
     }
     bool result = m_criteria.allFilters;
@@ -84,21 +87,37 @@ class PreparedFilters {
   std::optional<ContCampo::FieldKeys> m_keys;
 };
 
-// Rows from which the filters of a selection are evaluated on several
-// threads: below, the walk costs less than starting them.
+// Rows from which the filters of a selection are evaluated, and its rows
+// copied, on several threads: below, the walk costs less than starting
+// them.
 constexpr int32_t kParallelFilterRows = 65536;
 
-// Whether each row of the source passes the filters (1) or not (0), the
-// rows shared out among threads: the walk only reads the rows.
-std::vector<uint8_t> FilterInParallel(const RigaList& source, const PreparedFilters& filters) {
-  const int32_t count = source.GetCount();
-  std::vector<uint8_t> passed(static_cast<size_t>(count), 0);
-  RowWorkers workers(RowWorkers::ThreadsFor(0, count));
-  workers.Run(count, [&](int32_t i) {
-    passed[static_cast<size_t>(i)] = filters.Passes(*source.GetAt(i)) ? 1 : 0;
-  });
-  return passed;
-}
+// The rows of a table row list as a selection reads them.
+class TableRowsSource {
+ public:
+  explicit TableRowsSource(const RigaList& rows) : m_rows(rows) {}
+  int32_t Count() const { return m_rows.GetCount(); }
+  const ContCampo& Values(int32_t i) const { return m_rows.GetAt(i)->values; }
+  // A copy shares its values with the source row.
+  void Copy(int32_t i, Riga& output) const { output = *m_rows.GetAt(i); }
+
+ private:
+  const RigaList& m_rows;
+};
+
+// The rows of a journal as a selection reads them.
+class JournalRowsSource {
+ public:
+  explicit JournalRowsSource(const JournalBase& journal) : m_journal(journal) {}
+  int32_t Count() const { return m_journal.GetRowCount(); }
+  const SharedRowValues& Values(int32_t i) const { return m_journal.GetRow(i).values; }
+  // A copy is the row's whole record, in a block with room for the fields
+  // the selection's steps set (the group, the balances).
+  void Copy(int32_t i, Riga& output) const { m_journal.CopyRow(m_journal.GetRow(i), output, true); }
+
+ private:
+  const JournalBase& m_journal;
+};
 
 void AddAmount(CStringW& sum, const CStringW& amount, const DecimalFormat& format) {
   if (amount.HasText()) sum.AddNumber(amount, format.decimals, format.rounding);
@@ -197,46 +216,73 @@ DecimalFormat JournalBaseSelection::CurrencyFormat() const {
 }
 
 bool JournalBaseSelection::PassesFilters(const Riga& row, const JournalSelectionCriteria& criteria) {
-  return PreparedFilters(criteria).Passes(row);
+  return PreparedFilters(criteria).Passes(row.values);
 }
 
 void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
                                   const JournalSelectionCriteria& criteria, bool clearDestination) const {
+  SelectRows(TableRowsSource(source), destination, criteria, clearDestination);
+}
+
+template <class Source>
+void JournalBaseSelection::SelectRows(const Source& source, RigaList& destination,
+                                      const JournalSelectionCriteria& criteria, bool clearDestination) const {
   if (clearDestination) destination.RemoveAll();
   const DecimalFormat amountFormat = AmountFormat();
   const DecimalFormat currencyFormat = CurrencyFormat();
   const DatiSelezionaPeriodo& period = criteria.period;
   CStringW carried;
   CStringW carriedCurrency;
-  CStringW date;
+  CStringW amount;
   const PreparedFilters filters(criteria);
-  // A large source is filtered on several threads first; the rows are
-  // then taken in their order, as from the walk of one thread.
-  const int32_t count = source.GetCount();
-  std::vector<uint8_t> passed;
-  if (count >= kParallelFilterRows) passed = FilterInParallel(source, filters);
-  // The copies share their values with the source rows; the rows
-  // themselves lie in the pool's chunks.
-  BlockPool pool;
-  HugePageScope hugePages(JournalWantsHugePages(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const Riga* row = source.GetAt(i);
-    if (passed.empty() ? !filters.Passes(*row) : passed[static_cast<size_t>(i)] == 0) continue;
-    if (period.specified) {
-      const std::u16string_view units = row->GetFieldView(trans::kDate);
-      date.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
-      if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) {
-        AddAmount(carried, row->GetField(kAmount), amountFormat);
-        AddAmount(carriedCurrency, row->GetField(kAmountCurrency), currencyFormat);
-        continue;
+  const int32_t count = source.Count();
+  const bool hugePages = JournalWantsHugePages(count);
+  // What becomes of each row: left out, copied, or carried forward.
+  enum : uint8_t { kLeftOut, kCopied, kCarried };
+  const auto assign = [](CStringW& text, std::u16string_view units) -> const CStringW& {
+    text.Empty();
+    if (!units.empty()) text.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+    return text;
+  };
+  const auto classify = [&](const auto& values) -> uint8_t {
+    if (!filters.Passes(values)) return kLeftOut;
+    if (!period.specified) return kCopied;
+    CStringW date;
+    assign(date, values.GetFieldView(trans::kDate));
+    if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) return kCarried;
+    return period.ContainsDate(date) ? kCopied : kLeftOut;
+  };
+  // A large source is filtered, and its rows copied, on several threads
+  // (each with a block pool of its own); the rows are then taken, and the
+  // carry-forward summed, in the source's order on this thread.
+  const size_t slots = RowWorkers::SlotsFor(count);
+  std::vector<uint8_t> fate(slots, kLeftOut);
+  std::vector<std::unique_ptr<Riga>> copies(slots);
+  const auto read = [&](int32_t i) {
+    const size_t slot = static_cast<size_t>(i) % slots;
+    fate[slot] = classify(source.Values(i));
+    if (fate[slot] != kCopied) return;
+    HugePageScope pages(hugePages);
+    copies[slot] = Riga::NewPooled();
+    source.Copy(i, *copies[slot]);
+  };
+  const auto take = [&](int32_t first, int32_t last) {
+    for (int32_t i = first; i < last; ++i) {
+      const size_t slot = static_cast<size_t>(i) % slots;
+      if (fate[slot] == kCarried) {
+        const auto& values = source.Values(i);
+        AddAmount(carried, assign(amount, values.GetFieldView(kAmount)), amountFormat);
+        AddAmount(carriedCurrency, assign(amount, values.GetFieldView(kAmountCurrency)), currencyFormat);
+      } else if (fate[slot] == kCopied) {
+        copies[slot]->rowId = destination.NextRowId();
+        destination.AppendOwnedRow(std::move(copies[slot]));
       }
-      if (!period.ContainsDate(date)) continue;
     }
-    std::unique_ptr<Riga> copy = Riga::NewPooled();
-    *copy = *row;
-    copy->rowId = destination.NextRowId();
-    destination.AppendOwnedRow(std::move(copy));
-  }
+    return true;
+  };
+  RowWorkers workers(count >= kParallelFilterRows ? RowWorkers::ThreadsFor(0, count) : 1);
+  HugePageScope pages(hugePages);
+  workers.Stream(count, read, take, true);
   if (!criteria.carryForward || (carried.IsEmpty() && carriedCurrency.IsEmpty())) return;
   Riga carry;
   carry.SetField(kAmount, carried);
@@ -247,7 +293,7 @@ void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
 }
 
 void JournalBaseSelection::SelectFromJournal(const JournalSelectionCriteria& criteria, bool clear) {
-  if (m_journal != nullptr) Select(m_journal->GetRows(), m_rows, criteria, clear);
+  if (m_journal != nullptr) SelectRows(JournalRowsSource(*m_journal), m_rows, criteria, clear);
 }
 
 void JournalBaseSelection::SelectFrom(const RigaList& source, const JournalSelectionCriteria& criteria,

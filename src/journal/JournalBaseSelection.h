@@ -19,9 +19,9 @@
 // Rounding: sums of amounts use the file's amount decimals and rounding,
 // sums of amounts in currency the base data's currency decimals.
 // Threads: a selection from a large source (65,536 rows or more) evaluates
-// the filters on several threads, which only read the rows; the rows are
-// then kept, and the carry-forward summed, in the source's order on the
-// caller's thread.
+// the filters and copies the rows kept on several threads, which only read
+// the source; the copies are then taken, and the carry-forward summed, in
+// the source's order on the caller's thread.
 
 #include <memory>
 #include <vector>
@@ -122,6 +122,10 @@ class JournalBaseSelection {
   const RigaList& GetRows() const { return m_rows; }
 
  private:
+  // Select over a source of rows (a table row list's or a journal's).
+  template <class Source>
+  void SelectRows(const Source& source, RigaList& destination, const JournalSelectionCriteria& criteria,
+                  bool clearDestination) const;
   DecimalFormat AmountFormat() const;
   DecimalFormat CurrencyFormat() const;
 

@@ -56,19 +56,6 @@ bool IsDerivedField(int key) {
          (key >= kAccountDescription && key <= kAccountGrPath) || key == kAmountSection;
 }
 
-// The states of the source row a journal row keeps (its texts aside).
-void CopyStates(const Riga& from, Riga& to) {
-  to.attribute1 = from.attribute1;
-  to.attribute2 = from.attribute2;
-  to.attribute3 = from.attribute3;
-  to.protection = from.protection;
-  to.messageLevel = from.messageLevel;
-  to.textStyle = from.textStyle;
-  to.sourceIndex = from.sourceIndex;
-  to.newPage = from.newPage;
-  to.copyMark = from.copyMark;
-}
-
 // Keeps the progress levels paired on every way out.
 class ProgressLevel {
  public:
@@ -95,12 +82,10 @@ struct JournalBuilder::Posting {
 JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
     : m_conta(conta), m_journal(journal) {}
 
-RigaList& JournalBuilder::Rows() { return m_journal->GetRows(); }
-
 void JournalBuilder::Run(const CStringW& originTag) {
   m_originTag = originTag;
   m_param = m_journal->GetParam();
-  m_first = Rows().GetCount();
+  m_first = m_journal->GetRowCount();
   if (originTag == u"C") {
     // The file's own lists first: its rows are written with their account data.
     RigaList& accounts = m_journal->GetAccountList();
@@ -112,19 +97,18 @@ void JournalBuilder::Run(const CStringW& originTag) {
     m_journal->PrepareAccountInfo();
   }
   CollectCashAccounts(m_conta->GetAccounts());
-  // Room for the rows this file likely gives: its openings and two
-  // postings per transaction.
-  int32_t expected = Rows().GetCount();
+  // The rows this file likely gives: its openings and two postings per
+  // transaction.
+  int32_t expected = 0;
   if (m_param.addOpeningAmounts && m_conta->GetAccounts() != nullptr) {
     expected += m_conta->GetAccounts()->GetRowCount();
   }
   if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
     expected += 2 * m_conta->GetTransactions()->GetRowCount();
   }
-  Rows().Reserve(expected);
-  // The journal rows lie in large chunks, not one allocation each.
+  // The rows' own records lie in large chunks, not one allocation each.
   BlockPool pool;
-  m_hugePages = JournalWantsHugePages(expected - m_first);
+  m_hugePages = JournalWantsHugePages(expected);
   HugePageScope hugePages(m_hugePages);
   if (m_param.addOpeningAmounts) AddOpeningRows(jrn::kind::kActual);
   if (m_param.addTransactions && m_conta->GetTransactions() != nullptr) {
@@ -178,6 +162,13 @@ void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
 
 void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields) {
   m_prefix.clear();
+  // A source record without journal fields, with each key once, is shared
+  // by the rows as it is: its entries are those a copy would take.
+  if (SharedRowValues::IsShareable(values, kFirstJournalField, kLastJournalField)) {
+    m_source = &values;
+    return;
+  }
+  m_source = nullptr;
   // The value of each entry is read where the walk stands; a key met again
   // (a record with a repeated key) takes its first entry's value, as a
   // lookup of the key gives it.
@@ -199,6 +190,18 @@ void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingField
                             (static_cast<uint32_t>(static_cast<uint16_t>(units[position + 2])) << 16);
     Put(m_prefix, key, std::u16string_view(units + position + 3, length));
   }
+}
+
+const ContCampo* JournalBuilder::CommonEntries(std::u16string_view units) {
+  if (units.empty()) return nullptr;
+  auto found = m_common.find(units);
+  if (found != m_common.end()) return &found->second;
+  // Rows whose entries are seldom alike (many cost centres) keep theirs
+  // once the records kept are that many.
+  if (m_common.size() >= kCommonEntriesKept) return nullptr;
+  ContCampo record;
+  if (!record.AssignUnits(units.data(), static_cast<uint32_t>(units.size()))) return nullptr;
+  return &m_common.emplace(std::u16string(units), record).first->second;
 }
 
 const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view account) {
@@ -281,22 +284,46 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
                                          int accountType, std::u16string_view contra) {
   if (!m_param.accounts.empty() && m_param.accounts.count(account) == 0) return;
   // The account and its data first: the selections read them most, and a
-  // walk of the record stops at the field it looks for.
+  // walk of the record stops at the field it looks for. The account data
+  // (but the amount by section) and the source row's entries are shared
+  // records, spliced in where a whole record holds them.
   std::u16string& record = m_record;
   record.clear();
+  const ContCampo* parts[SharedRowValues::kMaxParts];
+  uint32_t offsets[SharedRowValues::kMaxParts];
+  int count = 0;
+  uint32_t accountPart = 0;
   Put(record, kAccount, account);
   if (const JournalAccountInfo* info = FindRowInfo(account)) {
-    JournalTransactions::AddAccountData(*info, amount, [&record](int key, std::u16string_view value) {
-      Put(record, key, value);
-    }, m_negated);
+    if (info->rowData.HasText()) {
+      parts[count] = &info->rowData;
+      offsets[count++] = static_cast<uint32_t>(record.size());
+      accountPart = static_cast<uint32_t>(count);
+    }
+    Put(record, kAmountSection, JournalTransactions::AmountBySection(*info, amount, m_negated));
   }
   record.append(m_posting);
+  if (m_source != nullptr && m_source->HasText()) {
+    parts[count] = m_source;
+    offsets[count++] = static_cast<uint32_t>(record.size());
+  }
+  const size_t common = record.size();
   record.append(m_prefix);
   Put(record, kPeriodYear, m_year.View());
   Put(record, kPeriodFourMonths, m_third.View());
   Put(record, kPeriodMonth, m_month.View());
   Put(record, kVatCodeWithoutSign, m_vatWithoutSign.View());
   Put(record, kFileOrigin, m_originTag.View());
+  // The types, cost centres, period, VAT code and origin that follow a
+  // shared source are alike in the rows of many source rows: one record
+  // shared by them all.
+  if (m_source != nullptr) {
+    if (const ContCampo* alike = CommonEntries(std::u16string_view(record).substr(common))) {
+      record.resize(common);
+      parts[count] = alike;
+      offsets[count++] = static_cast<uint32_t>(common);
+    }
+  }
   // A movement of an account whose contra is a cash account: the cash flow.
   if (!m_cashAccounts.empty() && m_operationType == jrn::kind::kMovement &&
       accountType == jrn::kind::kAccount && m_cashAccounts.count(account) == 0 &&
@@ -304,19 +331,17 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
     Put(record, kCashFlowContraAccount, account);
     Put(record, kCashFlowAmount, JournalNegated(amount, m_negated));
   }
-  // The row keeps the states of its source; its values are an exact copy
-  // in the pool's chunks (the journal holds millions of rows).
-  std::unique_ptr<Riga> row = Riga::NewPooled();
-  if (m_states != nullptr) CopyStates(*m_states, *row);
-  char16_t* units = row->values.ResetToExactLength(static_cast<uint32_t>(record.size()));
-  if (units != nullptr) std::copy(record.begin(), record.end(), units);
+  // The row keeps the states of its source; its own entries are an exact
+  // copy in the pool's chunks (the journal holds millions of rows).
+  JournalRow row;
+  row.values.Assign(record, parts, offsets, count);
+  row.accountPart = accountPart;
+  const JournalRowStates states = m_states != nullptr ? JournalRowStates::Of(*m_states) : JournalRowStates();
   if (m_sink != nullptr) {
-    m_sink->push_back(std::move(row));
+    m_sink->emplace_back(std::move(row), states);
     return;
   }
-  RigaList& rows = Rows();
-  row->rowId = rows.NextRowId();
-  rows.AppendOwnedRow(std::move(row));
+  m_journal->AppendRow(std::move(row), states);
 }
 
 void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
@@ -454,7 +479,7 @@ bool NamesGroupAccount(const TipoMovDoppia& record) {
 // walk steps of its rows, and its rows written only as they are taken in
 // (their row index and the place of their postings among the block's rows).
 struct JournalBuilder::ReadBlock {
-  std::vector<std::unique_ptr<Riga>> rows;
+  std::vector<std::pair<JournalRow, JournalRowStates>> rows;
   std::vector<GroupStep> steps;
   std::vector<std::pair<int32_t, size_t>> later;
 };
@@ -520,13 +545,12 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
 
   ContDoppia::ProbableGroupWalk groups(kind.GetFileAmountFormat());
   ProgressLevel progress(count, 0);
-  RigaList& rows = Rows();
   PostingSide sides[2];
-  const auto takeRows = [&rows](ReadBlock& block, size_t& from, size_t to) {
+  JournalTransactions& journal = *m_journal;
+  const auto takeRows = [&journal](ReadBlock& block, size_t& from, size_t to) {
     for (; from < to; ++from) {
-      std::unique_ptr<Riga>& row = block.rows[from];
-      row->rowId = rows.NextRowId();
-      rows.AppendOwnedRow(std::move(row));
+      auto& [row, states] = block.rows[from];
+      journal.AppendRow(std::move(row), states);
     }
   };
   const auto takeBlocks = [&](int32_t first, int32_t last) {
@@ -757,7 +781,7 @@ void JournalBuilder::MergePreviousYearAccounts() {
   // The file's rows are looked at on several threads (the known codes are
   // only read); the first code missing ends the look.
   std::atomic<bool> missing{false};
-  const RigaList& rows = Rows();
+  const JournalTransactions& journal = *m_journal;
   int keys[1 + kSegmentCount] = {kAccount};
   for (int i = 0; i < kSegmentCount; ++i) keys[1 + i] = kSegment1 + i;
   const ContCampo::FieldKeys fields(keys, 1 + kSegmentCount);
@@ -769,7 +793,7 @@ void JournalBuilder::MergePreviousYearAccounts() {
   const auto look = [&](int32_t r) {
     if (missing.load(std::memory_order_relaxed)) return;
     std::u16string_view views[1 + kSegmentCount];
-    rows.GetAt(m_first + r)->values.GetFieldViews(fields, views);
+    journal.GetRow(m_first + r).values.GetFieldViews(fields, views);
     bool unknown = !views[0].empty() && codes.count(views[0]) == 0;
     std::u16string segment;
     for (int i = 1; i <= kSegmentCount && !unknown; ++i) {
@@ -780,7 +804,7 @@ void JournalBuilder::MergePreviousYearAccounts() {
     }
     if (unknown) missing.store(true, std::memory_order_relaxed);
   };
-  const int32_t count = rows.GetCount() - m_first;
+  const int32_t count = journal.GetRowCount() - m_first;
   RowWorkers workers(RowWorkers::ThreadsFor(0, count));
   workers.Run(count, look);
   if (!missing.load()) return;

@@ -10,10 +10,12 @@
 // accounts (all months of one account together).
 //
 // A journal row keeps every field of its source row beside the journal
-// fields (not the texts as typed). Each row is written once, entry after entry,
-// in a working record, with the account data the journal holds for its
-// account (JournalTransactions::FindRowInfo), and copied exactly into the
-// chunks of a block pool. The Transactions rows of a double-entry file are
+// fields (not the texts as typed). Its own entries are written once, entry
+// after entry, in a working record and copied exactly into the chunks of a
+// block pool; the source row's values and the account data the journal
+// holds for its account (JournalTransactions::FindRowInfo) are shared with
+// the row (JournalRow), not copied. A source row whose values hold journal
+// fields or a repeated key is copied into the row as before. The Transactions rows of a double-entry file are
 // read on several threads, each thread writing the rows of its blocks of
 // source rows; the blocks are taken into the journal in order, where the
 // probable group that a one-sided row books against is worked out. A row
@@ -25,14 +27,18 @@
 // Rounding: the monthly budget amounts use the file's amount decimals and
 // rounding.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
+#include "journal/JournalBase.h"
 #include "journal/JournalCodes.h"
 #include "journal/JournalTransactionsParam.h"
 
@@ -93,15 +99,13 @@ class JournalBuilder {
   void AddReadRow(int lineType, int operationType, const Riga& row, const class TipoMovBase& record,
                   const PostingSide* sides, std::u16string_view groupContra);
 
-  // The journal's rows; this run's begin at m_first.
-  RigaList& Rows();
-
   // A field appended to a record written entry after entry in the record
   // layout (each key once); an empty value is no entry.
   static void Put(std::u16string& units, int key, std::u16string_view value);
   static void PutInt(std::u16string& units, int key, int value);
   // The entries of the values as the row's shared fields, those the
-  // posting writes itself left out.
+  // posting writes itself left out: the values themselves (m_source) when
+  // they can be shared, else their entries copied into m_prefix.
   void PutEntriesOf(const ContCampo& values, bool keepPostingFields);
   // What the postings of one source row share: the row whose states they
   // keep, the operation type, the period keys of the date and the VAT code
@@ -132,9 +136,13 @@ class JournalBuilder {
   // The account data the journal's rows carry for the account
   // (JournalTransactions::FindRowInfo), through the memo below.
   const JournalAccountInfo* FindRowInfo(std::u16string_view account);
+  // The record of those entries (units laid out as a record's) that the
+  // rows share, kept by this builder; null when it keeps too many.
+  const ContCampo* CommonEntries(std::u16string_view units);
 
   ContBase* m_conta;
   int32_t m_first = 0;
+  const ContCampo* m_source = nullptr;  // the source values the rows share; null: copied
   std::u16string m_prefix;     // the fields all postings of the row share
   std::u16string m_posting;    // the fields of the posting being written
   std::u16string m_record;     // the row's record as it is put together
@@ -151,7 +159,7 @@ class JournalBuilder {
   JournalTransactions* m_journal;
   // Where the rows go when not straight into the journal: a reading
   // thread's block; they get their ids as they are taken in, in order.
-  std::vector<std::unique_ptr<Riga>>* m_sink = nullptr;
+  std::vector<std::pair<JournalRow, JournalRowStates>>* m_sink = nullptr;
   bool m_hugePages = false;  // the run's pools ask for huge pages
   // The accounts looked up last, by a hash of their code.
   struct InfoMemo {
@@ -161,6 +169,13 @@ class JournalBuilder {
   };
   static constexpr size_t kInfoMemoSlots = 4096;
   std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
+  // The records of entries that many rows have alike (CommonEntries).
+  struct UnitsHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view units) const { return std::hash<std::u16string_view>()(units); }
+  };
+  static constexpr size_t kCommonEntriesKept = 4096;
+  std::unordered_map<std::u16string, ContCampo, UnitsHash, std::equal_to<>> m_common;
   JournalTransactionsParam m_param;
   CStringW m_originTag;
 };

@@ -47,6 +47,9 @@ inline constexpr int kInvoiceDaysPastDue = 2045;
 inline constexpr int kInvoiceLastReminder = 2046;
 inline constexpr int kSegment1 = 2060;          // segments 1 to 10: 2060 to 2069
 inline constexpr int kSegmentCount = 10;
+// The range of the journal's own fields (2001 to 2069).
+inline constexpr int kFirstJournalField = kGroup;
+inline constexpr int kLastJournalField = kSegment1 + kSegmentCount - 1;
 // A work field of the group totals: a group with detail rows gets bit 1.
 inline constexpr int kTotalsFlag = 204;
 }  // namespace field

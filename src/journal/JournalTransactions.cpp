@@ -43,6 +43,28 @@ bool BeginsWith(const CStringW& text, const char16_t* prefix) {
   return text.StartsWith(CStringW(prefix));
 }
 
+// A journal row's fields read as a table row's.
+class RowFields {
+ public:
+  explicit RowFields(const JournalRow& row) : m_values(row.values) {}
+  std::u16string_view GetFieldView(int key) const { return m_values.GetFieldView(key); }
+  CStringW GetField(int key) const {
+    const std::u16string_view view = m_values.GetFieldView(key);
+    CStringW text;
+    if (!view.empty()) text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+    return text;
+  }
+  int32_t GetFieldInt(int key) const { return CStringWBase::ToInt(m_values.GetFieldView(key)); }
+
+ private:
+  const SharedRowValues& m_values;
+};
+
+// The own field of the journal's row set as ContCampo::SetField sets it.
+void SetRowField(JournalBase& journal, int32_t index, int key, std::u16string_view value) {
+  journal.EditRow(index).values.SetOwnField(key, value);
+}
+
 }  // namespace
 
 JournalTransactions::JournalTransactions(ContBase* conta) : JournalBase(conta) {}
@@ -51,7 +73,7 @@ CStringW JournalTransactions::Today() const { return m_today.HasText() ? m_today
 
 void JournalTransactions::Build() {
   if (m_conta == nullptr) return;
-  m_rows.RemoveAll();
+  RemoveAllRows();
   m_files.clear();
   m_accounts.RemoveAll();
   m_categories.RemoveAll();
@@ -190,31 +212,61 @@ void JournalTransactions::CompleteRows() {
   m_rowsInfo = m_accountInfo;
   m_rowsInfoIndex.clear();
   m_rowsInfoIndex.reserve(m_rowsInfo.size());
-  for (const auto& [code, info] : m_rowsInfo) m_rowsInfoIndex.emplace(code.View(), &info);
+  for (auto& [code, info] : m_rowsInfo) {
+    info.rowData = AccountRowData(info);
+    m_rowsInfoIndex.emplace(code.View(), &info);
+  }
   if (changed.empty()) return;
 
-  // Each such row is written in a working record and copied back exactly
-  // into the pool's chunks: no row grows a buffer of its own.
+  // Each such row gets the account's data anew after its other entries
+  // (where setting them on a whole record puts them); its own entries are
+  // copied exactly into the pool's chunks.
   BlockPool pool;
-  ContCampo values;
   std::u16string buffer;
-  for (const auto& row : m_rows) {
-    const std::u16string_view account = row->GetFieldView(kAccount);
+  std::u16string amount;
+  for (int32_t i = 0; i < GetRowCount(); ++i) {
+    const JournalRow& read = GetRow(i);
+    const std::u16string_view account = read.values.GetFieldView(kAccount);
     if (account.empty() || changed.count(account) == 0) continue;
-    values.AssignChars(row->values.GetRawBuffer(), row->values.GetLength());
-    values.RemoveFieldRange(kAccountDescription, kAccountGrPath);
-    values.RemoveField(kAmountSection);
-    if (const JournalAccountInfo* info = FindRowInfo(account)) {
-      const std::u16string amount(values.GetFieldView(kAmount));
-      AddAccountData(*info, amount, [&](int key, std::u16string_view value) {
-        values.SetFieldUnits(key, value.data(), static_cast<uint32_t>(value.size()));
-      }, buffer);
+    JournalRow& row = EditRow(i);
+    if (row.accountPart != 0) row.values.DropPart(static_cast<int>(row.accountPart) - 1);
+    row.accountPart = 0;
+    row.values.SetOwnField(kAmountSection, {});
+    const JournalAccountInfo* info = FindRowInfo(row.values.GetFieldView(kAccount));
+    if (info == nullptr) continue;
+    if (info->rowData.HasText()) {
+      row.values.AppendPart(info->rowData);
+      row.accountPart = static_cast<uint32_t>(row.values.PartCount());
     }
-    row->values.AssignExactCopy(values);
+    amount.assign(row.values.GetFieldView(kAmount));
+    row.values.SetOwnField(kAmountSection, AmountBySection(*info, amount, buffer));
   }
 }
 
-bool JournalTransactions::IsCustomerInvoiceRow(const Riga& row) const {
+ContCampo JournalTransactions::AccountRowData(const JournalAccountInfo& info) {
+  using namespace jrn::field;
+  ContCampo data;
+  for (const auto& [key, value] : {std::pair<int, const CStringW*>{kAccountDescription, &info.description},
+                                   {kAccountSection, &info.section},
+                                   {kAccountGrOriginal, &info.gr},
+                                   {kAccountGrDescription, &info.grDescription},
+                                   {kAccountGrPath, &info.grPath},
+                                   {kAccountClass, &info.bClass}}) {
+    if (value->HasText()) data.SetField(key, *value);
+  }
+  return data;
+}
+
+std::u16string_view JournalTransactions::AmountBySection(const JournalAccountInfo& info, std::u16string_view amount,
+                                                         std::u16string& buffer) {
+  const bool reversed = info.section == u"2" || info.section == u"4";
+  return reversed ? JournalNegated(amount, buffer) : amount;
+}
+
+bool JournalTransactions::IsCustomerInvoiceRow(const Riga& row) const { return IsCustomerInvoice(row); }
+
+template <class Row>
+bool JournalTransactions::IsCustomerInvoice(const Row& row) const {
   if (row.GetFieldView(trans::kDocPayed).empty() || row.GetFieldView(kAccount).empty()) return false;
   if (m_param.csGruppoClienti.IsEmpty()) return false;
   const CStringW path = row.GetField(kAccountGrPath);
@@ -225,12 +277,13 @@ bool JournalTransactions::IsCustomerInvoiceRow(const Riga& row) const {
 
 void JournalTransactions::ComputeLastReminder() {
   JournalCodeMap<CStringW> levels;
-  for (const auto& row : m_rows) {
-    if (!IsCustomerInvoiceRow(*row)) continue;
-    const CStringW docType = row->GetField(trans::kDocType);
+  for (int32_t r = 0; r < GetRowCount(); ++r) {
+    const RowFields row(GetRow(r));
+    if (!IsCustomerInvoice(row)) continue;
+    const CStringW docType = row.GetField(trans::kDocType);
     CStringW level;
     if (docType.GetLength() == 4 && BeginsWith(docType, u"19")) level = docType.Mid(3, 1);
-    const CStringW key = JournalPairKey(row->GetField(kAccount), row->GetField(trans::kDocPayed));
+    const CStringW key = JournalPairKey(row.GetField(kAccount), row.GetField(trans::kDocPayed));
     auto found = levels.find(key);
     if (found == levels.end()) {
       levels.emplace(key, level);
@@ -238,12 +291,13 @@ void JournalTransactions::ComputeLastReminder() {
       found->second = level;
     }
   }
-  for (const auto& row : m_rows) {
-    const CStringW invoice = row->GetField(trans::kDocPayed);
-    const CStringW code = row->GetField(kAccount);
+  for (int32_t r = 0; r < GetRowCount(); ++r) {
+    const RowFields row(GetRow(r));
+    const CStringW invoice = row.GetField(trans::kDocPayed);
+    const CStringW code = row.GetField(kAccount);
     if (invoice.IsEmpty() || code.IsEmpty()) continue;
     auto found = levels.find(JournalPairKey(code, invoice));
-    row->SetField(kInvoiceLastReminder, found != levels.end() ? found->second : CStringW());
+    SetRowField(*this, r, kInvoiceLastReminder, (found != levels.end() ? found->second : CStringW()).View());
   }
 }
 
@@ -254,21 +308,22 @@ void JournalTransactions::ComputeInvoiceStatus() {
     CStringW due;
   };
   JournalCodeMap<Invoice> invoices;
-  for (const auto& row : m_rows) {
-    if (!IsCustomerInvoiceRow(*row)) continue;
-    CStringW due = row->GetField(trans::kDateExpiration);
+  for (int32_t r = 0; r < GetRowCount(); ++r) {
+    const RowFields row(GetRow(r));
+    if (!IsCustomerInvoice(row)) continue;
+    CStringW due = row.GetField(trans::kDateExpiration);
     if (due.IsEmpty()) {
-      CStringW from = row->GetField(trans::kDateDocument);
-      if (from.IsEmpty()) from = row->GetField(trans::kDate);
-      const CStringW docType = row->GetField(trans::kDocType);
+      CStringW from = row.GetField(trans::kDateDocument);
+      if (from.IsEmpty()) from = row.GetField(trans::kDate);
+      const CStringW docType = row.GetField(trans::kDocType);
       const CStringW* days = &m_param.csPrimaScadenzaInGiorni;
       if (BeginsWith(docType, u"19-")) {
         days = docType == u"19-1" ? &m_param.csSecondaScadenzaInGiorni : &m_param.csTerzaScadenzaInGiorni;
       }
       if (from.HasText()) due = AddDays(from, days->ToInt());
     }
-    const CStringW key = JournalPairKey(row->GetField(trans::kDocPayed), row->GetField(kAccount));
-    const Decimal amount = row->GetField(kAmount).ToDecimal();
+    const CStringW key = JournalPairKey(row.GetField(trans::kDocPayed), row.GetField(kAccount));
+    const Decimal amount = row.GetField(kAmount).ToDecimal();
     auto found = invoices.find(key);
     if (found == invoices.end()) {
       invoices.emplace(key, Invoice{amount, due});
@@ -280,20 +335,21 @@ void JournalTransactions::ComputeInvoiceStatus() {
     }
   }
   const CStringW today = Today();
-  for (const auto& row : m_rows) {
-    auto found = invoices.find(JournalPairKey(row->GetField(trans::kDocPayed), row->GetField(kAccount)));
+  for (int32_t r = 0; r < GetRowCount(); ++r) {
+    const RowFields row(GetRow(r));
+    auto found = invoices.find(JournalPairKey(row.GetField(trans::kDocPayed), row.GetField(kAccount)));
     if (found == invoices.end()) continue;
     const Invoice& invoice = found->second;
-    row->SetField(kInvoiceDueDate, invoice.due);
+    SetRowField(*this, r, kInvoiceDueDate, invoice.due.View());
     if (invoice.balance.IsZero()) {
-      row->SetField(kInvoiceStatus, u"paid");
+      SetRowField(*this, r, kInvoiceStatus, std::u16string_view(u"paid"));
       continue;
     }
-    row->SetField(kInvoiceStatus, u"open");
+    SetRowField(*this, r, kInvoiceStatus, std::u16string_view(u"open"));
     const int days = invoice.due.HasText() ? DaysBetween(invoice.due, today) : 0;
     CStringW text;
     text.SetInt(days, false);
-    row->SetField(kInvoiceDaysPastDue, text);
+    SetRowField(*this, r, kInvoiceDaysPastDue, text.View());
   }
 }
 
@@ -301,18 +357,19 @@ void JournalTransactions::CheckDuplicates() {
   // The messages of other steps stay: this check only adds its own.
   JournalCodeSet seen;
   JournalCodeMap<CStringW> found;
-  for (const auto& row : m_rows) {
-    if (!IsCustomerInvoiceRow(*row)) continue;
-    if (row->GetFieldView(kAmount).empty() && row->GetFieldView(kDebit).empty() &&
-        row->GetFieldView(kCredit).empty()) {
+  for (int32_t r = 0; r < GetRowCount(); ++r) {
+    const RowFields row(GetRow(r));
+    if (!IsCustomerInvoice(row)) continue;
+    if (row.GetFieldView(kAmount).empty() && row.GetFieldView(kDebit).empty() &&
+        row.GetFieldView(kCredit).empty()) {
       continue;
     }
     const auto orNotDefined = [&](int field) {
-      const CStringW text = row->GetField(field);
+      const CStringW text = row.GetField(field);
       return text.HasText() ? text : CStringW(kNotDefined);
     };
-    const CStringW parts[] = {row->GetField(trans::kDocPayed), orNotDefined(trans::kDocType),
-                              row->GetField(kAccount),         orNotDefined(kAmount),
+    const CStringW parts[] = {row.GetField(trans::kDocPayed), orNotDefined(trans::kDocType),
+                              row.GetField(kAccount),         orNotDefined(kAmount),
                               orNotDefined(kDebit),            orNotDefined(kCredit),
                               orNotDefined(kCc3)};
     // The message in the program's language: "Possible duplicate: " and,

@@ -65,11 +65,15 @@ class JournalTransactions : public JournalBase {
   // The account data the journal's rows carry for the account; null when
   // none.
   const JournalAccountInfo* FindRowInfo(std::u16string_view account) const;
-  // The account data of a row of the account with the amount, as fields
-  // given to add(key, value) in order (an empty value is no field).
-  template <class AddField>
-  static void AddAccountData(const JournalAccountInfo& info, std::u16string_view amount, AddField add,
-                             std::u16string& buffer);
+  // The account data the rows of the account share (description,
+  // section, Gr, its description, the group path and BClass, the empty
+  // ones left out), as a record.
+  static ContCampo AccountRowData(const JournalAccountInfo& info);
+  // The amount by section of a row of the account with the amount:
+  // sections 2 and 4 (liabilities, revenue) show it with its sign toggled
+  // (written into the buffer).
+  static std::u16string_view AmountBySection(const JournalAccountInfo& info, std::u16string_view amount,
+                                             std::u16string& buffer);
 
   JournalTransactionsParam& GetParam() { return m_param; }
   const JournalTransactionsParam& GetParam() const { return m_param; }
@@ -87,6 +91,8 @@ class JournalTransactions : public JournalBase {
 
  private:
   void ComputeAccountInfo(bool report);
+  template <class Row>
+  bool IsCustomerInvoice(const Row& row) const;
 
   // What the rows carry: the account data they were written or completed
   // with, and its index by account (views of the map's keys).
@@ -101,19 +107,3 @@ class JournalTransactions : public JournalBase {
   JournalTransactionsParam m_param;
   CStringW m_today;
 };
-
-template <class AddField>
-void JournalTransactions::AddAccountData(const JournalAccountInfo& info, std::u16string_view amount,
-                                         AddField add, std::u16string& buffer) {
-  using namespace jrn::field;
-  add(kAccountDescription, info.description.View());
-  add(kAccountSection, info.section.View());
-  add(kAccountGrOriginal, info.gr.View());
-  add(kAccountGrDescription, info.grDescription.View());
-  add(kAccountGrPath, info.grPath.View());
-  add(kAccountClass, info.bClass.View());
-  // Sections 2 and 4 (liabilities, revenue) show the amount with its sign
-  // toggled.
-  const bool reversed = info.section == u"2" || info.section == u"4";
-  add(kAmountSection, reversed ? JournalNegated(amount, buffer) : amount);
-}

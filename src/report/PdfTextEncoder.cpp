@@ -33,6 +33,12 @@ const CodePageEntry* FindCodePage(int codePage) {
   return nullptr;
 }
 
+bool IsPrintableAscii(std::u16string_view text) {
+  for (char16_t unit : text)
+    if (unit < 0x20 || unit > 0x7E) return false;
+  return true;
+}
+
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -166,6 +172,13 @@ bool PdfTextEncoder::Convert(std::u16string_view text, int codePage, std::string
   if (text.empty()) return true;
   void* cd = Descriptor(codePage);
   if (cd == nullptr) return false;
+  // Printable ASCII is itself in every single-byte code page of the list
+  // (most texts of a report are digits and plain letters): no conversion.
+  if (!IsCjkCodePage(codePage) && IsPrintableAscii(text)) {
+    bytes.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i]);
+    return true;
+  }
   return RunIconv(static_cast<iconv_t>(cd), text, bytes, [] { return false; });
 }
 

@@ -157,16 +157,22 @@ bool DatiSelezionaPeriodo::Equals(const DatiSelezionaPeriodo& other) const {
 
 // --- Tests on dates ---
 
-bool DatiSelezionaPeriodo::ContainsDate(const CStringW& date) const {
+bool DatiSelezionaPeriodo::ContainsDate(const CStringW& date) const { return ContainsDate(date.View()); }
+
+bool DatiSelezionaPeriodo::IsBeforeStart(const CStringW& date) const { return IsBeforeStart(date.View()); }
+
+bool DatiSelezionaPeriodo::IsAfterEnd(const CStringW& date) const { return IsAfterEnd(date.View()); }
+
+bool DatiSelezionaPeriodo::ContainsDate(std::u16string_view date) const {
   return !IsBeforeStart(date) && !IsAfterEnd(date);
 }
 
-bool DatiSelezionaPeriodo::IsBeforeStart(const CStringW& date) const {
-  return specified && begin.HasText() && date.Less(begin);
+bool DatiSelezionaPeriodo::IsBeforeStart(std::u16string_view date) const {
+  return specified && begin.HasText() && CompareTextExact(date, begin.View()) < 0;
 }
 
-bool DatiSelezionaPeriodo::IsAfterEnd(const CStringW& date) const {
-  return specified && end.HasText() && date.Greater(end);
+bool DatiSelezionaPeriodo::IsAfterEnd(std::u16string_view date) const {
+  return specified && end.HasText() && CompareTextExact(date, end.View()) > 0;
 }
 
 void DatiSelezionaPeriodo::AssignDates(const DatiSelezionaPeriodo& other) {

@@ -13,6 +13,8 @@
 // "csPeriodo_DataFine", "csPeriodo_DataInizio", "ncdCampoPerSort",
 // "periodoSpecificato", then the base element.
 
+#include <string_view>
+
 #include "foundation/CStringW.h"
 #include "reportparams/ParametriDlgXML.h"
 
@@ -57,6 +59,10 @@ class DatiSelezionaPeriodo : public ParametriDlgXML {
   bool ContainsDate(const CStringW& date) const;
   bool IsBeforeStart(const CStringW& date) const;
   bool IsAfterEnd(const CStringW& date) const;
+  // The same for a date read in place (a row's field).
+  bool ContainsDate(std::u16string_view date) const;
+  bool IsBeforeStart(std::u16string_view date) const;
+  bool IsAfterEnd(std::u16string_view date) const;
   bool HasBeginAndEnd() const { return begin.HasText() && end.HasText(); }
   // No period: not specified, no dates, no period id, no frequency.
   void Clear() {

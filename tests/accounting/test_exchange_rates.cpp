@@ -173,6 +173,40 @@ TEST(ExchangeRates, CrossRateThroughEuro) {
   EXPECT_EQ(F(direct, kRate), "1.1");
 }
 
+// Each leg of a cross rate is read in its own direction. With basic CHF,
+// (EUR, reference CHF, 1.05, -1) says 1 EUR = 1.05 CHF and (USD, reference
+// EUR, 0.926, -1) says 1 USD = 0.926 EUR: 100 USD are 97.23 CHF, directly
+// and through the euro.
+TEST(ExchangeRates, CrossRateKeepsTheDirectionOfEachLeg) {
+  const RigaList rows = Rows({RateRow("EUR", "CHF", "1.05", "-1"), RateRow("USD", "EUR", "0.926", "-1")});
+  Riga cross;
+  ASSERT_TRUE(BuildCrossRateRow(rows, W(""), W("CHF"), W("USD"), cross, 2, RoundCommercial));
+  EXPECT_EQ(F(cross, kCurrencyReference), "CHF");
+  EXPECT_EQ(F(cross, kCurrency), "USD");
+  EXPECT_EQ(F(cross, kMultiplier), "-1.000000000000");
+  EXPECT_EQ(F(cross, kRate), "0.972300000000");  // 1 USD = 0.926 x 1.05 CHF
+  EXPECT_EQ(F(cross, acc::cross::kIntermediateCurrency), "EUR");
+  EXPECT_EQ(F(cross, acc::cross::kRateLeg1), "1.050000000000");  // 1 EUR in CHF
+  EXPECT_EQ(F(cross, acc::cross::kRateLeg2), "1.079913606911");  // 1 EUR in USD
+  CStringW chf;
+  EXPECT_TRUE(ExchangeRateToReference(Two(), cross, W("100"), chf));
+  EXPECT_EQ(Utf8(chf), "97.23");
+  CStringW usd;
+  EXPECT_TRUE(ExchangeRateFromReference(Two(), cross, usd, W("97.23")));
+  EXPECT_EQ(Utf8(usd), "100.00");
+  Riga viaEuro = cross;
+  EXPECT_TRUE(ExchangeRateViaEuro(Two(), viaEuro, W("100"), chf));
+  EXPECT_EQ(Utf8(chf), "97.23");
+  EXPECT_EQ(F(viaEuro, kRate), "0.972300000000");
+
+  // A leg without a rate: the cross row has none, and nothing converts.
+  const RigaList noRate = Rows({RateRow("EUR", "CHF", "", "-1"), RateRow("USD", "EUR", "0.926", "-1")});
+  ASSERT_TRUE(BuildCrossRateRow(noRate, W(""), W("CHF"), W("USD"), cross, 2, RoundCommercial));
+  EXPECT_EQ(F(cross, kRate), "");
+  EXPECT_FALSE(ExchangeRateToReference(Two(), cross, W("100"), chf));
+  EXPECT_FALSE(ExchangeRateViaEuro(Two(), cross, W("100"), chf));
+}
+
 // The amount in EUR between the two legs is kept to 3 decimals, rounded
 // half up whatever the file's rounding; the result then has the file's
 // format. A leg of 160 makes each thousandth of a euro visible in yen.
@@ -209,13 +243,28 @@ TEST(ExchangeRates, AmountThroughEuroHasThreeDecimals) {
   }
 }
 
+// The normalised row converts as the row did with its multiplier: with
+// multiplier -100, 100 JPY are 160 EUR, so one euro is 0.625 yen.
 TEST(ExchangeRates, NormalisingFoldsTheMultiplier) {
   Riga row = RateRow("JPY", "EUR", "160", "-100");
   row.SetField(kRateOpening, W("150"));
+  CStringW before;
+  EXPECT_TRUE(ExchangeRateFromReference(Two(), row, before, W("80")));
+  EXPECT_EQ(Utf8(before), "50.00");
   EXPECT_TRUE(NormaliseExchangeRateRow(RoundCommercial, W("EUR"), row));
-  EXPECT_EQ(F(row, kRate), "1.600000000000");
-  EXPECT_EQ(F(row, kRateOpening), "1.500000000000");
+  EXPECT_EQ(F(row, kRate), "0.625000000000");
+  EXPECT_EQ(F(row, kRateOpening), "0.666666666667");
   EXPECT_EQ(F(row, kMultiplier), "");
+  CStringW after;
+  EXPECT_TRUE(ExchangeRateFromReference(Two(), row, after, W("80")));
+  EXPECT_EQ(Utf8(after), "50.00");
+  // Against the other currency: one yen is 1.6 euros.
+  Riga turned = RateRow("JPY", "EUR", "160", "-100");
+  EXPECT_TRUE(NormaliseExchangeRateRow(RoundCommercial, W("JPY"), turned));
+  EXPECT_EQ(F(turned, kCurrencyReference), "JPY");
+  EXPECT_EQ(F(turned, kCurrency), "EUR");
+  EXPECT_EQ(F(turned, kRate), "1.600000000000");
+  EXPECT_EQ(F(turned, kMultiplier), "");
   Riga other = RateRow("JPY", "EUR", "160");
   EXPECT_FALSE(NormaliseExchangeRateRow(RoundCommercial, W("USD"), other));
   EXPECT_EQ(F(other, kRate), "160");

@@ -9,12 +9,22 @@
 #   BDTabDati::FindOriginalRow: no place shows a source table at a copy's
 #   noted position (sourceIndex).
 # - The messages of a typed row are sent once, by ReportRowMessagesOnce.
+# - A refusal of a cell's value is said by BDTabDati::ReportCellError, which
+#   quotes the text the user's keys typed while a typed text is written
+#   (BDTabDati::TypedTextScope); only an import, which names its line and
+#   the value as written in the file, says its own.
+# - The group totals of a book's own tables run through
+#   ContBase::RunGroupTotals, which after a typed cell lists what they say
+#   (a loop of groups) once, without the modal box; only the report and
+#   statement tables, which no typing recalculates, run theirs directly.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 set(rules
   "showDialog = false|shell/MsgMgr.cpp,app/SampleBooks.cpp"
-  "SendNotSaid\\(|accounting/ContBaseRowChecks.cpp,accounting/RowMessageRecord.cpp,accounting/RowMessageRecord.h")
+  "SendNotSaid\\(|accounting/ContBaseRowChecks.cpp,accounting/RowMessageRecord.cpp,accounting/RowMessageRecord.h"
+  "AddMsg[A-Za-z]*\\(.*GetTableErrorMessageId|importexport/ImportText.cpp"
+  "RecalculateTable\\(|accounting/ContBaseRowChecks.cpp,accounting/StruTotaliGruppi.cpp,accounting/StruTotaliGruppi.h,accounting/ContBaseStatementTables.cpp,doubleentry/ContDoppiaReportTables.cpp,statements/TabelleMultiPeriodo.cpp")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 list(SORT sources)
 set(failures "")

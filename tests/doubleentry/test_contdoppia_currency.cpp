@@ -129,6 +129,38 @@ TEST_F(CurrencyTest, RateFromTwoAmounts) {
   EXPECT_FALSE(kind.ComputeExchangeRate(W("-1"), W("0"), W("105.00"), rate));
 }
 
+// The rate computed from an amount in currency and its base amount gives
+// the base amount back, as the recheck reads the row's rate and multiplier,
+// whatever the multiplier's sign and size.
+TEST_F(CurrencyTest, RateFromTwoAmountsGivesTheBaseAmountBack) {
+  ContDoppia& kind = MakeFile();
+  struct Case {
+    const char* multiplier;
+    const char* currency;
+    const char* basic;
+    const char* rate;
+  };
+  const Case cases[] = {
+      {"", "3.00", "1.00", "3.000000000000"},
+      {"-1", "100.00", "105.00", "1.050000000000"},
+      {"-100", "12345", "74.07", "0.600000000000"},
+      // 1 CHF = 1.6 x 100 JPY.
+      {"100", "16000", "100.00", "1.600000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    CStringW rate;
+    EXPECT_TRUE(kind.ComputeExchangeRate(W(c.multiplier), W(c.currency), W(c.basic), rate));
+    EXPECT_EQ(Utf8(rate), c.rate);
+    Riga own;
+    own.SetField(dbl::rate::kMultiplier, W(c.multiplier));
+    own.SetField(dbl::rate::kRate, rate);
+    CStringW back;
+    EXPECT_TRUE(kind.CurrencyToBasicAtRate(own, W(c.currency), back));
+    EXPECT_EQ(Utf8(back), c.basic);
+  }
+}
+
 TEST_F(CurrencyTest, SecondCurrency) {
   ContDoppia& kind = MakeFile();
   DatiBaseConta& data = kind.GetBaseData();

@@ -66,6 +66,7 @@ class MoneyCheckTest : public ::testing::Test, public DoubleEntryFixture {
         row.SetField(trans::kExchangeCurrency, W("EUR"));
         row.SetField(trans::kAmountCurrency, W(std::to_string(euros) + ".00"));
         row.SetField(trans::kExchangeRate, W("1.05"));
+        row.SetField(trans::kExchangeMultiplier, W("-1"));  // the rate row's, as the grid writes it
         row.SetField(trans::kAmount, W(std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1)));
       } else if (kind.GetBaseData().ConMultiDivisa) {
         for (int side : {trans::kAccountDebit, trans::kAccountCredit}) {
@@ -179,6 +180,40 @@ TEST_F(MoneyCheckTest, LockingABookWithUndatedRowsLeavesTheTotalsOfARecheck) {
     EXPECT_TRUE(undone.Finish(kind)) << Texts();
     EXPECT_EQ(Texts().find("Money check"), std::string::npos) << Texts();
   }
+}
+
+// A row written with a base amount that is not what its amount in currency
+// gives at its rate and multiplier (a foreign rate read the other way
+// round, a basic-currency row with two amounts) is kept in error and left
+// out of the VAT summary: the check names it with both amounts.
+TEST_F(MoneyCheckTest, ARowWhoseBaseAmountIsNotItsRatesIsNamed) {
+  RandomBook book(11, true);
+  ContDoppia& kind = MakeBook(TipoCartella(100, 120, 100), book, 0);
+  MoneyCheck check(kind);
+  BDTabDati* table = kind.GetTransactions();
+  const int32_t first = table->GetRowCount() + 1;
+  RigaList rows;
+  for (const char* multiplier : {"1", "-1"}) {
+    Riga foreign = Transaction("20250301", "1010", "3000", "105.00");
+    foreign.SetField(trans::kAmountCurrency, W("100.00"));
+    foreign.SetField(trans::kExchangeCurrency, W("EUR"));
+    foreign.SetField(trans::kExchangeRate, W("1.05"));
+    foreign.SetField(trans::kExchangeMultiplier, W(multiplier));
+    rows.AppendRow(foreign, true);
+  }
+  Riga base = Transaction("20250302", "1000", "3000", "31.00");
+  base.SetField(trans::kAmountCurrency, W("30.00"));
+  base.SetField(trans::kExchangeCurrency, W("CHF"));
+  rows.AppendRow(base, true);
+  ASSERT_TRUE(kind.GetFile()->InsertRows(table, 0, false, rows, table->GetRowCount()));
+  EXPECT_FALSE(check.Finish(kind));
+  // The rows' own messages as they went in, then the check's.
+  EXPECT_EQ(Texts(), "The exchange rate input is not the one actually calculated\n"
+                     "There are two different amounts, both in basic currency\n"
+                     "Money check: row " + std::to_string(first) +
+                         " has the base amount 105.00, its amount in currency 100.00 at its rate gives 95.24\n"
+                         "Money check: row " + std::to_string(first + 2) +
+                         " has the base amount 31.00, its amount in currency 30.00 at its rate gives 30.00\n");
 }
 
 TEST_F(MoneyCheckTest, AnAccountTakenAwayUnderItsRowsIsNamed) {

@@ -3,6 +3,7 @@
 // in a locale that writes them with dots, amounts, and a chart of accounts
 // typed before its groups. What the cells hold, what the messages say and
 // how many modal message boxes the typing raised are checked.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "../document/test_save_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
@@ -62,7 +64,9 @@ class GridTypingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    m_previousCashKind = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
     InstallDoubleEntryKind();
+    InstallCashBookKind();
     ASSERT_TRUE(InstallAccountingUi());
     ASSERT_TRUE(InstallDoubleEntryUi());
     m_previousViews = SetDataViewMaker(nullptr);
@@ -70,13 +74,13 @@ class GridTypingTest : public ::testing::Test {
     path = home.Root() + "/books.ac2";
     {
       TipoCartella type;
-      DatiNuovaCartella params(type.SetFileTypeDoubleEntryVat());
+      DatiNuovaCartella params(CashBook() ? type.SetFileTypeCashBookVat() : type.SetFileTypeDoubleEntryVat());
       params.language = 0;
       params.decimals = 2;
       std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
       ASSERT_NE(document, nullptr);
       ASSERT_TRUE(document->InitNewFile());
-      auto* kind = dynamic_cast<ContDoppia*>(document->GetAction());
+      auto* kind = dynamic_cast<ContBase*>(document->GetAction());
       ASSERT_NE(kind, nullptr);
       kind->GetBaseData().DataInizio = CStringW(u"20260101");
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
@@ -84,8 +88,10 @@ class GridTypingTest : public ::testing::Test {
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
     ASSERT_TRUE(app->StartAndRunTimer());
     file = GetListaCartelle()->GetDocumentAt(0);
+    base = dynamic_cast<ContBase*>(file->GetAction());
+    ASSERT_NE(base, nullptr);
     kind = dynamic_cast<ContDoppia*>(file->GetAction());
-    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(kind == nullptr, CashBook());
     ASSERT_EQ(GetWindowManager().GetWindowCount(), 1);
     window = GetWindowManager().GetWindows()[0];
     window->GetParentO()->MoveWindow(0, 0, 1000, 500);
@@ -101,7 +107,10 @@ class GridTypingTest : public ::testing::Test {
     UninstallDoubleEntryUi();
     UninstallAccountingUi();
     SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
+    SetFileKindMaker(FileKindClass::kContCassa, m_previousCashKind);
   }
+  // A cash book with VAT instead of a double-entry book with VAT.
+  virtual bool CashBook() const { return false; }
 
   void Show(int tableId) {
     ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
@@ -145,6 +154,31 @@ class GridTypingTest : public ::testing::Test {
     const Riga* line = table->GetRows().GetAt(row);
     return line != nullptr ? Text(line->GetField(columnId)) : "(no row)";
   }
+  // Every message in the messages window, the oldest first.
+  std::vector<std::string> Said() {
+    std::vector<std::string> said;
+    for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
+      TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
+      said.push_back(Text(copy.FormatText(false)));
+    }
+    return said;
+  }
+  // An emptied table of accounts or categories with a member of group 10,
+  // group 10 in group 20 and group 20 without a Gr yet, typed; the messages
+  // and the boxes so far forgotten.
+  void TypeGroupChain(int tableId, const char* member) {
+    Show(tableId);
+    table->GetRows().RemoveAll();
+    table->AppendEmptyRow();
+    using namespace acc::account;
+    TypeInto(0, kAccount, member);
+    TypeInto(0, kGr, "10");
+    TypeInto(1, kGroup, "10");
+    TypeInto(1, kGr, "20");
+    TypeInto(2, kGroup, "20");
+    GetMsgMgr()->Clear(true);
+    boxes.shown.clear();
+  }
   std::string Newest() {
     const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
     if (message == nullptr) return "(none)";
@@ -156,6 +190,7 @@ class GridTypingTest : public ::testing::Test {
   std::string path;
   std::unique_ptr<TestApp> app;
   QulCartella* file = nullptr;
+  ContBase* base = nullptr;
   ContDoppia* kind = nullptr;
   QulDataWindow* window = nullptr;
   BDTView* grid = nullptr;
@@ -164,8 +199,15 @@ class GridTypingTest : public ::testing::Test {
 
  private:
   FileKindMaker m_previousKind = nullptr;
+  FileKindMaker m_previousCashKind = nullptr;
   DataViewMaker m_previousViews = nullptr;
   IMsgDialog* m_previousDialog = nullptr;
+};
+
+// The same with a cash book with VAT.
+class CashBookTypingTest : public GridTypingTest {
+ protected:
+  bool CashBook() const override { return true; }
 };
 
 }  // namespace
@@ -204,11 +246,11 @@ TEST_F(GridTypingTest, DatesAreReadAsWrittenOrRefusedAsTyped) {
   TypeInto(1, kDate, "7/./");
   EXPECT_EQ(Cell(1, kDate), "20260107");
   // A file name typed into the wrong cell stays a file name: once the text
-  // holds a letter nothing more is filled in, and it is refused as it
-  // stands in the cell's edit.
+  // holds a letter nothing more is filled in, and it is refused quoting the
+  // keys as typed (the day the first "/" filled in is not quoted).
   TypeInto(2, kDate, "/home/anna/books.ac2");
   EXPECT_EQ(Cell(2, kDate), "");
-  EXPECT_EQ(Newest(), "[Transactions : Row 3, Column Date] \"07.home/anna/books.ac2\" Invalid date ");
+  EXPECT_EQ(Newest(), "[Transactions : Row 3, Column Date] \"/home/anna/books.ac2\" Invalid date ");
 }
 
 // An amount is taken as written or refused quoting what was typed; the
@@ -222,6 +264,10 @@ TEST_F(GridTypingTest, AmountsAreRefusedAsTyped) {
   TypeInto(0, amount, "12x");
   EXPECT_EQ(Cell(0, amount), "");
   EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Amount] \"12x\" Must be a numeric value");
+  // The zeros an "m" stands for are not quoted in its place.
+  TypeInto(0, amount, "5mx");
+  EXPECT_EQ(Cell(0, amount), "");
+  EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Amount] \"5mx\" Must be a numeric value");
   TypeInto(0, amount, "5m");
   EXPECT_EQ(Cell(0, amount), "5000.00");
   TypeInto(0, amount, "2c");
@@ -263,11 +309,7 @@ TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
   }
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
   // Each account row is marked, and named once with its group.
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   std::vector<std::string> expected;
   for (int i = 0; i < row; ++i) {
     EXPECT_EQ(table->GetRows().GetAt(i)->messageLevel, Riga::kLevelError) << i;
@@ -306,11 +348,7 @@ TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox)
   TypeInto(2, kOpening, "100");
   TypeInto(2, kDescription, "Opening, no account");
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   EXPECT_EQ(said, (std::vector<std::string>{
                       "[Accounts : Row 2] \"1020\" If there's a group there cannot be an account",
                       "[Accounts : Row 3] There is an opening balance but no account",
@@ -369,11 +407,7 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
   TypeInto(1, kDate, "6.1.2026");
   TypeInto(1, dbl::trans::kAccountDebit, "4100");
   TypeInto(1, dbl::trans::kAmount, "5");
-  std::vector<std::string> said;
-  for (size_t i = GetMsgMgr()->GetCount(); i-- > 0;) {
-    TipoMessaggio copy = *GetMsgMgr()->GetMessage(i);
-    said.push_back(Text(copy.FormatText(false)));
-  }
+  const std::vector<std::string> said = Said();
   EXPECT_EQ(said, (std::vector<std::string>{"[Transactions : Row 1] \"4100\" Debit account not found",
                                             "[Transactions : Row 1] \"1000\" Credit account not found",
                                             "[Transactions : Row 1] \"4200\" Debit account not found",
@@ -388,21 +422,149 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
 
 // A word typed into a Date cell, in the default locale and in one that
 // writes dates with dots: refused quoting the word as typed (no separator or
-// digits filled in between its letters), the cell as it was.
+// digits filled in between its letters), the cell as it was. A text that
+// starts with a separator key is quoted as the keys were typed too: the day,
+// month or year the separator key filled in from the reference date is not
+// put in front of it.
 TEST_F(GridTypingTest, AWordTypedIntoADateIsRefusedAsTyped) {
   Show(acc::table::kTransactions);
   using acc::trans::kDate;
+  while (table->GetRowCount() <= 1) table->AppendEmptyRow();
   for (const bool dots : {false, true}) {
     SCOPED_TRACE(dots);
     std::unique_ptr<ScopedLocaleInfo> locale;
     if (dots) locale = std::make_unique<ScopedLocaleInfo>(DotDates());
     TypeInto(0, kDate, dots ? "5.1.2026" : "");
-    const std::string before = Cell(0, kDate);
-    for (const char* typed : {"hello", "h", "12hello"}) {
-      SCOPED_TRACE(typed);
-      TypeInto(0, kDate, typed);
-      EXPECT_EQ(Cell(0, kDate), before);
-      EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Date] \"") + typed + "\" Invalid date ");
+    const std::string before[] = {Cell(0, kDate), Cell(1, kDate)};
+    const struct {
+      int row;
+      const char* typed;
+    } cases[] = {{0, "hello"}, {0, "h"},   {0, "12hello"},   {1, "/x"},  {1, "/5x"},
+                 {1, "//x"},   {1, "/5/x"}, {1, "/05/2026x"}, {1, "x/"}, {1, "/home/anna/books.ac2"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      TypeInto(c.row, kDate, c.typed);
+      EXPECT_EQ(Cell(c.row, kDate), before[c.row]);
+      EXPECT_EQ(Newest(), "[Transactions : Row " + std::to_string(c.row + 1) + ", Column Date] \"" + c.typed +
+                              "\" Invalid date ");
     }
   }
+}
+
+// A refused text stays in the edit: committed again unchanged it is quoted
+// as typed again; mended, it is taken with what the separator filled in.
+TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
+  Show(acc::table::kTransactions);
+  using acc::trans::kDate;
+  TypeInto(0, kDate, "01/05/26");
+  ASSERT_EQ(Cell(0, kDate), "20260105");
+  while (table->GetRowCount() <= 1) table->AppendEmptyRow();
+  grid->MoveCursorTo(1, grid->GetGridColumns().FindColumnIndex(kDate));
+  GetMsgMgr()->Clear(true);
+  for (char c : std::string("/x")) {
+    GetMsgMgr()->BeginUserAction();
+    Key(0, QString(QChar(c)));
+  }
+  for (int i = 0; i < 2; ++i) {
+    GetMsgMgr()->BeginUserAction();
+    Key(Qt::Key_Return);
+    PumpFor(5);
+    EXPECT_TRUE(grid->GetCursor().IsEditing()) << i;
+    EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"/x\" Invalid date ") << i;
+  }
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 2u);
+  // A key typed before what the "/" filled in: both quoted as typed.
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Home);
+  GetMsgMgr()->BeginUserAction();
+  Key(0, QString(QChar('1')));
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Return);
+  PumpFor(5);
+  EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"1/x\" Invalid date ");
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Home);
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Delete);
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_End);
+  // The "x" taken back and a day typed: the month the "/" filled in stays.
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Backspace);
+  for (char c : std::string("9x")) {
+    GetMsgMgr()->BeginUserAction();
+    Key(0, QString(QChar(c)));
+  }
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Return);
+  PumpFor(5);
+  EXPECT_EQ(Newest(), "[Transactions : Row 2, Column Date] \"/9x\" Invalid date ");
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Backspace);
+  GetMsgMgr()->BeginUserAction();
+  Key(Qt::Key_Return);
+  PumpFor(5);
+  EXPECT_FALSE(grid->GetCursor().IsEditing());
+  EXPECT_EQ(Cell(1, kDate), "20260109");
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 4u);
+}
+
+// A refusal of the table's own checks (the column's minimum) quotes the
+// keys as typed too, not the value the checks made of them.
+TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {
+  Show(acc::table::kTransactions);
+  const int amount = dbl::trans::kAmount;
+  for (const char* typed : {"-5", "-5.5", "-1,000.5"}) {
+    SCOPED_TRACE(typed);
+    TypeInto(0, amount, typed);
+    EXPECT_EQ(Cell(0, amount), "");
+    EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Amount] \"") + typed +
+                            "\" Lower value has reached minimum allowed");
+  }
+}
+
+// A loop of groups typed into the chart (a group that adds into a group that
+// adds into it) leaves the totals uncalculated: said once in the messages
+// window while the loop stays, however many further cells are typed, and
+// never in a modal box; mended and typed again, it is said again.
+TEST_F(GridTypingTest, ALoopOfGroupsTypedIsSaidOnceWithoutABox) {
+  TypeGroupChain(acc::table::kAccounts, "1000");
+  using namespace acc::account;
+  const std::string loop = "[Accounts] \"20\" Infinite loop: impossible to calculate totals";
+  auto loops = [&] {
+    const std::vector<std::string> said = Said();
+    return std::count(said.begin(), said.end(), loop);
+  };
+  // The loop closed, then three more cells typed.
+  TypeInto(2, kGr, "10");
+  TypeInto(0, kDescription, "Cash");
+  TypeInto(0, kOpening, "100");
+  TypeInto(2, kGr, "10");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(loops(), 1);
+  // Mended, the totals are calculated again; the loop typed anew is said anew.
+  TypeInto(2, kGr, "30");
+  EXPECT_EQ(Cell(1, kBalance), "100.00");
+  TypeInto(2, kGr, "10");
+  TypeInto(1, kDescription, "Assets");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(loops(), 2);
+  // A recalculation the user asks for (F9) says it as before, in the box.
+  kind->Recalculate();
+  EXPECT_EQ(loops(), 3);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"[Accounts] \"20\"\r\nInfinite loop: impossible to calculate totals"});
+}
+
+// The same in a cash book's Categories: a loop of groups typed is said once,
+// without a box, at each further cell typed.
+TEST_F(CashBookTypingTest, ALoopOfCategoryGroupsTypedIsSaidOnceWithoutABox) {
+  TypeGroupChain(acc::table::kCategories, "3000");
+  using namespace acc::account;
+  TypeInto(2, kGr, "10");
+  TypeInto(0, kDescription, "Sales");
+  TypeInto(1, kDescription, "Income");
+  TypeInto(2, kDescription, "Result");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  const std::vector<std::string> said = Said();
+  EXPECT_EQ(said, std::vector<std::string>{"[Categories] \"20\" Infinite loop: impossible to calculate totals"});
 }

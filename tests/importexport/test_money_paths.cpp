@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/RiassuntoIva.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -18,6 +21,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
 #include "test_cmd_files.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
@@ -92,6 +96,14 @@ class MoneyPaths : public ::testing::Test {
     return params;
   }
 
+  // The text written to a file in the book's folder, imported into the
+  // table by a saving command (with more options when given).
+  CmdExecute_param ImportSaving(const std::string& table, const std::string& text, std::string& logText,
+                                const std::string& options = "") {
+    WriteCmdFile(books.dir.File("rows.txt"), text);
+    return RunSaving("cmd=import cmd_table=" + table + " cmd_p1=rows.txt" + options, logText);
+  }
+
   std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
     return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column +
                   " cmd_file=" + path, true)
@@ -116,14 +128,14 @@ TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
   for (const std::string op : {"", " cmd_op=A"}) {
     SCOPED_TRACE(op);
     MakeBook(TipoCartella(100, 120, 100), nullptr, "books" + std::to_string(op.size()));
-    const std::string rows = books.dir.File("usd.txt");
-    WriteCmdFile(rows,
-                 "Date\tDescription\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\r\n"
-                 "2026-03-06\tusd sale\t1020\t3000\t100.00\tUSD\t1.25\r\n"
-                 "2026-03-07\tyen sale\t1020\t3000\t5000\tJPY\t0.0061\r\n"
-                 "2026-03-08\tbase currency\t1020\t3000\t20.00\t\t\r\n");
     std::string log;
-    CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=usd.txt" + op, log);
+    CmdExecute_param params = ImportSaving(
+        "Transactions",
+        "Date\tDescription\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\r\n"
+        "2026-03-06\tusd sale\t1020\t3000\t100.00\tUSD\t1.25\r\n"
+        "2026-03-07\tyen sale\t1020\t3000\t5000\tJPY\t0.0061\r\n"
+        "2026-03-08\tbase currency\t1020\t3000\t20.00\t\t\r\n",
+        log, op);
     EXPECT_EQ(params.errorCode, 16);
     EXPECT_EQ(log,
               "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\n"
@@ -143,15 +155,15 @@ TEST_F(MoneyPaths, CommandImportIntoAForeignCurrencyBook) {
 // no account, are refused whole; the others go in.
 TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
   MakeBook(TipoCartella(100, 100, 100), "20260131");
-  const std::string rows = books.dir.File("rows.txt");
-  WriteCmdFile(rows,
-               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
-               "2026-01-31\tlocked\t1000\t3000\t10.00\r\n"
-               "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
-               "2026-02-02\tno account\t\t\t30.00\r\n"
-               "2026-02-03\ttext only\t\t\t\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=rows.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+      "2026-01-31\tlocked\t1000\t3000\t10.00\r\n"
+      "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
+      "2026-02-02\tno account\t\t\t30.00\r\n"
+      "2026-02-03\ttext only\t\t\t\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
@@ -219,13 +231,14 @@ namespace {
 // in the text: the saved totals count the opening once, as a recheck does.
 TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   MakeBook(TipoCartella(100, 100, 100));
-  WriteCmdFile(books.dir.File("chart.txt"),
-               "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
-               "\t1030\tSavings\t1\tG9\t50.00\r\n"
-               "G9\t\tSavings group\t\t10\t\r\n"
-               "10\t\tAssets\t\t\t\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Accounts cmd_p1=chart.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Accounts",
+      "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
+      "\t1030\tSavings\t1\tG9\t50.00\r\n"
+      "G9\t\tSavings group\t\t10\t\r\n"
+      "10\t\tAssets\t\t\t\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 0) << log;
   EXPECT_TRUE(params.bookSaved);
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
@@ -259,13 +272,14 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
     ASSERT_TRUE(file->Save(CmdW(path)));
     books.app.Manager().CloseDocument(file, false);
   }
-  WriteCmdFile(books.dir.File("vat.txt"),
-               "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatRate\tVatAmount\r\n"
-               "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
-               "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
-               "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n");
   std::string log;
-  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=vat.txt", log);
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatRate\tVatAmount\r\n"
+      "2026-03-01\t1000\t3000\t216.00\tV8\t7.7\t\r\n"
+      "2026-03-02\t1000\t3000\t216.00\tV8\t\t25.00\r\n"
+      "2026-03-03\t1000\t3000\t216.00\tV8\t8\t16.00\r\n",
+      log);
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
@@ -278,3 +292,152 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved multi-currency VAT book of MakeBook with EUR at 1.25 CHF (rate
+// row multiplier -1), an EUR bank 1030, the VAT account 2200 and V1 due at
+// 10 %.
+void MakeEurVatBook(dbltest::DoubleEntryFixture& books, const std::string& path) {
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataInizio = CmdW("20260101");
+    kind.GetBaseData().DataFine = CmdW("20261231");
+    // 1 EUR = 1.25 CHF; V1 is due at 10 % on 2200.
+    RigaList& rates = kind.GetExchangeRates()->GetRows();
+    rates.RemoveAll();
+    rates.AppendRow(dbltest::MakeRow({{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                                      {dbl::rate::kRate, "1.25"}, {dbl::rate::kDecimalPoints, "2"}}),
+                    true);
+    for (const auto& [code, bClass, currency] :
+         {std::tuple{"1030", "1", "EUR"}, std::tuple{"2200", "2", "CHF"}}) {
+      kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{account::kAccount, code},
+                                                                {account::kBClass, bClass},
+                                                                {account::kCurrency, currency}}),
+                                              true);
+    }
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V1"}, {acc::vatcode::kVatRate, "10"},
+                          {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    EXPECT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+}
+
+// The default VAT summary of the saved book as "group: taxable/recoverable/
+// due/balance" for its three group rows.
+std::vector<std::string> VatSummaryGroups(dbltest::DoubleEntryFixture& books, const std::string& path) {
+  std::vector<std::string> groups;
+  QulCartella* file = books.Open(path);
+  if (file == nullptr) return groups;
+  ContDoppia& kind = dbltest::Kind(*file);
+  RiassuntoIva summary(kind, RiassuntoIva_Parametri());
+  EXPECT_TRUE(summary.Build());
+  const RigaList& rows = kind.GetVatReport()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const CStringW group = row.GetField(acc::trans::kVatGroup);
+    if (!(group == CStringW(RiassuntoIva::kKeyDue)) && !(group == CStringW(RiassuntoIva::kKeyRecoverable)) &&
+        !(group == CStringW(RiassuntoIva::kKeyTotal))) {
+      continue;
+    }
+    groups.push_back(U8(group) + ": " + U8(row.GetField(acc::trans::kVatTaxable)) + "/" +
+                     U8(row.GetField(acc::trans::kVatRecoverable)) + "/" + U8(row.GetField(acc::trans::kVatDue)) +
+                     "/" + U8(row.GetField(acc::trans::kVatBalance)));
+  }
+  books.app.Manager().CloseDocument(file, false);
+  return groups;
+}
+
+}  // namespace
+
+// A foreign-currency row with VAT comes in with what it was written with:
+// its multiplier is kept (or, not written, the book's), a multiplier or a
+// base amount that is not what the book computes from the amount in
+// currency and the rate is refused by its line, and the rows taken are
+// booked without error, so the VAT summary shows the VAT the VAT account
+// holds.
+TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) {
+  MakeBook(TipoCartella(100, 130, 100));
+  MakeEurVatBook(books, path);
+  // 110.00 EUR at 1.25 are 137.50 CHF, of which 12.50 VAT.
+  std::string log;
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
+      "ExchangeMultiplier\tAmount\tVatCode\r\n"
+      "2026-03-05\t1030\t3000\t110.00\tEUR\t1.25\t-1\t137.50\tV1\r\n"
+      "2026-03-06\t1000\t3000\t220.00\tCHF\t1\t\t220.00\tV1\r\n"
+      "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t1\t137.50\tV1\r\n"
+      "2026-03-08\t1030\t3000\t110.00\tEUR\t1.25\t-1\t140.00\tV1\r\n"
+      "2026-03-09\t1030\t3000\t110.00\tEUR\t1.25\t-1\t\tV1\r\n"
+      "2026-03-10\t1030\t3000\t110.00\tEUR\t1.25\t\t137.50\tV1\r\n",
+      log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 4, Column Multiplier] \"1.000000000000\" Not the value the book computes, which is -1\n"
+            "[Transactions : Line 5, Column Amount] \"140.00\" Not the value the book computes, which is 137.50\n");
+  EXPECT_EQ(LineCount(), "LineCount\t6\r\n");
+  for (const char* row : {"3", "5", "6"}) {
+    SCOPED_TRACE(row);
+    // The multiplier in the column's form, as the book reads it.
+    EXPECT_EQ(Cell("Transactions", row, "ExchangeMultiplier"), row == std::string("3") ? "-1.000000000000" : "-1");
+    EXPECT_EQ(Cell("Transactions", row, "Amount"), "137.50");
+    EXPECT_EQ(Cell("Transactions", row, "VatAmount"), "-12.50");
+  }
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "-57.50");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "412.50");
+
+  // A recheck finds nothing to say and changes nothing.
+  log.clear();
+  params = RunSaving("cmd=calc_all", log);
+  EXPECT_EQ(params.errorCode, 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "-57.50");
+
+  EXPECT_EQ(VatSummaryGroups(books, path),
+            (std::vector<std::string>{"_due_: 575.00//57.50/-57.50", "_rec_: ///", "_tot_: 575.00//57.50/-57.50"}));
+}
+
+// Values the book computes from the amount in currency and the rate: a
+// rate other than 1 in the basic currency and a base amount that is not the
+// amount in the basic currency are refused; a multiplier written in another
+// form of the rate row's value, and a row without its rate, come in.
+TEST_F(MoneyPaths, CommandImportRefusesCurrencyValuesTheBookComputesOtherwise) {
+  MakeBook(TipoCartella(100, 130, 100));
+  MakeEurVatBook(books, path);
+  std::string log;
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmountCurrency\tExchangeCurrency\tExchangeRate\t"
+      "ExchangeMultiplier\tAmount\r\n"
+      "2026-03-05\t1000\t3000\t50.00\tCHF\t2\t\t50.00\r\n"
+      "2026-03-06\t1000\t3000\t50.00\tCHF\t1\t\t55.00\r\n"
+      "2026-03-07\t1030\t3000\t110.00\tEUR\t1.25\t-1.00\t137.50\r\n"
+      "2026-03-08\t1030\t3000\t110.00\tEUR\t\t\t137.50\r\n"
+      "2026-03-09\t1000\t3000\t50.00\tCHF\t1\t-1\t50.00\r\n",
+      log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
+            "[Transactions : Line 2, Column Exchange rate] \"2.000000000000\" Not the value the book computes, which is 1\n"
+            "[Transactions : Line 3, Column Amount] \"55.00\" Not the value the book computes, which is 50.00\n"
+            "[Transactions : Line 6, Column Multiplier] \"-1.000000000000\" Not the value the book computes, which is 1\n");
+  EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
+  EXPECT_EQ(Cell("Transactions", "3", "Amount"), "137.50");
+  EXPECT_EQ(Cell("Transactions", "4", "ExchangeRate"), "1.250000000000");
+  EXPECT_EQ(Cell("Transactions", "4", "ExchangeMultiplier"), "-1");
+  EXPECT_EQ(Cell("Transactions", "4", "Amount"), "137.50");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "275.00");
+  log.clear();
+  params = RunSaving("cmd=calc_all", log);
+  EXPECT_EQ(params.errorCode, 0);
+  EXPECT_EQ(log, "");
+}

@@ -1,10 +1,11 @@
 // The paths that move money run on generated books of each double-entry type
 // (with and without VAT and currencies, some with a transaction lock) and
-// generated files (random amounts, dates, VAT codes, currencies, and rows the
-// book must refuse): the command import, the command deletelines, the
-// transactions of another book, a text with column headers and a
-// receipt/payment text through the import dialog, the conversion into a new
-// double-entry file and the transaction lock over undated rows. Each run keeps the rule: each row
+// generated files (random amounts, dates, VAT codes, currencies, some known
+// only through a cross rate, and rows the book must refuse): the command
+// import, the command deletelines, the transactions of another book, a text
+// with column headers and a receipt/payment text through the import dialog,
+// the conversion into a new double-entry file and the transaction lock over
+// undated rows. Each run keeps the rule: each row
 // comes in as written or is refused by its line; the saved book's totals are
 // a recheck's; every account's balance is the one the same rows give when
 // entered as the grid enters them; a copy keeps every balance.
@@ -15,6 +16,8 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../common/RecheckDifferences.h"
@@ -77,6 +80,7 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
     ContDoppia& kind = dbltest::Kind(*file);
     kind.GetBaseData().DataRegistrazioneObbligatoria = false;
     dbltest::BuildChart(kind);
+    if (kind.GetBaseData().ConMultiDivisa) AddCrossRates(kind);
     if (kind.GetBaseData().ConIva) dbltest::AddVatCodes(kind);
     kind.GetAccounts()->GetRows().GetAt(0)->SetField(account::kOpening, W("150.00"));
     RigaList rows;
@@ -87,9 +91,42 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
     return kind;
   }
 
+  // Currencies the book knows only through another one: USD through GBP
+  // (1 GBP = 1.12 CHF, 1 USD = 0.79 GBP) and JPY through EUR (100 JPY =
+  // 0.625 EUR, the EUR row against the basic currency by having no
+  // reference), with accounts 1020 in USD and 1030 in JPY.
+  static void AddCrossRates(ContDoppia& kind) {
+    RigaList& rates = kind.GetExchangeRates()->GetRows();
+    for (const auto& [currency, reference, multiplier, rate, decimals] :
+         {std::tuple{"GBP", "CHF", "-1", "1.12", "2"}, std::tuple{"USD", "GBP", "-1", "0.79", "2"},
+          std::tuple{"JPY", "EUR", "-100", "0.625", "0"}}) {
+      rates.AppendRow(dbltest::MakeRow({{dbl::rate::kCurrency, currency},
+                                        {acc::rate::kCurrencyReference, reference},
+                                        {dbl::rate::kMultiplier, multiplier},
+                                        {dbl::rate::kRate, rate},
+                                        {dbl::rate::kRateOpening, rate},
+                                        {dbl::rate::kDecimalPoints, decimals}}),
+                      true);
+    }
+    for (const auto& [code, currency] : {std::pair{"1020", "USD"}, std::pair{"1030", "JPY"}}) {
+      kind.GetAccounts()->GetRows().AppendRow(
+          dbltest::MakeRow({{account::kAccount, code}, {account::kBClass, "1"}, {account::kGr, "10"},
+                            {account::kCurrency, currency}}),
+          true);
+    }
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+  }
+
+  static std::string Cents(int cents) {
+    return std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1);
+  }
+
   // A row the book books, as the grid holds it: known accounts, some with
   // V8 or D8 in a VAT book; in a multi-currency book some in EUR on 1010
-  // (1.05 CHF a EUR: whole euros give an exact base amount).
+  // (1.05 CHF a EUR: whole euros give an exact base amount), in USD on 1020
+  // (0.8848 CHF a dollar, rounded to the cent) or in JPY on 1030 (160 yen
+  // are 1 EUR, 1.05 CHF), the last two at cross rates.
   static Riga GoodRow(ContDoppia& kind, RandomBook& book, const std::string& date) {
     const char* known[] = {"1000", "2000", "3000", "4000"};
     Riga row = dbltest::Transaction(date, known[book.Pick(4)], known[book.Pick(4)], book.Amount());
@@ -98,14 +135,37 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
     }
     if (!kind.GetBaseData().ConMultiDivisa) return row;
     if (book.Pick(3) == 0) {
-      const int euros = 1 + book.Pick(5000);
-      const int cents = euros * 105;
-      row.SetField(trans::kAccountDebit, W("1010"));
-      row.SetField(trans::kExchangeCurrency, W("EUR"));
-      row.SetField(trans::kAmountCurrency, W(std::to_string(euros) + ".00"));
-      row.SetField(trans::kExchangeRate, W("1.05"));
-      row.SetField(trans::kAmount,
-                   W(std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1)));
+      const int units = 1 + book.Pick(5000);
+      std::string account = "1010";
+      std::string currency = "EUR";
+      std::string amountCurrency = std::to_string(units) + ".00";
+      std::string rate = "1.05";
+      std::string multiplier = "-1";  // the rate row's, as the grid writes it
+      int cents = units * 105;
+      switch (book.Pick(3)) {
+        case 1:
+          account = "1020";
+          currency = "USD";
+          rate = "0.884800000000";
+          multiplier = "-1.000000000000";
+          cents = (units * 8848 + 50) / 100;  // never half a cent
+          break;
+        case 2:
+          account = "1030";
+          currency = "JPY";
+          amountCurrency = std::to_string(units * 160) + ".00";
+          rate = "0.656250000000";
+          multiplier = "-100.000000000000";
+          break;
+        default:
+          break;
+      }
+      row.SetField(trans::kAccountDebit, W(account));
+      row.SetField(trans::kExchangeCurrency, W(currency));
+      row.SetField(trans::kAmountCurrency, W(amountCurrency));
+      row.SetField(trans::kExchangeRate, W(rate));
+      row.SetField(trans::kExchangeMultiplier, W(multiplier));
+      row.SetField(trans::kAmount, W(Cents(cents)));
       row.RemoveField(trans::kVatCode);
     } else {
       row.SetField(trans::kExchangeCurrency, W("CHF"));
@@ -125,6 +185,7 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
       columns.push_back({"AmountCurrency", trans::kAmountCurrency});
       columns.push_back({"ExchangeCurrency", trans::kExchangeCurrency});
       columns.push_back({"ExchangeRate", trans::kExchangeRate});
+      columns.push_back({"ExchangeMultiplier", trans::kExchangeMultiplier});
     }
     return columns;
   }
@@ -159,7 +220,7 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
         return true;
       case 3:
         if (!kind.GetBaseData().ConMultiDivisa) return false;
-        row.SetField(trans::kExchangeCurrency, W("JPY"));
+        row.SetField(trans::kExchangeCurrency, W("NOK"));
         return true;
       default:
         if (!kind.GetBaseData().ConIva) return false;
@@ -172,17 +233,27 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
   // books go to good as the grid holds them, the lines of those it must
   // refuse (its lines counted from the header, 1) to refused.
   static std::string GeneratedText(ContDoppia& kind, RandomBook& book, bool locked, RigaList& good,
-                                   std::vector<int>& refused) {
+                                   std::vector<int>& refused, size_t* crossRows = nullptr) {
     const auto columns = TextColumns(kind);
     std::string text;
     for (size_t c = 0; c < columns.size(); ++c) text += std::string(c > 0 ? "\t" : "") + columns[c].first;
     text += "\r\n";
     for (int i = 0; i < 40; ++i) {
       Riga row = GoodRow(kind, book, i % 2 == 0 ? "20250205" : "20250301");
-      // In EUR the base amount is left to the import, as the grid computes it.
+      const std::string currency = row.GetField(trans::kExchangeCurrency).ToStdUtf8();
       Riga written(row);
-      if (kind.GetBaseData().ConMultiDivisa && row.GetField(trans::kExchangeCurrency).ToStdUtf8() == "EUR") {
+      if (kind.GetBaseData().ConMultiDivisa && !currency.empty() && currency != "CHF") {
+        // The base amount is left to the import, as the grid computes it;
+        // at a cross rate, half of the rows leave it the rate and the
+        // multiplier too, which then come from the two legs.
         written.RemoveField(trans::kAmount);
+        if (currency != "EUR") {
+          if (crossRows != nullptr) ++*crossRows;
+          if (book.Pick(2) == 0) {
+            written.RemoveField(trans::kExchangeRate);
+            written.RemoveField(trans::kExchangeMultiplier);
+          }
+        }
       }
       Riga bad(written);
       if (book.Pick(4) == 0 && RefusedRow(kind, book, locked, bad)) {
@@ -251,6 +322,7 @@ const TipoCartella kTypes[] = {TipoCartella(100, 100, 100), TipoCartella(100, 11
 
 TEST_F(MoneyPathsRandom, CommandImportAndDeleteLinesKeepTheRule) {
   size_t refusedRows = 0;
+  size_t crossRows = 0;
   for (const TipoCartella& type : kTypes) {
     for (unsigned seed : {1u, 2u}) {
       SCOPED_TRACE("type " + std::to_string(type.kind) + " seed " + std::to_string(seed));
@@ -268,7 +340,7 @@ TEST_F(MoneyPathsRandom, CommandImportAndDeleteLinesKeepTheRule) {
       // The text: rows after the lock, some that must be refused.
       RigaList good;
       std::vector<int> refused;
-      const std::string text = GeneratedText(kind, book, locked, good, refused);
+      const std::string text = GeneratedText(kind, book, locked, good, refused, &crossRows);
       cmdtest::WriteCmdFile(dir.File(name + ".txt"), text);
       app.Manager().CloseDocument(file, false);
 
@@ -317,8 +389,9 @@ TEST_F(MoneyPathsRandom, CommandImportAndDeleteLinesKeepTheRule) {
       app.Manager().CloseDocument(saved, false);
     }
   }
-  // The generated files hold rows to refuse.
+  // The generated files hold rows to refuse, and rows at cross rates.
   EXPECT_GT(refusedRows, 8u);
+  EXPECT_GT(crossRows, 8u);
 }
 
 // The transactions of another generated book through the import dialog:

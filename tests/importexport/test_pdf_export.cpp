@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "foundation/TipoFile.h"
 #include "importexport/ConvToPdf.h"
@@ -249,6 +251,69 @@ TEST_F(PdfExportTest, RowsMadeLaterGiveTheBytesOfTheTableMadeWhole) {
   const std::string text = pdftest::PdfToText(path);
   EXPECT_NE(text.find("https://example.org/invoice/2119"), std::string::npos);
   EXPECT_EQ(text.find("https://example.org/invoice/1026"), std::string::npos);  // not printed
+}
+
+// The pages of a PDF as drawn: each page rendered by poppler as a grey
+// image (its bytes).
+std::vector<std::string> DrawnPages(const std::string& path, const std::string& prefix) {
+  std::string output;
+  EXPECT_EQ(pdftest::RunTool({"pdftoppm", "-r", "40", "-gray", path, prefix}, output), 0) << output;
+  std::vector<std::string> files;
+  const std::filesystem::path folder = std::filesystem::path(prefix).parent_path();
+  const std::string stem = std::filesystem::path(prefix).filename().string() + "-";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(stem, 0) == 0 && entry.path().extension() == ".pgm") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> pages;
+  for (const std::string& file : files) pages.push_back(pdftest::ReadAll(file));
+  return pages;
+}
+
+// Tables of one style sheet one after the other in a PDF (as the account
+// cards of an archive are), with a table of another sheet (landscape, wider
+// text) between them: every page is drawn as the table's page in a PDF of
+// that table alone, and its text is the same.
+TEST_F(PdfExportTest, TablesOneAfterTheOtherAreDrawnAsEachAlone) {
+  BDTabDati* first = NumberedTable(100, "Accounts", "Account", 70);
+  BDTabDati* second = NumberedTable(101, "Journal", "Entry", 4);
+  BDTabDati* wide = NumberedTable(102, "Budget", "Budgeted", 30);
+  ColonnaList view;
+  wide->GetViews().GetView(0, view);
+  view.GetPageSetup().SetLandscape(true);
+  wide->GetViews().SetView(view);
+  BDTabDati* const order[] = {first, second, wide, second, first};
+  ConvertTo_Parametri options(5);
+  options.conCopertina = false;
+  // Without page numbers and date, a page is the same wherever it comes.
+  options.conNumeroPagina = false;
+  options.conData = false;
+
+  ConvToPdf together(options);
+  ExportText unused;
+  for (BDTabDati* table : order) ASSERT_TRUE(together.ConvertTable(unused, table, 0));
+  const std::string path = Write(together, "together.pdf");
+  const std::vector<std::string> drawn = DrawnPages(path, dir.File("together"));
+
+  std::vector<std::string> expected;
+  std::string expectedText;
+  int n = 0;
+  for (BDTabDati* table : order) {
+    ConvToPdf alone(options);
+    ASSERT_TRUE(alone.ConvertTable(unused, table, 0));
+    const std::string name = "alone" + std::to_string(++n);
+    const std::string alonePath = Write(alone, name + ".pdf");
+    const std::vector<std::string> pages = DrawnPages(alonePath, dir.File(name));
+    expected.insert(expected.end(), pages.begin(), pages.end());
+    expectedText += pdftest::PdfToText(alonePath);
+  }
+  ASSERT_EQ(drawn.size(), expected.size());
+  EXPECT_GE(drawn.size(), 6u);
+  for (size_t page = 0; page < drawn.size(); ++page) {
+    EXPECT_TRUE(drawn[page] == expected[page]) << "page " << page + 1 << " is drawn otherwise";
+  }
+  EXPECT_EQ(pdftest::PdfToText(path), expectedText);
 }
 
 }  // namespace

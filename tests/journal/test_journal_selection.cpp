@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/Decimal.h"
 
 #include "journal/JournalBaseSelection.h"
 #include "test_journal_support.h"
@@ -216,6 +221,73 @@ TEST_F(JournalSelectionTest, LargeJournalKeepsTheRowsAndOrderOfTheSmallOne) {
   std::vector<std::string> expected(static_cast<size_t>(copies), "Payment F1|20250310|50.00|50.00");
   expected.insert(expected.begin(), "CarryForward||" + carried + "|" + carried);
   EXPECT_EQ(Lines(many.GetRows(), {acc::trans::kDescription, acc::trans::kDate, kAmount, kDebit}), expected);
+}
+
+// A journal of many rows (its own rows, not table rows) is filtered and
+// its rows copied on several threads: the selection holds, in order, the
+// whole values and states of the rows a plain walk over the journal's
+// table rows keeps, and carries forward the amounts of the rows before.
+TEST_F(JournalSelectionTest, LargeJournalCopiesTheRowsAPlainWalkKeeps) {
+  ContDoppia& kind = MakeYear("2025", CurrentChart());
+  namespace d = dbl::trans;
+  static const char* const kAccounts[] = {"1000", "1100", "1101", "3000", "4000", "1100:A"};
+  RigaList& source = kind.GetTransactions()->GetRows();
+  for (int r = 0; r < 34000; ++r) {
+    char date[9];
+    std::snprintf(date, sizeof date, "2025%02d%02d", 1 + r % 12, 1 + r % 28);
+    Riga row;
+    row.SetField(d::kDate, W(date));
+    row.SetField(d::kAccountDebit, W(kAccounts[r % 6]));
+    row.SetField(d::kAccountCredit, W(kAccounts[(r / 6) % 6]));
+    row.SetField(d::kAmount, W(std::to_string(1 + r % 97) + ".25"));
+    if (r % 5 == 0) row.SetField(acc::trans::kDocPayed, W("F" + std::to_string(r % 7)));
+    source.AppendRow(row, true);
+  }
+  kind.RecheckAll();
+  JournalTransactions journal(&kind);
+  journal.GetParam().addOpeningAmounts = true;
+  journal.GetParam().addTransactions = true;
+  journal.Build();
+  ASSERT_GE(journal.GetRowCount(), 65536);
+  const RigaList& rows = journal.GetRows();
+
+  JournalSelectionCriteria criteria = Period("20250401", "20250930", true);
+  criteria.prefixMatch = true;
+  criteria.AddFilter(kAccount, W("110"));
+  JournalBaseSelection selection(&journal);
+  selection.SelectFromJournal(criteria, true);
+
+  // A row's whole record and its states.
+  const auto whole = [](const Riga& row) {
+    std::u16string text(row.values.View());
+    for (const int32_t state : {row.sourceIndex, row.protection, row.messageLevel, row.attribute1}) {
+      text += u'|';
+      for (const char c : std::to_string(state)) text += static_cast<char16_t>(c);
+    }
+    return text;
+  };
+  std::vector<std::u16string> expected;
+  Decimal carried;
+  for (const auto& row : rows) {
+    if (!JournalBaseSelection::PassesFilters(*row, criteria)) continue;
+    const CStringW date = row->GetField(acc::trans::kDate);
+    if (date.IsEmpty() || criteria.period.IsBeforeStart(date)) {
+      carried.Add(row->GetField(kAmount).ToDecimal());
+      continue;
+    }
+    if (!criteria.period.ContainsDate(date)) continue;
+    expected.push_back(whole(*row));
+  }
+  const RigaList& selected = selection.GetRows();
+  ASSERT_EQ(selected.GetCount(), static_cast<int32_t>(expected.size()) + 1);
+  CStringW carriedText;
+  carriedText.SetDecimal(carried, 2, 3, true);
+  EXPECT_EQ(Utf8(selected.GetAt(0)->GetField(kAmount)), Utf8(carriedText));
+  for (int32_t i = 1; i < selected.GetCount(); ++i) {
+    const Riga& row = *selected.GetAt(i);
+    ASSERT_TRUE(whole(row) == expected[static_cast<size_t>(i - 1)]) << "row " << i;
+    EXPECT_EQ(row.rowId, i);
+  }
 }
 
 // For every account: its actual rows under one group row; the group's

@@ -85,8 +85,12 @@ TEST_F(JournalTableTest, TransactionsJournalTable) {
   EXPECT_TRUE(account->IsSystem());
   EXPECT_EQ(account->GetWidth(), 220);
 
-  // Shown again, the table is rebuilt, not added twice.
-  journal.GetRows().DeleteRow(0);
+  // Shown again after a build with fewer rows, the table is rebuilt, not
+  // added twice.
+  const int32_t before = table->GetRowCount();
+  journal.GetParam().addOpeningAmounts = false;
+  journal.Build();
+  ASSERT_LT(journal.GetRowCount(), before);
   EXPECT_EQ(journal.Show(), table);
   EXPECT_EQ(table->GetRowCount(), journal.GetRows().GetCount());
 }

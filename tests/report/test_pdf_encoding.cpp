@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <string>
+#include <utility>
 
 #include "report/PdfTextEncoder.h"
 
@@ -99,4 +102,46 @@ TEST(PdfTextEncoder, ByteLengthsPerCharacter) {
   // A precomposed Vietnamese letter is written as base letter and accent.
   EXPECT_EQ(encoder.ByteLengths(u"\u1ec7t", 1258), (std::vector<size_t>{2, 1}));
   EXPECT_EQ(encoder.ByteLengths(u"\U0001F600x", 0), (std::vector<size_t>{1, 0, 1}));
+}
+
+// Plain letters, digits and signs (and texts mixing them with other
+// letters) take in every code page the bytes the system's converter gives
+// them there.
+TEST(PdfTextEncoder, PlainTextTakesTheConvertersBytesInEveryCodePage) {
+  std::u16string printable;
+  for (char16_t unit = 0x20; unit <= 0x7E; ++unit) printable.push_back(unit);
+  const std::u16string texts[] = {printable, u"Account 1020  -1'234.50", u"A0085", u"", u"tab\there",
+                                  u"caf\u00E9 12", u"\u041A\u0430\u0441\u0441\u0430 1000"};
+  const std::pair<int, const char*> codePages[] = {{1252, "CP1252"},         {1251, "CP1251"},
+                                                   {28596, "ISO-8859-6"},    {28597, "ISO-8859-7"},
+                                                   {28598, "ISO-8859-8"},    {874, "ISO-8859-11"},
+                                                   {1258, "CP1258"},         {936, "GBK"},
+                                                   {932, "CP932"},           {949, "CP949"}};
+  PdfTextEncoder encoder;
+  for (const auto& [codePage, charset] : codePages) {
+    iconv_t cd = iconv_open(charset, "UTF-16LE");
+    ASSERT_NE(cd, iconv_t(-1)) << charset;
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(std::string(charset) + " text of " + std::to_string(text.size()) + " units");
+      // The converter's bytes, or none when it cannot convert every unit.
+      std::string little;
+      for (char16_t unit : text) {
+        little.push_back(static_cast<char>(unit & 0xFF));
+        little.push_back(static_cast<char>(unit >> 8));
+      }
+      std::string expected(4 * text.size() + 8, '\0');
+      char* in = little.data();
+      size_t inLeft = little.size();
+      char* out = expected.data();
+      size_t outLeft = expected.size();
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const bool converts = iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1) &&
+                            iconv(cd, nullptr, nullptr, &out, &outLeft) != size_t(-1);
+      expected.resize(expected.size() - outLeft);
+      std::string bytes = "left over";
+      EXPECT_EQ(encoder.Convert(text, codePage, bytes), converts);
+      if (converts) EXPECT_EQ(bytes, expected);
+    }
+    iconv_close(cd);
+  }
 }

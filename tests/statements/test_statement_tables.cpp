@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include "shell/MsgMgr.h"
 #include <string>
@@ -311,6 +313,145 @@ TEST_F(StatementTablesTest, BlocksHoldTheSumsOfTheTransactions) {
       SCOPED_TRACE(account + " segment " + segment);
       const long long within = sum(account, segment, "20260101", "20261231");
       EXPECT_EQ(PeriodCell(*table, account.c_str(), 15000 + 20 * block + 4), format(within));
+    }
+  }
+  ExpectAccountsWithoutPeriodValues();
+}
+
+// The statement by periods with the rows read on several threads gives,
+// field for field and in the fields' order, the tables the walk over the
+// rows on one thread gives; and each sub-period's block holds what the
+// statement of that sub-period alone (every row's date read anew) holds.
+// Dates before, within and after the period and none at all, segments,
+// cost centres and credit notes, several option sets.
+TEST_F(StatementTablesTest, PeriodsReadOnSeveralThreadsGiveTheTablesOfOneWalk) {
+  ContDoppia& kind = MakeBook();
+  AddAccount(":A", "Shop A");
+  AddAccount(":B", "Shop B");
+  AddAccount(".P1", "Project 1");
+  BDTabDati* transactions = kind.GetTransactions();
+  transactions->GetRows().RemoveAll();
+  const char* debits[] = {"1000-A", "1020", "1100-B", "4000", "4100-A", "1000"};
+  const char* credits[] = {"2800", "3000-A", "3000-B", "2000", "1000-B", "3000"};
+  RigaList generated;
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFu;
+  };
+  for (int i = 0; i < 1200; ++i) {
+    using namespace dbl::trans;
+    Riga row;
+    // From November 2025 to January 2027; one row in 97 without a date.
+    const int month = static_cast<int>(next() % 15);
+    const int year = 2025 + (month + 10) / 12;
+    const int day = 1 + static_cast<int>(next() % 28);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", year, (month + 10) % 12 + 1, day);
+    if (i % 97 != 5) row.SetField(kDate, W(date));
+    row.SetField(kAccountDebit, W(debits[next() % 6]));
+    row.SetField(kAccountCredit, W(credits[next() % 6]));
+    const int cents = static_cast<int>(next() % 200000) - (i % 11 == 0 ? 100000 : 0);
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%s%d.%02d", cents < 0 ? "-" : "", std::abs(cents) / 100,
+                  std::abs(cents) % 100);
+    row.SetField(kAmount, W(amount));
+    if (i % 7 == 0) row.SetField(kCc1, W("P1"));
+    generated.AppendRow(row, true);
+  }
+  ASSERT_TRUE(file->InsertRows(transactions, 0, false, generated, 0));
+  kind.RecheckAll();
+  ASSERT_EQ(transactions->GetRowCount(), 1200);
+
+  // Every row of a table as its fields in their order.
+  const auto dump = [](const BDTabDati& table) {
+    std::vector<std::string> lines;
+    for (const auto& row : table.GetRows()) {
+      std::string line;
+      const ContCampo& fields = row->values;
+      for (int entry = fields.NextEntry(ContCampo::kNoEntry); entry != ContCampo::kNoEntry;
+           entry = fields.NextEntry(entry)) {
+        CStringW value;
+        fields.ExtractValue(entry, value);
+        line += std::to_string(fields.GetEntryKey(entry)) + "=" + Utf8(value) + ";";
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  // The period table of Accounts after a computation with the threads.
+  const auto compute = [&](ContiPerPeriodo_Parametri options, int threads) {
+    kind.recheckThreads = threads;
+    EXPECT_TRUE(kind.ComputeStatementTables(options));
+    kind.recheckThreads = 0;
+    const BDTabDati* table = file->GetTable(options.accountsTableId);
+    EXPECT_NE(table, nullptr);
+    return table != nullptr ? dump(*table) : std::vector<std::string>();
+  };
+  // The five columns of a block of every row.
+  const auto block = [](const std::vector<std::string>& lines, int number) {
+    std::vector<std::string> cells;
+    for (const std::string& line : lines) {
+      std::string cell;
+      for (int k = 0; k < 5; ++k) {
+        const std::string key = std::to_string(15000 + 20 * number + k) + "=";
+        const size_t at = line.rfind(";" + key) != std::string::npos ? line.rfind(";" + key) + 1
+                          : line.rfind(key, 0) == 0                 ? 0
+                                                                    : std::string::npos;
+        cell += at == std::string::npos ? "|" : line.substr(at + key.size(), line.find(';', at) - at - key.size()) + "|";
+      }
+      cells.push_back(cell);
+    }
+    return cells;
+  };
+
+  struct Case {
+    const char* name;
+    const char* begin;
+    const char* end;
+    int frequency;
+    bool totals;
+    const char* segment;
+  };
+  const Case cases[] = {
+      {"months with the year's total", "20260101", "20261231", 1, true, ""},
+      {"quarters without a total", "20260101", "20261231", 3, false, ""},
+      {"months of a period that begins and ends within a month", "20260215", "20261120", 1, true, ""},
+      {"months of segment A", "20260101", "20261231", 1, true, ":A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContiPerPeriodo_Parametri options;
+    options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+    options.frequency = c.frequency;
+    options.periodTotals = c.totals;
+    options.period = Period(c.begin, c.end);
+    options.segment = W(c.segment);
+    const std::vector<std::string> oneWalk = compute(options, 1);
+    const std::vector<std::string> threaded = compute(options, 4);
+    ASSERT_FALSE(oneWalk.empty());
+    EXPECT_EQ(threaded, oneWalk);
+
+    // Each block against the statement of its sub-period alone (which
+    // takes no segment).
+    if (*c.segment != 0) continue;
+    kind.recheckThreads = 4;
+    ASSERT_TRUE(kind.ComputeStatementTables(options));
+    kind.recheckThreads = 0;
+    std::vector<std::pair<std::string, std::string>> subPeriods;
+    for (int n = 1; n <= options.blockCount; ++n) {
+      DatiSelezionaPeriodo sub = options.wholePeriod;
+      sub.SetSubdivision(options.wholePeriod.begin, options.frequency, n);
+      subPeriods.emplace_back(Utf8(sub.begin), Utf8(sub.end));
+      if (!sub.end.Less(options.period.end)) break;
+    }
+    ASSERT_GE(subPeriods.size(), 3u);
+    for (size_t n = 0; n < subPeriods.size(); ++n) {
+      SCOPED_TRACE(subPeriods[n].first + " to " + subPeriods[n].second);
+      ContiPerPeriodo_Parametri single;
+      single.period = Period(subPeriods[n].first.c_str(), subPeriods[n].second.c_str());
+      const std::vector<std::string> alone = compute(single, 1);
+      EXPECT_EQ(block(threaded, static_cast<int>(n) + 1), block(alone, 0));
     }
   }
   ExpectAccountsWithoutPeriodValues();

@@ -207,7 +207,7 @@ void ContCassa::RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi*
   totals.reportDuplicateGroups = reports;
   AddDefaultSumColumns(totals);
   if (extra != nullptr) totals.CopySumColumnsFrom(*extra);
-  totals.RecalculateTable(table);
+  RunGroupTotals(table, totals);
   using namespace acc::account;
   ComputeColumnDifference(table, kBalance, kBudget, cash::kBudgetDifference, format.decimals,
                           format.rounding);

@@ -565,16 +565,20 @@ bool BDTView::SetCellText(const CStringW& text) {
   const Posizione cell = GetEditCell();
   const Colonna* column = GetGridColumns().GetColumnAt(cell.column);
   if (table == nullptr || column == nullptr || table->GetRows().GetAt(cell.row) == nullptr) return false;
+  // Every refusal of the cell, here or in the table's checks, quotes the
+  // text as the user's keys typed it: not with what a separator key filled
+  // in, nor in the form the checks rewrote it into.
+  BDTabDati::TypedTextScope typed(*table, cell.row, column->GetColumnId(), GetCursor().GetKeysTyped(text));
   CStringW value = text;
   const TipoDato& type = column->GetTipoDato();
   if (type.GetType() != TipoDato::kText && type.GetType() != TipoDato::kCheckBox) {
     // Typed as pasted: a number with letters or with digits the cleaning
     // would drop ("12x"), a date or a time that cannot be read as written
-    // ("31.13.2026"), is refused with the column's message quoting what was
-    // typed, not stored as what is left of it nor quoted in its stored form.
+    // ("31.13.2026"), is refused with the column's message, not stored as
+    // what is left of it.
     const int code = NormalizePastedCell(type, value);
     if (code != TipoDato::kOk) {
-      GetMsgMgr()->AddMsgId(table, text, TipoDato::GetTableErrorMessageId(code), cell.row, column->GetColumnId());
+      table->ReportCellError(TipoDato::GetTableErrorMessageId(code), cell.row, column->GetColumnId(), text);
       return false;
     }
   } else {
@@ -594,7 +598,8 @@ bool BDTView::SetCellText(const CStringW& text) {
     if (QulAction* action = table->GetAction()) {
       action->OnCellEdited(GetWindow(), table->GetId(), GetCursor().row, GetCursor().GetColumnFieldId());
     }
-    if (file != nullptr) file->RefreshComputedData();
+    // What the totals say after a typed cell is listed, not boxed.
+    if (file != nullptr) file->RefreshAfterTyping();
     return true;
   }
   if (QulDataWindow* window = GetWindow()) {

@@ -210,7 +210,7 @@ bool BDTView::PasteInternal() {
             if (!haveShown) haveShown = source->GetCellShownText(i, j, shown);
             CStringW read = shown;
             if (const int code = NormalizePastedCell(column->GetTipoDato(), read); code != TipoDato::kOk) {
-              GetMsgMgr()->AddMsgId(table, shown, TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId());
+              table->ReportCellError(TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId(), shown);
               continue;
             }
             table->SetCellValue(r, column->GetColumnId(), read);
@@ -264,7 +264,7 @@ bool BDTView::PasteClipboardText() {
           const int code = NormalizePastedCell(target->GetTipoDato(), value);
           if (code != TipoDato::kOk) {
             // The column's message for the cell; the cell keeps its value.
-            GetMsgMgr()->AddMsgId(table, cell, TipoDato::GetTableErrorMessageId(code), r, target->GetColumnId());
+            table->ReportCellError(TipoDato::GetTableErrorMessageId(code), r, target->GetColumnId(), cell);
             return;
           }
           table->SetCellValue(r, target->GetColumnId(), value);

@@ -179,9 +179,7 @@ bool BDTView::ReplaceFoundCell(const DatiRicerca& settings, const CStringW& newT
   CStringW value = newText;
   const int code = NormalizePastedCell(column->GetTipoDato(), value);
   if (code != TipoDato::kOk) {
-    if (messages != nullptr) {
-      messages->AddMsgId(table, newText, TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId());
-    }
+    if (messages != nullptr) table->ReportCellError(TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId(), newText);
     return false;
   }
   // Matches come in row order: a row is snapshotted before its first change.

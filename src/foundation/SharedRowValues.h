@@ -1,0 +1,83 @@
+#pragma once
+// SharedRowValues: the values of a row made from another row (a report
+// line, a journal posting) that shares the values it has in common with
+// its source instead of copying them.
+//
+// The row's record, as a reader sees it, is its own entries with up to
+// kMaxParts shared records spliced in, each before the own entry at the
+// unit offset it was added at: own[0, at0) part0 own[at0, at1) part1 ...
+// own[atLast, end). A shared part is a ContCampo that shares its block with
+// the record it was taken from (no copy: the source's later changes copy
+// it on write there, so the row keeps the values it was made with).
+//
+// The parts and the own entries hold different keys, each key once, and
+// every key is valid (the maker checks it with IsShareable): a lookup then
+// finds a key where the whole record would have it first, and WriteRecord
+// gives the record a whole copy would hold, entry for entry.
+// Nothing throws; an own record that cannot grow keeps what it had.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/ContCampo.h"
+
+class SharedRowValues {
+ public:
+  static constexpr int kMaxParts = 3;
+
+  SharedRowValues() = default;
+  SharedRowValues(const SharedRowValues& other) = default;
+  SharedRowValues& operator=(const SharedRowValues& other) = default;
+  // A move trades the blocks: no reference count changes (a journal moves
+  // millions of rows into place).
+  SharedRowValues(SharedRowValues&& other) noexcept { Swap(other); }
+  SharedRowValues& operator=(SharedRowValues&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  void Swap(SharedRowValues& other) noexcept;
+
+  // Whether a record may be shared as a part: every key valid, none
+  // repeated, none in [firstOwnKey, lastOwnKey] (the keys the row writes
+  // itself).
+  static bool IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey);
+
+  // The own entries (a record laid out as ContCampo's) and the parts with
+  // the offsets in them where they stand, in rising order. The own units
+  // go into an exact block (the pool's when one is in use).
+  void Assign(std::u16string_view ownUnits, const ContCampo* const* parts, const uint32_t* offsets, int count);
+
+  // The value of the key (empty when absent), as the whole record has it.
+  std::u16string_view GetFieldView(int key) const;
+  // ContCampo::GetFieldViews over the whole record.
+  uint64_t GetFieldViews(const ContCampo::FieldKeys& keys, std::u16string_view* views) const;
+
+  // Units of the whole record, and the record written there.
+  uint32_t RecordLength() const;
+  void WriteRecord(char16_t* output) const;
+  // The whole record as an exact copy in values (the pool's block when one
+  // is in use). False when the block cannot be had.
+  bool CopyRecordTo(ContCampo& values) const;
+
+  // ContCampo::SetField of an own key (one no part holds): its own entry
+  // removed, the new one appended (none for an empty value); the parts
+  // stay where they stand in the record.
+  int SetOwnField(int key, std::u16string_view value);
+  // The part at the index dropped from the record.
+  void DropPart(int index);
+  // A part appended after every own entry there is now.
+  void AppendPart(const ContCampo& part);
+
+  int PartCount() const { return m_count; }
+  // Whether one of the parts is the record's block (shared, not copied).
+  bool SharesBlockOf(const ContCampo& record) const;
+
+ private:
+  void AssignOwn(std::u16string_view units);
+
+  ContCampo m_own;
+  ContCampo m_parts[kMaxParts];
+  uint32_t m_at[kMaxParts] = {};
+  int32_t m_count = 0;
+};
