@@ -74,6 +74,8 @@ bool ContBase::IsCashBook() const { return IsContCassa() && !m_baseData.ContaEnt
 
 ContCassa* ContBase::AsContCassa() { return nullptr; }
 
+bool ContBase::ReadMoneyRow(int, const Riga&, MoneyRow&) { return false; }
+
 ContDoppia* ContBase::AsContDoppia() { return nullptr; }
 
 std::unique_ptr<TipoContiBase> ContBase::MakeAccountRowRecord() const { return nullptr; }

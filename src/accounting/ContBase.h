@@ -161,6 +161,29 @@ class ContBase : public QulAction {
   virtual bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                               TipoContiBase& record);
   virtual bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record);
+  // A Transactions row as the money check (MoneyCheck) reads it: each
+  // account (or category) code with the amount in base currency its row
+  // posts there, debit positive (cost centres left out); the account codes
+  // the row names, found or not, without segments; whether it holds money,
+  // and whether the book books that money (not when the row posts nothing,
+  // names an account, category, currency or VAT code the book lacks, or
+  // lacks its base amount), with its amount as written; whether its base
+  // amount differs from what its amount in currency gives at its rate and
+  // multiplier (in a multi-currency book), with what that gives.
+  struct MoneyRow {
+    std::vector<std::pair<CStringW, CStringW>> postings;
+    std::vector<CStringW> named;
+    bool hasMoney = false;
+    bool booked = true;
+    CStringW written;
+    bool rateDiffers = false;
+    CStringW amount;
+    CStringW amountCurrency;
+    CStringW amountFromCurrency;
+  };
+  // False for a kind that does not tell (the base): the money check then
+  // only compares the book's totals with a recheck. Row -1 only asks.
+  virtual bool ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out);
   // A pass that reads rows with the kind's readers and changes nothing of
   // the book while it runs: read(i) for every i in [0, count) and, in row
   // order on the caller's thread, apply(first, last) of the rows read, as
@@ -769,6 +792,9 @@ class ContBase : public QulAction {
   // locked gets the next LockNumber, the running LockAmount, its LockLine
   // and LockProgressive, and protection 2; the date and the password (clear
   // text, stored hashed; empty keeps the stored one) go into the base data.
+  // The first lock date of a book that holds undated rows makes the book
+  // ignore them: the book is rechecked (each such row named), and the undo
+  // step holds the whole file.
   // False when the stored date is later than the new one, the file's
   // hashMethod is not 0, or nothing was locked and date and password are
   // the stored ones.

@@ -165,12 +165,28 @@ bool ContBase::LockTransactions(const CStringWBase& newDate, const CStringWBase&
     running = rows.GetAt(lastRow)->GetField(kLockAmount);
   }
 
+  // The first lock date makes the book ignore its undated rows (a date is
+  // required from then on): what they posted is taken out of the totals by
+  // a recheck, which also names each of them, so the totals kept are those
+  // a recheck of the book gives. Undo then puts back the whole file.
+  bool undatedIgnored = false;
+  if (storedDate.IsEmpty() && CStringW(newDate).HasText() && !m_baseData.DataRegistrazioneObbligatoria) {
+    for (int32_t i = 0; i < count && !undatedIgnored; ++i) {
+      const Riga& row = *rows.GetAt(i);
+      undatedIgnored = row.GetFieldView(kDate).empty() && !row.IsEmpty();
+    }
+  }
+
   StoriaUndo* undo = EnabledUndo(file);
   std::unique_ptr<PassoUndo> step;
   OperazioneUndo* operation = nullptr;
   if (undo != nullptr) {
     SaveSettings();
-    operation = OpenLockStep(file, m_transactions, kUndoLockTransactions, step);
+    if (undatedIgnored) {
+      file->PushFileSnapshotUndo(kUndoLockTransactions);
+    } else {
+      operation = OpenLockStep(file, m_transactions, kUndoLockTransactions, step);
+    }
   }
 
   const std::vector<int> columns = LockHashColumns();
@@ -203,13 +219,14 @@ bool ContBase::LockTransactions(const CStringWBase& newDate, const CStringWBase&
                                                       m_baseData.MatchesLockPassword(newPassword));
   if (!lockedAny && CStringW(newDate) == storedDate && samePassword) return false;
 
-  if (undo != nullptr) undo->PushStep(std::move(step));
+  if (step != nullptr) undo->PushStep(std::move(step));
   m_baseData.BloccoRegistrazioni_ActualDate = newDate;
   if (newPassword.HasText()) m_baseData.SetLockPassword(newPassword);
   SaveSettings();
   m_transactions->SetModified(true);
   m_transactions->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
   file->SetModified(true);
+  if (undatedIgnored) RecheckAll();
   return true;
 }
 

@@ -58,6 +58,42 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& 
       record, [&](TipoMovDoppia& own) { return ReadTransactionRow(rowIndex, row, own); });
 }
 
+bool ContDoppia::ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) {
+  if (rowIndex < 0) return true;
+  using namespace dbl::trans;
+  // One record and one splitter of codes for the rows of a pass.
+  thread_local TipoMovDoppia record;
+  const TipoCampoConParti segments = MakeSegmentSplitter();
+  CStringW code;
+  for (int column : {kAccountDebit, kAccountCredit}) {
+    segments.GetPart(row.GetField(column), 0, code);
+    if (code.HasText()) out.named.push_back(code);
+  }
+  ReadTransactionRow(rowIndex, row, record);
+  CStringW amount;
+  CStringW amountCurrency;
+  const bool debitPosts = record.GetDebitPostingAmounts(amount, amountCurrency) && amount.HasText();
+  if (debitPosts) out.postings.emplace_back(record.debit.code, amount);
+  const bool creditPosts = record.GetCreditPostingAmounts(amount, amountCurrency) && amount.HasText();
+  if (creditPosts) out.postings.emplace_back(record.credit.code, amount);
+  if (record.GetVatAccountAmounts(amount, amountCurrency) && amount.HasText()) {
+    out.postings.emplace_back(record.vatAccountCode, amount);
+  }
+  out.hasMoney = !row.GetFieldView(kAmount).empty() || !row.GetFieldView(kAmountCurrency).empty();
+  const bool missingBase = GetBaseData().ConMultiDivisa && row.GetFieldView(kAmount).empty();
+  const bool unknown = record.debit.notFound || record.credit.notFound || record.currencyNotFound ||
+                       record.vatCodeNotFound || record.vatAccountNotFound;
+  out.booked = !out.hasMoney || ((debitPosts || creditPosts) && !missingBase && !unknown);
+  out.written = row.GetField(kAmount);
+  if (out.written.IsEmpty()) out.written = row.GetField(kAmountCurrency);
+  out.rateDiffers = GetBaseData().ConMultiDivisa &&
+                    (record.rateNotCalculated || record.twoBasicAmounts || record.rateWithBasicAmounts);
+  out.amount = row.GetField(kAmount);
+  out.amountCurrency = row.GetField(kAmountCurrency);
+  out.amountFromCurrency = record.amountFromCurrency;
+  return true;
+}
+
 // --- Commands and menus ---
 
 const OWL::TResponseTable& ContDoppia::Responses() {

@@ -61,6 +61,7 @@ class ContDoppia : public ContBase {
   bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                       TipoContiBase& record) override;
   bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) override;
+  bool ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) override;
 
   // --- Hooks of QulAction ---
   bool Find(OWL::TEventInfo& info) override;

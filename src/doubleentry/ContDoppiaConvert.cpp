@@ -12,7 +12,7 @@
 #include "accounting/cashbook/TipoMovCassa.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 #include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"

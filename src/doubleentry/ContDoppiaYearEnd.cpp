@@ -10,7 +10,7 @@
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DlgCD_RiportaSaldi_Parametri.h"
 #include "doubleentry/DoubleEntryIds.h"
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 #include "doubleentry/TipoContiDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"

@@ -20,6 +20,7 @@
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace tablestructure {
 
@@ -42,7 +43,7 @@ StoriaUndo* UndoOf(BDTabDati& table) {
 }
 
 // The tables of the file that take their structure from the table.
-std::vector<BDTabDati*> DependentTables(BDTabDati& table) {
+std::vector<BDTabDati*> DependentTables(const BDTabDati& table) {
   std::vector<BDTabDati*> tables;
   QulCartella* file = table.GetFile();
   if (file == nullptr) return tables;
@@ -62,6 +63,26 @@ void RecordAllData(PassoUndo& step, BDTabDati& table) {
   rows->SetViewsSnapshot(table.GetViews());
   OperazioneUndo* texts = step.AddTableOperation(OperazioneUndo::kMemorizedTextsReplaced, &table, -1, 0);
   texts->GetRows().Assign(table.GetMemorizedTexts());
+}
+
+// Deleting the column would erase values of locked or protected rows: the
+// refusal goes to the message manager with the field's name and the number
+// of those rows; true then.
+bool RefuseDeletingProtectedValues(BDTabDati& table, const Colonna& column) {
+  const int32_t held = CountProtectedRowsHolding(table, column.GetColumnId());
+  if (held == 0) return false;
+  CStringW count;
+  count.SetInt(held);
+  CStringW text = GetResString(StringIds::kMsgFieldInProtectedRows);
+  text.ReplaceAll(CStringW(u"@1"), count);
+  // The name the field had before the dialog marked it deleted.
+  CStringW name = column.GetName();
+  if (const Colonna* own = table.GetColumns().FindColumn(column.GetColumnId())) name = own->GetName();
+  if (MsgMgr* messages = GetMsgMgr()) {
+    messages->AddMessage(TipoMessaggio(&table, -1, 0, name, text,
+                                       static_cast<int>(StringIds::kMsgFieldInProtectedRows)));
+  }
+  return true;
 }
 
 bool AnyFieldDeleted(const ColonnaList& view) {
@@ -185,10 +206,23 @@ int AddUserField(ColonnaList& view) {
   return id;
 }
 
-int MarkFieldDeleted(ColonnaList& view, int index) {
+int32_t CountProtectedRowsHolding(const BDTabDati& table, int columnId) {
+  int32_t held = 0;
+  auto count = [&](const BDTabDati& in) {
+    for (const auto& row : in.GetRows()) {
+      if (row->protection != Riga::kNotProtected && !row->GetFieldView(columnId).empty()) ++held;
+    }
+  };
+  count(table);
+  for (const BDTabDati* other : DependentTables(table)) count(*other);
+  return held;
+}
+
+int MarkFieldDeleted(ColonnaList& view, int index, BDTabDati* table) {
   Colonna* column = view.GetColumnAt(index);
   if (column == nullptr) return -1;
   if (column->IsSystem()) return StringIds::kMsgSystemFieldNoDelete;
+  if (table != nullptr && RefuseDeletingProtectedValues(*table, *column)) return StringIds::kMsgFieldInProtectedRows;
   column->SetDeleted(true);
   column->SetNameAsIs(GetResString(StringIds::kDeletedFieldName));
   column->SetVisible(false);
@@ -206,7 +240,11 @@ bool TakesStructureFromOther(const BDTabDati& table) {
   return group != 0 && group != table.GetId();
 }
 
-void ApplyEditedView(BDTabDati& table, const ColonnaList& edited) {
+bool ApplyEditedView(BDTabDati& table, const ColonnaList& edited) {
+  // Values a transaction lock or a row protection keeps are never erased.
+  for (const Colonna& column : edited.GetColumns()) {
+    if (column.IsDeleted() && RefuseDeletingProtectedValues(table, column)) return false;
+  }
   const bool deleting = AnyFieldDeleted(edited);
   const std::vector<BDTabDati*> dependents = DependentTables(table);
   if (StoriaUndo* undo = UndoOf(table)) {
@@ -236,6 +274,7 @@ void ApplyEditedView(BDTabDati& table, const ColonnaList& edited) {
   }
   table.NotifyViews(kNoticeViewChanged, edited.GetViewId(), 0);
   if (QulCartella* file = table.GetFile()) file->RefreshComputedData();
+  return true;
 }
 
 // --- Views ---

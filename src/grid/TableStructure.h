@@ -8,7 +8,8 @@
 //
 // Refusals go to the message manager with the table: 3019 for a sort of a
 // protected table, 3601 for deleting a system field, 3600 for deleting a
-// system view.
+// system view, 20930 (with the count) for deleting a field that locked or
+// protected rows hold a value of.
 //
 // Threads: the user-interface thread only.
 
@@ -61,7 +62,14 @@ int32_t FindRowFromSource(const BDTabDati& table, int32_t sourceRow);
 int AddUserField(ColonnaList& view);
 // Flags the field at the index deleted, names it "- - - -" and hides it.
 // Answers 0, or 3601 (nothing changed) for a system field; -1 for no field.
-int MarkFieldDeleted(ColonnaList& view, int index);
+// With the table: a field that locked or protected rows (of the table or of
+// a table that takes its structure) hold a value of is not deleted (the lock
+// keeps those values): 20930, reported here with the field's name and the
+// number of those rows.
+int MarkFieldDeleted(ColonnaList& view, int index, BDTabDati* table = nullptr);
+// The locked or protected rows of the table, and of the tables that take its
+// structure, that hold a value of the column.
+int32_t CountProtectedRowsHolding(const BDTabDati& table, int columnId);
 // Swaps the field at the index with the one above (below); false at the
 // first (last) entry.
 bool MoveField(ColonnaList& view, int index, bool up);
@@ -70,7 +78,9 @@ bool MoveField(ColonnaList& view, int index, bool up);
 // take their structure from it when a field is deleted, else the views
 // alone), the copy becomes the current view, deleted fields lose their
 // values everywhere and the definitions reach every view and those tables.
-void ApplyEditedView(BDTabDati& table, const ColonnaList& edited);
+// A deleted field that locked or protected rows hold a value of refuses the
+// whole copy (20930 as MarkFieldDeleted reports it): false, nothing changed.
+bool ApplyEditedView(BDTabDati& table, const ColonnaList& edited);
 // Whether the table takes its structure from another table.
 bool TakesStructureFromOther(const BDTabDati& table);
 

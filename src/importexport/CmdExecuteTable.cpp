@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "accounting/ContBase.h"
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"

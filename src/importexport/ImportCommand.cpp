@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "accounting/ContBase.h"
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"

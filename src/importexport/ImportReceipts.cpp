@@ -315,8 +315,8 @@ bool ImportaMovimenti::ImportReceiptsText() {
   BDTabDati* transactions = m_kind.GetTransactions();
   ImportRefusals refusals;
   ImportHeaderFaults header;
-  MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, headerInText, unreadDates,
-                    ReceiptAmountDecimals(m_kind), refusals, &header);
+  m_refused = MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, headerInText,
+                                unreadDates, ReceiptAmountDecimals(m_kind), refusals, &header);
   // A column named twice would take one of its values: nothing goes in.
   if (!header.doubled.empty()) {
     ImportHeaderFaults doubled;

@@ -138,7 +138,9 @@ bool ImportaBase::ReadTextRowsFor(BDTabDati* table) {
   CStringW text;
   if (!ReadText(text)) return false;
   m_rows.RemoveAll();
-  if (table != nullptr) ReadRowsWithHeaders(table, text, m_kind.IsDoubleEntry(), m_rows);
+  m_readRefused = table != nullptr ? ReadRowsWithHeaders(table, text, m_kind.IsDoubleEntry(), m_rows) : 0;
+  ReportRowsRefused(table, m_readRefused);
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) m_rows.GetAt(i)->sourceIndex = -1;
   return true;
 }
 
@@ -222,6 +224,7 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
           return;
         }
         if (Riga* row = rows.GetAt(from + i)) {
+          row->sourceIndex = origin.line > 0 ? origin.line : -1;
           if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record, &dateOrders)) {
             refused[static_cast<size_t>(i)] = 1;
           }
@@ -261,7 +264,7 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
     // column, or names one twice, would book rows without their values:
     // nothing is imported.
     ImportHeaderFaults header;
-    ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows, &header);
+    m_refused = ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows, &header);
     if (ReportImportHeaderFaults(transactions, header)) {
       m_rows.RemoveAll();
       return false;
@@ -461,13 +464,22 @@ bool ImportaMovimenti::InsertRows() {
   if (m_params.autocomplete && m_rows.GetCount() > 0) {
     m_kind.CompleteRows(acc::table::kTransactions, m_rows);
   }
-  if (m_rows.GetCount() == 0) return true;
+  // A row the book would not book is refused here, before anything goes
+  // in, as the command import refuses it: named by its line (the origin the
+  // reader left in the row) and its value as written.
+  ImportRefusals refusals;
+  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals);
+  refusals.Send(transactions);
+  ReportRowsRefused(transactions, m_refused);
+  const bool whole = m_refused == 0;
+  m_refused = 0;
+  if (m_rows.GetCount() == 0) return whole;
 
   // Each row goes in with the kind's after-row hook; one undo step covers
   // them all, and the views hear of the inserted rows.
   // The rows themselves go into the table: the list is left empty.
   InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportTransactions), std::move(m_rows));
-  return true;
+  return whole;
 }
 
 // --- Checks of the command import ---
@@ -554,10 +566,16 @@ bool CheckImportedCurrencyValues(ContDoppia& book, const Riga& row, const Riga& 
 
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   ContDoppia* doubleEntry = kind.AsContDoppia();
-  if (doubleEntry == nullptr) return true;
   using namespace dbl::trans;
-  const bool money = !row.GetFieldView(kAmount).empty() || !row.GetFieldView(kAmountCurrency).empty();
-  if (!money) return true;
+  // The first column that holds the row's money: its amounts in double
+  // entry, its income or expenses in a cash book or income/expense file.
+  int money = 0;
+  const int doubleEntryColumns[] = {kAmount, kAmountCurrency};
+  const int cashColumns[] = {acc::cash::kIncome, acc::cash::kExpenses};
+  for (const int column : doubleEntry != nullptr ? doubleEntryColumns : cashColumns) {
+    if (money == 0 && !row.GetFieldView(column).empty()) money = column;
+  }
+  if (money == 0) return true;
   // A row the transaction lock would never book.
   const CStringW& lock = kind.GetBaseData().BloccoRegistrazioni_ActualDate;
   const std::u16string_view date = row.GetFieldView(kDate);
@@ -566,6 +584,13 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
                  GetResString(StringIds::kMsgImportRowLocked) + CStringW(u" ") + lock);
     return false;
   }
+  // An undated row where the book books none (a date required, or a
+  // transaction lock): named by its amount as written.
+  if (date.empty() && (lock.HasText() || kind.GetBaseData().DataRegistrazioneObbligatoria)) {
+    refusals.Add(line, money, row.GetField(money), StringIds::kMsgIgnoredNoDate);
+    return false;
+  }
+  if (doubleEntry == nullptr) return true;
   // An amount that posts on no account.
   if (row.GetFieldView(kAccountDebit).empty() && row.GetFieldView(kAccountCredit).empty()) {
     const int column = row.GetFieldView(kAmount).empty() ? kAmountCurrency : kAmount;
@@ -590,6 +615,16 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
   // computes them: the row would be read at a rate the other way round, or
   // kept in error and left out of the VAT summary.
   return CheckImportedCurrencyValues(*doubleEntry, row, completed, line, refusals);
+}
+
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals) {
+  const int32_t refused = rows.RemoveRowsIf([&](const Riga& row, int32_t) {
+    return !CheckImportedTransactionCodes(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals);
+  });
+  // The rows go in without the origin they carried.
+  for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->sourceIndex = -1;
+  CompleteImportedCurrencies(kind, rows);
+  return refused;
 }
 
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows) {

@@ -76,8 +76,9 @@ class ImportaBase {
   // The text read and its rows built for the table of this file: the header
   // line names the columns, every value is cleaned and checked as the
   // table's cell (ReadRowsWithHeaders); the rows replace the imported ones.
-  // False, nothing read, when the text cannot be read (message 3058 or
-  // 3057).
+  // The rows refused are counted in m_readRefused and told ("Not imported,
+  // rows refused: n"). False, nothing read, when the text cannot be read
+  // (message 3058 or 3057).
   bool ReadTextRowsFor(BDTabDati* table);
   // One undo step of the file named by the string id, holding the rows the
   // table had before (previous); with hooks, undoing it runs the file kind's
@@ -89,6 +90,8 @@ class ImportaBase {
   bool m_utf8 = true;
   bool m_clipboard = false;
   RigaList m_rows;
+  // The rows ReadTextRowsFor refused.
+  int32_t m_readRefused = 0;
 };
 
 class ImportaMovimenti : public ImportaBase {
@@ -152,9 +155,11 @@ class ImportaMovimenti : public ImportaBase {
   // and saved for the source file. False without an active data window or
   // when cancelled.
   bool AskOptions(bool withAccountLists);
-  // Applies the options (period, existing transactions, completion) and
-  // appends the rows to Transactions as one undo step "Import transactions".
-  // Always true.
+  // Applies the options (period, existing transactions, completion),
+  // refuses each row the book would not book (RefuseUnbookedImportRows) and
+  // appends the others to Transactions as one undo step "Import
+  // transactions". False, with "Not imported, rows refused: n", when rows
+  // were refused here or by the reading of the source.
   bool InsertRows();
   // Whether a row with the same Date, Doc, Description and amounts of the
   // kind is in Transactions already; never for a row without a date and
@@ -177,6 +182,8 @@ class ImportaMovimenti : public ImportaBase {
 
   Dlg_ImportaMov_Parametri m_params;
   std::vector<CStringW> m_statementCurrencies;
+  // The rows of the source the reading refused, told with the insertion.
+  int32_t m_refused = 0;
 };
 
 // The old header names of the first row renamed: "VatPercExempt" and
@@ -226,12 +233,13 @@ bool InsertImportedRows(ContBase& kind, BDTabDati* table, int undoNameId, RigaLi
 // VAT code the book does not have is refused with the line and the value as
 // written ("Debit account not found" ...). True when the row names none.
 bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
-// Part of that check: a double-entry row with an amount that the book would
-// not book is refused with its line and value as written: dated on or before
-// the transaction lock, with no debit and no credit account, in a currency
-// the book lacks (none, or neither the base currency nor one of the exchange
-// rates) or without a base amount that can be computed as the grid computes
-// it (ContDoppia::CompleteImportedCurrency).
+// Part of that check: a row with an amount that the book would not book is
+// refused with its line and value as written: dated on or before the
+// transaction lock, undated where the book requires a date or has a lock
+// (named by its amount); in double entry also with no debit and no credit
+// account, in a currency the book lacks (none, or neither the base currency
+// nor one of the exchange rates) or without a base amount that can be
+// computed as the grid computes it (ContDoppia::CompleteImportedCurrency).
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
 // Part of it: in a VAT book, a VatRate or VatAmount written with a VAT code
 // that differs (as a magnitude) from what the code gives for the row's
@@ -248,6 +256,13 @@ bool CheckImportedCurrencyValues(ContDoppia& book, const Riga& row, const Riga& 
 // The rows those checks took, completed in a multi-currency book as the grid
 // completes a row (its base amount, currency and rate).
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);
+// The one refusal of the transaction rows an import is about to insert:
+// each row checked by CheckImportedTransactionCodes, named by the line its
+// reader left in Riga::sourceIndex (CheckImportedValues), is taken out
+// when refused; the others lose that origin and are completed
+// (CompleteImportedCurrencies). Answers the rows taken out. The command
+// import runs the same check row by row as it reads.
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals);
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);

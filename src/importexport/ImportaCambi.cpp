@@ -77,7 +77,8 @@ bool ImportaCambi::FromFile() {
 bool ImportaCambi::FromText() {
   if (m_kind.GetExchangeRates() == nullptr) return false;
   if (!ReadTextRowsFor(m_kind.GetExchangeRates())) return false;
-  return Merge();
+  // The rows read whole come in; rows refused make the answer false.
+  return Merge() && m_readRefused == 0;
 }
 
 void ImportaCambi::ListDates(ListaContCampo& choices) const {

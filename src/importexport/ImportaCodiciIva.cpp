@@ -56,7 +56,8 @@ bool ImportaCodiciIva::FromText() {
   if (!ReadTextRowsFor(m_kind.GetVatCodes())) return false;
   // The header is line 1.
   if (!CheckVatAccounts(0, 2)) return false;
-  return Merge();
+  // The rows read whole come in; rows refused make the answer false.
+  return Merge() && m_readRefused == 0;
 }
 
 bool ImportaCodiciIva::CheckVatAccounts(unsigned lineWord, int32_t firstLine) {

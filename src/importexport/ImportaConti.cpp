@@ -90,7 +90,8 @@ bool ImportaConti::FromText() {
   BDTabDati* target = GetTargetTable();
   if (target == nullptr) return false;
   if (!ReadTextRowsFor(target)) return false;
-  return Merge();
+  // The rows read whole come in; rows refused make the answer false.
+  return Merge() && m_readRefused == 0;
 }
 
 bool ImportaConti::AskOptions() {

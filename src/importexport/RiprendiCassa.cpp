@@ -291,13 +291,20 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
   }
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
     Riga* row = m_rows.GetAt(i);
+    // The row of the cash book names a refusal of the row made from it.
+    if (const int32_t source = row->GetFieldInt(kSourceRowField); source > 0) row->sourceIndex = source;
     row->values.RemoveField(kSortKeyField);
     row->values.RemoveField(kGroupKeyField);
     row->values.RemoveField(kMemberKeyField);
     row->values.RemoveField(kSourceRowField);
   }
-  ReportRowsRefused(m_kind.GetTransactions(), m_refused);
   CompleteRows();
+  // A row this book would not book (dated in its locked period, on an
+  // account it lacks ...) is refused as every import refuses it.
+  ImportRefusals refusals;
+  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals);
+  refusals.Send(m_kind.GetTransactions(), StringIds::kSourceRow);
+  ReportRowsRefused(m_kind.GetTransactions(), m_refused);
   if (BDTabDati* transactions = m_kind.GetTransactions(); transactions != nullptr && m_rows.GetCount() > 0) {
     InsertImportedRows(m_kind, transactions, static_cast<int>(StringIds::kUndoImportCashTransactions),
                        std::move(m_rows));
@@ -549,6 +556,7 @@ void RiprendiCassa::MakeDoubleEntryRows(ContCassa& cashBook) {
     row.values.RemoveFieldRange(1300, 1999);
     const int32_t line = row.GetFieldInt(kSourceRowField);
     auto newRow = std::make_unique<Riga>();
+    newRow->sourceIndex = line;
     if (!copy.Fill(row, line - 1, *newRow, out.refusals)) {
       out.refused = true;
       return;
@@ -629,6 +637,7 @@ void RiprendiCassa::MakeIncomeExpenseRows(ContCassa& cashBook) {
     for (int c = 0; c < 3; ++c) costCentres[c] = row.GetField(kTakeOverCc[c]);
     newRow.values = ContCampo();
     const int32_t line = row.GetFieldInt(kSourceRowField);
+    newRow.sourceIndex = line;
     bool whole = copy.Fill(row, line - 1, newRow, refusals);
     const Decimal net = income - expenses;
     const CStringW amount =

@@ -853,6 +853,7 @@ inline constexpr unsigned kMsgTakeOverNoCategory = 20909;    // "No category: th
 inline constexpr unsigned kMsgImportVatLost = 20910;         // "A VAT code in a book without VAT: the VAT would be lost"
 inline constexpr unsigned kMsgImportVatDiffers = 20911;      // "Not the VAT code's value, which is"
 inline constexpr unsigned kMsgImportNotComputed = 20919;     // "Not the value the book computes, which is"
+inline constexpr unsigned kMsgFieldInProtectedRows = 20930;  // "Protected rows: cannot delete or edit: @1 locked ..."
 inline constexpr unsigned kCmdMissingParameter = 20960;      // "Parameter missing: @1"
 inline constexpr unsigned kCmdNotRecognised = 20961;         // "Command not recognised: @1"
 inline constexpr unsigned kCmdImportNotRead = 20962;         // "Import file not read: @1"

@@ -146,13 +146,14 @@ TEST_F(AccountingFileServices, TheFileInfoOfASmallBookHasItsLinesAndHashChain) {
   kind.GetBaseData().DataFine = W("20241231");
   kind.GetBaseData().csAddressCompany = W("Quill Ltd");
   ASSERT_TRUE(kind.LockTransactions(W("20240131"), W("")));
-  // The balances the hashes are made of.
-  ASSERT_EQ(Cell(kind.GetCategories(), 0, account::kBalance), "257.50");
+  // The balances the hashes are made of: from the lock on, the undated row
+  // is not booked.
+  ASSERT_EQ(Cell(kind.GetCategories(), 0, account::kBalance), "250.50");
   ASSERT_EQ(Cell(kind.GetCategories(), 1, account::kBalance), "-100.00");
   ASSERT_EQ(Cell(kind.GetCategories(), 2, account::kBalance), "-5.00");
   const int cashRow = kind.FindCashAccountRow();
   ASSERT_EQ(Cell(kind.GetAccounts(), cashRow, account::kAccount), "AAAA");
-  ASSERT_EQ(Cell(kind.GetAccounts(), cashRow, account::kBalance), "1152.50");
+  ASSERT_EQ(Cell(kind.GetAccounts(), cashRow, account::kBalance), "1145.50");
 
   FileInfoBuilder builder(document);
   kind.AddFileInfo(builder);
@@ -173,14 +174,16 @@ TEST_F(AccountingFileServices, TheFileInfoOfASmallBookHasItsLinesAndHashChain) {
                 "TableName=Accounts", "TableNameXml=Accounts", "CountRows=3", "CountRowsError=0",
                 "CountRowsWarning=0", "CountRowsProtected=0", "CountRowsLocked=0", "CountGroups=0",
                 "CountAccounts=1", "CountAccountsBalance=1",
-                "HashAccountsBalance=1cfcec2b386a6d1a6c5e6808a9b438cc", "CountAccountsOpening=1",
+                "HashAccountsBalance=0fd6b74176e57d69f685195f849bd70e", "CountAccountsOpening=1",
                 "HashAccountsOpening=662cbae189163e7ed6652509eff78472", "=",
                 "TableName=Categories", "TableNameXml=Categories", "CountRows=3", "CountRowsError=0",
                 "CountRowsWarning=0", "CountRowsProtected=0", "CountRowsLocked=0", "CountGroups=0",
                 "CountAccounts=3", "CountAccountsBalance=3",
-                "HashAccountsBalance=77ab9da8d4221ef9d3c1d52d2d64072f", "=",
+                "HashAccountsBalance=cb281b3d3387c4b7eae76b7b85c07e4d", "=",
                 "TableName=Transactions", "TableNameXml=Transactions", "CountRows=4",
-                "HashComplete=1cdd4e45a6a9fd6edf4ffdaae29a2ee1", "CountRowsError=0", "CountRowsWarning=0",
+                "HashComplete=1cdd4e45a6a9fd6edf4ffdaae29a2ee1",
+                // The undated row, ignored from the lock on.
+                "CountRowsError=1", "CountRowsWarning=0",
                 "CountRowsProtected=0", "CountRowsLocked=2",
                 "HashRowsLocked=a3ad43b7fdbf5345152d3702226d2a3f",
                 "DateEarliestTransaction=2024-01-05", "DateLatestTransaction=2024-03-01",

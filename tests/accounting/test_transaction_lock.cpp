@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/InfoBloccoRegistrazioni.h"
+#include "document/BDTabDati.h"
+#include "document/ColonnaList.h"
+#include "document/Colonna.h"
+#include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/UserDialogs.h"
@@ -167,6 +172,51 @@ TEST_F(TransactionLockTest, RefusedLocksChangeNothing) {
   InfoBloccoRegistrazioni info;
   EXPECT_FALSE(kind->VerifyTransactionLock(info));
   EXPECT_TRUE(info.used);
+}
+
+// Every cell of the tables that hold totals (all but Transactions and the
+// settings), by table, row and column.
+std::map<std::string, std::string> TotalCells(QulCartella& file, BDTabDati* transactions) {
+  std::map<std::string, std::string> out;
+  for (int unit = 0; unit < file.GetUnitCount(); ++unit) {
+    const auto* table = dynamic_cast<const BDTabDati*>(file.GetUnitAt(unit));
+    if (table == nullptr || table == file.GetSettingsTable() || table == transactions) continue;
+    const ColonnaList& columns = table->GetColumns();
+    for (int32_t row = 0; row < table->GetRowCount(); ++row) {
+      for (int i = 0; i < columns.GetColumnCount(); ++i) {
+        const int id = columns.GetColumnAt(i)->GetColumnId();
+        CStringW value;
+        table->GetCellValue(row, id, value);
+        if (value.HasText()) {
+          out[Text(table->GetXmlName()) + " " + std::to_string(row + 1) + " " + std::to_string(id)] = Text(value);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The first lock of a book whose undated row carries an amount: the book
+// books no undated row from then on, and the totals it keeps are those a
+// full recheck gives; undone, the row posts again.
+TEST_F(TransactionLockTest, LockingWithAnUndatedRowKeepsTheTotalsOfARecheck) {
+  RigaList rows;
+  rows.Assign(kind->GetTransactions()->GetRows());
+  kind->GetTransactions()->GetRows().RemoveAll();
+  kind->RecheckAll();
+  ASSERT_TRUE(file->InsertRows(kind->GetTransactions(), 0, false, rows, 0));
+  if (!file->GetUndoHistory().IsEnabled()) file->GetUndoHistory().SetLimit(10);
+  const std::map<std::string, std::string> unlocked = TotalCells(*file, kind->GetTransactions());
+  ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("")));
+  const std::map<std::string, std::string> locked = TotalCells(*file, kind->GetTransactions());
+  kind->RecheckAll();
+  EXPECT_EQ(TotalCells(*file, kind->GetTransactions()), locked);
+  ASSERT_TRUE(file->GetUndoHistory().Undo());
+  EXPECT_EQ(Text(kind->GetBaseData().BloccoRegistrazioni_ActualDate), "");
+  const std::map<std::string, std::string> undone = TotalCells(*file, kind->GetTransactions());
+  kind->RecheckAll();
+  EXPECT_EQ(TotalCells(*file, kind->GetTransactions()), undone);
+  EXPECT_EQ(undone, unlocked);
 }
 
 TEST_F(TransactionLockTest, AmountTooLongRestartsEmpty) {
@@ -371,6 +421,10 @@ TEST_F(UnlockCommandTest, PasswordIsAskedAndCheckedBeforeTheQuestion) {
 
 TEST_F(UnlockCommandTest, WrongPasswordIsReported) {
   ASSERT_TRUE(kind->LockTransactions(W("20240131"), W("Secret")));
+  // The lock names the undated row it leaves unbooked.
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Transaction ignored: no entry date");
+  messages.Clear();
   dialogs.typed = "nope";
   EXPECT_FALSE(kind->CmdUnlockTransactions());
   ASSERT_EQ(messages.Count(), 1u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyCheck.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/StoriaUndo.h"
 #include "foundation/Decimal.h"
@@ -375,6 +376,51 @@ TEST_F(CashYearEndTest, UndoRestoresAccountsCategoriesAndName) {
   ASSERT_TRUE(thisYear->GetUndoHistory().Redo());
   thisYear->RefreshComputedData();
   EXPECT_EQ(CashOpeningState(next), after);
+}
+
+// The money check of a cash book and an income/expense file: rows booked as
+// the grid books them pass; a row written on a category the file lacks,
+// whose amount is booked nowhere, is named by its row and amount.
+TEST_F(CashYearEndTest, TheMoneyCheckNamesACashRowThatBooksNothing) {
+  for (const TipoCartella& type : kCashYearTypes) {
+    SCOPED_TRACE(type.group);
+    ContCassa& kind = MakeCashBooks(type);
+    MoneyCheck booked(kind);
+    AddCashTransaction(*file, "A01", "C03", acc::cash::kIncome, "40.00");
+    EXPECT_TRUE(booked.Finish(kind));
+    MoneyCheck check(kind);
+    AddCashTransaction(*file, "A01", "ZZ", acc::cash::kIncome, "12.50");
+    EXPECT_FALSE(check.Finish(kind));
+    EXPECT_EQ(check.Findings(), 1);
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_EQ(messages.Text(messages.Count() - 1),
+              "Money check: row " + std::to_string(kind.GetTransactions()->GetRowCount()) +
+                  " with the amount 12.50 is not booked");
+  }
+}
+
+// Create New Year and Update opening balances of generated books pass the
+// money check: it names nothing, and a check of this year after the update
+// finds every account's balance its opening plus this year's rows.
+TEST_F(CashYearEndTest, TheYearEndPassesTheMoneyCheck) {
+  for (const TipoCartella& type : kCashYearTypes) {
+    SCOPED_TRACE(type.group);
+    MakeCashTwoYears(type);
+    ContCassa& next = CashOf(*thisYear);
+    AddCashTransaction(*thisYear, "A01", "C07", acc::cash::kExpenses, "19.90");
+    AddCashTransaction(*lastYear, "A02", "C05", acc::cash::kIncome, "77.70");
+    CashOf(*lastYear).RecheckAll();
+    messages.Clear();
+    user.TypePreviousYearFile("2025.ac2");
+    EXPECT_TRUE(next.CmdUpdateOpeningBalances());
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      EXPECT_EQ(messages.Text(n).find("Money check"), std::string::npos) << messages.Text(n);
+    }
+    MoneyCheck after(next);
+    EXPECT_TRUE(after.Finish(next));
+    app.Manager().CloseDocument(thisYear, false);
+    app.Manager().CloseDocument(lastYear, false);
+  }
 }
 
 }  // namespace

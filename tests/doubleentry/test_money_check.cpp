@@ -11,8 +11,10 @@
 
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 #include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "test_book_generator.h"
@@ -151,6 +153,33 @@ TEST_F(MoneyCheckTest, RowsThatPostNothingOrFallInTheLockedPeriodAreNamed) {
                        " is dated 20250115, on or before the transaction lock 20250131"),
             std::string::npos)
       << texts;
+}
+
+// Locking a book whose undated rows carry amounts: from then on the book
+// books no undated row, and the totals the lock leaves are those a full
+// recheck gives (the money check names no total).
+TEST_F(MoneyCheckTest, LockingABookWithUndatedRowsLeavesTheTotalsOfARecheck) {
+  for (const TipoCartella& type : Types()) {
+    SCOPED_TRACE(std::to_string(type.kind));
+    RandomBook book(21u + static_cast<unsigned>(type.kind), true);
+    ContDoppia& kind = MakeBook(type, book, 40);
+    RigaList rows;
+    rows.AppendRow(Transaction("", "1000", "3000", "12.50"), true);
+    BDTabDati* table = kind.GetTransactions();
+    ASSERT_TRUE(kind.GetFile()->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    QulCartella& file = *kind.GetFile();
+    if (!file.GetUndoHistory().IsEnabled()) file.GetUndoHistory().SetLimit(10);
+    ASSERT_TRUE(kind.LockTransactions(W("20250131"), CStringW()));
+    MoneyCheck locked(kind);
+    EXPECT_TRUE(locked.Finish(kind)) << Texts();
+    EXPECT_EQ(locked.Findings(), 0) << Texts();
+    // Undone, the undated rows post again, as a recheck gives them.
+    ASSERT_TRUE(file.GetUndoHistory().Undo());
+    EXPECT_TRUE(kind.GetBaseData().BloccoRegistrazioni_ActualDate.IsEmpty());
+    MoneyCheck undone(kind);
+    EXPECT_TRUE(undone.Finish(kind)) << Texts();
+    EXPECT_EQ(Texts().find("Money check"), std::string::npos) << Texts();
+  }
 }
 
 // A row written with a base amount that is not what its amount in currency

@@ -148,21 +148,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CStringW text;
   DecodeTextBytes(bytes, text, true);
   ClipboardSetText(text);
-  bool changed = false;
+  bool answered = false;
   if (which == 0) {
     ImportaCambi importer(*kind, CStringW(), true);
-    changed = importer.FromText();
+    answered = importer.FromText();
   } else if (which == 1) {
     ImportaCodiciIva importer(*kind, CStringW(), true);
-    changed = importer.FromText();
+    answered = importer.FromText();
   } else {
     ImportaConti importer(*kind, CStringW(), true, which == 3);
-    importer.FromText();
-    changed = file.GetUndoHistory().GetUndoCount() != steps;
+    answered = importer.FromText();
   }
 
+  // One undo step at most; the rates and VAT codes answer true exactly when
+  // they made it and refused no row. A row refused is said, and makes the
+  // answer false.
   const size_t made = file.GetUndoHistory().GetUndoCount() - steps;
-  if (made > 1 || (made == 1) != changed) std::abort();
+  const bool changed = made == 1;
+  const bool refused = FuzzMessageSaid(20069);
+  if (made > 1 || (answered && refused)) std::abort();
+  if (which <= 1 && answered != (changed && !refused)) std::abort();
   if (!changed && FuzzMasterDataRows(*table) != before) std::abort();
   if (made == 1 && !file.GetUndoHistory().Undo()) std::abort();
   if (FuzzMasterDataRows(*table) != before) std::abort();

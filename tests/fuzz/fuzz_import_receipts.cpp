@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzImportMustUndoInOneStep(file, table, before, steps);
     return 0;
   }
-  if (!importer.FinishReceipts(false)) std::abort();
+  // False only when rows were refused, which it says.
+  if (!importer.FinishReceipts(false) && !FuzzMessageSaid(20069)) std::abort();
   FuzzValuesMustPassTheirCheck(table, before);
   // No work field reaches the table.
   for (int32_t i = before; i < table.GetRowCount(); ++i) {

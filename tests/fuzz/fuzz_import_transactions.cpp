@@ -56,10 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   importer.GetParams().utf8 = utf8;
   if (options) importer.GetParams().skipExisting = true;
   // Refused whole only for its header: a name that is no column, or a
-  // column named twice; nothing then reaches the table.
+  // column named twice; nothing then reaches the table. Otherwise false
+  // only when rows were refused, which it says.
   if (!importer.ImportTextWithHeaders(false)) {
-    if (!FuzzMessageSaid(20182) && !FuzzMessageSaid(20183)) std::abort();
-    if (table.GetRowCount() != before) std::abort();
+    const bool header = FuzzMessageSaid(20182) || FuzzMessageSaid(20183);
+    if (!header && !FuzzMessageSaid(20069)) std::abort();
+    if (header && table.GetRowCount() != before) std::abort();
   }
   FuzzValuesMustPassTheirCheck(table, before);
 

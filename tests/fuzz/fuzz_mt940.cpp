@@ -147,7 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool otherCurrency = false;
   for (const CStringW& currency : statements.currencies) otherCurrency = otherCurrency || !(currency == own);
   if (own.IsEmpty()) otherCurrency = false;
-  if (imports && importer.FinishReceipts(false) == otherCurrency) std::abort();
+  // Another currency imports nothing; otherwise the answer is false only
+  // when movements the book would not book were refused, which it says.
+  if (imports) {
+    const bool finished = importer.FinishReceipts(false);
+    if (otherCurrency && finished) std::abort();
+    if (!otherCurrency && !finished && !FuzzMessageSaid(20069)) std::abort();
+  }
   if ((!imports || otherCurrency) && table.GetRowCount() != before) std::abort();
   std::remove(Mt940FuzzPath().c_str());
   FuzzValuesMustPassTheirCheck(table, before);

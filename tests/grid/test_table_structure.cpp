@@ -284,6 +284,36 @@ class FieldTest : public TableStructureTest {
   }
 };
 
+// A field that a locked or protected row holds a value of is not deleted:
+// neither marked in the edited view (when the table is given) nor applied
+// from a view marked without it. The refusal names the field and counts the
+// rows; nothing of the table changes.
+TEST_F(FieldTest, AFieldThatLockedRowsHoldIsNotDeleted) {
+  Table().GetRows().GetAt(0)->protection = Riga::kLocked;
+  Table().GetRows().GetAt(1)->protection = Riga::kProtected;
+  EXPECT_EQ(ts::CountProtectedRowsHolding(Table(), 4096), 1);
+  EXPECT_EQ(ts::CountProtectedRowsHolding(Table(), kColText), 2);
+  const std::vector<std::string> rows = Dump(Table().GetRows());
+  messages.Clear();
+
+  ColonnaList edited = View(1);
+  const int index = edited.FindColumnIndex(4096);
+  EXPECT_EQ(ts::MarkFieldDeleted(edited, index, &Table()), static_cast<int>(StringIds::kMsgFieldInProtectedRows));
+  EXPECT_FALSE(edited.GetColumnAt(index)->IsDeleted());
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Item(0), "Note");
+  EXPECT_EQ(messages.Text(0),
+            "Protected rows: cannot delete or edit: 1 locked or protected rows hold a value of this field");
+
+  // Marked without the table, the view is refused whole when applied.
+  ASSERT_EQ(ts::MarkFieldDeleted(edited, index), 0);
+  EXPECT_FALSE(ts::ApplyEditedView(Table(), edited));
+  EXPECT_EQ(messages.Count(), 2u);
+  EXPECT_EQ(Dump(Table().GetRows()), rows);
+  EXPECT_TRUE(View(1).HasColumn(4096));
+  EXPECT_FALSE(Table().IsModified());
+}
+
 TEST_F(FieldTest, DeletingAFieldErasesItsValuesAndOneUndoBringsEverythingBack) {
   const std::vector<std::string> rows = Dump(Table().GetRows());
   const std::vector<std::string> texts = Dump(Table().GetMemorizedTexts());

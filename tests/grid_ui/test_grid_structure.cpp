@@ -72,7 +72,7 @@ class GridStructureTest : public GridViewTest {
       asked.inSelections = inSelections;
       return asked.filterAnswer ? asked.filterAnswer(filter) : false;
     };
-    dialogs.fieldList = [this](QulDataWindow*, ColonnaList& view, int columnId, bool) {
+    dialogs.fieldList = [this](QulDataWindow*, BDTabDati&, ColonnaList& view, int columnId, bool) {
       ++asked.fieldCalls;
       asked.fieldColumn = columnId;
       return asked.fieldAnswer ? asked.fieldAnswer(view) : false;
@@ -271,6 +271,54 @@ TEST_F(GridStructureTest, DeletingAFieldFromTheFieldListIsUndone) {
   EXPECT_EQ(Table().GetRows().GetAt(0)->GetField(kColAmount).ToStdUtf8(), "1200.00");
   EXPECT_EQ(Table().GetRows().GetAt(1)->GetField(kColAmount).ToStdUtf8(), "-35.50");
   EXPECT_GE(ColumnIndex(kColAmount), 0);
+}
+
+// Deleting a field that locked or protected rows hold a value of would erase
+// what the lock keeps. The real field list refuses it, naming how many such
+// rows hold it; the field stays in the list, OK changes nothing, and every
+// value is kept. A field only open rows hold is deleted as before.
+TEST_F(GridStructureTest, TheFieldListRefusesDeletingAFieldOfLockedRows) {
+  Table().GetRows().GetAt(0)->protection = Riga::kLocked;     // Rent, 1200.00
+  Table().GetRows().GetAt(1)->protection = Riga::kProtected;  // Sales, -35.50
+  Table().GetRows().GetAt(3)->protection = Riga::kLocked;     // Bank fees, no amount
+  BDTView::SetStructureDialogs(previous);                     // the program's own dialog
+  grid->MoveCursorTo(0, ColumnIndex(kColAmount));
+  std::string listed;
+  const auto step = Soon([&] {
+    auto* dialog = dynamic_cast<DlgListaCampi*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    if (dialog == nullptr) return;
+    PressDlgButton(*dialog, DlgListaCampi::kDeleteField);
+    auto* widget = static_cast<QListWidget*>(dialog->GetDlgItem(DlgListaCampi::kList)->GetHandle());
+    for (int i = 0; i < widget->count(); ++i) listed += (i ? "|" : "") + widget->item(i)->text().toStdString();
+    PressDlgButton(*dialog, IDOK);
+  });
+  Command(CommandIds::kSetUpFields);
+  EXPECT_EQ(listed.find("- - - -"), std::string::npos) << listed;
+  EXPECT_EQ(LastMessage(), StringIds::kMsgFieldInProtectedRows);
+  const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(Utf8(message->GetItem()), "Amount");
+  EXPECT_EQ(Utf8(message->GetText()),
+            "Protected rows: cannot delete or edit: 2 locked or protected rows hold a value of this field");
+  EXPECT_EQ(Table().GetRows().GetAt(0)->GetField(kColAmount).ToStdUtf8(), "1200.00");
+  EXPECT_EQ(Table().GetRows().GetAt(1)->GetField(kColAmount).ToStdUtf8(), "-35.50");
+  EXPECT_EQ(Table().GetRows().GetAt(2)->GetField(kColAmount).ToStdUtf8(), "10.25");
+  EXPECT_GE(ColumnIndex(kColAmount), 0);
+
+  // Once those rows are open again the field goes, with its values, as one
+  // undo step.
+  for (int row : {0, 1, 3}) Table().GetRows().GetAt(row)->protection = Riga::kNotProtected;
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  const auto again = Soon([&] {
+    auto* dialog = dynamic_cast<DlgListaCampi*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+    if (dialog == nullptr) return;
+    PressDlgButton(*dialog, DlgListaCampi::kDeleteField);
+    PressDlgButton(*dialog, IDOK);
+  });
+  Command(CommandIds::kSetUpFields);
+  EXPECT_EQ(Table().GetRows().GetAt(0)->GetField(kColAmount).ToStdUtf8(), "");
+  EXPECT_EQ(ColumnIndex(kColAmount), -1);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
 }
 
 TEST_F(GridStructureTest, ANewViewIsShownAndOneUndoTakesItAway) {

@@ -61,6 +61,21 @@ class CashTakeOverTest : public ::testing::Test, public dbltest::DoubleEntryFixt
  protected:
   CashTakeOverTest() { messages.Manager().showDialog = false; }
 
+  // The codes the take-over books on, in a cash book or income/expense file
+  // it goes into (a row on a code the file lacks is refused): the
+  // categories 3000 and 4000, the cost centre .P and, with VAT, the code V8
+  // as the cash book has it.
+  static void AddCategories(ContBase& kind) {
+    RigaList& categories = kind.GetCategories()->GetRows();
+    for (const char* code : {"3000", "4000", ".P"}) {
+      categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, code}}), true);
+    }
+    if (kind.GetVatCodes() != nullptr) {
+      kind.GetVatCodes()->GetRows().AppendRow(dbltest::MakeRow({{1011, "V8"}, {1016, "8.00"}}), true);
+    }
+    kind.RebuildKeyIndexes(true);
+  }
+
   // A cash book with categories S (Sales, booked as 3000 elsewhere), R (Rent,
   // booked as 4000) and 4000 (Other costs), and eight movements of January,
   // February, April and July 2025.
@@ -214,6 +229,31 @@ TEST_F(CashTakeOverTest, OneByOneIntoDoubleEntryKeepsEachMovementWithItsTotalInN
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
 }
 
+// Into a double-entry book locked up to the end of January: the movements
+// of January would never be booked. Each is refused before anything goes
+// in, named by its row in the cash book; the others come in, and the
+// take-over answers false.
+TEST_F(CashTakeOverTest, MovementsInTheLockedPeriodAreRefusedByTheirSourceRow) {
+  yeartest::ScopedCashBookKind cashKind;
+  MakeCashBook();
+  ContDoppia& kind = MakeDoubleEntry();
+  ASSERT_TRUE(kind.LockTransactions(W("20250131"), CStringW()));
+  messages.Clear();
+  EXPECT_FALSE(TakeOver(kind, TakeOverRecord::kGroupingNone, "1000"));
+  std::vector<std::string> said;
+  for (size_t n = 0; n < messages.Count(); ++n) {
+    said.push_back(std::to_string(messages.At(n)->line) + ":" + messages.Item(n) + ":" + messages.Text(n));
+  }
+  const std::string locked = "Dated on or before the transaction lock 20250131";
+  EXPECT_EQ(said, (std::vector<std::string>{"1:20250105:" + locked, "2:20250110:" + locked,
+                                            "3:20250115:" + locked, "4:20250120:" + locked,
+                                            "0::Not imported, rows refused: 4"}));
+  EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns),
+            (std::vector<std::string>{"20250205|5|Sale d|1000|3000|30.00|", "20250210|6|Refund|3000|1000|30.00|",
+                                      "20250405|7|Misc|4000|1000|12.50|", "20250715|8|Sale e|1000|3000|10.00|V8"}));
+  EXPECT_EQ(Balance("1000"), "-2.50");
+}
+
 // Many movements at once (their postings made on several threads): each
 // one in its order, the balances those of every movement, the same as a
 // recheck of the book gives, and one undo step that takes all back.
@@ -343,6 +383,7 @@ TEST_F(CashTakeOverTest, IntoIncomeExpenseTheAccountIsTheDestination) {
   kind.GetBaseData().segnoCCisSegnoImporto = false;
   kind.GetAccounts()->GetRows().RemoveAll();
   kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "BANK"}}), true);
+  AddCategories(kind);
   kind.GetTransactions()->GetRows().RemoveAll();
   kind.RebuildKeyIndexes(true);
   file->GetUndoHistory().Clear();
@@ -375,6 +416,7 @@ TEST_F(CashTakeOverTest, IntoAnotherCashBookTheRowsComeAsBuilt) {
   ASSERT_NE(file, nullptr);
   ContCassa& kind = *dynamic_cast<ContCassa*>(file->GetAction());
   kind.GetTransactions()->GetRows().RemoveAll();
+  AddCategories(kind);
   file->GetUndoHistory().Clear();
   const std::vector<int> columns = {acc::trans::kDate,   acc::trans::kDoc,      acc::trans::kDescription,
                                     acc::cash::kCategory, acc::cash::kIncome,   acc::cash::kExpenses,
@@ -404,6 +446,7 @@ TEST_F(CashTakeOverTest, UserColumnsGoByTheirXmlNames) {
     } else {
       file = Make(TipoCartella(130, 110, 100));
       dynamic_cast<ContBase*>(file->GetAction())->GetTransactions()->GetRows().RemoveAll();
+      AddCategories(*dynamic_cast<ContBase*>(file->GetAction()));
     }
     ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
     BDTabDati& rows = *kind.GetTransactions();
@@ -571,13 +614,14 @@ TEST_F(CashTakeOverTest, ATakeOverClearsOnlyItsOwnEarlierMessages) {
   categories.GetAt(0)->SetField(acc::cash::kCategory2, W("3999"));
   messages.Clear();
   messages.Manager().AddMsgTextOnly(W("earlier"), W("reported before the take-over"));
-  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1000"));
+  // The row on 3999 is refused: the take-over answers false.
+  EXPECT_FALSE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1000"));
   const size_t afterFirst = messages.Count();
   ASSERT_GT(afterFirst, 1u);
   EXPECT_EQ(messages.Item(0), "earlier");
   // The second take-over replaces the first one's messages by its own; the
   // earlier message stays.
-  ASSERT_TRUE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1000"));
+  EXPECT_FALSE(TakeOver(kind, TakeOverRecord::kGroupingYearly, "1000"));
   EXPECT_EQ(messages.Count(), afterFirst);
   EXPECT_EQ(messages.Item(0), "earlier");
   EXPECT_TRUE(messages.Manager().showDialog);

@@ -135,8 +135,7 @@ class ImportMasterDataTest : public ::testing::Test, public dbltest::DoubleEntry
     for (size_t n = 0; n < messages.Count(); ++n) {
       // A refusal of an imported text names the line of the file ("L3").
       const TipoMessaggio* message = messages.At(n);
-      const std::string place =
-          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      const std::string place = importtest::MessagePlace(*message);
       out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + messages.Item(n));
     }
     return out;
@@ -336,15 +335,17 @@ TEST_F(ImportRatesTest, RatesFromATextWithHeaders) {
     p.date = CStringW();
   };
   ImportaCambi importer(dbltest::Kind(*file), W(path), false);
-  ASSERT_TRUE(importer.FromText());
   // The values are checked as cells of the table: rates take its six
   // decimals, and a negative multiplier is below the column's minimum, so
   // the EUR row of the text (line 2) is refused whole and EUR keeps its rate.
+  // The other rows come in; the import answers false and says so.
+  EXPECT_FALSE(importer.FromText());
   EXPECT_EQ(Rows(rates, kRateColumns), (std::vector<std::string>{"EUR||-1|1.05|1.01|1.06|",
                                                                   "USD|CHF|100|89.500000|||",
                                                                   "JPY|CHF|1|0.006100|||",
                                                                   "EUR||-1|1.00|||20231231"}));
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3023:L2:-1", "7530:0:EUR"}));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3023:L2:-1", "20069:-1:", "7530:0:EUR"}));
+  EXPECT_EQ(messages.Text(1), "Not imported, rows refused: 1");
   EXPECT_EQ(messages.Text(0).find("Lower value has reached minimum allowed") != std::string::npos, true);
 
   // A text that cannot be read changes nothing.

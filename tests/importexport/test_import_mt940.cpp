@@ -689,8 +689,10 @@ TEST_F(Mt940ImportTest, UnicodeFileWithByteOrderMark) {
   const std::string path = WriteStatement("\xEF\xBB\xBF:61:240105C1,00\n:86:CAF\xC3\x89 CR\xC3\x88ME\n");
   ImportaMovimenti importer(Kind(), W(path), false);
   ASSERT_TRUE(importer.ImportMt940());
+  // A movement needs the account it goes to (a row on no account is refused).
+  importer.GetParams().account = W("1000");
   ASSERT_TRUE(importer.FinishReceipts(false));
-  EXPECT_EQ(TransactionRows(), (std::vector<std::string>{"20240105|Caf\xC3\xA9 Cr\xC3\xA8me|||1.00"}));
+  EXPECT_EQ(TransactionRows(), (std::vector<std::string>{"20240105|Caf\xC3\xA9 Cr\xC3\xA8me|1000||1.00"}));
 }
 
 }  // namespace

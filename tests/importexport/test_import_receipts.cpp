@@ -172,8 +172,7 @@ class ReceiptImportTest : public ::testing::Test, public dbltest::DoubleEntryFix
     for (size_t n = 0; n < messages.Count(); ++n) {
       const TipoMessaggio* message = messages.At(n);
       // A refusal names the line of the file ("L3").
-      const std::string place =
-          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      const std::string place = importtest::MessagePlace(*message);
       out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
                     messages.Item(n) + ":" + messages.Text(n));
     }
@@ -234,6 +233,7 @@ class ReceiptImportTest : public ::testing::Test, public dbltest::DoubleEntryFix
   QulCartella* file = nullptr;
 };
 
+const std::string kRefusedOne = "20069:-1:0::Not imported, rows refused: 1";
 const std::vector<int> kReceiptDeColumns = {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription,
                                             dbl::trans::kAccountDebit, dbl::trans::kAccountCredit,
                                             dbl::trans::kAmount};
@@ -352,6 +352,17 @@ TEST_F(ReceiptImportTest, IncomeExpenseFileFillsAccountAndCategory) {
   ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
   ASSERT_TRUE(kind.IsIncomeExpense());
   kind.GetTransactions()->GetRows().RemoveAll();
+  // The accounts and categories the text names (a row on a code the book
+  // lacks is refused).
+  for (const auto& [table, code] : {std::pair{kind.GetAccounts(), "BANK"}, std::pair{kind.GetAccounts(), "CASH"},
+                                    std::pair{kind.GetCategories(), "SALES"},
+                                    std::pair{kind.GetCategories(), "OFFICE"}}) {
+    Riga row;
+    row.SetField(acc::account::kAccount, W(code));
+    table->GetRows().AppendRow(row, true);
+  }
+  kind.RebuildKeyIndexes(true);
+  kind.RecheckAll();
   file->GetUndoHistory().Clear();
   const std::string path = WriteSource("cash.txt",
                                        "Date\tDescription\tIncome\tExpenses\tAccount\tContraAccount\n"
@@ -376,13 +387,13 @@ TEST_F(ReceiptImportTest, DayFirstDatesFollowTheLocale) {
                                        "31.02.2024;Impossible;6;;1000;3000\n");
   ImportaMovimenti importer(kind, W(path), false);
   ASSERT_TRUE(importer.ImportReceiptsText());
-  ASSERT_TRUE(importer.FinishReceipts(false));
+  EXPECT_FALSE(importer.FinishReceipts(false));
   // A date that does not exist refuses its row, named by its line and the
   // date as written: no row goes in without its date.
   EXPECT_EQ(Utf8(importer.GetParams().startDate), "20240105");
   EXPECT_EQ(Utf8(importer.GetParams().endDate), "20240105");
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240105||First|1000|3000|5.00"}));
-  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3024:L3:1010:31.02.2024:Invalid date "}));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3024:L3:1010:31.02.2024:Invalid date ", kRefusedOne}));
 }
 
 // --- Export ---
@@ -557,13 +568,14 @@ TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
                                        "2024-01-09\tGood\t 1234.50 \t-2\n");
   dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
   ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
   // Each row with an amount that cannot be read whole stays out, named by
   // its line in the file (the text has no header line).
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L1:1352:1,234.50:Must be a numeric value",
                                                       "3026:L2:1352:12,50:Must be a numeric value",
                                                       "3026:L3:1352:12 EUR:Must be a numeric value",
-                                                      "3026:L4:1352:abc:Must be a numeric value"}));
+                                                      "3026:L4:1352:abc:Must be a numeric value",
+                                                      "20069:-1:0::Not imported, rows refused: 4"}));
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240109||Good|1000||1236.50"}));
 }
 
@@ -579,12 +591,13 @@ TEST_F(ReceiptAmountTest, MoreDecimalsThanTheBookAndUnreadDatesAreRefused) {
                                        "2024-13-08\tNo month\t1.00\t\n");
   dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
   ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
   const std::string decimals = "More decimals than the column holds (2): the value would be rounded; the row was not "
                                "imported";
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"20063:L1:1352:12.345:" + decimals,
                                                       "20063:L2:1352:12.500:" + decimals,
-                                                      "3024:L4:1010:2024-13-08:Invalid date "}));
+                                                      "3024:L4:1010:2024-13-08:Invalid date ",
+                                                      "20069:-1:0::Not imported, rows refused: 3"}));
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||Two|1000||12.34"}));
 }
 
@@ -595,14 +608,15 @@ TEST_F(ReceiptAmountTest, AmountsBeyondTheColumnAreRefusedNotBlanked) {
   ContBase& kind = MakeDoubleEntryBook();
   kind.GetTransactions()->GetViews().GetMasterColumns().FindColumn(dbl::trans::kAmount)->GetTipoDato().SetMaxValue(
       W("1000"));
-  ASSERT_TRUE(ImportBankText(kind, "2024-01-05\tToo much\t1000.01\t\n"
+  EXPECT_FALSE(ImportBankText(kind, "2024-01-05\tToo much\t1000.01\t\n"
                                    "2024-01-06\tToo much out\t\t2500.00\n"
                                    "2024-01-07\tAt the maximum\t1000.00\t\n"
                                    "2024-01-08\tToo long\t12345678901234567890123456789012345.00\t\n"));
   const std::string above = "Upper value has reached maximum allowed";
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3022:L1:1352:1000.01:" + above,
                                                       "3022:L2:1352:2500.00:" + above,
-                                                      "3022:L4:1352:12345678901234567890123456789012345.00:" + above}));
+                                                      "3022:L4:1352:12345678901234567890123456789012345.00:" + above,
+                                                      "20069:-1:0::Not imported, rows refused: 3"}));
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240107||At the maximum|1000||1000.00"}));
 }
 
@@ -611,12 +625,13 @@ TEST_F(ReceiptAmountTest, AmountsBeyondTheColumnAreRefusedNotBlanked) {
 // Each refuses its row, named by its line and the date as written.
 TEST_F(ReceiptAmountTest, ZerosAreNoDate) {
   ContBase& kind = MakeDoubleEntryBook();
-  ASSERT_TRUE(ImportBankText(kind, "0\tZero\t1.00\t\n"
+  EXPECT_FALSE(ImportBankText(kind, "0\tZero\t1.00\t\n"
                                    "00\tTwo zeros\t2.00\t\n"
                                    "00000000\tEight zeros\t3.00\t\n"
                                    "2024-01-08\tDated\t4.00\t\n"));
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3024:L1:1010:0:Invalid date ", "3024:L2:1010:00:Invalid date ",
-                                                      "3024:L3:1010:00000000:Invalid date "}));
+                                                      "3024:L3:1010:00000000:Invalid date ",
+                                                      "20069:-1:0::Not imported, rows refused: 3"}));
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240108||Dated|1000||4.00"}));
 }
 
@@ -643,9 +658,10 @@ TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
                                        "2024-03-02\tOut\t\t$5\n"
                                        "2024-03-03\tBoth\t7.5\t2\n");
   ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+  EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L2:1351:12,50:Must be a numeric value",
-                                                      "3026:L3:1352:$5:Must be a numeric value"}));
+                                                      "3026:L3:1352:$5:Must be a numeric value",
+                                                      "20069:-1:0::Not imported, rows refused: 2"}));
   EXPECT_EQ(TransactionRows(kReceiptCashColumns), (std::vector<std::string>{"20240303||Both|5.50|"}));
 }
 

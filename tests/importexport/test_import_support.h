@@ -11,6 +11,7 @@
 #include "foundation/ListaContCampo.h"
 #include "importexport/ImportDialogs.h"
 #include "platform/sys/Installed.h"
+#include "shell/TipoMessaggio.h"
 
 namespace importtest {
 
@@ -71,5 +72,11 @@ class ScriptedImportDialogs : public IImportDialogs {
  private:
   ScopedInstall<IImportDialogs> m_swap{this};
 };
+
+// Where a message points: "L" and the line of the file for a refusal of an
+// imported text or file, else its row ("-1" for none).
+inline std::string MessagePlace(const TipoMessaggio& message) {
+  return message.line > 0 ? "L" + std::to_string(message.line) : std::to_string(message.GetRow());
+}
 
 }  // namespace importtest

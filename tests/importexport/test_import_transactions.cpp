@@ -74,8 +74,7 @@ class ImportTransactionsTest : public ::testing::Test, public dbltest::DoubleEnt
     for (size_t n = 0; n < messages.Count(); ++n) {
       const TipoMessaggio* message = messages.At(n);
       // A refusal names the line of the file ("L3"), other messages a row.
-      const std::string place =
-          message->line > 0 ? "L" + std::to_string(message->line) : std::to_string(message->GetRow());
+      const std::string place = importtest::MessagePlace(*message);
       out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
                     messages.Item(n));
     }
@@ -293,7 +292,8 @@ TEST_F(ImportTransactionsTest, ImportIntoDoubleEntryIsOneUndoStepAndTotalsEqualA
       "20240110;2;Rent;4000;1000;40\n"
       "20240111;3;Caf\xC3\xA9;1010;3000;-7.25\r\n");
   ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  // A row refused: the import says so and answers false.
+  EXPECT_FALSE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows(kImportDeColumns),
             (std::vector<std::string>{"20240105|1|Sale; cash|1000|3000|100.50",
                                       "20240110|2|Rent|4000|1000|40.00"}));
@@ -304,7 +304,9 @@ TEST_F(ImportTransactionsTest, ImportIntoDoubleEntryIsOneUndoStepAndTotalsEqualA
   // would book the transaction the other way round), the row is refused
   // whole, named by its line in the file.
   const int belowMinimum = static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrBelowMinimum));
-  EXPECT_EQ(MessageLines(), std::vector<std::string>{std::to_string(belowMinimum) + ":L4:1352:-7.25"});
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{std::to_string(belowMinimum) + ":L4:1352:-7.25",
+                                                      "20069:-1:0:"}));
+  EXPECT_EQ(messages.Text(1), "Not imported, rows refused: 1");
 
   StoriaUndo& undo = file->GetUndoHistory();
   ASSERT_EQ(undo.GetUndoCount(), 1u);
@@ -370,9 +372,10 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
     const std::string emptyTotals = totalsOf(imported);
     messages.Clear();
     ImportaMovimenti importer(imported, W(path), false);
-    ASSERT_TRUE(importer.ImportTextWithHeaders(false));
-    // The rows of "abc" and "40.125" stay out whole.
-    ASSERT_EQ(imported.GetTransactions()->GetRowCount(), 226);
+    // The rows of "abc" and "40.125" stay out whole, and so do the rows
+    // with an amount on 9999 or on no account: the import answers false.
+    EXPECT_FALSE(importer.ImportTextWithHeaders(false));
+    ASSERT_EQ(imported.GetTransactions()->GetRowCount(), 162);
     Book batched = stateOf(imported);
     const std::vector<std::string> batchedMessages = MessageLines();
     file->RefreshComputedData();
@@ -385,8 +388,12 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
     ContDoppia& direct = MakeBook(type);
     messages.Clear();
     RigaList rows;
-    ReadRowsWithHeaders(direct.GetTransactions(), W(text), true, rows);
+    int32_t refused = ReadRowsWithHeaders(direct.GetTransactions(), W(text), true, rows);
     direct.CompleteRows(acc::table::kTransactions, rows);
+    ImportRefusals refusals;
+    refused += RefuseUnbookedImportRows(direct, rows, refusals);
+    refusals.Send(direct.GetTransactions());
+    ReportRowsRefused(direct.GetTransactions(), refused);
     ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),
                                  true, rows, -1));
     Book rowByRow = stateOf(direct);
@@ -597,7 +604,7 @@ TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) 
       "2024-03-11,\"Open quote,3,1000\n"
       "2024-03-12,After, \"4.50\" ,1000\n");
   ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  EXPECT_FALSE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount,
                              dbl::trans::kAccountDebit}),
             (std::vector<std::string>{"20240101||1.00|1000", "20240304|Blank amount||1000",
@@ -614,6 +621,7 @@ TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) 
       std::to_string(StringIds::kMsgImportDecimals) + ":L12:1352:12.345",
       std::to_string(StringIds::kMsgImportDecimals) + ":L13:1352:12.500",
       std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L14:0:2024-03-11,\"Open quote,3,1000",
+      std::to_string(StringIds::kMsgImportRowsRefused) + ":-1:0:",
   };
   EXPECT_EQ(MessageLines(), expected);
   EXPECT_EQ(messages.Text(5), "The line holds 2 fields, the header 4: its values would land in other columns; the row "
@@ -638,12 +646,13 @@ TEST_F(ImportTransactionsTest, ALoneOpenQuoteIsRefusedNotTakenAsAnEmptyRow) {
       "2024-03-12,After,4.50,1000\n";
   const std::string path = WriteSource("lone.txt", text);
   ImportaMovimenti importer(kind, W(path), false);
-  ASSERT_TRUE(importer.ImportTextWithHeaders(false));
+  EXPECT_FALSE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount}),
             (std::vector<std::string>{"20240310|Before|1.00", "20240311|Mid\"dle|2.00", "20240312|After|4.50"}));
   const std::vector<std::string> expected = {
       std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L3:0:\"",
       std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L5:0:  \"",
+      std::to_string(StringIds::kMsgImportRowsRefused) + ":-1:0:",
   };
   EXPECT_EQ(MessageLines(), expected);
 
@@ -780,7 +789,7 @@ TEST_F(ImportTransactionsTest, UnreadableSourceGivesFileNotFound) {
 
 TEST_F(ImportTransactionsTest, ClipboardAndAnsiText) {
   ContDoppia& kind = MakeBook();
-  ClipboardSetText(W("Date\tDescription\tAmount\r\n20240105\tFrom clipboard\t3\r\n"));
+  ClipboardSetText(W("Date\tDescription\tAmount\tAccountDebit\r\n20240105\tFrom clipboard\t3\t1000\r\n"));
   ImportaMovimenti fromClipboard(kind, CStringW(), true);
   ASSERT_TRUE(fromClipboard.ImportTextWithHeaders(false));
   // Without a byte-order mark and with UTF-8 off, the bytes are ANSI.
@@ -794,12 +803,14 @@ TEST_F(ImportTransactionsTest, ClipboardAndAnsiText) {
 
 TEST_F(ImportTransactionsTest, PeriodChosenInTheOptionsDropsRowsOutsideIt) {
   ContDoppia& kind = MakeBook();
+  // A book that books undated rows.
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
   const std::string path = WriteSource("period.txt",
-                                       "Date;Description;Amount\n"
-                                       "20240105;January;1\n"
-                                       "20240210;February;2\n"
-                                       ";Undated;3\n"
-                                       "20240315;March;4\n");
+                                       "Date;Description;Amount;AccountDebit\n"
+                                       "20240105;January;1;1000\n"
+                                       "20240210;February;2;1000\n"
+                                       ";Undated;3;1000\n"
+                                       "20240315;March;4;1000\n");
   struct Case {
     const char* start;
     const char* end;
@@ -864,7 +875,7 @@ TEST_F(ImportTransactionsTest, ExistingTransactionsSkippedWhenTheOptionIsSet) {
 
 TEST_F(ImportTransactionsTest, OptionsDialogTakesAndStoresTheChoicesOfTheSource) {
   ContDoppia& kind = MakeBook();
-  const std::string path = WriteSource("opts.txt", "Date;Description;Amount\n20240105;One;1\n");
+  const std::string path = WriteSource("opts.txt", "Date;Description;Amount;AccountDebit\n20240105;One;1;1000\n");
 
   // No window: false, no dialog.
   window.active = false;

@@ -176,6 +176,27 @@ TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
   EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), "370.50");
 }
 
+// A book with a transaction lock (or a date required) books no undated row:
+// an undated row with an amount is refused by its line, named by its amount
+// as written; an undated row without amount comes in.
+TEST_F(MoneyPaths, CommandImportRefusesAnUndatedRowTheBookWillNotBook) {
+  MakeBook(TipoCartella(100, 100, 100), "20260131");
+  WriteCmdFile(books.dir.File("undated.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "\tundated\t1000\t3000\t12.50\r\n"
+               "2026-02-01\tafter\t1000\t3000\t20.00\r\n"
+               "\tnote\t\t\t\r\n");
+  std::string log;
+  CmdExecute_param params = RunSaving("cmd=import cmd_table=Transactions cmd_p1=undated.txt", log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\n"
+            "[Transactions : Line 2, Column Amount] \"12.50\" Transaction ignored: no entry date\n");
+  EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
+  EXPECT_EQ(Cell("Transactions", "3", "Description"), "after");
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), "370.50");
+}
+
 // Locked rows are not deleted: the command says so with a non-zero exit and
 // the book is not saved again.
 TEST_F(MoneyPaths, DeleteLinesRefusesLockedRows) {

@@ -1,15 +1,18 @@
 // The paths that move money run on generated books of each double-entry type
 // (with and without VAT and currencies, some with a transaction lock) and
 // generated files (random amounts, dates, VAT codes, currencies, some known
-// only through a cross rate, and rows the book must refuse): the command import, the command deletelines, the
-// transactions of another book through the import dialog and the
-// conversion into a new double-entry file. Each run keeps the rule: each row
+// only through a cross rate, and rows the book must refuse): the command
+// import, the command deletelines, the transactions of another book, a text
+// with column headers and a receipt/payment text through the import dialog,
+// the conversion into a new double-entry file and the transaction lock over
+// undated rows. Each run keeps the rule: each row
 // comes in as written or is refused by its line; the saved book's totals are
 // a recheck's; every account's balance is the one the same rows give when
 // entered as the grid enters them; a copy keeps every balance.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -26,6 +29,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/ImportCommand.h"
+#include "importexport/ImportReceipts.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
 #include "test_cmd_files.h"
@@ -62,7 +66,11 @@ std::map<std::string, std::string> Balances(ContDoppia& kind) {
 
 class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixture {
  protected:
-  MoneyPathsRandom() { messages.Manager().showDialog = false; }
+  MoneyPathsRandom() {
+    messages.Manager().showDialog = false;
+    InstallReceiptImporters();
+  }
+  ~MoneyPathsRandom() override { UninstallReceiptImporters(); }
 
   // A generated book of the type between known accounts, locked at the end
   // of January when asked.
@@ -221,6 +229,66 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
     }
   }
 
+  // A text with column headers of 40 rows after the lock: the rows the book
+  // books go to good as the grid holds them, the lines of those it must
+  // refuse (its lines counted from the header, 1) to refused.
+  static std::string GeneratedText(ContDoppia& kind, RandomBook& book, bool locked, RigaList& good,
+                                   std::vector<int>& refused, size_t* crossRows = nullptr) {
+    const auto columns = TextColumns(kind);
+    std::string text;
+    for (size_t c = 0; c < columns.size(); ++c) text += std::string(c > 0 ? "\t" : "") + columns[c].first;
+    text += "\r\n";
+    for (int i = 0; i < 40; ++i) {
+      Riga row = GoodRow(kind, book, i % 2 == 0 ? "20250205" : "20250301");
+      const std::string currency = row.GetField(trans::kExchangeCurrency).ToStdUtf8();
+      Riga written(row);
+      if (kind.GetBaseData().ConMultiDivisa && !currency.empty() && currency != "CHF") {
+        // The base amount is left to the import, as the grid computes it;
+        // at a cross rate, half of the rows leave it the rate and the
+        // multiplier too, which then come from the two legs.
+        written.RemoveField(trans::kAmount);
+        if (currency != "EUR") {
+          if (crossRows != nullptr) ++*crossRows;
+          if (book.Pick(2) == 0) {
+            written.RemoveField(trans::kExchangeRate);
+            written.RemoveField(trans::kExchangeMultiplier);
+          }
+        }
+      }
+      Riga bad(written);
+      if (book.Pick(4) == 0 && RefusedRow(kind, book, locked, bad)) {
+        refused.push_back(i + 2);
+        text += TextLine(bad, columns);
+        continue;
+      }
+      text += TextLine(written, columns);
+      good.AppendRow(row, true);
+    }
+    return text;
+  }
+
+  // The book after an import: its totals a recheck's, its balances those of
+  // the reference after the rows entered as the grid enters them.
+  static void ExpectAsTheGridEnters(ContDoppia& kind, ContDoppia& reference, const RigaList& rows) {
+    BDTabDati* table = reference.GetTransactions();
+    ASSERT_TRUE(reference.GetFile()->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    reference.RecheckAll();
+    EXPECT_EQ(RecheckDifferences(*kind.GetFile()), std::vector<std::string>{});
+    EXPECT_EQ(Balances(kind), Balances(reference));
+  }
+
+  // The lines the messages name (a row refused for two reasons once), in
+  // the order of the lines.
+  std::vector<int> MessageLines() {
+    std::vector<int> lines;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      if (messages.At(n)->line > 0) lines.push_back(messages.At(n)->line);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+  }
+
   CmdExecute_param Run(const std::string& command) {
     CmdExecute_param params;
     params.fromCommandLine = true;
@@ -270,47 +338,9 @@ TEST_F(MoneyPathsRandom, CommandImportAndDeleteLinesKeepTheRule) {
       ASSERT_TRUE(file->SaveAs(W(path), false, false));
 
       // The text: rows after the lock, some that must be refused.
-      const auto columns = TextColumns(kind);
-      std::string text;
-      for (size_t c = 0; c < columns.size(); ++c) text += std::string(c > 0 ? "\t" : "") + columns[c].first;
-      text += "\r\n";
       RigaList good;
       std::vector<int> refused;
-      for (int i = 0; i < 40; ++i) {
-        Riga row = GoodRow(kind, book, i % 2 == 0 ? "20250205" : "20250301");
-        const std::string currency = row.GetField(trans::kExchangeCurrency).ToStdUtf8();
-        if (kind.GetBaseData().ConMultiDivisa && !currency.empty() && currency != "CHF") {
-          // The base amount is left to the import, as the grid computes it;
-          // at a cross rate, half of the rows leave it the rate and the
-          // multiplier too, which then come from the two legs.
-          Riga written(row);
-          written.RemoveField(trans::kAmount);
-          if (currency != "EUR") {
-            ++crossRows;
-            if (book.Pick(2) == 0) {
-              written.RemoveField(trans::kExchangeRate);
-              written.RemoveField(trans::kExchangeMultiplier);
-            }
-          }
-          Riga bad(written);
-          if (book.Pick(4) == 0 && RefusedRow(kind, book, locked, bad)) {
-            refused.push_back(i + 2);
-            text += TextLine(bad, columns);
-            continue;
-          }
-          text += TextLine(written, columns);
-          good.AppendRow(row, true);
-          continue;
-        }
-        Riga bad(row);
-        if (book.Pick(4) == 0 && RefusedRow(kind, book, locked, bad)) {
-          refused.push_back(i + 2);
-          text += TextLine(bad, columns);
-          continue;
-        }
-        text += TextLine(row, columns);
-        good.AppendRow(row, true);
-      }
+      const std::string text = GeneratedText(kind, book, locked, good, refused, &crossRows);
       cmdtest::WriteCmdFile(dir.File(name + ".txt"), text);
       app.Manager().CloseDocument(file, false);
 
@@ -411,13 +441,105 @@ TEST_F(MoneyPathsRandom, TransactionsOfAnotherBookKeepTheRule) {
     for (size_t n = 0; n < messages.Count(); ++n) {
       EXPECT_EQ(messages.Text(n).find("Money check"), std::string::npos) << messages.Text(n);
     }
-    ASSERT_TRUE(referenceFile->InsertRows(reference.GetTransactions(), 0, false, good,
-                                          reference.GetTransactions()->GetRowCount()));
-    reference.RecheckAll();
-    EXPECT_EQ(RecheckDifferences(*targetFile), std::vector<std::string>{});
-    EXPECT_EQ(Balances(target), Balances(reference));
+    ExpectAsTheGridEnters(target, reference, good);
   }
   EXPECT_GT(refusedRows, 2);
+}
+
+// The import dialog's text with column headers and its receipt/payment
+// text on generated books (some locked): each row the book would not book
+// is refused by its line before anything goes in, the import answers false
+// when it refused one, and the book ends as the same good rows entered as
+// the grid enters them, its totals a recheck's.
+TEST_F(MoneyPathsRandom, ImportDialogSourcesKeepTheRule) {
+  size_t refusedRows = 0;
+  for (const TipoCartella& type : kTypes) {
+    for (unsigned seed : {3u, 4u}) {
+      SCOPED_TRACE("type " + std::to_string(type.kind) + " seed " + std::to_string(seed));
+      const bool locked = seed == 4;
+      RandomBook book(seed * 313u + static_cast<unsigned>(type.kind), true);
+      RandomBook same(seed * 313u + static_cast<unsigned>(type.kind), true);
+      QulCartella* file = nullptr;
+      ContDoppia& kind = MakeBook(file, type, book, locked);
+      QulCartella* referenceFile = nullptr;
+      ContDoppia& reference = MakeBook(referenceFile, type, same, locked);
+
+      RigaList good;
+      std::vector<int> refused;
+      const std::string path = dir.File("dialog" + std::to_string(type.kind) + "_" + std::to_string(seed) + ".txt");
+      cmdtest::WriteCmdFile(path, GeneratedText(kind, book, locked, good, refused));
+      dialogs.fileRequest = ImportRequest();
+      dialogs.fileRequest.target = ImportTarget::kTransactions;
+      dialogs.fileRequest.sourceCode = 50;
+      dialogs.fileRequest.fileName = W(path);
+      messages.Clear();
+      EXPECT_EQ(ImportData(kind), refused.empty());
+      EXPECT_EQ(MessageLines(), refused);
+      refusedRows += refused.size();
+      for (size_t n = 0; n < messages.Count(); ++n) {
+        EXPECT_EQ(messages.Text(n).find("Money check"), std::string::npos) << messages.Text(n);
+      }
+      ExpectAsTheGridEnters(kind, reference, good);
+
+      // Receipts into 1000 (in base-currency books): the contra account of
+      // some rows unknown, some dated in the locked period.
+      if (kind.GetBaseData().ConMultiDivisa) continue;
+      std::string receipts = "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n";
+      RigaList booked;
+      std::vector<int> refusedReceipts;
+      const char* contra[] = {"2000", "3000", "4000", "9999"};
+      for (int i = 0; i < 30; ++i) {
+        const bool early = locked && book.Pick(5) == 0;
+        const std::string date = early ? "20250115" : "20250310";
+        const std::string amount = book.Amount();
+        const std::string code = contra[book.Pick(4)];
+        const bool income = book.Pick(2) == 0;
+        receipts += date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + "\treceipt " +
+                    std::to_string(i) + "\t" + (income ? amount : "") + "\t" + (income ? "" : amount) + "\t" +
+                    code + "\r\n";
+        if (early || code == "9999") {
+          refusedReceipts.push_back(i + 2);
+          continue;
+        }
+        booked.AppendRow(income ? dbltest::Transaction(date, "1000", code, amount)
+                                : dbltest::Transaction(date, code, "1000", amount),
+                         true);
+      }
+      const std::string receiptsPath =
+          dir.File("receipts" + std::to_string(type.kind) + "_" + std::to_string(seed) + ".txt");
+      cmdtest::WriteCmdFile(receiptsPath, receipts);
+      dialogs.fileRequest.sourceCode = 104;
+      dialogs.fileRequest.fileName = W(receiptsPath);
+      dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+      messages.Clear();
+      EXPECT_EQ(ImportData(kind), refusedReceipts.empty());
+      dialogs.editOptions = nullptr;
+      EXPECT_EQ(MessageLines(), refusedReceipts);
+      refusedRows += refusedReceipts.size();
+      ExpectAsTheGridEnters(kind, reference, booked);
+    }
+  }
+  EXPECT_GT(refusedRows, 8u);
+}
+
+// Locking a generated book with undated rows: the totals kept are a
+// recheck's.
+TEST_F(MoneyPathsRandom, LockingABookWithUndatedRowsKeepsTheRule) {
+  for (const TipoCartella& type : kTypes) {
+    SCOPED_TRACE("type " + std::to_string(type.kind));
+    RandomBook book(71u + static_cast<unsigned>(type.kind), true);
+    QulCartella* file = nullptr;
+    ContDoppia& kind = MakeBook(file, type, book, false);
+    RigaList undated;
+    for (int i = 0; i < 5; ++i) {
+      Riga row = GoodRow(kind, book, "20250110");
+      row.RemoveField(trans::kDate);
+      undated.AppendRow(row, true);
+    }
+    ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, undated, kind.GetTransactions()->GetRowCount()));
+    ASSERT_TRUE(kind.LockTransactions(W("20250131"), CStringW()));
+    EXPECT_EQ(RecheckDifferences(*file), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

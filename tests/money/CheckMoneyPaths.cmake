@@ -15,6 +15,13 @@
 # A primitive named in any other file fails the check with the file and the
 # line: a new path must go through a door (and join the generated-books test
 # of the money check) before it is listed here.
+#
+# The primitives that insert the rows an import read (_inserting) have a
+# second door: every file that calls one (as door or under one) must name the
+# one refusal of imported transaction rows (_refusals), so that a row the book
+# would not book (locked period, undated, an account, currency or VAT code it
+# lacks) is refused by its line before it goes in, never inserted and named
+# afterwards.
 
 set(_primitives
   "InsertImportedRows|importexport/ImportaBase.h|declares"
@@ -40,6 +47,9 @@ set(_primitives
   "AllocateResult|doubleentry/ContDoppia.h|declares"
   "AllocateResult|doubleentry/ContDoppiaYearEnd.cpp|door"
 )
+
+set(_inserting InsertImportedRows)
+set(_refusals RefuseUnbookedImportRows CheckImportedTransactionCodes)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Give the source folder: cmake -DSOURCE_DIR=<src> -P CheckMoneyPaths.cmake")
@@ -91,6 +101,20 @@ foreach(_file IN LISTS _files)
         set(_door "${_file}")
       elseif(_role MATCHES "^under:(.*)$")
         set(_door "${CMAKE_MATCH_1}")
+      endif()
+      list(FIND _inserting "${_name}" _inserts)
+      if(NOT _door STREQUAL "" AND _inserts GREATER_EQUAL 0)
+        set(_refused FALSE)
+        foreach(_refusal IN LISTS _refusals)
+          string(FIND "${_whole}" "${_refusal}(" _at)
+          if(_at GREATER_EQUAL 0)
+            set(_refused TRUE)
+          endif()
+        endforeach()
+        if(NOT _refused)
+          string(APPEND _failures
+                 "${_file}:${_number}: ${_name} inserts imported rows without the row refusal (RefuseUnbookedImportRows)\n")
+        endif()
       endif()
       if(NOT _door STREQUAL "")
         if(NOT EXISTS "${SOURCE_DIR}/${_door}")

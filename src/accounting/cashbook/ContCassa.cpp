@@ -84,6 +84,38 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& r
       record, [&](TipoMovCassa& own) { return ReadTransactionRow(rowIndex, row, own); });
 }
 
+bool ContCassa::ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) {
+  if (rowIndex < 0) return true;
+  thread_local TipoMovCassa record;
+  ReadTransactionRow(rowIndex, row, record);
+  if (record.accountCode.HasText()) out.named.push_back(record.accountCode);
+  if (record.categoryCode.HasText()) out.named.push_back(record.categoryCode);
+  // What the row posts, as its totals take it: the account's and the
+  // category's amounts and the VAT.
+  CStringW amount;
+  CStringW amountCurrency;
+  bool posts = false;
+  if (record.GetAccountAmount(amount) && record.accountRow >= 0) {
+    out.postings.emplace_back(record.accountCode, amount);
+    posts = true;
+  }
+  if (record.GetCategoryAmount(amount) && record.categoryRow >= 0) {
+    out.postings.emplace_back(record.categoryCode, amount);
+    posts = true;
+  }
+  if (GetBaseData().ConIva && record.GetVatAccountAmounts(amount, amountCurrency) && record.vatAccountRow >= 0) {
+    out.postings.emplace_back(record.vatAccountCode, amount);
+  }
+  const std::u16string_view income = row.GetFieldView(acc::cash::kIncome);
+  const std::u16string_view expenses = row.GetFieldView(acc::cash::kExpenses);
+  out.hasMoney = !income.empty() || !expenses.empty();
+  const bool unknown = record.accountNotFound || record.categoryNotFound || record.vatCodeNotFound ||
+                       record.vatAccountNotFound;
+  out.booked = !out.hasMoney || (posts && !unknown);
+  out.written = row.GetField(income.empty() ? acc::cash::kExpenses : acc::cash::kIncome);
+  return true;
+}
+
 int ContCassa::GetMenuId(int n) {
   const bool income = GetBaseData().ContaEntrateUscite;
   if (n == 0) return income ? 7012 : 7010;

@@ -86,6 +86,7 @@ class ContCassa : public ContBase {
   bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                       TipoContiBase& record) override;
   bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) override;
+  bool ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) override;
 
   // --- Hooks of QulAction ---
   bool CreateTables() override;
@@ -296,8 +297,9 @@ class ContCassa : public ContBase {
   // transactions but one empty row, Prior = the old Balance everywhere and,
   // in Accounts, Opening = the old Balance; it is rechecked and, with an
   // active window, its favourites move on a year and its properties are
-  // shown. A copy that cannot be made or is of another kind is reported.
-  // Null when no new file was made.
+  // shown. The new year passes the money check (MoneyCheck), which names
+  // each total or balance that differs. A copy that cannot be made or is
+  // of another kind is reported. Null when no new file was made.
   QulCartella* CmdCreateNewYear();
   // On the new year's copy: Balance, Opening and Prior removed from every
   // row; a coded row gets Prior = its old Balance and, with alsoOpening,
@@ -305,7 +307,8 @@ class ContCassa : public ContBase {
   void CarryBalancesToNewYear(BDTabDati* table, bool alsoOpening);
   // Command 5016: Prior (and the Accounts' Opening) taken again from last
   // year's file, one undo step "Update opening balances". False when
-  // nothing was changed (cancelled, not opened, refused).
+  // nothing was changed (cancelled, not opened, refused), and when the money
+  // check (MoneyCheck) names a total or balance that differs.
   bool CmdUpdateOpeningBalances();
   // Prior removed from every row of this file's table (Opening emptied in
   // Accounts), then each coded row of last year's table with a Balance

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyCheck.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/cashbook/FileConversion.h"
 #include "accounting/cashbook/TipoMovCassa.h"
@@ -43,6 +44,9 @@ QulCartella* ContCassa::CmdCreateNewYear() {
       CreateNewYearCopy([](QulCartella& made) { return CashKindOf(&made) != nullptr; }, id::kMsgMergeIncompatible);
   if (copy == nullptr) return nullptr;
   ContCassa* made = CashKindOf(copy);
+  // The new year's openings, its totals and the rows taken away pass the
+  // money check.
+  MoneyCheck check(*made);
   if (BDTabDati* transactions = made->GetTransactions()) {
     transactions->GetRows().RemoveAll();
     transactions->AppendEmptyRow();
@@ -65,6 +69,8 @@ QulCartella* ContCassa::CmdCreateNewYear() {
   newData.NomeFileAnnoPrecedente = file->GetFileName();
   newData.RiprendiDesMovAnnoPrec = true;
   made->RecheckAll();
+  // After the recheck, which starts a new list of messages.
+  check.Finish(*made);
   if (GetQulActionHost()->HasActiveDataWindow()) {
     made->UpdateFavouritesForNewYear();
     made->EditFileProperties(nullptr);
@@ -115,6 +121,7 @@ bool ContCassa::CmdUpdateOpeningBalances() {
   if (previous == nullptr) return refuse(id::kMsgMergeIncompatible);
 
   ResetPeriodColumns();
+  MoneyCheck check(*this);
   BDTabDati* accounts = GetAccounts();
   BDTabDati* categories = GetCategories();
   if (file->GetUndoHistory().IsEnabled()) {
@@ -156,7 +163,7 @@ bool ContCassa::CmdUpdateOpeningBalances() {
   RereadAccountRows(categories, true);
   RereadAccountRows(accounts, true);
   file->RefreshComputedData();
-  return true;
+  return check.Finish(*this);
 }
 
 void ContCassa::TakeOverOpeningBalances(ContCassa& lastYear, int tableId) {

@@ -258,7 +258,8 @@ class BDTView : public QulDataView, public BDTGrid {
     std::function<bool(QulDataWindow*, const ColonnaList& view, StruCampiChiaviSort& criteria)> sortKeys;
     std::function<bool(QulDataWindow*, const ColonnaList& view, bool inSelections, StruFiltroRighe& filter)>
         extractFilter;
-    std::function<bool(QulDataWindow*, ColonnaList& view, int columnId, bool sharedStructure)> fieldList;
+    std::function<bool(QulDataWindow*, BDTabDati& table, ColonnaList& view, int columnId, bool sharedStructure)>
+        fieldList;
     std::function<bool(QulDataWindow*, const BDTabDati& table, TipoVisteList& views)> viewManager;
     std::function<bool(OWL::TWindow* parent, DefTabStampa& setup, const CStringW& viewName)> pageSetup;
     std::function<int(QulDataWindow*, IPageSetupOwner* owner, PrintRequest& request)> print;
@@ -276,7 +277,8 @@ class BDTView : public QulDataView, public BDTGrid {
   // then shows the Selections table at that row. False when cancelled.
   bool ExtractRows(int columnId, const CStringW& value, int row, bool ask);
   // Set up fields (2200): the field list on the current view, applied as
-  // one "Edit view" step.
+  // one "Edit view" step; false when cancelled, or refused because a deleted
+  // field holds values of locked or protected rows.
   bool SetUpFields();
   // Select field view (2201): the view manager, applied as one "Edit view" step.
   bool SelectFieldView();

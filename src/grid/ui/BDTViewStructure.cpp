@@ -68,8 +68,8 @@ bool AskFilter(QulDataWindow* window, const ColonnaList& view, bool inSelections
   return true;
 }
 
-bool AskFields(QulDataWindow* window, ColonnaList& view, int columnId, bool sharedStructure) {
-  DlgListaCampi dialog(window, view, columnId, sharedStructure);
+bool AskFields(QulDataWindow* window, BDTabDati& table, ColonnaList& view, int columnId, bool sharedStructure) {
+  DlgListaCampi dialog(window, view, columnId, sharedStructure, &table);
   if (dialog.Execute() != IDOK) return false;
   view = dialog.GetView();
   return true;
@@ -192,11 +192,12 @@ bool BDTView::SetUpFields() {
   ColonnaList view;
   if (!table->GetViews().GetView(GetCurrentViewId(), view)) return false;
   const int columnId = GetGridColumns().GetColumnIdAt(GetCursor().column);
-  if (!Dialogs().fieldList(GetWindow(), view, columnId, tablestructure::TakesStructureFromOther(*table))) {
+  if (!Dialogs().fieldList(GetWindow(), *table, view, columnId, tablestructure::TakesStructureFromOther(*table))) {
     return false;
   }
   EndCopyMode();
-  tablestructure::ApplyEditedView(*table, view);
+  // Refused (and told) when a deleted field holds values of locked rows.
+  if (!tablestructure::ApplyEditedView(*table, view)) return false;
   SetView(view.GetViewId());
   Refresh();
   return true;

@@ -15,9 +15,10 @@
 #include "shell/ui/DlgDefTabStampa.h"
 
 DlgListaCampi::DlgListaCampi(OWL::TWindow* parent, const ColonnaList& view, int selectedColumnId,
-                             bool sharedStructure)
+                             bool sharedStructure, BDTabDati* table)
     : QulDialogWindow(parent, kTemplate),
       m_view(view),
+      m_table(table),
       m_selected(std::max(view.FindColumnIndex(selectedColumnId), 0)),
       m_sharedStructure(sharedStructure),
       m_list(new OWL::TListBox(this, kList)) {
@@ -93,9 +94,12 @@ void DlgListaCampi::AddField() {
 }
 
 void DlgListaCampi::DeleteField() {
-  const int result = tablestructure::MarkFieldDeleted(m_view, m_selected);
+  const int result = tablestructure::MarkFieldDeleted(m_view, m_selected, m_table);
   if (result > 0) {
-    if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdOnly(static_cast<unsigned>(result));
+    // The refusal for locked or protected rows was told with its count.
+    if (MsgMgr* messages = GetMsgMgr(); messages != nullptr && result != StringIds::kMsgFieldInProtectedRows) {
+      messages->AddMsgIdOnly(static_cast<unsigned>(result));
+    }
     return;
   }
   if (result < 0) return;

@@ -2,8 +2,10 @@
 // "Field definition " (template 4061, help topic 2236): the fields of one
 // view of a table in their order, each marked "*" when visible. Fields move
 // up and down, are added (a text field 400 wide with the next free user id),
-// deleted (not a system field: "Sytem field: cannot delete"; a deleted
-// field stays in the list as "- - - -" until the result is applied) and
+// deleted (not a system field: "Sytem field: cannot delete"; not a field
+// that locked or protected rows of the table hold a value of, which the
+// lock keeps; a deleted field stays in the list as "- - - -" until the
+// result is applied) and
 // edited in "Basic field data" and "Display columns"; "&Page format" edits
 // the view's page setup. A table that takes its structure from another
 // table offers neither "Edit &data" nor "Add a &field".
@@ -15,6 +17,8 @@
 
 #include "document/ColonnaList.h"
 #include "shell/ui/QulDialogWindow.h"
+
+class BDTabDati;
 
 namespace OWL {
 class TListBox;
@@ -34,7 +38,10 @@ class DlgListaCampi : public QulDialogWindow {
   static constexpr unsigned kPageFormat = 17;
 
   // The entry of the column with the id starts selected (the first without).
-  DlgListaCampi(OWL::TWindow* parent, const ColonnaList& view, int selectedColumnId, bool sharedStructure);
+  // table: the table whose view it is (its locked and protected rows keep
+  // their fields); none in a dialog of a view alone.
+  DlgListaCampi(OWL::TWindow* parent, const ColonnaList& view, int selectedColumnId, bool sharedStructure,
+                BDTabDati* table = nullptr);
 
   const ColonnaList& GetView() const { return m_view; }
   int GetSelectedIndex() const { return m_selected; }
@@ -62,6 +69,7 @@ class DlgListaCampi : public QulDialogWindow {
   Colonna* EditableField();
 
   ColonnaList m_view;
+  BDTabDati* m_table;
   int m_selected = 0;
   bool m_sharedStructure;
   OWL::TListBox* m_list;

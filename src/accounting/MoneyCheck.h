@@ -1,9 +1,10 @@
 #pragma once
-// MoneyCheck: the one check that every path moving money in a double-entry
-// book runs after its work and before anything is saved (imports of every
+// MoneyCheck: the one check that every path moving money in a book runs
+// after its work and before anything is saved (imports of every
 // source, rows and codes from another file, the cash-book take-over, the
 // conversion into a new file, the new year and the opening balances, the
-// deletion of rows by command).
+// deletion of rows by command; in a cash book or income/expense file the new
+// year and the opening balances).
 //
 // Made before the path runs, it takes down what the book holds: each
 // account's balance and opening, the accounts that exist and the rows (by
@@ -13,8 +14,10 @@
 //      Totals, the book's differences), rechecks the whole book and names
 //      each total that the recheck gives otherwise: what is saved is then the
 //      recheck's;
-//   2. sums every transaction as the row reads, independent of the totals
-//      the postings kept, and names each account whose balance is not its
+//   2. sums every transaction as the row reads (ContBase::ReadMoneyRow: a
+//      kind that does not tell is only rechecked), independent of the totals
+//      the postings kept, and names each account (and each category of a
+//      cash book or income/expense file) whose balance is not its
 //      opening plus that sum; for a copy of a whole book (OfCopy), each
 //      account whose balance differs from the old book's;
 //   3. names each row the path wrote (a row whose entered values were not in
@@ -39,13 +42,12 @@
 #include "foundation/Decimal.h"
 
 class ContBase;
-class ContDoppia;
 class Riga;
 
 class MoneyCheck {
  public:
-  // The book as it is before the path; a kind that is not double entry
-  // is only rechecked at Finish (step 1).
+  // The book as it is before the path; a kind that does not tell what its
+  // rows post is only rechecked at Finish (step 1).
   explicit MoneyCheck(ContBase& book);
   // For a path that copies the whole of source into a new book: Finish
   // expects each account of the source with its balance.
@@ -58,8 +60,9 @@ class MoneyCheck {
   int32_t Findings() const { return m_findings; }
 
   // The key of a transaction row by what was entered in it (date, document,
-  // accounts, amounts, currency, rate, VAT code and values).
-  static std::u16string RowKey(const Riga& row);
+  // accounts, amounts, currency, rate, VAT code and values; the account of
+  // a cash book's row with cashKind).
+  static std::u16string RowKey(const Riga& row, bool cashKind = false);
 
  private:
   struct Account {
@@ -70,11 +73,12 @@ class MoneyCheck {
   void TakeDown(ContBase& book);
   void Report(ContBase& book, const CStringW& text);
   bool CheckSavedTotals(ContBase& book);
-  void CheckBalances(ContDoppia& book);
-  void CheckWrittenRows(ContDoppia& book);
+  void CheckBalances(ContBase& book);
+  void CheckWrittenRows(ContBase& book);
 
   bool m_copy = false;
-  bool m_doubleEntry = false;
+  bool m_detailed = false;  // the kind tells what its rows post
+  bool m_cashKind = false;
   std::map<std::u16string, Account> m_accounts;
   std::unordered_multiset<std::u16string> m_rows;
   CStringW m_lockDate;

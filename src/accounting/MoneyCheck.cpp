@@ -1,17 +1,12 @@
-// The one check of every path that moves money in a double-entry book; see
-// MoneyCheck.h.
+// The one check of every path that moves money in a book; see MoneyCheck.h.
 
-#include "doubleentry/MoneyCheck.h"
+#include "accounting/MoneyCheck.h"
 
 #include <vector>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
-#include "accounting/TipoCampoConParti.h"
-#include "doubleentry/ContDoppia.h"
-#include "doubleentry/DoubleEntryIds.h"
-#include "doubleentry/TipoMovDoppia.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/ResString.h"
@@ -23,9 +18,15 @@
 
 namespace {
 
-namespace account = dbl::account;
-namespace trans = dbl::trans;
-namespace totals = dbl::totals;
+namespace account = acc::account;
+namespace trans = acc::trans;
+
+// The columns of the Totals rows (the same ids as the accounts').
+namespace totals {
+inline constexpr int kGroup = acc::account::kGroup;
+inline constexpr int kOpening = acc::account::kOpening;
+inline constexpr int kBalance = acc::account::kBalance;
+}  // namespace totals
 
 Decimal Amount(std::u16string_view text) {
   if (text.empty()) return Decimal();
@@ -52,21 +53,23 @@ CStringW Number(int32_t value) {
   return text;
 }
 
-// The account codes of Accounts (not groups, not cost centres) with their
-// opening and balance.
+// The account codes of Accounts, and of Categories in a cash book or
+// income/expense file (not groups, not cost centres), with their opening and
+// balance.
 template <typename Visit>
 void ForEachAccount(ContBase& book, Visit visit) {
-  BDTabDati* accounts = book.GetAccounts();
-  if (accounts == nullptr) return;
-  const RigaList& rows = accounts->GetRows();
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const Riga& row = *rows.GetAt(i);
-    const std::u16string_view code = row.GetFieldView(account::kAccount);
-    if (code.empty()) continue;
-    CStringW text;
-    text.AssignChars(code.data(), static_cast<uint32_t>(code.size()));
-    if (IsCostCentreCode(text)) continue;
-    visit(std::u16string(code), row);
+  for (BDTabDati* table : {book.GetAccounts(), book.GetCategories()}) {
+    if (table == nullptr) continue;
+    const RigaList& rows = table->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Riga& row = *rows.GetAt(i);
+      const std::u16string_view code = row.GetFieldView(account::kAccount);
+      if (code.empty()) continue;
+      CStringW text;
+      text.AssignChars(code.data(), static_cast<uint32_t>(code.size()));
+      if (IsCostCentreCode(text)) continue;
+      visit(std::u16string(code), row);
+    }
   }
 }
 
@@ -93,10 +96,12 @@ std::vector<std::pair<CStringW, Decimal>> SavedTotals(ContBase& book) {
       }
     }
   };
-  take(book.GetAccounts(),
-       {{account::kOpening, u"Opening"}, {account::kDebit, u"Debit"}, {account::kCredit, u"Credit"},
-        {account::kBalance, u"Balance"}},
-       account::kAccount, account::kGroup);
+  for (BDTabDati* table : {book.GetAccounts(), book.GetCategories()}) {
+    take(table,
+         {{account::kOpening, u"Opening"}, {account::kDebit, u"Debit"}, {account::kCredit, u"Credit"},
+          {account::kBalance, u"Balance"}},
+         account::kAccount, account::kGroup);
+  }
   take(book.GetTotals(), {{totals::kOpening, u"Opening"}, {totals::kBalance, u"Balance"}}, totals::kGroup,
        totals::kGroup);
   out.emplace_back(CStringW(u"Debit/credit difference"), Amount(book.GetBaseData().DifferenzaDareAvere.View()));
@@ -106,15 +111,22 @@ std::vector<std::pair<CStringW, Decimal>> SavedTotals(ContBase& book) {
 
 }  // namespace
 
-std::u16string MoneyCheck::RowKey(const Riga& row) {
+std::u16string MoneyCheck::RowKey(const Riga& row, bool cashKind) {
+  // The entered columns of both kinds of Transactions: date, document,
+  // description, 1350 to 1352 (debit and credit account and amount in
+  // double entry; category, income and expenses in a cash book), the
+  // currency columns 1370 to 1373, the VAT code and values, the cost
+  // centres; and a cash book's account (1357, a computed description in
+  // double entry).
+  static constexpr int kEntered[] = {trans::kDate, trans::kDoc, trans::kDescription, 1350, 1351, 1352,
+                                     1370,         1371,        1372,                1373, trans::kVatCode,
+                                     trans::kVatRate, trans::kVatAmount, trans::kCc1, trans::kCc2, trans::kCc3};
   std::u16string key;
-  for (int column : {trans::kDate, trans::kDoc, trans::kAccountDebit, trans::kAccountCredit, trans::kAmount,
-                     trans::kAmountCurrency, trans::kExchangeCurrency, trans::kExchangeRate,
-                     trans::kExchangeMultiplier, trans::kVatCode, trans::kVatRate, trans::kVatAmount,
-                     trans::kCc1, trans::kCc2, trans::kCc3, acc::trans::kDescription}) {
+  for (int column : kEntered) {
     key += row.GetFieldView(column);
     key += u'\x1f';
   }
+  if (cashKind) key += row.GetFieldView(1357);
   return key;
 }
 
@@ -128,7 +140,9 @@ MoneyCheck MoneyCheck::OfCopy(ContBase& source) {
 }
 
 void MoneyCheck::TakeDown(ContBase& book) {
-  m_doubleEntry = book.AsContDoppia() != nullptr;
+  ContBase::MoneyRow probe;
+  m_detailed = book.ReadMoneyRow(-1, Riga(), probe);
+  m_cashKind = book.AsContCassa() != nullptr;
   m_lockDate = book.GetBaseData().BloccoRegistrazioni_ActualDate;
   ForEachAccount(book, [&](const std::u16string& code, const Riga& row) {
     m_accounts[code] = Account{Amount(row.GetFieldView(account::kOpening)), Amount(row.GetFieldView(account::kBalance))};
@@ -136,7 +150,7 @@ void MoneyCheck::TakeDown(ContBase& book) {
   if (BDTabDati* transactions = book.GetTransactions()) {
     const RigaList& rows = transactions->GetRows();
     m_rows.reserve(static_cast<size_t>(rows.GetCount()));
-    for (int32_t i = 0; i < rows.GetCount(); ++i) m_rows.insert(RowKey(*rows.GetAt(i)));
+    for (int32_t i = 0; i < rows.GetCount(); ++i) m_rows.insert(RowKey(*rows.GetAt(i), m_cashKind));
   }
 }
 
@@ -148,9 +162,13 @@ void MoneyCheck::Report(ContBase& book, const CStringW& text) {
 bool MoneyCheck::Finish(ContBase& book) {
   m_findings = 0;
   CheckSavedTotals(book);
-  if (ContDoppia* doubleEntry = book.AsContDoppia(); doubleEntry != nullptr && m_doubleEntry) {
-    CheckBalances(*doubleEntry);
-    CheckWrittenRows(*doubleEntry);
+  // The rows and balances where the kind tells what its rows post, and the
+  // book is of the kind it was (a conversion compares in its own way).
+  ContBase::MoneyRow probe;
+  const bool sameKind = (book.AsContCassa() != nullptr) == m_cashKind;
+  if (m_detailed && sameKind && book.ReadMoneyRow(-1, Riga(), probe)) {
+    CheckBalances(book);
+    CheckWrittenRows(book);
   }
   return m_findings == 0;
 }
@@ -181,35 +199,19 @@ bool MoneyCheck::CheckSavedTotals(ContBase& book) {
   return same;
 }
 
-void MoneyCheck::CheckBalances(ContDoppia& book) {
-  // Every transaction as the row reads: the debit and credit postings and
-  // the VAT posted, summed per account.
+void MoneyCheck::CheckBalances(ContBase& book) {
+  // Every transaction as the row reads: what it posts, summed per account.
   std::unordered_map<std::u16string, Decimal> sums;
   // How many rows name each account (without its segments), found or not.
   std::unordered_map<std::u16string, int32_t> naming;
   if (BDTabDati* transactions = book.GetTransactions()) {
-    const TipoCampoConParti segments = book.MakeSegmentSplitter();
-    CStringW code;
-    TipoMovDoppia record;
     const RigaList& rows = transactions->GetRows();
-    CStringW amount;
-    CStringW amountCurrency;
+    ContBase::MoneyRow money;
     for (int32_t i = 0; i < rows.GetCount(); ++i) {
-      const Riga& row = *rows.GetAt(i);
-      for (int column : {trans::kAccountDebit, trans::kAccountCredit}) {
-        segments.GetPart(row.GetField(column), 0, code);
-        if (code.HasText()) ++naming[std::u16string(code.View())];
-      }
-      book.ReadTransactionRow(i, row, record);
-      if (record.GetDebitPostingAmounts(amount, amountCurrency) && amount.HasText()) {
-        sums[std::u16string(record.debit.code.View())] += Decimal::FromText(amount);
-      }
-      if (record.GetCreditPostingAmounts(amount, amountCurrency) && amount.HasText()) {
-        sums[std::u16string(record.credit.code.View())] += Decimal::FromText(amount);
-      }
-      if (record.GetVatAccountAmounts(amount, amountCurrency) && amount.HasText()) {
-        sums[std::u16string(record.vatAccountCode.View())] += Decimal::FromText(amount);
-      }
+      money = ContBase::MoneyRow();
+      book.ReadMoneyRow(i, *rows.GetAt(i), money);
+      for (const CStringW& code : money.named) ++naming[std::u16string(code.View())];
+      for (const auto& [code, amount] : money.postings) sums[std::u16string(code.View())] += Decimal::FromText(amount);
     }
   }
   std::unordered_set<std::u16string> present;
@@ -243,49 +245,38 @@ void MoneyCheck::CheckBalances(ContDoppia& book) {
   }
 }
 
-void MoneyCheck::CheckWrittenRows(ContDoppia& book) {
+void MoneyCheck::CheckWrittenRows(ContBase& book) {
   BDTabDati* transactions = book.GetTransactions();
   if (transactions == nullptr || m_copy) return;
   const CStringW lock = book.GetBaseData().BloccoRegistrazioni_ActualDate;
-  const bool multiCurrency = book.GetBaseData().ConMultiDivisa;
-  TipoMovDoppia record;
   const RigaList& rows = transactions->GetRows();
-  CStringW amount;
-  CStringW amountCurrency;
+  ContBase::MoneyRow money;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     const Riga& row = *rows.GetAt(i);
-    const auto old = m_rows.find(RowKey(row));
+    const auto old = m_rows.find(RowKey(row, m_cashKind));
     if (old != m_rows.end()) {
       m_rows.erase(old);
       continue;
     }
+    money = ContBase::MoneyRow();
+    book.ReadMoneyRow(i, row, money);
+    if (!money.hasMoney) continue;
     const CStringW line = Number(i + 1);
-    const bool hasMoney = row.GetFieldView(trans::kAmount).size() + row.GetFieldView(trans::kAmountCurrency).size() != 0;
-    book.ReadTransactionRow(i, row, record);
     const std::u16string_view date = row.GetFieldView(trans::kDate);
-    if (hasMoney && lock.HasText() && !date.empty() && date <= lock.View()) {
+    if (lock.HasText() && !date.empty() && date <= lock.View()) {
       Report(book, Fill(StringIds::kMsgMoneyCheckRowLocked, {line, CStringW(row.GetField(trans::kDate)), lock}));
       continue;
     }
-    if (!hasMoney) continue;
-    const bool debitPosts = record.GetDebitPostingAmounts(amount, amountCurrency) && amount.HasText();
-    const bool creditPosts = record.GetCreditPostingAmounts(amount, amountCurrency) && amount.HasText();
-    const bool missingBase = multiCurrency && row.GetFieldView(trans::kAmount).empty();
-    const bool unknown = record.debit.notFound || record.credit.notFound || record.currencyNotFound ||
-                         record.vatCodeNotFound || record.vatAccountNotFound;
-    if ((!debitPosts && !creditPosts) || missingBase || unknown) {
-      CStringW written = row.GetField(trans::kAmount);
-      if (written.IsEmpty()) written = row.GetField(trans::kAmountCurrency);
-      Report(book, Fill(StringIds::kMsgMoneyCheckRowNotBooked, {line, written}));
+    if (!money.booked) {
+      Report(book, Fill(StringIds::kMsgMoneyCheckRowNotBooked, {line, money.written}));
       continue;
     }
     // A base amount that is not what the amount in currency gives at the
     // row's rate and multiplier: the row is kept in error, and the VAT
     // summary leaves it out while its VAT is booked.
-    if (multiCurrency && (record.rateNotCalculated || record.twoBasicAmounts || record.rateWithBasicAmounts)) {
+    if (money.rateDiffers) {
       Report(book, Fill(StringIds::kMsgMoneyCheckRowRate,
-                        {line, row.GetField(trans::kAmount), row.GetField(trans::kAmountCurrency),
-                         record.amountFromCurrency}));
+                        {line, money.amount, money.amountCurrency, money.amountFromCurrency}));
     }
   }
 }

@@ -1,0 +1,178 @@
+// The import dialog's sources of transactions (a text with column headers, a
+// receipt/payment text, an MT940 statement) refuse before anything goes in
+// each row the book would not book: dated on or before the transaction lock,
+// undated in a book that books no undated row, naming an account the book
+// lacks. Each refusal names the row's line in the file and the value as
+// written; the other rows come in, the import answers false and says how
+// many rows it refused, and the money check has nothing to name.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../doubleentry/test_book_generator.h"
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportReceipts.h"
+#include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
+#include "test_import_support.h"
+
+namespace {
+
+using importtest::Utf8;
+using importtest::W;
+
+class ImportDialogRefusals : public ::testing::Test, public dbltest::DoubleEntryFixture {
+ protected:
+  ImportDialogRefusals() {
+    messages.Manager().showDialog = false;
+    InstallReceiptImporters();
+  }
+  ~ImportDialogRefusals() override { UninstallReceiptImporters(); }
+
+  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000)
+  // and a sale on 2024-01-10, locked up to 2024-01-31.
+  ContBase& MakeLockedBook() {
+    file = Make(TipoCartella(100, 100, 100));
+    EXPECT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    dbltest::BuildChart(kind);
+    RigaList rows;
+    rows.AppendRow(dbltest::Transaction("20240110", "1000", "3000", "100.00"), true);
+    EXPECT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
+    EXPECT_TRUE(kind.LockTransactions(W("20240131"), CStringW()));
+    file->GetUndoHistory().Clear();
+    messages.Clear();
+    return kind;
+  }
+
+  // The import dialog on the file as the source, into the account 1000.
+  bool Import(ContBase& kind, int source, const std::string& name, const std::string& bytes) {
+    const std::string path = dir.File(name);
+    savetest::WriteBytes(path, bytes);
+    dialogs.fileRequest = ImportRequest();
+    dialogs.fileRequest.target = ImportTarget::kTransactions;
+    dialogs.fileRequest.sourceCode = source;
+    dialogs.fileRequest.fileName = W(path);
+    dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+    return ImportData(kind);
+  }
+
+  // The messages as "id:Lline:column:item text".
+  std::vector<std::string> MessageLines() {
+    std::vector<std::string> out;
+    for (size_t n = 0; n < messages.Count(); ++n) {
+      const TipoMessaggio* message = messages.At(n);
+      const std::string place = importtest::MessagePlace(*message);
+      out.push_back(std::to_string(messages.Id(n)) + ":" + place + ":" + std::to_string(message->GetColumn()) + ":" +
+                    messages.Item(n) + " " + messages.Text(n));
+    }
+    return out;
+  }
+
+  std::vector<std::string> TransactionRows(ContBase& kind, const std::vector<int>& columns) {
+    std::vector<std::string> out;
+    for (const auto& row : kind.GetTransactions()->GetRows()) {
+      std::string line;
+      for (size_t c = 0; c < columns.size(); ++c) line += (c > 0 ? "|" : "") + Utf8(row->GetField(columns[c]));
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  std::string Balance(ContBase& kind, const std::string& code) {
+    for (const auto& row : kind.GetAccounts()->GetRows()) {
+      if (Utf8(row->GetField(dbl::account::kAccount)) == code) return Utf8(row->GetField(dbl::account::kBalance));
+    }
+    return "missing";
+  }
+
+  importtest::ImportWindowHost window;
+  importtest::ScriptedImportDialogs dialogs;
+  QulCartella* file = nullptr;
+};
+
+const std::vector<int> kColumns = {acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAccountDebit,
+                                   dbl::trans::kAccountCredit, dbl::trans::kAmount};
+const std::string kLocked = "Dated on or before the transaction lock 20240131";
+const std::string kRefusedTwo = "20069:-1:0: Not imported, rows refused: 2";
+
+// Each source with a row in the locked period and one on an account the
+// book lacks: both refused by their lines, the good row in, false.
+TEST_F(ImportDialogRefusals, EachSourceRefusesTheRowsTheBookWillNotBook) {
+  const struct {
+    const char* name;
+    int source;
+    std::string text;
+    std::vector<std::string> refusals;
+    std::string row;
+  } cases[] = {
+      {"text with headers", 50,
+       "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+       "2024-01-20\tlocked\t1000\t3000\t10.00\r\n"
+       "2024-02-05\tgood\t1000\t3000\t20.00\r\n"
+       "2024-02-06\tunknown\t9999\t3000\t30.00\r\n",
+       {"20907:L2:1010:20240120 " + kLocked, "9525:L4:1350:9999 Debit account not found"},
+       "20240205|good|1000|3000|20.00"},
+      {"receipts", 104,
+       "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n"
+       "2024-01-20\tlocked\t10.00\t\t3000\r\n"
+       "2024-02-05\tgood\t20.00\t\t3000\r\n"
+       "2024-02-06\tunknown\t30.00\t\t9999\r\n",
+       {"20907:L2:1010:20240120 " + kLocked, "9530:L4:1351:9999 Credit account not found"},
+       "20240205|good|1000|3000|20.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContBase& kind = MakeLockedBook();
+    EXPECT_FALSE(Import(kind, c.source, "source.txt", c.text));
+    std::vector<std::string> expected = c.refusals;
+    expected.push_back(kRefusedTwo);
+    EXPECT_EQ(MessageLines(), expected);
+    EXPECT_EQ(TransactionRows(kind, kColumns),
+              (std::vector<std::string>{"20240110||1000|3000|100.00", c.row}));
+    EXPECT_EQ(Balance(kind, "1000"), "120.00");
+    EXPECT_EQ(Balance(kind, "3000"), "-120.00");
+  }
+}
+
+// An MT940 movement in the locked period is refused by its ":61:" line; the
+// other movement of the statement comes in.
+TEST_F(ImportDialogRefusals, AnMt940MovementInTheLockedPeriodIsRefusedByItsLine) {
+  ContBase& kind = MakeLockedBook();
+  EXPECT_FALSE(Import(kind, 112, "statement.sta",
+                      ":20:STARTUMS\r\n:25:10020030/1234567\r\n:28C:1/1\r\n"
+                      ":60F:C240115CHF100,00\r\n"
+                      ":61:2401200120C10,NMSCNONREF\r\n:86:LOCKED\r\n"
+                      ":61:2402050205C20,NMSCNONREF\r\n:86:GOOD\r\n"
+                      ":62F:C240205CHF130,00\r\n"));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"20907:L5:1010:20240120 " + kLocked,
+                                                      "20069:-1:0: Not imported, rows refused: 1"}));
+  EXPECT_EQ(TransactionRows(kind, kColumns),
+            (std::vector<std::string>{"20240110||1000|3000|100.00", "20240205|Good|1000||20.00"}));
+  EXPECT_EQ(Balance(kind, "1000"), "120.00");
+}
+
+// A book with a transaction lock books no undated row: an undated row with
+// an amount is refused by its line, with the amount as written.
+TEST_F(ImportDialogRefusals, AnUndatedRowIsRefusedInALockedBook) {
+  ContBase& kind = MakeLockedBook();
+  EXPECT_FALSE(Import(kind, 50, "undated.txt",
+                      "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                      "\tundated\t1000\t3000\t12.50\r\n"
+                      "2024-02-05\tgood\t1000\t3000\t20.00\r\n"
+                      "\ttext only\t\t\t\r\n"));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"6064:L2:1352:12.50 Transaction ignored: no entry date",
+                                                      "20069:-1:0: Not imported, rows refused: 1"}));
+  EXPECT_EQ(TransactionRows(kind, kColumns),
+            (std::vector<std::string>{"20240110||1000|3000|100.00", "20240205|good|1000|3000|20.00",
+                                      "|text only|||"}));
+}
+
+}  // namespace
