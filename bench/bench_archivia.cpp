@@ -18,7 +18,9 @@
 // cards (1,251 cards here, most of the output). Counters: peak_MB, the peak resident memory
 // of the archive (from the book made and rechecked, reset before the
 // archive), base_MB, the resident memory of the book before it, and
-// output_MB; the time is the archive's alone.
+// output_MB; the time is the archive's alone. cpu_s is the processor time
+// the archive took (all its threads) and main_cpu_s that of its main
+// thread: on a loaded machine these vary less than the wall time.
 //
 // The command-line peer on the same transactions (LedgerReg/<transactions>):
 // the book made as above is written as a ledger journal (one entry per
@@ -26,7 +28,7 @@
 // amount and the credit account), then `ledger reg` of it runs as a process
 // of its own (skipped when /usr/bin/ledger is missing). The time is that
 // process's wall time; peak_MB its peak resident memory, output_MB the
-// register it printed.
+// register it printed, cpu_s its processor time.
 //
 // The PDF library alone (PdfLibraryPages/<pages>/<stored>): see
 // BM_PdfLibraryPages; 58,204 pages are those of the PDF archive of 10^6
@@ -52,6 +54,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <hpdf.h>
@@ -163,6 +166,14 @@ std::string ArchiveTarget(int format) {
          ("quillo_bench_archive." + ArchiviaTo::ExtensionOf(format).ToStdUtf8());
 }
 
+// The processor time of the clock (CLOCK_PROCESS_CPUTIME_ID or
+// CLOCK_THREAD_CPUTIME_ID), in seconds.
+double CpuSeconds(clockid_t clock) {
+  timespec now{};
+  ::clock_gettime(clock, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void BM_ArchiveAccounting(benchmark::State& state) {
   const int format = static_cast<int>(state.range(0));
   const int transactions = static_cast<int>(state.range(1));
@@ -170,9 +181,9 @@ void BM_ArchiveAccounting(benchmark::State& state) {
   const bool cards = state.range(3) != 0;
   const std::string target = ArchiveTarget(format);
   for (auto _ : state) {
-    // seconds, peak, base, output
-    std::array<double, 4> figures{};
-    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 4>& result) {
+    // seconds, peak, base, output, processor seconds, main thread's
+    std::array<double, 6> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 6>& result) {
       std::unique_ptr<QulCartella> book = DoubleEntryBench::MakeBooks(transactions);
       DoubleEntryBench::Kind(*book).RecheckAll();
       CB_ArchiviaTo archive(book.get(), format);
@@ -183,9 +194,13 @@ void BM_ArchiveAccounting(benchmark::State& state) {
       archive.GetOptions()->ricalcolaTutto = recheck;
       archive.SetUnattended(true);
       result[2] = BenchMemory::ResetPeakMemory();
+      const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+      const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       const auto start = std::chrono::steady_clock::now();
       const bool written = archive.Execute(false);
       result[0] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      result[4] = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+      result[5] = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
       result[1] = BenchMemory::StatusMegabytes("VmHWM:");
       result[3] = FileMegabytes(target);
       return written;
@@ -198,6 +213,8 @@ void BM_ArchiveAccounting(benchmark::State& state) {
     state.counters["peak_MB"] = figures[1];
     state.counters["base_MB"] = figures[2];
     state.counters["output_MB"] = figures[3];
+    state.counters["cpu_s"] = figures[4];
+    state.counters["main_cpu_s"] = figures[5];
   }
   // BENCH_KEEP_OUTPUT=<path> keeps a copy of the archive written, to compare
   // the bytes of two builds.
@@ -321,6 +338,8 @@ void BM_LedgerReg(benchmark::State& state) {
     }
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["output_MB"] = FileMegabytes(output);
+    state.counters["cpu_s"] = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   }
   std::remove(journal.c_str());
   std::remove(output.c_str());

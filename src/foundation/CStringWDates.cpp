@@ -282,17 +282,19 @@ bool CStringWBase::FormatDate(const CStringW& pattern, unsigned language) {
       return false;
     }
   }
-  const std::u16string date(units.substr(0, 8));
-  const std::u16string p(pattern.IsEmpty() ? GetLocaleShortDatePattern(false).View()
-                                           : pattern.View());
+  // Read in place: the text changes only once the date is written out.
+  const std::u16string_view date = units.substr(0, 8);
+  const CStringW localePattern = pattern.IsEmpty() ? GetLocaleShortDatePattern(false) : CStringW();
+  const std::u16string_view p = pattern.IsEmpty() ? localePattern.View() : pattern.View();
   // Runs of at most four equal units make a token; a fifth equal unit starts
   // the next one.
   std::u16string out;
+  out.reserve(p.size() + 8);
   size_t start = 0;
   while (start < p.size()) {
     size_t end = start + 1;
     while (end < p.size() && p[end] == p[start] && end - start < 4) ++end;
-    AppendDateToken(out, std::u16string_view(p).substr(start, end - start), date, language);
+    AppendDateToken(out, p.substr(start, end - start), date, language);
     start = end;
   }
   AssignU16(*this, out);

@@ -248,22 +248,27 @@ void CStringWBase::MakePositive() {
 
 void CStringWBase::InsertThousands() {
   const NumberSeparators separators = CurrentSeparators();
-  std::u16string text(View());
-  size_t end = text.find(u'.');
-  if (end != std::u16string::npos) {
+  size_t end = View().find(u'.');
+  if (end != std::u16string_view::npos) {
     DotToLocaleDecimal();
-    text.assign(View());
   } else {
-    end = text.size();
+    end = GetLength();
   }
-  if (separators.thousands != 0) {
-    const bool negative = !text.empty() && text[0] == u'-';
-    for (ptrdiff_t at = static_cast<ptrdiff_t>(end) - 3; at > 0; at -= 3) {
-      if (at == 1 && negative) continue;
-      text.insert(static_cast<size_t>(at), 1, separators.thousands);
-    }
+  if (separators.thousands == 0) return;
+  // A separator before every third unit counted back from the end of the
+  // whole part, not before the first unit nor right after a minus sign; the
+  // text is written once with them.
+  const std::u16string_view text = View();
+  const bool negative = !text.empty() && text[0] == u'-';
+  const size_t first = negative ? 2 : 1;
+  if (end < first + 3) return;
+  std::u16string grouped;
+  grouped.reserve(text.size() + (end - first) / 3);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i >= first && i < end && (end - i) % 3 == 0) grouped.push_back(separators.thousands);
+    grouped.push_back(text[i]);
   }
-  if (text.size() != GetLength()) AssignText(*this, text);
+  AssignText(*this, grouped);
 }
 
 void CStringWBase::DotToLocaleDecimal() {

@@ -154,6 +154,9 @@ class PdfDevice : public IBaseDevice {
   // The code page holds the character as one of its own (for the output's
   // Latin code page, a CJK run leaves it to the Latin font).
   bool HoldsCharacter(int codePage, std::u16string_view character, int latin);
+  // The TrueType file of the font's face has the glyphs of the text's
+  // letters beyond ASCII (PdfFontFiles::FaceHasGlyphs).
+  bool FaceHasGlyphs(IBaseFont* font, std::u16string_view text);
   // The text is laid out by TextShaper rather than drawn by code page.
   bool LaysOut(std::u16string_view text) const;
   // The layout of the text in the font's TrueType face (with fallback per

@@ -1,5 +1,7 @@
 // The PDF device's texts: code page per text, measuring, fitting and drawing.
 
+#include <algorithm>
+
 #include "foundation/CStringW.h"
 #include "report/HpdfSupport_p.h"
 #include "report/PdfContentOps_p.h"
@@ -162,6 +164,14 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeMixedRuns(IBaseFont* font, std::u
   return runs;
 }
 
+bool PdfDevice::FaceHasGlyphs(IBaseFont* font, std::u16string_view text) {
+  // The files' lookup passes over ASCII units: for a text of those alone
+  // (most of a report's texts) the face's name is not even made.
+  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; })) return true;
+  return m_fontFiles->FaceHasGlyphs(PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252),
+                                    text);
+}
+
 std::vector<PdfDevice::TextRun> PdfDevice::MakeRuns(IBaseFont* font, std::u16string_view text) {
   std::vector<TextRun> runs;
   TextRun whole{0, text.size(), 0, {}, nullptr};
@@ -175,9 +185,7 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeRuns(IBaseFont* font, std::u16str
        (whole.codePage == 1258 && whole.bytes.size() != text.size() &&
         PdfTextEncoder::ClassOfCodePage(PdfTextEncoder::CodePageOfClass(m_codePageClass)) !=
             PdfTextEncoder::ClassOfCodePage(1258)) ||
-       (!PdfTextEncoder::IsCjkCodePage(whole.codePage) &&
-        !m_fontFiles->FaceHasGlyphs(PdfFont::SelectFontName(font->GetFamily(), font->IsBold(), font->IsItalic(), 1252),
-                                    text)))) {
+       (!PdfTextEncoder::IsCjkCodePage(whole.codePage) && !FaceHasGlyphs(font, text)))) {
     return MakeMixedRuns(font, text);
   }
   if (text.empty() || !PdfTextEncoder::IsCjkCodePage(whole.codePage)) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "test_pdf_drawn_glyphs.h"
 #include "test_pdf_images.h"
 #include "test_pdf_support.h"
 #include "foundation/CStringW.h"
@@ -393,6 +394,95 @@ TEST_F(PdfDeviceTest, FitTextCountsTheCharactersThatFit) {
     EXPECT_EQ(device.FitText(font, row.text, (upTo + next) / 2), n);
   }
   EXPECT_EQ(device.FitText(font, u"", 100), 0u);
+}
+
+// The same texts in fonts that differ by size, style or family, measured
+// over and over in one device (as a table's cells are measured, placed and
+// drawn): each keeps the width and the fit that a device seeing it for the
+// first time gives, and is drawn as such a device draws it.
+TEST(PdfDeviceTexts, ATextKeepsItsOwnWidthAndFontInEachFontAndSize) {
+  struct FontCase {
+    const char16_t* family;
+    float size;
+    bool bold;
+    bool italic;
+  };
+  const FontCase fonts[] = {{u"Arial", 10, false, false},          {u"Arial", 12, false, false},
+                            {u"Arial", 10, true, false},           {u"Arial", 10, false, true},
+                            {u"Times New Roman", 10, false, false}, {u"Courier New", 10, false, false}};
+  const std::u16string texts[] = {u"Total", u"31.12.2026", u"-1'250.00",
+                                  u"\u0418\u0442\u043e\u0433\u043e"};
+  constexpr size_t kFonts = std::size(fonts);
+  constexpr size_t kTexts = std::size(texts);
+  auto fontOf = [](PdfDevice& device, const FontCase& font) {
+    return device.GetFont(font.family, font.size, font.bold, font.italic);
+  };
+  auto where = [](size_t f, size_t t) {
+    return FloatRect(20 + 140 * float(t), 40 + 30 * float(f), 150 + 140 * float(t), 60 + 30 * float(f));
+  };
+  for (const bool trueType : {true, false}) {
+    SCOPED_TRACE(trueType ? "TrueType" : "standard fonts");
+    pdftest::ScratchDir dir;
+    pdftest::RecordingDoc measuredDoc;
+    PdfDevice measured(measuredDoc.Get());
+    measured.SetUseTrueTypeFonts(trueType);
+    ASSERT_TRUE(measured.AddPage(kPageWidth, kPageHeight));
+    float widths[kFonts][kTexts] = {};
+    size_t fits[kFonts][kTexts] = {};
+    // Every text in every font, twice, the fonts taking turns.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t t = 0; t < kTexts; ++t) {
+        for (size_t f = 0; f < kFonts; ++f) {
+          Report::IBaseFont* font = fontOf(measured, fonts[f]);
+          ASSERT_NE(font, nullptr);
+          widths[f][t] = measured.MeasureText(font, texts[t]).width;
+          fits[f][t] = measured.FitText(font, texts[t], widths[f][t] / 2);
+        }
+      }
+    }
+    for (size_t f = 0; f < kFonts; ++f) {
+      for (size_t t = 0; t < kTexts; ++t) {
+        SCOPED_TRACE(std::to_string(f) + " " + std::to_string(t));
+        pdftest::RecordingDoc freshDoc;
+        PdfDevice fresh(freshDoc.Get());
+        fresh.SetUseTrueTypeFonts(trueType);
+        ASSERT_TRUE(fresh.AddPage(kPageWidth, kPageHeight));
+        Report::IBaseFont* font = fontOf(fresh, fonts[f]);
+        ASSERT_NE(font, nullptr);
+        EXPECT_GT(widths[f][t], 0);
+        EXPECT_EQ(fresh.MeasureText(font, texts[t]).width, widths[f][t]);
+        EXPECT_EQ(fresh.FitText(font, texts[t], widths[f][t] / 2), fits[f][t]);
+        measured.DrawText(texts[t], where(f, t), fontOf(measured, fonts[f]), 0, false);
+      }
+    }
+    // The 12-point font measures 1.2 times the 10-point one.
+    for (size_t t = 0; t < kTexts; ++t) EXPECT_NEAR(widths[1][t], 1.2f * widths[0][t], 1e-3f);
+    // A fixed-width face is not the proportional one.
+    EXPECT_NE(widths[5][0], widths[0][0]);
+
+    // The same texts drawn by a device that measured nothing before.
+    pdftest::RecordingDoc drawnDoc;
+    PdfDevice drawn(drawnDoc.Get());
+    drawn.SetUseTrueTypeFonts(trueType);
+    ASSERT_TRUE(drawn.AddPage(kPageWidth, kPageHeight));
+    for (size_t f = 0; f < kFonts; ++f) {
+      for (size_t t = 0; t < kTexts; ++t) drawn.DrawText(texts[t], where(f, t), fontOf(drawn, fonts[f]), 0, false);
+    }
+    EXPECT_EQ(measuredDoc.Error(), 0u);
+    EXPECT_EQ(drawnDoc.Error(), 0u);
+    const std::string measuredPdf = dir.File("measured.pdf");
+    const std::string drawnPdf = dir.File("drawn.pdf");
+    ASSERT_TRUE(measuredDoc.Save(measuredPdf));
+    ASSERT_TRUE(drawnDoc.Save(drawnPdf));
+    const glyphtest::Raster measuredPage = glyphtest::Render(measuredPdf, 100);
+    const glyphtest::Raster drawnPage = glyphtest::Render(drawnPdf, 100);
+    ASSERT_GT(measuredPage.width, 0);
+    EXPECT_EQ(measuredPage.width, drawnPage.width);
+    EXPECT_EQ(measuredPage.height, drawnPage.height);
+    EXPECT_TRUE(measuredPage.pixels == drawnPage.pixels);
+    EXPECT_EQ(pdftest::PdfToText(measuredPdf), pdftest::PdfToText(drawnPdf));
+    EXPECT_NE(pdftest::PdfToText(measuredPdf).find("\u0418\u0442\u043e\u0433\u043e"), std::string::npos);
+  }
 }
 
 TEST(PdfDeviceWithoutPage, DoesNothingAndMeasuresNothing) {
