@@ -56,6 +56,18 @@ CStringW NegatedMultiplier(const CStringW& multiplier) {
   return text;
 }
 
+// A rate with the rates' 12 decimals, or with as many more as it needs to
+// be exact (up to 30): a small rate divided by a multiplier's square (a
+// power of ten) keeps its digits. A rate without an end (a multiplier of
+// 3) takes 12.
+CStringW RateText(const Decimal& rate) {
+  for (int decimals = kRateDecimals; decimals <= 30; ++decimals) {
+    CStringW text = Formatted(rate, decimals, RoundCommercial);
+    if (Value(text) == rate) return text;
+  }
+  return Formatted(rate, kRateDecimals, RoundCommercial);
+}
+
 void SwapCurrencies(Riga& row) {
   const CStringW reference = row.GetField(kCurrencyReference);
   row.SetField(kCurrencyReference, row.GetField(kCurrency));
@@ -67,7 +79,7 @@ void SwapCurrencies(Riga& row) {
 // row's factor: with M > 0 the factor from R to C is Rate * M, and the
 // turned row (multiplier -M) converts by M / Rate', so Rate' = Rate * M^2;
 // with M < 0 likewise Rate' = Rate / M^2. With M = +-1 the rates stay as
-// written; otherwise they take the rates' 12 decimals.
+// written; otherwise they are written by RateText.
 void TurnRound(Riga& row) {
   const CStringW multiplier = row.GetField(kMultiplier);
   const Decimal m = Multiplier(row);
@@ -77,8 +89,7 @@ void TurnRound(Riga& row) {
       const CStringW text = row.GetField(field);
       if (text.IsEmpty()) continue;
       const Decimal rate = Value(text);
-      row.SetField(field, Formatted(m.Sign() > 0 ? rate * square : rate / square, kRateDecimals,
-                                    RoundCommercial));
+      row.SetField(field, RateText(m.Sign() > 0 ? rate * square : rate / square));
     }
   }
   row.SetField(kMultiplier, NegatedMultiplier(multiplier));

@@ -101,7 +101,8 @@ TEST(ExchangeRates, TurningRoundToggledTheMultiplierSign) {
   for (const Case& c : {Case{"", "-1", "1.6"}, Case{"1", "-1", "1.6"}, Case{"-1", "1", "1.6"},
                         Case{"1.00", "-1.00", "1.6"}, Case{"-1.00", "1.00", "1.6"},
                         Case{"100", "-100", "16000.000000000000"}, Case{"-100", "100", "0.000160000000"},
-                        Case{"-1000", "1000", "0.000001600000"}, Case{"2.5", "-2.5", "10.000000000000"}}) {
+                        Case{"-1000", "1000", "0.000001600000"}, Case{"2.5", "-2.5", "10.000000000000"},
+                        Case{"-3", "3", "0.177777777778"}}) {
     SCOPED_TRACE(c.multiplier);
     Riga turned = RateRow("JPY", "EUR", "1.6", c.multiplier);
     turned.SetField(kRateOpening, W("1.6"));
@@ -111,6 +112,11 @@ TEST(ExchangeRates, TurningRoundToggledTheMultiplierSign) {
     EXPECT_EQ(F(turned, kMultiplier), c.turned);
     for (const int field : {kRate, kRateOpening, kRateMin, kRateMax}) EXPECT_EQ(F(turned, field), c.rate);
   }
+  // A small rate keeps its digits beyond the 12 decimals.
+  Riga small = RateRow("JPY", "EUR", "1.2345678", "-1000");
+  EXPECT_TRUE(OrientExchangeRateRow(W("JPY"), small));
+  EXPECT_EQ(F(small, kRate), "0.0000012345678");
+  EXPECT_EQ(F(small, kMultiplier), "1000");
 }
 
 // A row (JPY, reference EUR) read the other way round by the lookup

@@ -71,6 +71,10 @@ const std::vector<Case>& Cases() {
       {"inverse, multiplier 100", {{"CHF", "JPY", "100", "0.00005"}}, "JPY", "10000.00", "50.00"},
       {"inverse, multiplier -100", {{"CHF", "JPY", "-100", "20000"}}, "JPY", "10000.00", "50.00"},
       {"inverse, multiplier -1000", {{"CHF", "JPY", "-1000", "200000"}}, "JPY", "10000.00", "50.00"},
+      // 1000 CHF = 178571.4285714 JPY: the rate read the other way round
+      // needs 13 decimals. 100000000 JPY = 560000.00000001 CHF.
+      {"inverse, multiplier -1000, rate with many digits", {{"CHF", "JPY", "-1000", "178571.4285714"}}, "JPY",
+       "100000000.00", "560000.00"},
       // 1 CHF = 0.94 EUR read the other way round, 100 JPY = 0.625 EUR.
       {"cross, inverse first leg per 100 units",
        {{"CHF", "EUR", "-100", "94"}, {"JPY", "EUR", "-100", "0.625"}}, "JPY", "10000.00", "66.49"},
