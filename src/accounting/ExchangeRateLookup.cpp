@@ -43,21 +43,57 @@ CStringW Euro() {
 
 bool Same(const CStringW& a, const CStringWBase& b) { return a == b; }
 
-// Turns the row round: the multiplier changes sign (empty or zero becomes
-// "-1") and R and C swap.
-void TurnRound(Riga& row) {
-  CStringW multiplier = row.GetField(kMultiplier);
-  if (multiplier.IsEmpty() || Value(multiplier).IsZero()) {
-    multiplier = u"-1";
-  } else if (multiplier.GetAt(0) == u'-') {
-    multiplier.DeleteFirst();
+// The multiplier with its sign changed; an empty or zero one (1) becomes
+// "-1".
+CStringW NegatedMultiplier(const CStringW& multiplier) {
+  if (multiplier.IsEmpty() || Value(multiplier).IsZero()) return CStringW(u"-1");
+  CStringW text(multiplier);
+  if (text.GetAt(0) == u'-') {
+    text.DeleteFirst();
   } else {
-    multiplier.InsertChar(u'-', 0);
+    text.InsertChar(u'-', 0);
   }
-  row.SetField(kMultiplier, multiplier);
+  return text;
+}
+
+// A rate with the rates' 12 decimals, or with as many more as it needs to
+// be exact (up to 30): a small rate divided by a multiplier's square (a
+// power of ten) keeps its digits. A rate without an end (a multiplier of
+// 3) takes 12.
+CStringW RateText(const Decimal& rate) {
+  for (int decimals = kRateDecimals; decimals <= 30; ++decimals) {
+    CStringW text = Formatted(rate, decimals, RoundCommercial);
+    if (Value(text) == rate) return text;
+  }
+  return Formatted(rate, kRateDecimals, RoundCommercial);
+}
+
+void SwapCurrencies(Riga& row) {
   const CStringW reference = row.GetField(kCurrencyReference);
   row.SetField(kCurrencyReference, row.GetField(kCurrency));
   row.SetField(kCurrency, reference);
+}
+
+// Turns the row round: R and C swap and the multiplier changes sign. The
+// rates are scaled so that the turned row converts by the inverse of the
+// row's factor: with M > 0 the factor from R to C is Rate * M, and the
+// turned row (multiplier -M) converts by M / Rate', so Rate' = Rate * M^2;
+// with M < 0 likewise Rate' = Rate / M^2. With M = +-1 the rates stay as
+// written; otherwise they are written by RateText.
+void TurnRound(Riga& row) {
+  const CStringW multiplier = row.GetField(kMultiplier);
+  const Decimal m = Multiplier(row);
+  if (!(Abs(m) == One())) {
+    const Decimal square = m * m;
+    for (const int field : {kRate, kRateOpening, kRateMin, kRateMax}) {
+      const CStringW text = row.GetField(field);
+      if (text.IsEmpty()) continue;
+      const Decimal rate = Value(text);
+      row.SetField(field, RateText(m.Sign() > 0 ? rate * square : rate / square));
+    }
+  }
+  row.SetField(kMultiplier, NegatedMultiplier(multiplier));
+  SwapCurrencies(row);
 }
 
 }  // namespace
@@ -276,7 +312,8 @@ bool NormaliseExchangeRateRow(int rounding, const CStringWBase& currency, Riga& 
   Decimal opening;
   if (!FactorBetween(row, currency, kRate, rate)) rate = Decimal();
   if (!FactorBetween(row, currency, kRateOpening, opening)) opening = Decimal();
-  if (!Same(row.GetField(kCurrencyReference), currency)) TurnRound(row);
+  // The rates are written below and the multiplier goes: only R and C swap.
+  if (!Same(row.GetField(kCurrencyReference), currency)) SwapCurrencies(row);
   row.RemoveField(kMultiplier);
   row.SetField(kRate, Formatted(rate, kRateDecimals, rounding));
   row.SetField(kRateOpening, Formatted(opening, kRateDecimals, rounding));

@@ -7,8 +7,12 @@
 // An empty or zero Multiplier (1013) counts as 1; its sign gives the
 // direction: with M > 0 an amount x in R is x * Rate * M in C, with M < 0
 // it is x / Rate * |M| in C. Turning a row round swaps R and C and changes
-// the sign of the multiplier; the Rate stays. Currencies compare exactly
-// (case-sensitive).
+// the sign of the multiplier; with M = 1 or -1 the rates stay, otherwise
+// Rate, RateOpening, RateMin and RateMax become Rate * M^2 (M > 0) or
+// Rate / M^2 (M < 0) with 12 decimals (more when a small rate needs them
+// to stay exact), so that the turned row converts by
+// the inverse of the row's factor and an amount taken one way and back is
+// the amount it started from. Currencies compare exactly (case-sensitive).
 //
 // Amounts and rates are decimal texts computed with Decimal (34 digits).
 // Converted amounts take the format's decimals and rounding, rates 12

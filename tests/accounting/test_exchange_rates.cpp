@@ -77,18 +77,84 @@ TEST(ExchangeRates, InverseRowIsTurnedRound) {
   EXPECT_FALSE(FindExchangeRateRow(rows, W(""), W("EUR"), W(""), out));
 }
 
+// Turning round changes the multiplier's sign; beyond 1 the rates are
+// scaled by the multiplier's square so the row converts backwards.
 TEST(ExchangeRates, TurningRoundToggledTheMultiplierSign) {
   Riga row = RateRow("JPY", "EUR", "160", "-100");
   EXPECT_TRUE(OrientExchangeRateRow(W("EUR"), row));
   EXPECT_EQ(F(row, kMultiplier), "-100");
   EXPECT_TRUE(OrientExchangeRateRow(W("JPY"), row));
   EXPECT_EQ(F(row, kMultiplier), "100");
+  EXPECT_EQ(F(row, kRate), "0.016000000000");
   EXPECT_EQ(F(row, kCurrencyReference), "JPY");
   EXPECT_EQ(F(row, kCurrency), "EUR");
   EXPECT_FALSE(OrientExchangeRateRow(W("USD"), row));
   row.SetField(kMultiplier, W("0"));
   EXPECT_TRUE(OrientExchangeRateRow(W("EUR"), row));
   EXPECT_EQ(F(row, kMultiplier), "-1");
+  // The rates as written with M = +-1 (in any spelling), else scaled.
+  struct Case {
+    const char* multiplier;
+    const char* turned;
+    const char* rate;
+  };
+  for (const Case& c : {Case{"", "-1", "1.6"}, Case{"1", "-1", "1.6"}, Case{"-1", "1", "1.6"},
+                        Case{"1.00", "-1.00", "1.6"}, Case{"-1.00", "1.00", "1.6"},
+                        Case{"100", "-100", "16000.000000000000"}, Case{"-100", "100", "0.000160000000"},
+                        Case{"-1000", "1000", "0.000001600000"}, Case{"2.5", "-2.5", "10.000000000000"},
+                        Case{"-3", "3", "0.177777777778"}}) {
+    SCOPED_TRACE(c.multiplier);
+    Riga turned = RateRow("JPY", "EUR", "1.6", c.multiplier);
+    turned.SetField(kRateOpening, W("1.6"));
+    turned.SetField(kRateMin, W("1.6"));
+    turned.SetField(kRateMax, W("1.6"));
+    EXPECT_TRUE(OrientExchangeRateRow(W("JPY"), turned));
+    EXPECT_EQ(F(turned, kMultiplier), c.turned);
+    for (const int field : {kRate, kRateOpening, kRateMin, kRateMax}) EXPECT_EQ(F(turned, field), c.rate);
+  }
+  // A small rate keeps its digits beyond the 12 decimals.
+  Riga small = RateRow("JPY", "EUR", "1.2345678", "-1000");
+  EXPECT_TRUE(OrientExchangeRateRow(W("JPY"), small));
+  EXPECT_EQ(F(small, kRate), "0.0000012345678");
+  EXPECT_EQ(F(small, kMultiplier), "1000");
+}
+
+// A row (JPY, reference EUR) read the other way round by the lookup
+// converts as the row itself does, backwards: whatever the multiplier,
+// the yen the row gives for 100 euros go back to 100.00 euros, and the
+// turned row gives those yen for 100 euros. Each yen amount is worked out
+// by hand from the row as written.
+TEST(ExchangeRates, InverseRowConvertsBackExactly) {
+  struct Case {
+    const char* multiplier;
+    const char* yen;  // 100 EUR with the row as written
+  };
+  for (const Case& c : {Case{"", "160.00"}, Case{"0", "160.00"}, Case{"1", "160.00"}, Case{"-1", "62.50"},
+                        Case{"100", "16000.00"}, Case{"-100", "6250.00"}, Case{"-1000", "62500.00"},
+                        Case{"1000", "160000.00"}}) {
+    SCOPED_TRACE(c.multiplier);
+    const Riga row = RateRow("JPY", "EUR", "1.6", c.multiplier);
+    const RigaList rows = Rows({row});
+    CStringW yen;
+    ASSERT_TRUE(ExchangeRateFromReference(Two(), row, yen, W("100")));
+    EXPECT_EQ(Utf8(yen), c.yen);
+
+    Riga turned;
+    ASSERT_TRUE(FindExchangeRateRow(rows, W(""), W("JPY"), W("EUR"), turned));
+    EXPECT_EQ(F(turned, kCurrencyReference), "JPY");
+    EXPECT_EQ(F(turned, kCurrency), "EUR");
+    CStringW euros;
+    EXPECT_TRUE(ExchangeRateFromReference(Two(), turned, euros, yen));
+    EXPECT_EQ(Utf8(euros), "100.00");
+    CStringW back;
+    EXPECT_TRUE(ExchangeRateToReference(Two(), turned, W("100"), back));
+    EXPECT_EQ(Utf8(back), c.yen);
+
+    // Turned round once more, the row converts as it was written.
+    ASSERT_TRUE(OrientExchangeRateRow(W("EUR"), turned));
+    EXPECT_TRUE(ExchangeRateFromReference(Two(), turned, back, W("100")));
+    EXPECT_EQ(Utf8(back), c.yen);
+  }
 }
 
 TEST(ExchangeRates, ConversionsInBothDirections) {

@@ -60,6 +60,24 @@ const std::vector<Case>& Cases() {
       // 100 JPY = 0.625 EUR: 10000 JPY = 62.5 EUR = 65.625 CHF.
       {"cross, leg per 100 units",
        {{"EUR", "CHF", "-1", "1.05"}, {"JPY", "EUR", "-100", "0.625"}}, "JPY", "10000.00", "65.63"},
+      // 200 JPY = 1 CHF, written in every way a row can say it: against
+      // CHF (direct) or against JPY (inverse, read the other way round),
+      // per unit or per 100 or 1000 units. Each books 10000 JPY as 50 CHF.
+      {"direct, multiplier 100", {{"JPY", "CHF", "100", "2"}}, "JPY", "10000.00", "50.00"},
+      {"direct, multiplier -100", {{"JPY", "CHF", "-100", "0.5"}}, "JPY", "10000.00", "50.00"},
+      {"inverse, no multiplier", {{"CHF", "JPY", "", "0.005"}}, "JPY", "10000.00", "50.00"},
+      {"inverse, multiplier 1", {{"CHF", "JPY", "1", "0.005"}}, "JPY", "10000.00", "50.00"},
+      {"inverse, multiplier -1", {{"CHF", "JPY", "-1", "200"}}, "JPY", "10000.00", "50.00"},
+      {"inverse, multiplier 100", {{"CHF", "JPY", "100", "0.00005"}}, "JPY", "10000.00", "50.00"},
+      {"inverse, multiplier -100", {{"CHF", "JPY", "-100", "20000"}}, "JPY", "10000.00", "50.00"},
+      {"inverse, multiplier -1000", {{"CHF", "JPY", "-1000", "200000"}}, "JPY", "10000.00", "50.00"},
+      // 1000 CHF = 178571.4285714 JPY: the rate read the other way round
+      // needs 13 decimals. 100000000 JPY = 560000.00000001 CHF.
+      {"inverse, multiplier -1000, rate with many digits", {{"CHF", "JPY", "-1000", "178571.4285714"}}, "JPY",
+       "100000000.00", "560000.00"},
+      // 1 CHF = 0.94 EUR read the other way round, 100 JPY = 0.625 EUR.
+      {"cross, inverse first leg per 100 units",
+       {{"CHF", "EUR", "-100", "94"}, {"JPY", "EUR", "-100", "0.625"}}, "JPY", "10000.00", "66.49"},
       // Not through the euro: 1 GBP = 1.12 CHF, 1 USD = 0.79 GBP.
       {"cross through another currency",
        {{"GBP", "CHF", "-1", "1.12"}, {"USD", "GBP", "-1", "0.79"}}, "USD", "100.00", "88.48"},

@@ -186,6 +186,27 @@ class ImportRatesTest : public ImportMasterDataTest {
     return importer.FromFile();
   }
 
+  // An exchange-rate history with the rows, saved and closed: its path
+  // (empty when it could not be made).
+  std::string SaveHistory(const std::vector<std::vector<const char*>>& rows) {
+    QulCartella* history = app.Manager().CreateNewDocument(DatiNuovaCartella(TipoCartella(100, 200, 100)), false);
+    auto* historyKind = history != nullptr ? dynamic_cast<StoricoCambi*>(history->GetAction()) : nullptr;
+    if (historyKind == nullptr) return {};
+    SetRows(historyKind->GetRatesTable(), kRateColumns, rows);
+    return SaveAndClose(history, "history.ac2");
+  }
+
+  // The file's current rates substituted for the table's.
+  bool SubstituteCurrentRates(const std::string& path) {
+    dialogs.editRates = [](Dlg_ImportaCambi_Parametri& p) {
+      p.substitute = true;
+      p.addRows = false;
+      p.date = CStringW();
+    };
+    ImportaCambi importer(dbltest::Kind(*file), W(path), false);
+    return importer.FromFile();
+  }
+
   QulCartella* file = nullptr;
   BDTabDati* rates = nullptr;
   std::string sourcePath;
@@ -300,26 +321,30 @@ TEST_F(ImportRatesTest, AFileWithoutRatesIsRefused) {
 }
 
 TEST_F(ImportRatesTest, RatesFromAnExchangeRateHistory) {
-  QulCartella* history = app.Manager().CreateNewDocument(DatiNuovaCartella(TipoCartella(100, 200, 100)), false);
-  ASSERT_NE(history, nullptr);
-  auto* historyKind = dynamic_cast<StoricoCambi*>(history->GetAction());
-  ASSERT_NE(historyKind, nullptr);
-  SetRows(historyKind->GetRatesTable(), kRateColumns,
-          {{"EUR", "CHF", "-1", "1.09", "", "", ""}, {"JPY", "CHF", "1", "0.0062", "", "", ""}});
-  const std::string path = SaveAndClose(history, "history.ac2");
-  dialogs.editRates = [](Dlg_ImportaCambi_Parametri& p) {
-    p.substitute = true;
-    p.addRows = false;
-    p.date = CStringW();
-  };
-  ImportaCambi importer(dbltest::Kind(*file), W(path), false);
-  ASSERT_TRUE(importer.FromFile());
+  const std::string path =
+      SaveHistory({{"EUR", "CHF", "-1", "1.09", "", "", ""}, {"JPY", "CHF", "1", "0.0062", "", "", ""}});
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(SubstituteCurrentRates(path));
   EXPECT_EQ(Rows(rates, kRateColumns), (std::vector<std::string>{"EUR||-1|1.09|||",
                                                                   "USD|CHF|100|88|||",
                                                                   "JPY|CHF|1|0.0062|||",
                                                                   "EUR||-1|1.00|||20231231"}));
   EXPECT_EQ(MessageLines(), (std::vector<std::string>{"7530:1:USD"}));
   EXPECT_FALSE(IsOpen(path));
+}
+
+// A history that quotes the currency the other way round (CHF against
+// USD, 100 CHF = 9000 USD) gives the book's USD row (multiplier 100:
+// 1 CHF = Rate x 100 USD) the rates that say the same: 1 CHF = 90 USD is a
+// rate of 0.9, and the minimum and maximum likewise.
+TEST_F(ImportRatesTest, AHistoryRowTheOtherWayRoundGivesTheSameRates) {
+  const std::string path = SaveHistory({{"CHF", "USD", "-100", "9000", "8800", "9200", ""}});
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(SubstituteCurrentRates(path));
+  EXPECT_EQ(Rows(rates, kRateColumns),
+            (std::vector<std::string>{"EUR||-1|1.05|1.01|1.06|", "USD|CHF|100|0.900000000000|0.880000000000|0.920000000000|",
+                                      "JPY|CHF|1|0.006|||", "EUR||-1|1.00|||20231231"}));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"7530:0:EUR", "7530:2:JPY"}));
 }
 
 TEST_F(ImportRatesTest, RatesFromATextWithHeaders) {
