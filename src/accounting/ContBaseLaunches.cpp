@@ -217,10 +217,8 @@ bool ContBase::OnCellDoubleClick(OWL::TWindow* window, int tableId, int row, int
     if (t == table::kTransactions) {
       sourceRow = row;
     } else if (t == table::kVatReport || t == table::kAccountCard) {
-      sourceRow = t == table::kAccountCard ? clicked->FindOriginalRow(row)
-                                           : (clicked->GetRows().GetAt(row) != nullptr
-                                                  ? clicked->GetRows().GetAt(row)->sourceIndex
-                                                  : -1);
+      // The transaction the line was made from, found by its id (-1: gone).
+      sourceRow = clicked->FindOriginalRow(row);
     }
     ShowAccountCards(code, sourceRow);
     return true;

@@ -270,6 +270,8 @@ bool RiassuntoIva::Build() {
   SelectTransactions(work, *transactions);
   SplitVat(work);
   AppendTransactions(work, *report);
+  // The lines keep their transactions' ids, by which they lead back; the
+  // total and blank rows take ids above them.
   RigaList& rows = report->GetRows();
   for (int32_t i = 0; i < m_totals.GetCount(); ++i) rows.AppendRow(*m_totals.GetAt(i), true);
   ComputeTotals(work, *report);
@@ -402,23 +404,14 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     verdict[i] = kSelected;
     copies[i] = Riga::NewPooled();
     *copies[i] = row;
+    // The copy keeps the transaction's row id, by which its line leads back
+    // to the transaction (BDTabDati::FindOriginalRow) whatever rows are
+    // deleted, inserted or sorted there later, and notes its position.
+    copies[i]->sourceIndex = i;
   };
   workers.Stream(count, judgeRow, [](int32_t, int32_t) { return true; }, true);
-  // The copies take their row ids (the next ones of the list, in row
-  // order) and their source on all threads too.
-  std::vector<int32_t> rank(count, 0);
   int32_t selected = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    rank[i] = selected;
-    selected += verdict[i] == kSelected ? 1 : 0;
-  }
-  const int32_t firstId = m_transactions.GetRowIdCounter() + 1;
-  workers.Run(count, [&](int32_t i) {
-    if (verdict[i] != kSelected) return;
-    copies[i]->sourceIndex = i;
-    copies[i]->rowId = firstId + rank[i];
-  });
-  m_transactions.SetRowIdCounter(firstId - 1 + selected);
+  for (int32_t i = 0; i < count; ++i) selected += verdict[i] == kSelected ? 1 : 0;
   m_transactions.Reserve(selected);
   for (int32_t i = 0; i < count; ++i) {
     if (verdict[i] == kUnknownCode) {
@@ -635,7 +628,7 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
   // The rows of codes without a group are left out, the others move into
   // the table in their order.
   m_transactions.RemoveRowsIf([&work](const Riga&, int32_t i) { return work.leftOut[i] != 0; });
-  rows.InsertOwnedRows(rows.GetCount(), m_transactions, true);
+  rows.InsertOwnedRows(rows.GetCount(), m_transactions, false);
   m_transactions.RemoveAll();
 }
 
@@ -672,7 +665,6 @@ void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {
     parent = key;
     if (m_params.includiMov) copy.SetField(kKeepField, u"1");
     copy.SetField(trans::kVatGr, parent);
-    rows.AssignNewRowId(copy);
     rows.AppendOwnedRow(std::move(owned));
   }
   m_transactions.RemoveAll();

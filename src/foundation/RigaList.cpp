@@ -162,7 +162,9 @@ void RigaList::NumberRowsWithoutSource() {
 }
 
 void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
-  if (row != nullptr) m_rows.push_back(std::move(row));
+  if (row == nullptr) return;
+  if (row->rowId > m_rowIdCounter) m_rowIdCounter = row->rowId;
+  m_rows.push_back(std::move(row));
 }
 
 void RigaList::InsertOwnedRows(int32_t position, RigaList& rows, bool newId) {
@@ -170,8 +172,12 @@ void RigaList::InsertOwnedRows(int32_t position, RigaList& rows, bool newId) {
   Rows moved;
   moved.swap(rows.m_rows);
   moved.erase(std::remove(moved.begin(), moved.end(), nullptr), moved.end());
-  if (newId) {
-    for (const std::unique_ptr<Riga>& row : moved) AssignNewRowId(*row);
+  for (const std::unique_ptr<Riga>& row : moved) {
+    if (newId) {
+      AssignNewRowId(*row);
+    } else if (row->rowId > m_rowIdCounter) {
+      m_rowIdCounter = row->rowId;
+    }
   }
   const size_t at = (position < 0 || position >= GetCount()) ? m_rows.size() : static_cast<size_t>(position);
   m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(moved.begin()),

@@ -106,12 +106,14 @@ class RigaList {
   // once, so the rows after them move once. False, the list unchanged, for
   // a count below 1 or when the memory for them cannot be had.
   bool InsertCopies(int32_t position, int32_t count, const Riga& row, bool newId);
-  // Appends the row itself (no copy); a null row is ignored.
+  // Appends the row itself (no copy); a null row is ignored. The list's
+  // next id stays above the row's id.
   void AppendOwnedRow(std::unique_ptr<Riga> row);
   // Moves the rows of the other list themselves (no copies) before the
   // position, at the end when the position is past the end or negative,
   // in one move of the rows after them; with newId each gets the next id
-  // in their order. The other list is left empty.
+  // in their order, without it each keeps its id and the list's next id
+  // stays above them. The other list is left empty.
   void InsertOwnedRows(int32_t position, RigaList& rows, bool newId);
   // Puts the row itself at the position and answers the row that was there
   // (borrowed pointers to it are the caller's to drop). Without a row at

@@ -5,9 +5,16 @@
 # - Row errors of what is typed are listed without the modal box through
 #   MsgMgr::ListTypedRowMsgId (ContBase::ReportRowMessagesOnce); no other
 #   place turns the message box off around a message of its own.
-# - A copied row (Selections, account card) leads back to its row through
-#   BDTabDati::FindOriginalRow: no place shows a source table at a copy's
-#   noted position (sourceIndex).
+# - A copied row (Selections, account card, a VAT summary line) leads back
+#   to its row through BDTabDati::FindOriginalRow: no place shows a source
+#   table at a copy's noted position (sourceIndex), nor reads that position
+#   as a row of the source table. Anywhere a row's noted position may be
+#   asked whether it is there (">= 0", "< 0"), set, or handed on to a copy
+#   (AppendSourceCopy); only the places below read it otherwise: the row
+#   list that looks rows up, the makers of copies while they read the rows
+#   they copy, the journal that carries a row's states, the search of a
+#   fresh extraction for a source row, and the import and export, for which
+#   it is a line of the file.
 # - The messages of a typed row are sent once, by ReportRowMessagesOnce.
 # - A refusal of a cell's value is said by BDTabDati::ReportCellError, which
 #   quotes the text the user's keys typed while a typed text is written
@@ -25,6 +32,9 @@ set(rules
   "SendNotSaid\\(|accounting/ContBaseRowChecks.cpp,accounting/RowMessageRecord.cpp,accounting/RowMessageRecord.h"
   "AddMsg[A-Za-z]*\\(.*GetTableErrorMessageId|importexport/ImportText.cpp"
   "RecalculateTable\\(|accounting/ContBaseRowChecks.cpp,accounting/StruTotaliGruppi.cpp,accounting/StruTotaliGruppi.h,accounting/ContBaseStatementTables.cpp,doubleentry/ContDoppiaReportTables.cpp,statements/TabelleMultiPeriodo.cpp")
+set(positionReaders
+  "foundation/Riga.cpp,foundation/Riga.h,foundation/RigaList.cpp,foundation/RigaList.h,accounting/RiassuntoIva.cpp,journal/JournalBase.cpp,grid/TableStructure.cpp,importexport/ImportaBase.cpp,importexport/RiprendiCassa.cpp,importexport/ConvToExcel.cpp,importexport/ConvToXml.cpp")
+string(REPLACE "," "|" positionReaders "${positionReaders}")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 list(SORT sources)
 set(failures "")
@@ -48,6 +58,15 @@ foreach(source IN LISTS sources)
   foreach(line IN LISTS lines)
     if(line MATCHES "ShowDataUnitAt\\(" AND line MATCHES "sourceIndex")
       string(APPEND failures "${source}: shows a copy's noted position instead of BDTabDati::FindOriginalRow: ${line}\n")
+      continue()
+    endif()
+    if("${source}" MATCHES "^(${positionReaders})$" OR NOT line MATCHES "[.>]sourceIndex")
+      continue()
+    endif()
+    string(REGEX REPLACE "[.>]sourceIndex *(>= *0|< *0|=[^=])" "" rest "${line}")
+    string(REGEX REPLACE "AppendSourceCopy\\(.*" "" rest "${rest}")
+    if(rest MATCHES "[.>]sourceIndex")
+      string(APPEND failures "${source}: reads a copy's noted position instead of BDTabDati::FindOriginalRow: ${line}\n")
     endif()
   endforeach()
 endforeach()

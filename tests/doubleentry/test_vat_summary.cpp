@@ -21,6 +21,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/StruCampiChiaviSort.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "shell/StringIds.h"
 #include "test_doubleentry_support.h"
@@ -438,9 +439,14 @@ class VatSummaryWindows : public IQulActionHost, public IAccountingCommandHost {
   void ShowTable(ContBase&, int tableId, int viewId) override {
     shown.push_back(std::to_string(tableId) + ":" + std::to_string(viewId));
   }
+  bool HasActiveWindow() override { return active; }
+  void ShowTableRow(ContBase&, int tableId, int row) override {
+    shownRows.push_back(std::to_string(tableId) + " row " + std::to_string(row));
+  }
   bool active = true;
   std::vector<int> updates;
   std::vector<std::string> shown;
+  std::vector<std::string> shownRows;  // "table row n"
 
  private:
   IQulActionHost* m_previousAction;
@@ -471,6 +477,89 @@ TEST_F(VatSummaryBookTest, ShowBuildsAndShowsTheBaseOrTheTotalsView) {
   ASSERT_NE(totals, nullptr);
   EXPECT_EQ(Utf8(totals->GetName()), "Totals");
   EXPECT_EQ(windows.shown, (std::vector<std::string>{"111:1", "111:1000"}));
+}
+
+// A line of the VAT summary leads back to the transaction it was made from
+// by that transaction's id, whatever happened to Transactions since: a row
+// inserted before it, another deleted, the rows sorted. Go to original row
+// finds the transaction or nothing when it is gone (total rows lead
+// nowhere), and a double click on a line's account opens the account card
+// at that transaction's card row.
+TEST_F(VatSummaryBookTest, LinesLeadBackToTheirTransactionsAfterInsertingDeletingAndSorting) {
+  struct Case {
+    const char* name;
+    bool byAccount;
+    std::vector<std::string> leads;  // each row: "its description -> the transaction's"
+  };
+  const Case cases[] = {
+      {"lines under codes",
+       false,
+       {"Sale cash -> Sale cash", "Sale Rossi -> Sale Rossi", "Total code: V1 Sales 10 -> -",
+        "Percentage total:10% -> -", "Total due: -> -", " -> -", "Purchase -> -", "Total code: V2 Purchases 20 -> -",
+        "Percentage total:20% -> -", "Total recoverable: -> -", " -> -",
+        "Overall total (Recoverable - Due): -> -", " -> -"}},
+      {"lines under accounts",
+       true,
+       {"Sale cash -> Sale cash", "Sale Rossi -> Sale Rossi", "Total for account: 3000 Sales -> -",
+        "Total code: V1 Sales 10 -> -", "Percentage total:10% -> -", "Total due: -> -", " -> -", "Purchase -> -",
+        "Total for account: 4000 Purchases -> -", "Total code: V2 Purchases 20 -> -", "Percentage total:20% -> -",
+        "Total recoverable: -> -", " -> -", "Overall total (Recoverable - Due): -> -", " -> -"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeVatBook();
+    BDTabDati& transactions = *kind.GetTransactions();
+    // A date corrected after the row was entered: the ids of the rows no
+    // longer follow the dates the summary orders its lines by.
+    transactions.GetRows().GetAt(0)->SetField(dbl::trans::kDate, W("20260121"));
+    RiassuntoIva_Parametri params;
+    params.includiConti = c.byAccount;
+    Build(params);
+    const BDTabDati& report = *kind.GetVatReport();
+    // Before anything moved every line finds its own transaction.
+    const auto leads = [&] {
+      std::vector<std::string> texts;
+      for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+        const int32_t original = report.FindOriginalRow(i);
+        texts.push_back(Utf8(report.GetRows().GetAt(i)->GetField(trans::kDescription)) + " -> " +
+                        (original < 0 ? std::string("-")
+                                      : Utf8(transactions.GetRows().GetAt(original)->GetField(trans::kDescription))));
+      }
+      return texts;
+    };
+    const std::vector<std::string> before = leads();
+    for (size_t i = 0; i < before.size(); ++i) {
+      const std::string& lead = before[i];
+      const size_t arrow = lead.find(" -> ");
+      if (lead.substr(arrow + 4) != "-") EXPECT_EQ(lead.substr(0, arrow), lead.substr(arrow + 4)) << i;
+    }
+
+    ASSERT_TRUE(transactions.InsertEmptyRows(0, 1));
+    ASSERT_EQ(Utf8(transactions.GetRows().GetAt(2)->GetField(trans::kDescription)), "Purchase");
+    ASSERT_TRUE(transactions.GetRows().DeleteRow(2));
+    StruCampiChiaviSort byDescription;
+    byDescription.SetKey(0, trans::kDescription, false, false);
+    transactions.SortRows(byDescription);
+    std::vector<std::string> after = leads();
+    EXPECT_EQ(after, c.leads);
+
+    // A double click on the debit account of the "Sale cash" line: the card
+    // of account 1000 shown at the row of that very transaction.
+    int32_t saleCash = -1;
+    for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+      if (Utf8(report.GetRows().GetAt(i)->GetField(trans::kDescription)) == "Sale cash") saleCash = i;
+    }
+    ASSERT_GE(saleCash, 0);
+    VatSummaryWindows windows;
+    EXPECT_TRUE(kind.OnCellDoubleClick(nullptr, acc::table::kVatReport, saleCash, dbl::trans::kAccountDebit));
+    ASSERT_EQ(windows.shownRows.size(), 1u);
+    const BDTabDati& card = *kind.GetAccountCard();
+    const std::string shown = windows.shownRows[0];
+    ASSERT_EQ(shown.rfind("120 row ", 0), 0u) << shown;
+    const int32_t cardRow = std::stoi(shown.substr(8));
+    ASSERT_LT(cardRow, card.GetRowCount());
+    EXPECT_EQ(Utf8(card.GetRows().GetAt(cardRow)->GetField(trans::kDescription)), "Sale cash");
+  }
 }
 
 // A cash book with VAT: the Income and Expenses columns are summed.
