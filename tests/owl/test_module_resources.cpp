@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/MenuMnemonics.h"
 #include "../common/OddPaths.h"
 #include "test_temp_module.h"
 #include "platform/owl/TAccelTable.h"
@@ -19,6 +20,9 @@
 #include "shell/LanguageModule.h"
 
 namespace {
+
+using menutest::CollectRepeatedMnemonics;
+using menutest::Mnemonic;
 
 CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
 
@@ -66,22 +70,6 @@ TEST(ModuleResources, ShippedDialogsKeepTheirButtonsClear) {
   EXPECT_GT(dialogs, 50);
 }
 
-// The mnemonic of a control's text ("&F" in "&File"), lower case; 0 when
-// it has none ("&&" is a plain "&").
-char16_t Mnemonic(const CStringW& text) {
-  const std::u16string_view units = text.View();
-  for (size_t i = 0; i + 1 < units.size(); ++i) {
-    if (units[i] != u'&') continue;
-    if (units[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    const char16_t c = units[i + 1];
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  }
-  return 0;
-}
-
 // Every mnemonic of a shipped dialog is its own (Alt and the letter reach
 // one control only), and the mnemonic of a label reaches a control of its
 // own: the next control in the template that is no label, which no other
@@ -126,29 +114,6 @@ TEST(ModuleResources, ShippedDialogsHaveOneControlPerMnemonic) {
   EXPECT_GT(dialogs, 50);
 }
 
-// The texts of the items of one pop-up level whose mnemonics repeat, as
-// "menu 3051 > &File: Alt+C of 2143 "&Close" and 2235 "&Create file copy..."".
-void CollectRepeatedMnemonics(const std::vector<OWL::TMenuResourceItem>& items, const std::string& where,
-                              std::vector<std::string>& repeated) {
-  std::map<char16_t, const OWL::TMenuResourceItem*> letters;
-  for (const OWL::TMenuResourceItem& item : items) {
-    if (item.kind == OWL::TMenuResourceItem::Kind::Separator) continue;
-    // The key text after "\b" is no part of the mnemonic's text.
-    CStringW text = item.text;
-    const size_t tab = text.View().find(u'\b');
-    if (tab != std::u16string_view::npos) text.Truncate(static_cast<uint32_t>(tab));
-    const char16_t letter = Mnemonic(text);
-    if (letter != 0) {
-      const auto [at, added] = letters.emplace(letter, &item);
-      if (!added)
-        repeated.push_back(where + ": Alt+" + static_cast<char>(letter) + " of \"" + at->second->text.ToStdUtf8() +
-                           "\" and \"" + item.text.ToStdUtf8() + "\"");
-    }
-    if (item.kind == OWL::TMenuResourceItem::Kind::Popup)
-      CollectRepeatedMnemonics(item.items, where + " > " + item.text.ToStdUtf8(), repeated);
-  }
-}
-
 // Every menu of every shipped language module gives each mnemonic to one
 // item of a pop-up (Alt+F, C closes; Alt+1, E opens), and so does each menu
 // bar the program puts together: a table window's File to Tools, the kind's
@@ -171,7 +136,7 @@ TEST(ModuleResources, ShippedMenusHaveOneItemPerMnemonic) {
       const OWL::TMenuResource* menu = resources.FindMenu(id);
       if (menu == nullptr) continue;
       ++menus;
-      CollectRepeatedMnemonics(menu->items, "menu " + std::to_string(id), repeated);
+      CollectRepeatedMnemonics(menutest::MenuOfItems(menu->items), "menu " + std::to_string(id), repeated);
     }
     EXPECT_GE(menus, 10);
     // The bars of the kinds' table windows: 3051's pop-ups, the kind's
@@ -195,7 +160,7 @@ TEST(ModuleResources, ShippedMenusHaveOneItemPerMnemonic) {
       for (unsigned id : kind) bar.push_back(title(id));
       bar.push_back(title(3272));
       bar.push_back(title(3271));
-      CollectRepeatedMnemonics(bar, "menu bar with " + module->GetString(kind[0]).ToStdUtf8(), repeated);
+      CollectRepeatedMnemonics(menutest::MenuOfItems(bar), "menu bar with " + module->GetString(kind[0]).ToStdUtf8(), repeated);
     }
     EXPECT_EQ(repeated, std::vector<std::string>{});
   }

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
+#include "../common/MenuMnemonics.h"
 #include "../common/TempFolder.h"
 #include "test_main_window_support.h"
 #include "document/CaricaSalvaCartella.h"
@@ -241,6 +242,22 @@ TEST(MainWindow, RecentFilesShowFiveEntriesShortenedBeforeExit) {
   settings.RecentUsedFileList = false;
   RebuildRecentFilesMenu(file, settings);
   EXPECT_EQ(ItemsBeforeExit(file), (std::vector<std::string>{"2141 &New...\bCtrl+N", "0 -"}));
+}
+
+// A recent file's name shows in the File menu as it stands: an "&" in it is
+// no mnemonic and a tab starts no key text, so each letter of the table
+// window's menus still reaches one item only.
+TEST(MainWindow, RecentFileNamesShowAsTheyStandAndTakeNoMnemonic) {
+  ImpostazioniProgramma settings;
+  settings.AddRecentFile(0, CStringW(u"/books/R&D\tLab.ac2"));
+  settings.AddRecentFile(0, CStringW(u"/books/&Exit.ac2"));
+  OWL::TMenu bar(nullptr, 3051);
+  OWL::TMenu* file = bar.GetSubMenu(0);
+  ASSERT_NE(file, nullptr);
+  RebuildRecentFilesMenu(*file, settings);
+  EXPECT_EQ(Text(file->GetMenuString(2164, MF_BYCOMMAND)), "&1 /books/&&Exit.ac2");
+  EXPECT_EQ(Text(file->GetMenuString(2165, MF_BYCOMMAND)), "&2 /books/R&&D Lab.ac2");
+  EXPECT_EQ(menutest::RepeatedMnemonics(bar, "table window"), std::vector<std::string>{});
 }
 
 // A portal that answers one version text.

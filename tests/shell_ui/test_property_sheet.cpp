@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/MenuMnemonics.h"
 #include "document/QulAction.h"
 #include "shell/AppGlobals.h"
 #include "test_shell_ui_support.h"
@@ -569,6 +570,41 @@ TEST(PrintPropertySheet, PrinterSetupNeedsTheApplicationAndAnActiveDataWindow) {
   SetAppObject(previousApp);
   SetQulActionHost(previousHost);
   SetPrinterSetupFunction(previousSetup);
+}
+
+namespace {
+
+class NamedPrinterApp : public IAppObject {
+ public:
+  PrinterN* GetPrinter(bool) override { return nullptr; }
+  bool GetPrinterNames(CStringW& device, CStringW& port) override {
+    device = CStringW(u"HP&Lab");
+    port = CStringW(u"lp0");
+    return true;
+  }
+};
+
+}  // namespace
+
+// The Print menu names the printer as it stands: the "&" of "HP&Lab" is no
+// mnemonic, which would take the letter of "Export To MS Exce&l", and each
+// letter of the menu reaches one item.
+TEST(PrintPropertySheet, PrinterNameWithAnAmpersandTakesNoMnemonic) {
+  NamedPrinterApp app;
+  IAppObject* previousApp = GetAppObject();
+  SetAppObject(&app);
+  std::string printText;
+  std::vector<std::string> repeated;
+  const PrintRun run = RunPrintSheet([&](TLPrintPropertySheet& sheet) {
+    const OWL::TMenu& menu = sheet.GetSplitButton(200)->GetMenu();
+    printText = Utf8(menu.GetMenuString(0, MF_BYPOSITION));
+    repeated = menutest::RepeatedMnemonics(menu, "Print");
+    ClickButton(sheet, IDCANCEL);
+  });
+  SetAppObject(previousApp);
+  EXPECT_EQ(run.result, IDCANCEL);
+  EXPECT_EQ(printText, "Print To HP&&Lab");
+  EXPECT_EQ(repeated, std::vector<std::string>{});
 }
 
 TEST(PrintPropertySheet, CommandsMapToActionCodes) {

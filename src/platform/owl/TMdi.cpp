@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/owl/MenuText.h"
 #include "platform/owl/NestedLoop.h"
 #include "platform/owl/TWindow_p.h"
 
@@ -220,9 +221,8 @@ void TMDIClient::ListChildrenInMenu(TMenu& popup) const {
   popup.AppendMenu(MF_SEPARATOR, 0, CStringW());
   const TMDIChild* active = GetActiveMDIChild();
   for (size_t i = 0; i < children.size() && i < kMaxListedMDIChildren; ++i) {
-    // "&" in a title is shown as it stands, not as a mnemonic.
-    QString title = ToQString(children[i]->GetWindowText());
-    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // The title is shown as it stands: an "&" in it is no mnemonic.
+    const QString title = ToQString(MenuPlainText(children[i]->GetWindowText()));
     const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(title);
     popup.AppendMenu(MF_STRING | (children[i] == active ? MF_CHECKED : 0),
                      IDW_FIRSTMDICHILD + static_cast<unsigned>(i), FromQString(text));

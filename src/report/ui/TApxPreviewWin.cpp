@@ -33,6 +33,7 @@
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TBrush.h"
 #include "platform/owl/TDC.h"
+#include "platform/owl/MenuText.h"
 #include "platform/owl/TMdi.h"
 #include "platform/owl/TPrinter.h"
 #include "report/ReportExporterToolBox.h"
@@ -50,7 +51,8 @@ constexpr int kScrollUnit = 10;
 // "Print To @1" with the printer's name.
 CStringW PrintToText(const CStringW& name) {
   CStringW text = GetResString(StringIds::kPrintTo);
-  text.ReplaceFirst(CStringW(u"@1"), name);
+  // The printer's name as it stands: an "&" in it is no mnemonic.
+  text.ReplaceFirst(CStringW(u"@1"), OWL::MenuPlainText(name));
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/SystemServices.h"
+#include "platform/owl/MenuText.h"
 #include "platform/owl/TMenu.h"
 #include "platform/sys/RunningMarker.h"
 #include "shell/AppGlobals.h"
@@ -97,7 +98,7 @@ void RebuildRecentFilesMenu(OWL::TMenu& menu, const ImpostazioniProgramma& setti
     CStringW text(u"&");
     text.Append(CStringW::FromStdUtf8(std::to_string(n)));
     text.AppendChar(u' ');
-    text.Append(ShortenPathForDisplay(path, 60));
+    text.Append(OWL::MenuPlainText(ShortenPathForDisplay(path, 60)));
     menu.InsertMenu(CommandIds::kExit, MF_BYCOMMAND, CommandIds::kRecentFilesSeparator + static_cast<unsigned>(n), text);
     ++inserted;
   }

@@ -3,6 +3,7 @@
 #include "document/QulAction.h"
 #include "shell/AppGlobals.h"
 #include "foundation/SystemServices.h"
+#include "platform/owl/MenuText.h"
 #include "platform/owl/TMenu.h"
 #include "shell/ui/AppPrinterSetup.h"
 #include "shell/ui/TSplitButton.h"
@@ -16,7 +17,8 @@ namespace {
 CStringW PrintToText(const CStringW& device) {
   if (device.IsEmpty()) return GetResString(StringIds::kPrint);
   CStringW text = GetResString(StringIds::kPrintTo);
-  text.ReplaceAll(CStringW(u"@1"), device);
+  // The printer's name as it stands: an "&" in it is no mnemonic.
+  text.ReplaceAll(CStringW(u"@1"), OWL::MenuPlainText(device));
   return text;
 }
 
