@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/MenuMnemonics.h"
 #include "test_owl_support.h"
 #include "platform/owl/TGadgets.h"
 #include "platform/owl/TMdi.h"
@@ -71,6 +72,34 @@ class Frame : public OWL::TDecoratedMDIFrame {
 };
 
 QWidget* WidgetOf(OWL::TWindow& window) { return static_cast<QWidget*>(window.GetHandle()); }
+
+// The Window menu lists the open windows by their titles as they stand: an
+// "&" in a title is no mnemonic and a tab starts no key text, so each letter
+// of the menu still reaches one item.
+TEST(MdiFrame, WindowListShowsTitlesAsTheyStandAndLeavesEachMnemonicToOneItem) {
+  Frame frame;
+  ASSERT_TRUE(frame.Create());
+  frame.ShowWindow(SW_SHOW);
+  OWL::TMDIClient* client = frame.GetMDIClient();
+  ASSERT_NE(client, nullptr);
+  std::vector<Activation> log;
+  for (const char* title : {"R&D\tBooks", "&Cash"}) {
+    auto* child = new RecordingChild(*client, title, log);
+    ASSERT_TRUE(child->Create());
+    child->ShowWindow(SW_SHOW);
+    client->ActivateChild(child);
+  }
+  OWL::TMenu window;
+  window.AppendMenu(MF_STRING, OWL::CM_CASCADECHILDREN, W("&Cascade"));
+  window.AppendMenu(MF_STRING, 2247, W("&Next window"));
+  frame.EnableMenuItems(window);
+  std::vector<std::string> texts;
+  for (int i = 0; i < window.GetMenuItemCount(); ++i) {
+    texts.push_back(window.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION).ToStdUtf8());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Cascade", "&Next window", "", "&1 R&&D Books", "&2 &&Cash"}));
+  EXPECT_EQ(menutest::RepeatedMnemonics(window, "Window"), std::vector<std::string>{});
+}
 
 TEST(MdiFrame, ChildrenActivateAndCloseInsideTheClient) {
   Frame frame;
