@@ -192,11 +192,10 @@ void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear) {
   m_carried = true;
   m_closing.clear();
   const std::unordered_map<std::u16string, Decimal> sums = SumRows(lastYear);
-  ForEachAccountIn(lastYear, [&](const std::u16string& code, const Riga& row, bool inAccounts) {
-    Closing& closing = m_closing[code];
-    closing.balance = Amount(row.GetFieldView(account::kOpening));
-    if (const auto sum = sums.find(code); sum != sums.end()) closing.balance += sum->second;
-    closing.inAccounts = inAccounts;
+  ForEachAccount(lastYear, [&](const std::u16string& code, const Riga& row) {
+    Decimal& closing = m_closing[code];
+    closing = Amount(row.GetFieldView(account::kOpening));
+    if (const auto sum = sums.find(code); sum != sums.end()) closing += sum->second;
   });
 }
 
@@ -318,7 +317,7 @@ void MoneyCheck::CheckCarried(ContBase& book) {
   ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool inAccounts) {
     present.insert(code);
     const auto found = m_closing.find(code);
-    const Decimal closing = found != m_closing.end() ? found->second.balance : Decimal();
+    const Decimal closing = found != m_closing.end() ? found->second : Decimal();
     const CStringW shownCode(code.c_str());
     // An account opens with last year's closing balance; a category opens
     // empty and keeps it as its previous year's balance only.
@@ -335,7 +334,7 @@ void MoneyCheck::CheckCarried(ContBase& book) {
   });
   // A closing balance the new year has no place for.
   for (const auto& [code, closing] : m_closing) {
-    if (present.count(code) != 0 || closing.balance.IsZero()) continue;
-    Report(book, Fill(StringIds::kMsgMoneyCheckCarriedMissing, {CStringW(code.c_str()), Shown(closing.balance)}));
+    if (present.count(code) != 0 || closing.IsZero()) continue;
+    Report(book, Fill(StringIds::kMsgMoneyCheckCarriedMissing, {CStringW(code.c_str()), Shown(closing)}));
   }
 }

@@ -91,17 +91,12 @@ class MoneyCheck {
   void CheckWrittenRows(ContBase& book);
   void CheckCarried(ContBase& book);
 
-  struct Closing {
-    Decimal balance;
-    bool inAccounts = false;
-  };
-
   bool m_copy = false;
   bool m_detailed = false;  // the kind tells what its rows post
   bool m_cashKind = false;
   std::map<std::u16string, Account> m_accounts;
   bool m_carried = false;
-  std::map<std::u16string, Closing> m_closing;  // last year's, by code
+  std::map<std::u16string, Decimal> m_closing;  // last year's closing balances, by code
   std::unordered_multiset<std::u16string> m_rows;
   CStringW m_lockDate;
   int32_t m_findings = 0;
