@@ -486,8 +486,13 @@ bool ImportaMovimenti::InsertRows() {
 
 bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   using namespace acc::trans;
-  if (!kind.GetBaseData().ConIva || row.GetFieldView(kVatCode).empty() ||
-      row.GetFieldView(dbl::trans::kAmount).empty()) {
+  // The amount the code splits: a double-entry row's Amount, a cash book's
+  // or income/expense file's income or expenses.
+  int amount = dbl::trans::kAmount;
+  if (!kind.IsDoubleEntry()) {
+    amount = row.GetFieldView(acc::cash::kIncome).empty() ? acc::cash::kExpenses : acc::cash::kIncome;
+  }
+  if (!kind.GetBaseData().ConIva || row.GetFieldView(kVatCode).empty() || row.GetFieldView(amount).empty()) {
     return true;
   }
   DatiIvaMovimento split(&kind);
@@ -507,7 +512,7 @@ bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, Impor
   bool written = false;
   for (const auto& value : values) written = written || !row.GetFieldView(value.column).empty();
   if (!written) return true;
-  if (!split.Compute(row, row.GetField(dbl::trans::kAmount))) return true;  // the code check names it
+  if (!split.Compute(row, row.GetField(amount))) return true;  // the code check names it
   auto magnitude = [](const CStringW& text) {
     const Decimal number = Decimal::FromText(text);
     return number.Sign() < 0 ? number.Negated() : number;
@@ -600,7 +605,9 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
     refusals.Add(line, money, row.GetField(money), StringIds::kMsgIgnoredNoDate);
     return false;
   }
-  if (doubleEntry == nullptr) return true;
+  // A value of the VAT split written otherwise than the code gives it: the
+  // book would replace it without a word.
+  if (doubleEntry == nullptr) return CheckImportedVatValues(kind, row, line, refusals);
   // An amount that posts on no account.
   if (row.GetFieldView(kAccountDebit).empty() && row.GetFieldView(kAccountCredit).empty()) {
     const int column = row.GetFieldView(kAmount).empty() ? kAmountCurrency : kAmount;

@@ -14,6 +14,8 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/RiassuntoIva.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/FileKindFactory.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -610,6 +612,57 @@ TEST_F(MoneyPaths, ExportedVatTransactionsImportBackWithoutRefusal) {
   const std::string vatBalance = Cell("Accounts", "Account=2200", "Balance");
   path = target;
   EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), vatBalance);
+}
+
+}  // namespace
+
+namespace {
+
+// In a cash book with VAT the split the code gives for the income or the
+// expenses is checked as in double entry: a VAT amount or a VAT account
+// written otherwise than the code gives it refuses the row by its line.
+TEST_F(MoneyPaths, CommandImportIntoAVatCashBookRefusesASplitThatIsNotTheCodes) {
+  // The cash-book kind's maker for the test.
+  struct CashKind {
+    CashKind() { InstallCashBookKind(); }
+    ~CashKind() { SetFileKindMaker(FileKindClass::kContCassa, previous); }
+    FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  } cashKind;
+  path = books.dir.File("cash.ac2");
+  {
+    QulCartella* file = books.Make(TipoCartella(130, 110, 100));
+    ASSERT_NE(file, nullptr);
+    ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+    kind.GetCategories()->GetRows().RemoveAll();
+    kind.GetCategories()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "3000"}}), true);
+    kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "2200"}}), true);
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "D8"}, {acc::vatcode::kVatRate, "8.00"},
+                          {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+        true);
+    kind.GetTransactions()->GetRows().RemoveAll();
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  std::string log;
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tCategory\tIncome\tVatCode\tVatAmount\tVatTaxable\tVatAccount\r\n"
+      "2026-03-01\t3000\t216.00\tD8\t-16.00\t200.00\t2200\r\n"
+      "2026-03-02\t3000\t216.00\tD8\t-25.00\t\t\r\n"
+      "2026-03-03\t3000\t216.00\tD8\t\t\t2201\r\n"
+      "2026-03-04\t3000\t216.00\tD8\t\t\t\r\n",
+      log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 3, Column Amt.VAT] \"-25.00\" Not the VAT code's value, which is -16.00\n"
+            "[Transactions : Line 4, Column VAT A/C] \"2201\" Not the VAT code's value, which is 2200\n");
+  // The two rows taken, each with the code's VAT due.
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "-32.00");
 }
 
 }  // namespace
