@@ -265,6 +265,49 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   HugePageScope::AllowHugePages(true);
 }
 
+// The journal of both years shown as the file's table 161 (Show): show_ms,
+// show_MB (peak resident memory gained by Show over the built journal),
+// show_per_rows (show_MB as a ratio to the journal's own rows, the memory the
+// build gained).
+void BM_JournalShow(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  std::unique_ptr<QulCartella> current = SavedAndOpened(2025, transactions);
+  std::unique_ptr<QulCartella> previous = SavedAndOpened(2024, transactions);
+  if (current == nullptr || previous == nullptr) {
+    state.SkipWithError("the books could not be saved and opened");
+    return;
+  }
+  double show = 0, showMemory = 0, journalRows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = BenchMemory::ResetPeakMemory();
+    JournalTransactions journal(&Kind(*current));
+    journal.GetParam().addOpeningAmounts = true;
+    journal.GetParam().addTransactions = true;
+    JournalBuilder(&Kind(*current), &journal).Run(CStringW(u"C"));
+    JournalBuilder(&Kind(*previous), &journal).Run(CStringW(u"P1"));
+    journal.BuildAccountInfo();
+    journal.AssignSections();
+    journal.CompleteRows();
+    const double built = BenchMemory::ResetPeakMemory();
+    journalRows = built - before;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    BDTabDati* table = journal.Show();
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    showMemory = BenchMemory::PeakMegabytes() - built;
+    show += Milliseconds(t0, t1);
+    if (table != nullptr) table->GetRows().RemoveAll();
+    state.ResumeTiming();
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) state.counters["show_ms"] = show / passes;
+  state.counters["show_MB"] = showMemory;
+  state.counters["journal_rows_MB"] = journalRows;
+  state.counters["show_per_rows"] = journalRows > 0 ? showMemory / journalRows : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_JournalWithPreviousYear)
@@ -272,6 +315,13 @@ BENCHMARK(BM_JournalWithPreviousYear)
     ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+BENCHMARK(BM_JournalShow)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
