@@ -1,6 +1,7 @@
 #include "journal/JournalBase.h"
 
 #include <memory>
+#include <new>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
@@ -11,6 +12,7 @@
 #include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "document/TipoVisteList.h"
+#include "foundation/HugePages.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "journal/JournalIds.h"
@@ -165,20 +167,40 @@ uint32_t JournalBase::StatesIndex(const JournalRowStates& states) {
   return static_cast<uint32_t>(m_states.size() - 1);
 }
 
+JournalBase::~JournalBase() { FreeRows(); }
+
 void JournalBase::AppendRow(JournalRow&& row, const JournalRowStates& states) {
   if (m_rowCount % kChunkRows == 0 && static_cast<size_t>(m_rowCount / kChunkRows) == m_chunks.size()) {
-    m_chunks.push_back(std::make_unique<JournalRow[]>(kChunkRows));
+    void* chunk = HugePageScope::MapRegion(kChunkBytes);
+    const bool mapped = chunk != nullptr;
+    // Without a region, the heap's memory (which fails as any allocation).
+    if (!mapped) chunk = ::operator new(kChunkBytes);
+    m_chunks.push_back(static_cast<JournalRow*>(chunk));
+    m_chunkMapped.push_back(mapped);
   }
-  JournalRow& placed = RowAt(m_rowCount);
-  placed = std::move(row);
+  JournalRow& placed = *new (&RowAt(m_rowCount)) JournalRow(std::move(row));
   placed.states = StatesIndex(states);
   placed.rowId = ++m_lastRowId;
   ++m_rowCount;
   m_tableRowsMade = false;
 }
 
-void JournalBase::RemoveAllRows() {
+void JournalBase::FreeRows() {
+  for (int32_t i = 0; i < m_rowCount; ++i) RowAt(i).~JournalRow();
+  for (size_t c = 0; c < m_chunks.size(); ++c) {
+    if (m_chunkMapped[c]) {
+      HugePageScope::UnmapRegion(m_chunks[c], kChunkBytes);
+    } else {
+      ::operator delete(m_chunks[c]);
+    }
+  }
   m_chunks.clear();
+  m_chunkMapped.clear();
+  m_rowCount = 0;
+}
+
+void JournalBase::RemoveAllRows() {
+  FreeRows();
   m_rowCount = 0;
   m_lastRowId = 0;
   m_states.resize(1);

@@ -89,7 +89,7 @@ struct JournalRow {
 class JournalBase {
  public:
   explicit JournalBase(ContBase* conta);
-  virtual ~JournalBase() = default;
+  virtual ~JournalBase();
   JournalBase(const JournalBase&) = delete;
   JournalBase& operator=(const JournalBase&) = delete;
 
@@ -147,8 +147,12 @@ class JournalBase {
 
  private:
   // The rows lie in chunks of a fixed count: a journal of millions of rows
-  // grows without moving them.
-  static constexpr int32_t kChunkRows = 1 << 16;
+  // grows without moving them. A chunk is a region of whole huge pages
+  // (HugePageScope::MapRegion: marked for them while the build wants them)
+  // whose rows are made as they are appended; the pages a journal never
+  // fills take no memory.
+  static constexpr int32_t kChunkRows = 1 << 18;
+  static constexpr size_t kChunkBytes = sizeof(JournalRow) * static_cast<size_t>(kChunkRows);
   const JournalRow& RowAt(int32_t index) const {
     return m_chunks[static_cast<size_t>(index / kChunkRows)][index % kChunkRows];
   }
@@ -164,7 +168,11 @@ class JournalBase {
   template <class MakeRow>
   void FillTable(BDTabDati& table, int32_t count, const MakeRow& make) const;
 
-  std::vector<std::unique_ptr<JournalRow[]>> m_chunks;
+  // The rows destroyed and their chunks given back.
+  void FreeRows();
+
+  std::vector<JournalRow*> m_chunks;
+  std::vector<bool> m_chunkMapped;  // a region of MapRegion, else the heap's
   int32_t m_rowCount = 0;
   int32_t m_lastRowId = 0;
   std::vector<JournalRowStates> m_states = std::vector<JournalRowStates>(1);
