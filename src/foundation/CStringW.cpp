@@ -254,6 +254,40 @@ HugePageScope::~HugePageScope() {
 
 void HugePageScope::AllowHugePages(bool allow) { g_hugePagesAllowed.store(allow, std::memory_order_relaxed); }
 
+namespace {
+
+size_t HugePageRounded(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
+
+}  // namespace
+
+void* HugePageScope::MapRegion(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  const size_t size = HugePageRounded(bytes);
+  const bool hugePages = t_hugePageScopes > 0 && g_hugePagesAllowed.load(std::memory_order_relaxed);
+  if (!hugePages) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+  }
+  // A huge page more than needed, then the parts before and after the
+  // aligned region given back.
+  const size_t span = size + kHugePageBytes;
+  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t region = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+  if (region > start) ::munmap(mapped, region - start);
+  const uintptr_t after = region + size;
+  if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(region), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(region);
+}
+
+void HugePageScope::UnmapRegion(void* region, size_t bytes) {
+  if (region != nullptr && bytes != 0) ::munmap(region, HugePageRounded(bytes));
+}
+
 void BlockPool::LeaveChunk() {
   if (m_chunk == nullptr) return;
   // The hold goes; the blocks made stay counted until they are released.
