@@ -151,12 +151,21 @@ std::mutex g_keptMutex;
 int g_reuseScopes = 0;
 std::vector<KeptChunk> g_kept;
 std::atomic<bool> g_reuse{false};
+// The numbers of chunks the scopes in use ask to keep, and the largest.
+std::vector<size_t> g_keptLimits;
+size_t g_keptLimit = 0;
 
 bool KeepChunk(unsigned char* chunk, size_t present) {
   if (!g_reuse.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(g_keptMutex);
-  if (g_reuseScopes == 0 || g_kept.size() >= ChunkReuseScope::kKeptChunks) return false;
-  g_kept.push_back({chunk, present});  // within the capacity reserved
+  if (g_reuseScopes == 0 || g_kept.size() >= g_keptLimit) return false;
+  // Within the capacity reserved for the default number; beyond it a list
+  // that cannot grow gives the chunk back instead.
+  try {
+    g_kept.push_back({chunk, present});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }
 
@@ -216,15 +225,15 @@ BlockPool::~BlockPool() {
   t_pool = m_previous;
 }
 
-ChunkReuseScope::ChunkReuseScope() {
+ChunkReuseScope::ChunkReuseScope(size_t keptChunks) : m_keptChunks(keptChunks) {
   std::lock_guard<std::mutex> lock(g_keptMutex);
-  if (g_reuseScopes == 0) {
-    try {
-      g_kept.reserve(kKeptChunks);
-    } catch (const std::bad_alloc&) {
-      return;  // no room to note the chunks: they go back as without a scope
-    }
+  try {
+    if (g_reuseScopes == 0) g_kept.reserve(kKeptChunks);
+    g_keptLimits.push_back(keptChunks);
+  } catch (const std::bad_alloc&) {
+    return;  // no room to note the chunks: they go back as without a scope
   }
+  g_keptLimit = std::max(g_keptLimit, keptChunks);
   ++g_reuseScopes;
   m_active = true;
   g_reuse.store(true, std::memory_order_release);
@@ -234,7 +243,18 @@ ChunkReuseScope::~ChunkReuseScope() {
   std::vector<KeptChunk> kept;
   {
     std::lock_guard<std::mutex> lock(g_keptMutex);
-    if (!m_active || --g_reuseScopes > 0) return;
+    if (!m_active) return;
+    g_keptLimits.erase(std::find(g_keptLimits.begin(), g_keptLimits.end(), m_keptChunks));
+    g_keptLimit = g_keptLimits.empty() ? 0 : *std::max_element(g_keptLimits.begin(), g_keptLimits.end());
+    if (--g_reuseScopes > 0) {
+      // Chunks beyond what the scopes still in use keep go back now.
+      while (g_kept.size() > g_keptLimit) {
+        ::munmap(g_kept.back().chunk, kPoolChunkBytes);
+        g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
+        g_kept.pop_back();
+      }
+      return;
+    }
     g_reuse.store(false, std::memory_order_release);
     kept.swap(g_kept);
   }
