@@ -19,7 +19,10 @@
 // ratios to the goals (1 GB over the books, 2 s for the build). fresh_write_ms is the time this machine takes to write as many
 // bytes of newly mapped memory as the journal's rows hold: the floor that
 // the memory alone puts under build_ms; fresh_write_huge_ms the same with
-// the memory marked for huge pages. select_walk_ms is the selection's walk
+// the memory marked for huge pages. build_cpu_ms is the processor time of
+// the build (every thread, user and system: a loaded machine stretches it
+// less than the wall time) and build_faults its minor page faults.
+// select_walk_ms is the selection's walk
 // alone (the same filters matching no row, so nothing copied).
 // books_MB of a later benchmark in the same program is smaller than the
 // first one's: the books are opened partly in memory the earlier ones freed;
@@ -31,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -170,6 +174,19 @@ double FreshWriteMilliseconds(double megabytes, bool hugePages) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// Processor time of the process so far (all threads, user and system) in
+// milliseconds, and its minor page faults.
+struct ProcessUsage {
+  double cpuMs = 0;
+  double faults = 0;
+  static ProcessUsage Now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), static_cast<double>(usage.ru_minflt)};
+  }
+};
+
 double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -186,9 +203,10 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   }
   const double books = BenchMemory::ResetPeakMemory();
   double build = 0, select = 0, walk = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
-  double selectionRows = 0;
+  double selectionRows = 0, buildCpu = 0, buildFaults = 0;
   for (auto _ : state) {
     const double before = ResidentMegabytes();
+    const ProcessUsage u0 = ProcessUsage::Now();
     const auto t0 = std::chrono::steady_clock::now();
     // What Build does with the previous year, the file already open.
     JournalTransactions journal(&Kind(*current));
@@ -200,6 +218,9 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     journal.AssignSections();
     journal.CompleteRows();
     const auto t1 = std::chrono::steady_clock::now();
+    const ProcessUsage u1 = ProcessUsage::Now();
+    buildCpu += u1.cpuMs - u0.cpuMs;
+    buildFaults += u1.faults - u0.faults;
     journalRows = ResidentMegabytes() - before;
     JournalSelectionCriteria criteria;
     criteria.prefixMatch = true;
@@ -244,6 +265,8 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   const double passes = static_cast<double>(state.iterations());
   if (passes > 0) {
     state.counters["build_ms"] = build / passes;
+    state.counters["build_cpu_ms"] = buildCpu / passes;
+    state.counters["build_faults"] = buildFaults / passes;
     state.counters["select_ms"] = select / passes;
     state.counters["select_walk_ms"] = walk / passes;
     state.counters["totals_ms"] = totals / passes;
@@ -265,6 +288,49 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   HugePageScope::AllowHugePages(true);
 }
 
+// The journal of both years shown as the file's table 161 (Show): show_ms,
+// show_MB (peak resident memory gained by Show over the built journal),
+// show_per_rows (show_MB as a ratio to the journal's own rows, the memory the
+// build gained).
+void BM_JournalShow(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  std::unique_ptr<QulCartella> current = SavedAndOpened(2025, transactions);
+  std::unique_ptr<QulCartella> previous = SavedAndOpened(2024, transactions);
+  if (current == nullptr || previous == nullptr) {
+    state.SkipWithError("the books could not be saved and opened");
+    return;
+  }
+  double show = 0, showMemory = 0, journalRows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = BenchMemory::ResetPeakMemory();
+    JournalTransactions journal(&Kind(*current));
+    journal.GetParam().addOpeningAmounts = true;
+    journal.GetParam().addTransactions = true;
+    JournalBuilder(&Kind(*current), &journal).Run(CStringW(u"C"));
+    JournalBuilder(&Kind(*previous), &journal).Run(CStringW(u"P1"));
+    journal.BuildAccountInfo();
+    journal.AssignSections();
+    journal.CompleteRows();
+    const double built = BenchMemory::ResetPeakMemory();
+    journalRows = built - before;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    BDTabDati* table = journal.Show();
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    showMemory = BenchMemory::PeakMegabytes() - built;
+    show += Milliseconds(t0, t1);
+    if (table != nullptr) table->GetRows().RemoveAll();
+    state.ResumeTiming();
+  }
+  const double passes = static_cast<double>(state.iterations());
+  if (passes > 0) state.counters["show_ms"] = show / passes;
+  state.counters["show_MB"] = showMemory;
+  state.counters["journal_rows_MB"] = journalRows;
+  state.counters["show_per_rows"] = journalRows > 0 ? showMemory / journalRows : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_JournalWithPreviousYear)
@@ -272,6 +338,13 @@ BENCHMARK(BM_JournalWithPreviousYear)
     ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+BENCHMARK(BM_JournalShow)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

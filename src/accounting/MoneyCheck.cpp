@@ -54,12 +54,13 @@ CStringW Number(int32_t value) {
 }
 
 // The account codes of Accounts, and of Categories in a cash book or
-// income/expense file (not groups, not cost centres), with their opening and
-// balance.
+// income/expense file (not groups, not cost centres), with their row and
+// whether it is in Accounts.
 template <typename Visit>
-void ForEachAccount(ContBase& book, Visit visit) {
+void ForEachAccountIn(ContBase& book, Visit visit) {
   for (BDTabDati* table : {book.GetAccounts(), book.GetCategories()}) {
     if (table == nullptr) continue;
+    const bool inAccounts = table == book.GetAccounts();
     const RigaList& rows = table->GetRows();
     for (int32_t i = 0; i < rows.GetCount(); ++i) {
       const Riga& row = *rows.GetAt(i);
@@ -68,9 +69,35 @@ void ForEachAccount(ContBase& book, Visit visit) {
       CStringW text;
       text.AssignChars(code.data(), static_cast<uint32_t>(code.size()));
       if (IsCostCentreCode(text)) continue;
-      visit(std::u16string(code), row);
+      visit(std::u16string(code), row, inAccounts);
     }
   }
+}
+
+template <typename Visit>
+void ForEachAccount(ContBase& book, Visit visit) {
+  ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool) { visit(code, row); });
+}
+
+// What the book's transactions post, summed per account as each row reads
+// (ContBase::ReadMoneyRow); with naming, how many rows name each account
+// (without its segments), found or not.
+std::unordered_map<std::u16string, Decimal> SumRows(ContBase& book,
+                                                    std::unordered_map<std::u16string, int32_t>* naming = nullptr) {
+  std::unordered_map<std::u16string, Decimal> sums;
+  BDTabDati* transactions = book.GetTransactions();
+  if (transactions == nullptr) return sums;
+  const RigaList& rows = transactions->GetRows();
+  ContBase::MoneyRow money;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    money = ContBase::MoneyRow();
+    book.ReadMoneyRow(i, *rows.GetAt(i), money);
+    if (naming != nullptr) {
+      for (const CStringW& code : money.named) ++(*naming)[std::u16string(code.View())];
+    }
+    for (const auto& [code, amount] : money.postings) sums[std::u16string(code.View())] += Decimal::FromText(amount);
+  }
+  return sums;
 }
 
 // The saved totals of the book, by place: each amount of Accounts and
@@ -159,9 +186,23 @@ void MoneyCheck::Report(ContBase& book, const CStringW& text) {
   GetMsgMgr()->AddMsgText(book.GetTransactions(), CStringW(), text, -1, 0);
 }
 
+void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear) {
+  ContBase::MoneyRow probe;
+  if (!lastYear.ReadMoneyRow(-1, Riga(), probe)) return;
+  m_carried = true;
+  m_closing.clear();
+  const std::unordered_map<std::u16string, Decimal> sums = SumRows(lastYear);
+  ForEachAccount(lastYear, [&](const std::u16string& code, const Riga& row) {
+    Decimal& closing = m_closing[code];
+    closing = Amount(row.GetFieldView(account::kOpening));
+    if (const auto sum = sums.find(code); sum != sums.end()) closing += sum->second;
+  });
+}
+
 bool MoneyCheck::Finish(ContBase& book) {
   m_findings = 0;
   CheckSavedTotals(book);
+  if (m_carried) CheckCarried(book);
   // The rows and balances where the kind tells what its rows post, and the
   // book is of the kind it was (a conversion compares in its own way).
   ContBase::MoneyRow probe;
@@ -200,20 +241,10 @@ bool MoneyCheck::CheckSavedTotals(ContBase& book) {
 }
 
 void MoneyCheck::CheckBalances(ContBase& book) {
-  // Every transaction as the row reads: what it posts, summed per account.
-  std::unordered_map<std::u16string, Decimal> sums;
-  // How many rows name each account (without its segments), found or not.
+  // Every transaction as the row reads: what it posts, summed per account;
+  // how many rows name each account (without its segments), found or not.
   std::unordered_map<std::u16string, int32_t> naming;
-  if (BDTabDati* transactions = book.GetTransactions()) {
-    const RigaList& rows = transactions->GetRows();
-    ContBase::MoneyRow money;
-    for (int32_t i = 0; i < rows.GetCount(); ++i) {
-      money = ContBase::MoneyRow();
-      book.ReadMoneyRow(i, *rows.GetAt(i), money);
-      for (const CStringW& code : money.named) ++naming[std::u16string(code.View())];
-      for (const auto& [code, amount] : money.postings) sums[std::u16string(code.View())] += Decimal::FromText(amount);
-    }
-  }
+  const std::unordered_map<std::u16string, Decimal> sums = SumRows(book, &naming);
   std::unordered_set<std::u16string> present;
   ForEachAccount(book, [&](const std::u16string& code, const Riga& row) {
     present.insert(code);
@@ -278,5 +309,32 @@ void MoneyCheck::CheckWrittenRows(ContBase& book) {
       Report(book, Fill(StringIds::kMsgMoneyCheckRowRate,
                         {line, money.amount, money.amountCurrency, money.amountFromCurrency}));
     }
+  }
+}
+
+void MoneyCheck::CheckCarried(ContBase& book) {
+  std::unordered_set<std::u16string> present;
+  ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool inAccounts) {
+    present.insert(code);
+    const auto found = m_closing.find(code);
+    const Decimal closing = found != m_closing.end() ? found->second : Decimal();
+    const CStringW shownCode(code.c_str());
+    // An account opens with last year's closing balance; a category opens
+    // empty and keeps it as its previous year's balance only.
+    if (inAccounts) {
+      const Decimal opening = Amount(row.GetFieldView(account::kOpening));
+      if (!(opening == closing)) {
+        Report(book, Fill(StringIds::kMsgMoneyCheckCarriedOpening, {shownCode, Shown(opening), Shown(closing)}));
+      }
+    }
+    const Decimal prior = Amount(row.GetFieldView(account::kPrior));
+    if (!(prior == closing)) {
+      Report(book, Fill(StringIds::kMsgMoneyCheckCarriedPrior, {shownCode, Shown(prior), Shown(closing)}));
+    }
+  });
+  // A closing balance the new year has no place for.
+  for (const auto& [code, closing] : m_closing) {
+    if (present.count(code) != 0 || closing.IsZero()) continue;
+    Report(book, Fill(StringIds::kMsgMoneyCheckCarriedMissing, {CStringW(code.c_str()), Shown(closing)}));
   }
 }

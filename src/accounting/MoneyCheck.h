@@ -26,7 +26,11 @@
 //      names an account, currency or VAT code the book lacks, one whose base
 //      amount is not what its amount in currency gives at its rate and
 //      multiplier (in the basic currency: at rate 1);
-//   4. names each account the path took away while rows still post to it.
+//   4. names each account the path took away while rows still post to it;
+//   5. for a carry of last year's closing balances (ExpectCarriedFrom), names
+//      each account whose opening, and each account or category whose
+//      previous year's balance, is not last year's closing balance, and
+//      each one with a closing balance that the book lacks.
 // Each finding is a message of the message manager (the book as unit);
 // Finish answers false when there is one. The check never changes a row;
 // the messages the path left stay as they were, the findings after them.
@@ -53,6 +57,16 @@ class MoneyCheck {
   // expects each account of the source with its balance.
   static MoneyCheck OfCopy(ContBase& source);
 
+  // For a path that carries the closing balances of lastYear (a cash book
+  // or income/expense file) into the book: Create New Year, Update opening
+  // balances. Takes down each account's and category's closing balance as
+  // lastYear's rows give it (its opening plus what its rows post, as
+  // ContBase::ReadMoneyRow reads them, independent of the totals kept);
+  // Finish expects it as the opening of each account of Accounts and as the
+  // previous year's balance (Prior) of each account and category. A kind
+  // that does not tell what its rows post takes down nothing.
+  void ExpectCarriedFrom(ContBase& lastYear);
+
   // Runs the check on the book after the path (the same book, or the new
   // one of a copy); true when nothing differs. Findings() counts what was
   // named.
@@ -75,11 +89,14 @@ class MoneyCheck {
   bool CheckSavedTotals(ContBase& book);
   void CheckBalances(ContBase& book);
   void CheckWrittenRows(ContBase& book);
+  void CheckCarried(ContBase& book);
 
   bool m_copy = false;
   bool m_detailed = false;  // the kind tells what its rows post
   bool m_cashKind = false;
   std::map<std::u16string, Account> m_accounts;
+  bool m_carried = false;
+  std::map<std::u16string, Decimal> m_closing;  // last year's closing balances, by code
   std::unordered_multiset<std::u16string> m_rows;
   CStringW m_lockDate;
   int32_t m_findings = 0;

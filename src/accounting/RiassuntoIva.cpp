@@ -238,6 +238,10 @@ bool RiassuntoIva::Build() {
   BDTabDati* report = m_kind.GetVatReport();
   if (transactions == nullptr || vatCodes == nullptr || report == nullptr) return false;
 
+  // The rows of the report before are let go first: the new rows are
+  // written into their memory again instead of into fresh pages the system
+  // must clear and map while the old ones go back.
+  ChunkReuseScope reuse(ChunkReuseScope::kKeepAll);
   Work work;
   work.codeList = SplitList(m_params.singleCode);
   work.groupList = SplitList(m_params.singleGroup);

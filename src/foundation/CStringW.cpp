@@ -151,12 +151,21 @@ std::mutex g_keptMutex;
 int g_reuseScopes = 0;
 std::vector<KeptChunk> g_kept;
 std::atomic<bool> g_reuse{false};
+// The numbers of chunks the scopes in use ask to keep, and the largest.
+std::vector<size_t> g_keptLimits;
+size_t g_keptLimit = 0;
 
 bool KeepChunk(unsigned char* chunk, size_t present) {
   if (!g_reuse.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(g_keptMutex);
-  if (g_reuseScopes == 0 || g_kept.size() >= ChunkReuseScope::kKeptChunks) return false;
-  g_kept.push_back({chunk, present});  // within the capacity reserved
+  if (g_reuseScopes == 0 || g_kept.size() >= g_keptLimit) return false;
+  // Within the capacity reserved for the default number; beyond it a list
+  // that cannot grow gives the chunk back instead.
+  try {
+    g_kept.push_back({chunk, present});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }
 
@@ -216,15 +225,15 @@ BlockPool::~BlockPool() {
   t_pool = m_previous;
 }
 
-ChunkReuseScope::ChunkReuseScope() {
+ChunkReuseScope::ChunkReuseScope(size_t keptChunks) : m_keptChunks(keptChunks) {
   std::lock_guard<std::mutex> lock(g_keptMutex);
-  if (g_reuseScopes == 0) {
-    try {
-      g_kept.reserve(kKeptChunks);
-    } catch (const std::bad_alloc&) {
-      return;  // no room to note the chunks: they go back as without a scope
-    }
+  try {
+    if (g_reuseScopes == 0) g_kept.reserve(kKeptChunks);
+    g_keptLimits.push_back(keptChunks);
+  } catch (const std::bad_alloc&) {
+    return;  // no room to note the chunks: they go back as without a scope
   }
+  g_keptLimit = std::max(g_keptLimit, keptChunks);
   ++g_reuseScopes;
   m_active = true;
   g_reuse.store(true, std::memory_order_release);
@@ -234,7 +243,18 @@ ChunkReuseScope::~ChunkReuseScope() {
   std::vector<KeptChunk> kept;
   {
     std::lock_guard<std::mutex> lock(g_keptMutex);
-    if (!m_active || --g_reuseScopes > 0) return;
+    if (!m_active) return;
+    g_keptLimits.erase(std::find(g_keptLimits.begin(), g_keptLimits.end(), m_keptChunks));
+    g_keptLimit = g_keptLimits.empty() ? 0 : *std::max_element(g_keptLimits.begin(), g_keptLimits.end());
+    if (--g_reuseScopes > 0) {
+      // Chunks beyond what the scopes still in use keep go back now.
+      while (g_kept.size() > g_keptLimit) {
+        ::munmap(g_kept.back().chunk, kPoolChunkBytes);
+        g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
+        g_kept.pop_back();
+      }
+      return;
+    }
     g_reuse.store(false, std::memory_order_release);
     kept.swap(g_kept);
   }
@@ -253,6 +273,40 @@ HugePageScope::~HugePageScope() {
 }
 
 void HugePageScope::AllowHugePages(bool allow) { g_hugePagesAllowed.store(allow, std::memory_order_relaxed); }
+
+namespace {
+
+size_t HugePageRounded(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
+
+}  // namespace
+
+void* HugePageScope::MapRegion(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  const size_t size = HugePageRounded(bytes);
+  const bool hugePages = t_hugePageScopes > 0 && g_hugePagesAllowed.load(std::memory_order_relaxed);
+  if (!hugePages) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+  }
+  // A huge page more than needed, then the parts before and after the
+  // aligned region given back.
+  const size_t span = size + kHugePageBytes;
+  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t region = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+  if (region > start) ::munmap(mapped, region - start);
+  const uintptr_t after = region + size;
+  if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(region), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(region);
+}
+
+void HugePageScope::UnmapRegion(void* region, size_t bytes) {
+  if (region != nullptr && bytes != 0) ::munmap(region, HugePageRounded(bytes));
+}
 
 void BlockPool::LeaveChunk() {
   if (m_chunk == nullptr) return;

@@ -76,17 +76,25 @@ class BlockPool {
 // recheck) then writes the new rows into memory the system has given
 // already, instead of fresh pages it must clear and map while other pages go
 // back. The kept chunks go back to the system when the last scope ends.
-// Scopes nest and may be in use on several threads at once.
+// Scopes nest and may be in use on several threads at once; the most chunks
+// kept is the largest number a scope in use asks for.
 class ChunkReuseScope {
  public:
   static constexpr size_t kKeptChunks = 64;
-  ChunkReuseScope();
+  // Every chunk released while the scope is in use is kept: for a pass that
+  // lets go of a whole result (a report of many rows) before it makes the
+  // next one in about as much memory. The chunks kept were in use just
+  // before, so keeping them adds nothing to the memory the process held.
+  static constexpr size_t kKeepAll = ~size_t{0};
+  ChunkReuseScope() : ChunkReuseScope(kKeptChunks) {}
+  explicit ChunkReuseScope(size_t keptChunks);
   ~ChunkReuseScope();
   ChunkReuseScope(const ChunkReuseScope&) = delete;
   ChunkReuseScope& operator=(const ChunkReuseScope&) = delete;
 
  private:
   bool m_active = false;
+  size_t m_keptChunks = kKeptChunks;
 };
 
 class CStringWBase {

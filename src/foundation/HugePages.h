@@ -14,6 +14,8 @@
 // as without a scope. The request is advice: a system without huge pages
 // backs the region with small pages.
 
+#include <cstddef>
+
 class HugePageScope {
  public:
   explicit HugePageScope(bool wanted = true);
@@ -22,6 +24,15 @@ class HugePageScope {
   HugePageScope& operator=(const HugePageScope&) = delete;
 
   static void AllowHugePages(bool allow);
+
+  // Fresh zeroed memory of at least bytes (rounded up to whole huge pages)
+  // for a large array that fills as it is used: when a scope on this thread
+  // wants huge pages and they are allowed, aligned to the huge page and
+  // marked for it, so that filling it costs one page fault per 2 MB; pages
+  // never written take no memory either way. Null when the system gives
+  // none. UnmapRegion gives it back, with the same bytes.
+  static void* MapRegion(size_t bytes);
+  static void UnmapRegion(void* region, size_t bytes);
 
  private:
   bool m_wanted;

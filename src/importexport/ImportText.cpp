@@ -875,10 +875,26 @@ ImportDateOrders ProveImportDateOrders(const ColonnaList& columns, const RigaLis
 }
 
 bool ImportKeepsComputedColumn(int tableId, int column) {
-  // The VAT rate and amount (from the VAT code); the exchange multiplier of
-  // a transaction (the direction its written rate is read in).
-  return column == acc::trans::kVatRate || column == acc::trans::kVatAmount ||
-         (column == dbl::trans::kExchangeMultiplier && tableId == acc::table::kTransactions);
+  // The split of the amount the VAT code gives (its rate, taxable amount,
+  // VAT, card commission, deductible and non-deductible VAT and VAT
+  // account); the exchange multiplier of a transaction (the direction its
+  // written rate is read in).
+  using namespace acc::trans;
+  if (column == kVatRate || column == kVatAmount) return true;
+  // The other columns' numbers name other values outside the transactions.
+  if (tableId != acc::table::kTransactions) return false;
+  switch (column) {
+    case kVatRateEffective:
+    case kVatTaxable:
+    case kVatCommissionCC:
+    case kVatNonDeductible:
+    case kVatPosted:
+    case kVatAccount:
+    case dbl::trans::kExchangeMultiplier:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, QulAction* kind, int mode,
@@ -924,7 +940,17 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
         if (!kind->CheckCellInput(tableId, key, value)) refusal = TipoDato::GetTableErrorMessageId(-1);
       }
       int code = TipoDato::kOk;
-      if (refusal == 0) code = type.Validate(value);
+      if (refusal == 0 && computedWritten) {
+        // A value the book computes is checked against the computed one, not
+        // against the limits of a typed value: the book writes the VAT of a
+        // due code negative in a column whose typed values start at 0.
+        TipoDato unlimited = type;
+        unlimited.SetMinValue(CStringW());
+        unlimited.SetMaxValue(CStringW());
+        code = unlimited.Validate(value);
+      } else if (refusal == 0) {
+        code = type.Validate(value);
+      }
       if (refusal == 0 && code == TipoDato::kOk && value.HasText()) code = kept.SetField(key, value);
       if (refusal == 0 && code != TipoDato::kOk) refusal = TipoDato::GetTableErrorMessageId(code);
     }

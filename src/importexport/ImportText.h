@@ -219,8 +219,11 @@ int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, Riga
 // (not rows copied from another book): values the book computes from other
 // written values, which the import's check compares with the computed ones
 // (CheckImportedTransactionCodes): VatRate and VatAmount (from the VAT
-// code) and, in Transactions, ExchangeMultiplier (how the written rate
-// reads). Every other system-protected column is left out.
+// code) and, in Transactions, the rest of the split the VAT code gives
+// (VatRateEffective, VatTaxable, VatCommissionCC, VatNonDeductible,
+// VatPosted, VatAccount) and ExchangeMultiplier (how the written rate
+// reads). Such a value is read by its column's type without the column's
+// limits. Every other system-protected column is left out.
 bool ImportKeepsComputedColumn(int tableId, int column);
 // One imported row made whole or refused: every value read as written
 // (ReadImportedValue), given to the kind's clean-up of typed text (a leading

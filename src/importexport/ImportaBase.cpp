@@ -486,30 +486,45 @@ bool ImportaMovimenti::InsertRows() {
 
 bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {
   using namespace acc::trans;
-  const std::u16string_view writtenRate = row.GetFieldView(kVatRate);
-  const std::u16string_view writtenVat = row.GetFieldView(kVatAmount);
-  if (!kind.GetBaseData().ConIva || row.GetFieldView(kVatCode).empty() ||
-      (writtenRate.empty() && writtenVat.empty()) || row.GetFieldView(dbl::trans::kAmount).empty()) {
+  // The amount the code splits: a double-entry row's Amount, a cash book's
+  // or income/expense file's income or expenses.
+  int amount = dbl::trans::kAmount;
+  if (!kind.IsDoubleEntry()) {
+    amount = row.GetFieldView(acc::cash::kIncome).empty() ? acc::cash::kExpenses : acc::cash::kIncome;
+  }
+  if (!kind.GetBaseData().ConIva || row.GetFieldView(kVatCode).empty() || row.GetFieldView(amount).empty()) {
     return true;
   }
   DatiIvaMovimento split(&kind);
-  if (!split.Compute(row, row.GetField(dbl::trans::kAmount))) return true;  // the code check names it
+  // Each value of the split a text may write, with what the code gives: an
+  // amount or a rate (compared by value, as a magnitude), or the VAT
+  // account (compared by its code). The others of the split are the code's
+  // own parameters or marks and are left out.
+  const struct {
+    int column;
+    const CStringW& computed;
+    bool account;
+  } values[] = {{kVatRate, split.rate, false},          {kVatRateEffective, split.effectiveRate, false},
+                {kVatTaxable, split.taxable, false},    {kVatAmount, split.vatAmount, false},
+                {kVatCommissionCC, split.cardCommission, false},
+                {kVatNonDeductible, split.nonDeductibleVat, false},
+                {kVatPosted, split.postedVat, false},   {kVatAccount, split.vatAccount, true}};
+  bool written = false;
+  for (const auto& value : values) written = written || !row.GetFieldView(value.column).empty();
+  if (!written) return true;
+  if (!split.Compute(row, row.GetField(amount))) return true;  // the code check names it
   auto magnitude = [](const CStringW& text) {
-    const Decimal value = Decimal::FromText(text);
-    return value.Sign() < 0 ? value.Negated() : value;
+    const Decimal number = Decimal::FromText(text);
+    return number.Sign() < 0 ? number.Negated() : number;
   };
-  auto differs = [&](std::u16string_view written, const CStringW& computed) {
-    if (written.empty()) return false;
-    CStringW text;
-    text.AssignChars(written.data(), static_cast<uint32_t>(written.size()));
-    return !(magnitude(text) == magnitude(computed));
-  };
-  for (const auto& [column, computed] : {std::pair{kVatRate, split.rate}, std::pair{kVatAmount, split.vatAmount}}) {
-    const std::u16string_view written = column == kVatRate ? writtenRate : writtenVat;
-    if (!differs(written, computed)) continue;
-    refusals.Add(line, column, row.GetField(column), StringIds::kMsgImportVatDiffers,
-                 GetResString(StringIds::kMsgImportVatDiffers) + CStringW(u" ") +
-                     (computed.IsEmpty() ? CStringW(u"0") : computed));
+  for (const auto& value : values) {
+    const CStringW text = row.GetField(value.column);
+    if (text.IsEmpty()) continue;
+    const bool same = value.account ? text == value.computed : magnitude(text) == magnitude(value.computed);
+    if (same) continue;
+    const CStringW shown = value.computed.HasText() ? value.computed : CStringW(value.account ? u"" : u"0");
+    refusals.Add(line, value.column, text, StringIds::kMsgImportVatDiffers,
+                 GetResString(StringIds::kMsgImportVatDiffers) + CStringW(u" ") + shown);
     return false;
   }
   return true;
@@ -590,7 +605,9 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
     refusals.Add(line, money, row.GetField(money), StringIds::kMsgIgnoredNoDate);
     return false;
   }
-  if (doubleEntry == nullptr) return true;
+  // A value of the VAT split written otherwise than the code gives it: the
+  // book would replace it without a word.
+  if (doubleEntry == nullptr) return CheckImportedVatValues(kind, row, line, refusals);
   // An amount that posts on no account.
   if (row.GetFieldView(kAccountDebit).empty() && row.GetFieldView(kAccountCredit).empty()) {
     const int column = row.GetFieldView(kAmount).empty() ? kAmountCurrency : kAmount;

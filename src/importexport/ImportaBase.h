@@ -241,9 +241,12 @@ bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line
 // nor one of the exchange rates) or without a base amount that can be
 // computed as the grid computes it (ContDoppia::CompleteImportedCurrency).
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
-// Part of it: in a VAT book, a VatRate or VatAmount written with a VAT code
-// that differs (as a magnitude) from what the code gives for the row's
-// Amount is refused, naming the code's value.
+// Part of it: in a VAT book, a value of the split written with a VAT code
+// that is not what the code gives for the row's Amount (in a cash book or
+// income/expense file: its income or expenses) is refused, naming
+// the code's value ("0" for none): VatRate, VatRateEffective, VatTaxable,
+// VatAmount, VatCommissionCC, VatNonDeductible and VatPosted compared by
+// value as a magnitude, VatAccount by its code. An empty value passes.
 bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals);
 // Part of it: in a multi-currency book, a row whose written ExchangeMultiplier
 // is not the rate row's of its currency (empty counting as 1), whose

@@ -1,6 +1,7 @@
 #include "journal/JournalBase.h"
 
 #include <memory>
+#include <new>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
@@ -11,6 +12,7 @@
 #include "document/TableIds.h"
 #include "document/TipoDato.h"
 #include "document/TipoVisteList.h"
+#include "foundation/HugePages.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "journal/JournalIds.h"
@@ -138,11 +140,18 @@ JournalBase::JournalBase(ContBase* conta) : m_conta(conta) {}
 void JournalBase::Build() {}
 
 BDTabDati* JournalBase::Show() {
-  BDTabDati* table = CreateTable(GetRows());
-  // The table's rows share the records made for it: the journal keeps no
-  // second set of them.
+  // The journal keeps no second set of the rows the table holds.
   m_tableRows.RemoveAll();
   m_tableRowsMade = false;
+  BDTabDati* table = PrepareTable();
+  if (table == nullptr) return nullptr;
+  // Each table row made once from its journal row: its states and whole
+  // record, the row and the record in the pool's chunks.
+  BlockPool pool;
+  FillTable(*table, m_rowCount, [this](int32_t index, std::unique_ptr<Riga>& row) {
+    row = Riga::NewPooled();
+    CopyRow(RowAt(index), *row);
+  });
   return table;
 }
 
@@ -158,20 +167,40 @@ uint32_t JournalBase::StatesIndex(const JournalRowStates& states) {
   return static_cast<uint32_t>(m_states.size() - 1);
 }
 
+JournalBase::~JournalBase() { FreeRows(); }
+
 void JournalBase::AppendRow(JournalRow&& row, const JournalRowStates& states) {
   if (m_rowCount % kChunkRows == 0 && static_cast<size_t>(m_rowCount / kChunkRows) == m_chunks.size()) {
-    m_chunks.push_back(std::make_unique<JournalRow[]>(kChunkRows));
+    void* chunk = HugePageScope::MapRegion(kChunkBytes);
+    const bool mapped = chunk != nullptr;
+    // Without a region, the heap's memory (which fails as any allocation).
+    if (!mapped) chunk = ::operator new(kChunkBytes);
+    m_chunks.push_back(static_cast<JournalRow*>(chunk));
+    m_chunkMapped.push_back(mapped);
   }
-  JournalRow& placed = RowAt(m_rowCount);
-  placed = std::move(row);
+  JournalRow& placed = *new (&RowAt(m_rowCount)) JournalRow(std::move(row));
   placed.states = StatesIndex(states);
   placed.rowId = ++m_lastRowId;
   ++m_rowCount;
   m_tableRowsMade = false;
 }
 
-void JournalBase::RemoveAllRows() {
+void JournalBase::FreeRows() {
+  for (int32_t i = 0; i < m_rowCount; ++i) RowAt(i).~JournalRow();
+  for (size_t c = 0; c < m_chunks.size(); ++c) {
+    if (m_chunkMapped[c]) {
+      HugePageScope::UnmapRegion(m_chunks[c], kChunkBytes);
+    } else {
+      ::operator delete(m_chunks[c]);
+    }
+  }
   m_chunks.clear();
+  m_chunkMapped.clear();
+  m_rowCount = 0;
+}
+
+void JournalBase::RemoveAllRows() {
+  FreeRows();
   m_rowCount = 0;
   m_lastRowId = 0;
   m_states.resize(1);
@@ -235,7 +264,7 @@ std::vector<JournalBase::ViewSpec> JournalBase::CommonViews() {
   };
 }
 
-BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
+std::vector<JournalBase::ViewSpec> JournalBase::TableViews() const {
   std::vector<ViewSpec> views = {
       {jrn::view::kBase, sid::kViewBase, nullptr,
        {kAccountCurrency, kAmountCurrency, kAmount, kDebitCurrency, kDebit, kCreditCurrency, kCredit,
@@ -243,10 +272,21 @@ BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
         kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}}};
   for (ViewSpec& view : CommonViews()) views.push_back(std::move(view));
   views.push_back({jrn::view::kComplete, sid::kViewComplete, nullptr, {}, true});
-  return MakeTable(rows, views);
+  return views;
 }
 
-BDTabDati* JournalBase::MakeTable(const RigaList& rows, const std::vector<ViewSpec>& views) {
+BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
+  BDTabDati* table = PrepareTable();
+  if (table == nullptr) return nullptr;
+  // A copy shares its values with the row given.
+  FillTable(*table, rows.GetCount(), [&rows](int32_t index, std::unique_ptr<Riga>& row) {
+    row = std::make_unique<Riga>(*rows.GetAt(index));
+  });
+  return table;
+}
+
+BDTabDati* JournalBase::PrepareTable() {
+  const std::vector<ViewSpec> views = TableViews();
   QulCartella* file = m_conta != nullptr ? m_conta->GetFile() : nullptr;
   if (file == nullptr) return nullptr;
   BDTabDati* table = file->GetTable(TableIds::kMovementsJournal);
@@ -297,21 +337,26 @@ BDTabDati* JournalBase::MakeTable(const RigaList& rows, const std::vector<ViewSp
   table->GetViews().SetDisplayMode(2);
   table->GetViews().SetCurrentViewId(jrn::view::kBase);
 
-  RigaList& copies = table->GetRows();
-  copies.Reserve(rows.GetCount() > 0 ? rows.GetCount() : 1);
+  return table;
+}
+
+template <class MakeRow>
+void JournalBase::FillTable(BDTabDati& table, int32_t count, const MakeRow& make) const {
+  RigaList& copies = table.GetRows();
+  copies.Reserve(count > 0 ? count : 1);
   IProgress& progress = GetProgress();
-  progress.Begin(rows.GetCount(), sid::kTextDataPreparation);
-  for (const auto& row : rows) {
+  progress.Begin(count, sid::kTextDataPreparation);
+  for (int32_t i = 0; i < count; ++i) {
     progress.Step();
-    auto copy = std::make_unique<Riga>(*row);
+    std::unique_ptr<Riga> copy;
+    make(i, copy);
     copy->protection = Riga::kProtected;
     copy->rowId = copies.NextRowId();
     copies.AppendOwnedRow(std::move(copy));
   }
   progress.End();
   if (copies.GetCount() == 0) copies.AppendRow(Riga(), true);
-  table->SetModified(false);
-  table->SetProtected(true);
-  table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
-  return table;
+  table.SetModified(false);
+  table.SetProtected(true);
+  table.NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
 }

@@ -12,8 +12,10 @@
 //
 // A concrete journal fills the rows in Build; Show replaces the rows of the
 // file's table 161 with copies of them (one empty row when there is none),
-// keeping no link between the table and the journal. Show before Build shows
-// one empty row.
+// keeping no link between the table and the journal: each table row is made
+// once, straight from its journal row, in the chunks of a block pool (a
+// journal of millions of rows makes no second set of table rows on the way).
+// Show before Build shows one empty row.
 //
 // JournalFileInfo and JournalAccountInfo are the records of one contributing
 // file and of one account of the chart.
@@ -87,12 +89,13 @@ struct JournalRow {
 class JournalBase {
  public:
   explicit JournalBase(ContBase* conta);
-  virtual ~JournalBase() = default;
+  virtual ~JournalBase();
   JournalBase(const JournalBase&) = delete;
   JournalBase& operator=(const JournalBase&) = delete;
 
-  // The journal table 161 of the file holding protected copies of the rows.
-  virtual BDTabDati* CreateTable(const RigaList& rows);
+  // The journal table 161 of the file holding protected copies of the rows,
+  // with the views of TableViews.
+  BDTabDati* CreateTable(const RigaList& rows);
   // The journal's own columns appended to the list, which is returned.
   virtual ColonnaList& BuildColumns(ColonnaList& columns);
   virtual void Build();
@@ -133,28 +136,43 @@ class JournalBase {
     std::vector<int> shown;
     bool showAll = false;
   };
+  // The views of this journal's table, view 1 first.
+  virtual std::vector<ViewSpec> TableViews() const;
   // The views "Grouping", "Cost centers", "Segments" and "Period" that
   // every journal table has after its view 1.
   static std::vector<ViewSpec> CommonViews();
-  // The steps every journal table shares: the table made or emptied, its
-  // names and ids, the master list (Transactions columns, then the journal
-  // columns of BuildColumns, all hidden but the base columns), the views in
-  // the order given, view 1 current, the rows copied as protected.
-  BDTabDati* MakeTable(const RigaList& rows, const std::vector<ViewSpec>& views);
 
   ContBase* m_conta;
   JournalCodeMap<JournalFileInfo> m_files;
 
  private:
   // The rows lie in chunks of a fixed count: a journal of millions of rows
-  // grows without moving them.
-  static constexpr int32_t kChunkRows = 1 << 16;
+  // grows without moving them. A chunk is a region of whole huge pages
+  // (HugePageScope::MapRegion: marked for them while the build wants them)
+  // whose rows are made as they are appended; the pages a journal never
+  // fills take no memory.
+  static constexpr int32_t kChunkRows = 1 << 18;
+  static constexpr size_t kChunkBytes = sizeof(JournalRow) * static_cast<size_t>(kChunkRows);
   const JournalRow& RowAt(int32_t index) const {
     return m_chunks[static_cast<size_t>(index / kChunkRows)][index % kChunkRows];
   }
   JournalRow& RowAt(int32_t index) { return m_chunks[static_cast<size_t>(index / kChunkRows)][index % kChunkRows]; }
 
-  std::vector<std::unique_ptr<JournalRow[]>> m_chunks;
+  // The steps every journal table shares: the table made or emptied, its
+  // names and ids, the master list (Transactions columns, then the journal
+  // columns of BuildColumns, all hidden but the base columns), the views of
+  // TableViews, view 1 current; null without a file. FillTable then puts
+  // count protected rows into it, each made by make(index, row), numbered
+  // by the table (one empty row when count is 0).
+  BDTabDati* PrepareTable();
+  template <class MakeRow>
+  void FillTable(BDTabDati& table, int32_t count, const MakeRow& make) const;
+
+  // The rows destroyed and their chunks given back.
+  void FreeRows();
+
+  std::vector<JournalRow*> m_chunks;
+  std::vector<bool> m_chunkMapped;  // a region of MapRegion, else the heap's
   int32_t m_rowCount = 0;
   int32_t m_lastRowId = 0;
   std::vector<JournalRowStates> m_states = std::vector<JournalRowStates>(1);

@@ -65,9 +65,7 @@ ColonnaList& JournalVat::BuildColumns(ColonnaList& columns) {
   return columns;
 }
 
-BDTabDati* JournalVat::CreateTable(const RigaList& rows) {
-  // No view "Complete"; the journal fields the base view names are not
-  // columns of this journal and show nothing.
+std::vector<JournalBase::ViewSpec> JournalVat::TableViews() const {
   std::vector<ViewSpec> views = {
       {jrn::view::kBase, StringIds::kViewBase, nullptr,
        {kAccountClass, kAccountType, kOperationType, kLineType, kFileOrigin, kAccountCurrency,
@@ -75,7 +73,7 @@ BDTabDati* JournalVat::CreateTable(const RigaList& rows) {
         kBalance, acc::trans::kVatCode, kVatCodeWithoutSign, kContraAccount, kCashFlowContraAccount,
         kCashFlowAmount, kInvoiceStatus, kInvoiceDueDate, kInvoiceDaysPastDue, kInvoiceLastReminder}}};
   for (ViewSpec& view : CommonViews()) views.push_back(std::move(view));
-  return MakeTable(rows, views);
+  return views;
 }
 
 ContBase* JournalVat::OpenPreviousYear(ContBase* conta, int depth) {

@@ -22,7 +22,6 @@ class JournalVat : public JournalBase {
   explicit JournalVat(ContBase* conta);
   ~JournalVat() override;
 
-  BDTabDati* CreateTable(const RigaList& rows) override;
   ColonnaList& BuildColumns(ColonnaList& columns) override;
   void Build() override;
 
@@ -33,6 +32,11 @@ class JournalVat : public JournalBase {
   void ClosePreviousYears();
 
   JournalVatParam& GetParam() { return m_param; }
+
+ protected:
+  // No view "Complete"; the journal fields the base view names are not
+  // columns of this journal and show nothing.
+  std::vector<ViewSpec> TableViews() const override;
 
  private:
   RigaList m_vatRows;

@@ -343,12 +343,19 @@ TEST_F(CashYearEndTest, UpdateOpeningBalancesRefusesAndReports) {
   next.RecheckAll();
   messages.Clear();
   user.TypePreviousYearFile("2025.ac2");
-  ASSERT_TRUE(next.CmdUpdateOpeningBalances());
+  // A00's closing balance has no place this year: the money check names it,
+  // and the update does not answer done.
+  EXPECT_FALSE(next.CmdUpdateOpeningBalances());
   std::vector<std::string> told;
+  std::vector<std::string> checked;
   for (size_t i = 0; i < messages.Count(); ++i) {
     if (messages.Id(i) == 5658) told.push_back(messages.Item(i));
+    if (messages.Text(i).rfind("Money check", 0) == 0) checked.push_back(messages.Text(i));
   }
   EXPECT_EQ(told, std::vector<std::string>{"A00"});
+  EXPECT_EQ(checked, std::vector<std::string>{"Money check: account A00 closes last year with " +
+                                              CashCell(*lastYear, 100, "A00", account::kBalance) +
+                                              " and is not in the new year"});
   EXPECT_EQ(CashCell(*thisYear, 100, "A09", account::kOpening), "");
   EXPECT_EQ(CashCell(*thisYear, 100, "A09", account::kPrior), "");
   EXPECT_EQ(CashCell(*thisYear, 100, "A01", account::kOpening),
@@ -376,6 +383,72 @@ TEST_F(CashYearEndTest, UndoRestoresAccountsCategoriesAndName) {
   ASSERT_TRUE(thisYear->GetUndoHistory().Redo());
   thisYear->RefreshComputedData();
   EXPECT_EQ(CashOpeningState(next), after);
+}
+
+// The money check's findings among the messages, in their order.
+std::vector<std::string> MoneyCheckTexts(const savetest::ScopedMessages& messages) {
+  std::vector<std::string> found;
+  for (size_t n = 0; n < messages.Count(); ++n) {
+    if (messages.Text(n).rfind("Money check", 0) == 0) found.push_back(messages.Text(n));
+  }
+  return found;
+}
+
+// A carry from a last year whose kept totals are not what its rows give is
+// named by the money check: the account opens, and the account and the
+// category keep as previous year's balance, what the totals kept, not last
+// year's closing balance; Update opening balances then does not answer
+// done. From the same books rechecked, both paths name nothing.
+TEST_F(CashYearEndTest, ACarryOtherThanLastYearsClosingBalanceIsNamed) {
+  for (const TipoCartella& type : kCashYearTypes) {
+    SCOPED_TRACE(type.group);
+    ContCassa& old = MakeCashBooks(type);
+    lastYear = file;
+    ASSERT_TRUE(lastYear->SaveAs(W(dir / ("last" + std::to_string(type.group) + ".ac2")), false, false));
+    const std::string code = old.IsCashBook() ? Utf8(old.GetCashAccountCode()) : "A01";
+    // Last year's closing balances as its rows give them; C29 has no rows.
+    const std::string closing = CashCell(*lastYear, 100, code.c_str(), account::kBalance);
+    ASSERT_EQ(CashCell(*lastYear, 101, "C29", account::kBalance), "");
+    const std::string kept = (Decimal::FromText(W(closing)) + Decimal::FromText(W("40.00"))).ToText(true).ToStdUtf8();
+    // Totals kept otherwise than the rows give them: the account 40.00
+    // more, C29 40.00.
+    auto keepWrongTotals = [&] {
+      for (BDTabDati* table : {old.GetAccounts(), old.GetCategories()}) {
+        for (const auto& row : table->GetRows()) {
+          const std::string at = Utf8(row->GetField(account::kAccount));
+          if (at == code) row->SetField(account::kBalance, W(kept));
+          if (at == "C29") row->SetField(account::kBalance, W("40.00"));
+        }
+      }
+    };
+    const std::vector<std::string> named = {
+        "Money check: account " + code + " opens with " + kept + ", last year's closing balance is " + closing,
+        "Money check: account " + code + " has the previous year's balance " + kept +
+            ", last year's closing balance is " + closing,
+        "Money check: account C29 has the previous year's balance 40.00, last year's closing balance is 0"};
+    keepWrongTotals();
+    messages.Clear();
+    thisYear = old.CmdCreateNewYear();
+    ASSERT_NE(thisYear, nullptr);
+    EXPECT_EQ(MoneyCheckTexts(messages), named);
+
+    // From last year rechecked the update carries its closing balances.
+    old.RecheckAll();
+    ContCassa& next = CashOf(*thisYear);
+    messages.Clear();
+    user.TypePreviousYearFile(Utf8(lastYear->GetFileName()));
+    EXPECT_TRUE(next.CmdUpdateOpeningBalances());
+    EXPECT_EQ(MoneyCheckTexts(messages), std::vector<std::string>{});
+    EXPECT_EQ(CashCell(*thisYear, 100, code.c_str(), account::kOpening), closing);
+
+    keepWrongTotals();
+    messages.Clear();
+    EXPECT_FALSE(next.CmdUpdateOpeningBalances());
+    EXPECT_EQ(MoneyCheckTexts(messages), named);
+    EXPECT_EQ(CashCell(*thisYear, 100, code.c_str(), account::kOpening), kept);
+    app.Manager().CloseDocument(thisYear, false);
+    app.Manager().CloseDocument(lastYear, false);
+  }
 }
 
 // The money check of a cash book and an income/expense file: rows booked as

@@ -379,6 +379,47 @@ TEST(CStringWBlock, ChunksReleasedInAReuseScopeAreFilledAgainAndGoBackAtItsEnd) 
   EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
 }
 
+// A scope that keeps every chunk keeps more than the default number: a whole
+// result let go (here 100 chunks) is filled again without a chunk mapped
+// anew. When it ends inside a scope of the default number, the chunks beyond
+// that number go back at once and the rest with the outer scope.
+TEST(CStringWBlock, AScopeThatKeepsAllChunksFillsAWholeResultAgain) {
+  constexpr size_t kChunks = ChunkReuseScope::kKeptChunks + 36;
+  // Blocks of 1,000 units (over 2,000 bytes each): a chunk of 1 MiB takes
+  // fewer than 520 of them.
+  constexpr size_t kTexts = kChunks * 520;
+  auto fill = [](std::vector<CStringW>& texts, char16_t letter) {
+    BlockPool pool;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(std::u16string(1000, letter).c_str())));
+    }
+  };
+  const size_t chunksBefore = strblock::PoolChunkCountForTests();
+  {
+    ChunkReuseScope outer;
+    size_t filled = 0;
+    {
+      ChunkReuseScope all(ChunkReuseScope::kKeepAll);
+      std::vector<CStringW> first(kTexts);
+      fill(first, u'a');
+      filled = strblock::PoolChunkCountForTests();
+      ASSERT_GE(filled, chunksBefore + kChunks);
+      first = std::vector<CStringW>();
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), filled);  // every one kept
+      std::vector<CStringW> second(kTexts);
+      fill(second, u'b');
+      EXPECT_EQ(strblock::PoolChunkCountForTests(), filled);  // and filled again
+      EXPECT_EQ(second[0].View(), std::u16string(1000, u'b'));
+      EXPECT_EQ(second[kTexts - 1].View(), std::u16string(1000, u'b'));
+      EXPECT_EQ(second[kTexts - 1].GetData()->pooled, 1u);
+    }
+    // The second texts are let go at the inner scope's end, before it: the
+    // outer scope keeps its number of them.
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore + ChunkReuseScope::kKeptChunks);
+  }
+  EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+}
+
 // A thread with a pool in use counts the blocks it releases into one chunk
 // together: that chunk goes back when the thread releases a block of another
 // chunk or when its pool ends, never while a block of it is still held.

@@ -32,6 +32,13 @@ const std::map<std::string, bool>& Placed() {
       {"VatRate", true},
       {"VatAmount", true},
       {"ExchangeMultiplier", true},
+      // The split of the amount the VAT code gives: kept, checked.
+      {"VatRateEffective", true},
+      {"VatCommissionCC", true},
+      {"VatTaxable", true},
+      {"VatAccount", true},
+      {"VatNonDeductible", true},
+      {"VatPosted", true},
       // The row's own numbering and the transaction lock's fields.
       {"Index", false},
       {"SysCod", false},
@@ -46,13 +53,6 @@ const std::map<std::string, bool>& Placed() {
       {"Cc2Des", false},
       {"Cc3Des", false},
       {"VatAccountDes", false},
-      // The split of the amount the VAT code gives, written by the book.
-      {"VatRateEffective", false},
-      {"VatCommissionCC", false},
-      {"VatTaxable", false},
-      {"VatAccount", false},
-      {"VatNonDeductible", false},
-      {"VatPosted", false},
   };
   return placed;
 }
@@ -83,8 +83,13 @@ TEST_F(ImportComputedColumns, EverySystemProtectedTransactionColumnIsPlaced) {
     EXPECT_EQ(notPlaced, std::vector<std::string>{});
     app.Manager().CloseDocument(file, false);
   }
-  // Outside the transactions the multiplier's column number is no multiplier.
-  EXPECT_FALSE(ImportKeepsComputedColumn(acc::table::kAccounts, dbl::trans::kExchangeMultiplier));
+  // Outside the transactions the numbers of the multiplier and of the VAT
+  // split's columns name other values.
+  for (const int column : {dbl::trans::kExchangeMultiplier, acc::trans::kVatTaxable, acc::trans::kVatAccount,
+                           acc::trans::kVatPosted, acc::trans::kVatNonDeductible, acc::trans::kVatRateEffective,
+                           acc::trans::kVatCommissionCC}) {
+    EXPECT_FALSE(ImportKeepsComputedColumn(acc::table::kAccounts, column)) << column;
+  }
 }
 
 }  // namespace

@@ -175,4 +175,33 @@ TEST_F(ImportDialogRefusals, AnUndatedRowIsRefusedInALockedBook) {
                                       "|text only|||"}));
 }
 
+// In a VAT book a text with headers that writes a VAT account or a taxable
+// amount other than the VAT code's has the row refused by its line and the
+// value as written; the row that writes the code's own split comes in.
+TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
+  file = Make(TipoCartella(100, 110, 100));
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = dbltest::Kind(*file);
+  dbltest::BuildChart(kind);
+  dbltest::AddVatCodes(kind);
+  kind.RecheckAll();
+  file->GetUndoHistory().Clear();
+  messages.Clear();
+  EXPECT_FALSE(Import(kind, 50, "vat.txt",
+                      "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatAccount\tVatTaxable\r\n"
+                      "2024-02-05\tgood\t1000\t3000\t216.00\tV8\t1000\t200.00\r\n"
+                      "2024-02-06\taccount\t1000\t3000\t216.00\tV8\t2000\t\r\n"
+                      "2024-02-07\ttaxable\t1000\t3000\t216.00\tV8\t\t210.00\r\n"));
+  EXPECT_EQ(MessageLines(),
+            (std::vector<std::string>{"20911:L3:1114:2000 Not the VAT code's value, which is 1000",
+                                      "20911:L4:1100:210.00 Not the VAT code's value, which is 200.00", kRefusedTwo,
+                                      // The row taken: its VAT recoverable on a sale, on the bank.
+                                      "6127:0:0: Warning: recoverable VAT/Sales tax is not entered correctly",
+                                      "6129:0:0: Warning: VAT/Sales tax account is used more then once "}));
+  EXPECT_EQ(TransactionRows(kind, {acc::trans::kDescription, dbl::trans::kAmount, acc::trans::kVatTaxable,
+                                   acc::trans::kVatAccount, acc::trans::kVatAmount}),
+            (std::vector<std::string>{"good|216.00|200.00|1000|16.00"}));
+  EXPECT_EQ(Balance(kind, "3000"), "-216.00");
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/RiassuntoIva.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/FileKindFactory.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -441,3 +443,226 @@ TEST_F(MoneyPaths, CommandImportRefusesCurrencyValuesTheBookComputesOtherwise) {
   EXPECT_EQ(params.errorCode, 0);
   EXPECT_EQ(log, "");
 }
+
+namespace {
+
+// The VAT codes of the split tests in the saved book of MakeBook, with the
+// VAT account 2200: V8 at 8.00 % on 1020 (a sale of 216.00 holds 16.00 VAT
+// on a taxable 200.00), D8 due at 8.00 % on 2200, X8 at 8.00 % of an amount
+// without VAT on 2200, G5 at 5.00 % with no account of its own.
+void AddSplitVatCodes(dbltest::DoubleEntryFixture& books, const std::string& path) {
+  QulCartella* file = books.Open(path);
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = dbltest::Kind(*file);
+  kind.GetAccounts()->GetRows().AppendRow(
+      dbltest::MakeRow({{account::kAccount, "2200"}, {account::kBClass, "2"}}), true);
+  kind.GetBaseData().ContoIva = dbltest::W("2200");
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  codes.AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "V8"}, {acc::vatcode::kVatRate, "8.00"},
+                                    {acc::vatcode::kVatAccount, "1020"}}),
+                  true);
+  codes.AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "D8"}, {acc::vatcode::kVatRate, "8.00"},
+                                    {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+                  true);
+  codes.AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "X8"}, {acc::vatcode::kVatRate, "8.00"},
+                                    {acc::vatcode::kAmountType, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+                  true);
+  codes.AppendRow(dbltest::MakeRow({{acc::vatcode::kVatCode, "G5"}, {acc::vatcode::kVatRate, "5.00"}}), true);
+  kind.RebuildKeyIndexes(true);
+  kind.RecheckAll();
+  ASSERT_TRUE(file->Save(CmdW(path)));
+  books.app.Manager().CloseDocument(file, false);
+}
+
+// Every value of the VAT split that a text writes is the code's or its row
+// is refused, named by its line and the value as written: the VAT account
+// by its code, the amounts and rates by their value. Values left empty are
+// no refusal; a row that writes the code's own split comes in.
+TEST_F(MoneyPaths, CommandImportRefusesAVatSplitValueThatIsNotTheCodes) {
+  MakeBook(TipoCartella(100, 110, 100));
+  AddSplitVatCodes(books, path);
+  std::string log;
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatTaxable\tVatAccount\tVatPosted\t"
+      "VatNonDeductible\tVatRateEffective\tVatCommissionCC\r\n"
+      "2026-03-01\t1000\t3000\t216.00\tV8\t200.00\t1020\t16.00\t\t8.00\t\r\n"
+      "2026-03-02\t1000\t3000\t216.00\tV8\t\t2201\t\t\t\t\r\n"
+      "2026-03-03\t1000\t3000\t216.00\tV8\t210.00\t\t\t\t\t\r\n"
+      "2026-03-04\t1000\t3000\t216.00\tV8\t\t\t15.00\t\t\t\r\n"
+      "2026-03-05\t1000\t3000\t216.00\tV8\t\t\t\t1.00\t\t\r\n"
+      "2026-03-06\t1000\t3000\t216.00\tV8\t\t\t\t\t7.50\t\r\n"
+      "2026-03-07\t1000\t3000\t216.00\tV8\t\t\t\t\t\t2.00\r\n"
+      "2026-03-08\t1000\t3000\t216.00\tV8\t\t\t\t\t\t\r\n"
+      "2026-03-09\t1000\t3000\t105.00\tG5\t100.00\t2200\t5.00\t\t5.00\t\r\n"
+      "2026-03-10\t1000\t3000\t105.00\tG5\t\t1020\t\t\t\t\r\n"
+      "2026-03-11\t1000\t3000\t100.00\tX8\t100.00\t2200\t8.00\t0\t\t\r\n"
+      "2026-03-12\t1000\t3000\t100.00\tX8\t108.00\t\t\t\t\t\r\n",
+      log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 8 (the book was saved)\n"
+            "[Transactions : Line 3, Column VAT A/C] \"2201\" Not the VAT code's value, which is 1020\n"
+            "[Transactions : Line 4, Column Taxable] \"210.00\" Not the VAT code's value, which is 200.00\n"
+            "[Transactions : Line 5, Column VAT Acc] \"15.00\" Not the VAT code's value, which is 16.00\n"
+            "[Transactions : Line 6, Column NonDed] \"1.00\" Not the VAT code's value, which is 0\n"
+            "[Transactions : Line 7, Column %Eff.] \"7.50\" Not the VAT code's value, which is 8.00\n"
+            "[Transactions : Line 8, Column Comm. CC] \"2.00\" Not the VAT code's value, which is 0\n"
+            "[Transactions : Line 11, Column VAT A/C] \"1020\" Not the VAT code's value, which is 2200\n"
+            "[Transactions : Line 13, Column Taxable] \"108.00\" Not the VAT code's value, which is 100.00\n"
+            // The rows taken: their recoverable VAT on a sale.
+            "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 4] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 5] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 6] Warning: recoverable VAT/Sales tax is not entered correctly\n");
+  EXPECT_EQ(LineCount(), "LineCount\t6\r\n");
+  // The rows taken, with the split the book computes.
+  for (const auto& [row, taxable, vatAccount, posted] :
+       {std::tuple{"3", "200.00", "1020", "16.00"}, std::tuple{"4", "200.00", "1020", "16.00"},
+        std::tuple{"5", "100.00", "2200", "5.00"}, std::tuple{"6", "100.00", "2200", "8.00"}}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell("Transactions", row, "VatTaxable"), taxable);
+    EXPECT_EQ(Cell("Transactions", row, "VatAccount"), vatAccount);
+    EXPECT_EQ(Cell("Transactions", row, "VatPosted"), posted);
+  }
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "13.00");
+}
+
+// A VAT book's transactions exported by the program's own text export come
+// back into a book of the same chart and codes without a refusal, each row
+// with the split it had: the values the book computes are written as the
+// book computes them.
+TEST_F(MoneyPaths, ExportedVatTransactionsImportBackWithoutRefusal) {
+  MakeBook(TipoCartella(100, 110, 100), nullptr, "target");
+  AddSplitVatCodes(books, path);
+  const std::string target = path;
+  MakeBook(TipoCartella(100, 110, 100), nullptr, "source");
+  AddSplitVatCodes(books, path);
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    // A sale, a code typed with a minus, a due code (its VAT negative), a
+    // code of an amount without VAT, a card commission, a non-deductible
+    // part, a code without an account of its own and a row without code.
+    const struct {
+      const char* amount;
+      const char* code;
+      int column;
+      const char* value;
+    } made[] = {{"216.00", "V8", 0, nullptr},       {"216.00", "-V8", 0, nullptr},      {"540.00", "D8", 0, nullptr},
+                {"333.33", "X8", 0, nullptr},       {"1000.00", "V8", acc::trans::kVatPercentCC, "2.50"},
+                {"216.00", "V8", acc::trans::kVatPercentNonDeductible, "40.00"},
+                {"105.00", "G5", 0, nullptr},       {"77.00", "", 0, nullptr}};
+    for (const auto& m : made) {
+      Riga row = dbltest::MakeRow({{trans::kDate, "20260301"},
+                                   {trans::kAccountDebit, "1000"},
+                                   {trans::kAccountCredit, "3000"},
+                                   {trans::kAmount, m.amount},
+                                   {trans::kVatCode, m.code}});
+      if (m.column != 0) row.SetField(m.column, dbltest::W(m.value));
+      rows.AppendRow(row, true);
+    }
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  const std::string exported = books.dir.File("exported.txt");
+  CmdExecute_param exportParams =
+      Run("cmd=export cmd_table=Transactions cmd_p2=txt cmd_view=Complete cmd_p1=" + exported + " cmd_file=" + path,
+          true);
+  ASSERT_EQ(exportParams.errorCode, 0) << U8(exportParams.errorText);
+  const std::string text = ReadCmdFile(exported);
+  // The export writes the split the book computed.
+  for (const char* column : {"VatTaxable", "VatAccount", "VatPosted", "VatNonDeductible", "VatRateEffective",
+                             "VatCommissionCC", "VatAmount", "VatRate"}) {
+    EXPECT_NE(text.substr(0, text.find('\n')).find(column), std::string::npos) << column;
+  }
+  const std::string source = path;
+  path = target;
+  std::string log;
+  CmdExecute_param params = ImportSaving("Transactions", text, log);
+  EXPECT_EQ(params.errorCode, 0) << log;
+  // No refusal: only the warnings of the rows taken.
+  EXPECT_EQ(log,
+            "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 6] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 7] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 7] Warning: Credit Card % will not be supported in future program's versions\n"
+            "[Transactions : Row 8] Warning: recoverable VAT/Sales tax is not entered correctly\n"
+            "[Transactions : Row 9] Warning: recoverable VAT/Sales tax is not entered correctly\n");
+  // After the target's two sales.
+  EXPECT_EQ(LineCount(), "LineCount\t10\r");
+  const std::vector<std::string> columns = {"Amount",           "VatCode",         "VatTaxable",
+                                            "VatAmount",        "VatAccount",      "VatPosted",
+                                            "VatNonDeductible", "VatRateEffective", "VatCommissionCC"};
+  for (int row = 1; row <= 8; ++row) {
+    SCOPED_TRACE(row);
+    for (const std::string& column : columns) {
+      path = source;
+      const std::string written = Cell("Transactions", std::to_string(row), column);
+      path = target;
+      EXPECT_EQ(Cell("Transactions", std::to_string(row + 2), column), written) << column;
+    }
+  }
+  path = source;
+  const std::string vatBalance = Cell("Accounts", "Account=2200", "Balance");
+  path = target;
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), vatBalance);
+}
+
+}  // namespace
+
+namespace {
+
+// In a cash book with VAT the split the code gives for the income or the
+// expenses is checked as in double entry: a VAT amount or a VAT account
+// written otherwise than the code gives it refuses the row by its line.
+TEST_F(MoneyPaths, CommandImportIntoAVatCashBookRefusesASplitThatIsNotTheCodes) {
+  // The cash-book kind's maker for the test.
+  struct CashKind {
+    CashKind() { InstallCashBookKind(); }
+    ~CashKind() { SetFileKindMaker(FileKindClass::kContCassa, previous); }
+    FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  } cashKind;
+  path = books.dir.File("cash.ac2");
+  {
+    QulCartella* file = books.Make(TipoCartella(130, 110, 100));
+    ASSERT_NE(file, nullptr);
+    ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+    kind.GetCategories()->GetRows().RemoveAll();
+    kind.GetCategories()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "3000"}}), true);
+    kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "2200"}}), true);
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "D8"}, {acc::vatcode::kVatRate, "8.00"},
+                          {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+        true);
+    kind.GetTransactions()->GetRows().RemoveAll();
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  std::string log;
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tCategory\tIncome\tVatCode\tVatAmount\tVatTaxable\tVatAccount\r\n"
+      "2026-03-01\t3000\t216.00\tD8\t-16.00\t200.00\t2200\r\n"
+      "2026-03-02\t3000\t216.00\tD8\t-25.00\t\t\r\n"
+      "2026-03-03\t3000\t216.00\tD8\t\t\t2201\r\n"
+      "2026-03-04\t3000\t216.00\tD8\t\t\t\r\n",
+      log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 3, Column Amt.VAT] \"-25.00\" Not the VAT code's value, which is -16.00\n"
+            "[Transactions : Line 4, Column VAT A/C] \"2201\" Not the VAT code's value, which is 2200\n");
+  // The two rows taken, each with the code's VAT due.
+  EXPECT_EQ(Cell("Accounts", "Account=2200", "Balance"), "-32.00");
+}
+
+}  // namespace

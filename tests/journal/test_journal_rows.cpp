@@ -396,3 +396,43 @@ TEST_F(JournalRowsTest, CompleteRowsFollowsChangedAccountData) {
   EXPECT_EQ(changed, 5);  // invoices F1, F2, F3 twice and the reminder
   EXPECT_EQ(completed[3], "3000|Revenue|4|2|2|-100.00|100.00");
 }
+
+// The rows lie in chunks of a fixed count: rows on both sides of a chunk's
+// end keep their ids, values and states, an edit reaches the row asked for,
+// and the journal emptied and filled again starts its ids anew.
+TEST_F(JournalRowsTest, RowsAcrossChunksKeepTheirIdsValuesAndStates) {
+  ContDoppia& kind = MakeCurrentYear();
+  JournalTransactions journal(&kind);
+  constexpr int32_t kRows = 600000;  // beyond two chunks
+  JournalRowStates marked;
+  marked.messageLevel = Riga::kLevelError;
+  const auto fill = [&journal](int32_t count, const JournalRowStates& states) {
+    for (int32_t i = 0; i < count; ++i) {
+      JournalRow row;
+      if (i % 1000 == 999) {
+        const std::u16string account = u"A" + std::u16string(1, static_cast<char16_t>(u'0' + i / 100000));
+        row.values.SetOwnField(kAccount, account);
+      }
+      journal.AppendRow(std::move(row), i % 2 == 0 ? JournalRowStates() : states);
+    }
+  };
+  fill(kRows, marked);
+  ASSERT_EQ(journal.GetRowCount(), kRows);
+  journal.EditRow(262144).values.SetOwnField(kAmount, u"1.00");
+  for (const int32_t i : {0, 1, 262142, 262143, 262144, 262145, 524287, 524288, kRows - 1}) {
+    SCOPED_TRACE(i);
+    Riga row;
+    journal.CopyRow(journal.GetRow(i), row);
+    EXPECT_EQ(row.rowId, i + 1);
+    EXPECT_EQ(row.messageLevel, i % 2 == 0 ? Riga::kLevelNone : Riga::kLevelError);
+    EXPECT_EQ(Utf8(row.GetField(kAmount)), i == 262144 ? "1.00" : "");
+  }
+  EXPECT_TRUE(journal.GetRow(262999).values.GetFieldView(kAccount) == u"A2");
+  EXPECT_TRUE(journal.GetRow(524999).values.GetFieldView(kAccount) == u"A5");
+  EXPECT_TRUE(journal.GetRow(525000).values.GetFieldView(kAccount).empty());
+  journal.RemoveAllRows();
+  EXPECT_EQ(journal.GetRowCount(), 0);
+  fill(3, marked);
+  ASSERT_EQ(journal.GetRowCount(), 3);
+  EXPECT_EQ(journal.GetRow(2).rowId, 3);
+}

@@ -95,6 +95,47 @@ TEST_F(JournalTableTest, TransactionsJournalTable) {
   EXPECT_EQ(table->GetRowCount(), journal.GetRows().GetCount());
 }
 
+// Each table row is made straight from its journal row: the whole record,
+// entry for entry, and the states a table row of the journal has, then
+// protected and numbered by the table; a row changed in the journal shows
+// its new value. The table's records are its own (the journal keeps no
+// second set of rows behind it).
+TEST_F(JournalTableTest, ShownRowsHoldEachRowsWholeRecordAndStates) {
+  ContDoppia& kind = MakeCurrentYear();
+  const int32_t marked = 1;
+  kind.GetTransactions()->GetRows().GetAt(marked)->messageLevel = Riga::kLevelError;
+  kind.GetTransactions()->GetRows().GetAt(marked)->textStyle = 4;
+  JournalTransactions journal(&kind);
+  FullParameters(journal.GetParam());
+  journal.Build();
+  ASSERT_GT(journal.GetRowCount(), 3);
+  journal.EditRow(2).values.SetOwnField(kContraAccount, u"9999");
+  BDTabDati* table = journal.Show();
+  ASSERT_NE(table, nullptr);
+  const RigaList& expected = journal.GetRows();
+  ASSERT_EQ(table->GetRowCount(), journal.GetRowCount());
+  int32_t withStates = 0;
+  for (int32_t i = 0; i < journal.GetRowCount(); ++i) {
+    SCOPED_TRACE(i);
+    const Riga& shown = *table->GetRows().GetAt(i);
+    const Riga& row = *expected.GetAt(i);
+    EXPECT_EQ(std::u16string_view(shown.values.GetRawBuffer(), shown.values.GetLength()),
+              std::u16string_view(row.values.GetRawBuffer(), row.values.GetLength()));
+    EXPECT_EQ(shown.values.GetRefCount(), 1);
+    EXPECT_EQ(shown.rowId, i + 1);
+    EXPECT_EQ(shown.protection, Riga::kProtected);
+    EXPECT_EQ(shown.messageLevel, row.messageLevel);
+    EXPECT_EQ(shown.textStyle, row.textStyle);
+    EXPECT_EQ(shown.attribute1, row.attribute1);
+    EXPECT_EQ(shown.sourceIndex, row.sourceIndex);
+    EXPECT_EQ(shown.copyMark, row.copyMark);
+    EXPECT_EQ(shown.newPage, row.newPage);
+    if (row.messageLevel == Riga::kLevelError && row.textStyle == 4) ++withStates;
+  }
+  EXPECT_GT(withStates, 0);
+  EXPECT_EQ(Utf8(table->GetRows().GetAt(2)->GetField(kContraAccount)), "9999");
+}
+
 TEST_F(JournalTableTest, VatJournalShowsOneEmptyRowAndItsColumns) {
   ContDoppia& kind = MakeYear("2025", CurrentChart());
   JournalVat journal(&kind);

@@ -22,6 +22,11 @@
 # would not book (locked period, undated, an account, currency or VAT code it
 # lacks) is refused by its line before it goes in, never inserted and named
 # afterwards.
+#
+# The primitives that carry a cash book's or income/expense file's closing
+# balances into a year's openings (_carrying) have a second door too: every
+# file that calls one must have its money check compare the openings with
+# last year's closing balances (_carryChecks).
 
 set(_primitives
   "InsertImportedRows|importexport/ImportaBase.h|declares"
@@ -46,10 +51,16 @@ set(_primitives
   "TakeOverBalances|doubleentry/ContDoppiaYearEnd.cpp|door"
   "AllocateResult|doubleentry/ContDoppia.h|declares"
   "AllocateResult|doubleentry/ContDoppiaYearEnd.cpp|door"
+  "CarryBalancesToNewYear|accounting/cashbook/ContCassa.h|declares"
+  "CarryBalancesToNewYear|accounting/cashbook/ContCassaYearEnd.cpp|door"
+  "TakeOverOpeningBalances|accounting/cashbook/ContCassa.h|declares"
+  "TakeOverOpeningBalances|accounting/cashbook/ContCassaYearEnd.cpp|door"
 )
 
 set(_inserting InsertImportedRows)
 set(_refusals RefuseUnbookedImportRows CheckImportedTransactionCodes)
+set(_carrying CarryBalancesToNewYear TakeOverOpeningBalances)
+set(_carryChecks ExpectCarriedFrom)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Give the source folder: cmake -DSOURCE_DIR=<src> -P CheckMoneyPaths.cmake")
@@ -114,6 +125,20 @@ foreach(_file IN LISTS _files)
         if(NOT _refused)
           string(APPEND _failures
                  "${_file}:${_number}: ${_name} inserts imported rows without the row refusal (RefuseUnbookedImportRows)\n")
+        endif()
+      endif()
+      list(FIND _carrying "${_name}" _carries)
+      if(NOT _door STREQUAL "" AND _carries GREATER_EQUAL 0)
+        set(_compared FALSE)
+        foreach(_check IN LISTS _carryChecks)
+          string(FIND "${_whole}" "${_check}(" _at)
+          if(_at GREATER_EQUAL 0)
+            set(_compared TRUE)
+          endif()
+        endforeach()
+        if(NOT _compared)
+          string(APPEND _failures
+                 "${_file}:${_number}: ${_name} carries balances without comparing them with last year's (ExpectCarriedFrom)\n")
         endif()
       endif()
       if(NOT _door STREQUAL "")

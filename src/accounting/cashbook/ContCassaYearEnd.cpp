@@ -45,8 +45,10 @@ QulCartella* ContCassa::CmdCreateNewYear() {
   if (copy == nullptr) return nullptr;
   ContCassa* made = CashKindOf(copy);
   // The new year's openings, its totals and the rows taken away pass the
-  // money check.
+  // money check; the openings are last year's closing balances as its rows
+  // (still in the copy) give them.
   MoneyCheck check(*made);
+  check.ExpectCarriedFrom(*made);
   if (BDTabDati* transactions = made->GetTransactions()) {
     transactions->GetRows().RemoveAll();
     transactions->AppendEmptyRow();
@@ -157,6 +159,9 @@ bool ContCassa::CmdUpdateOpeningBalances() {
     TakeOverOpeningBalances(*previous, acc::table::kAccounts);
     TakeOverOpeningBalances(*previous, acc::table::kCategories);
   }
+  // The openings are compared with last year's closing balances as its rows
+  // give them, while its file is open.
+  check.ExpectCarriedFrom(*previous);
   documents->CloseDocumentUnlessKept(other, kept);
   RecalculateGroupTotals(categories, nullptr, true);
   RecalculateGroupTotals(accounts, nullptr, true);
