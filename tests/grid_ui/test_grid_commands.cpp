@@ -118,6 +118,16 @@ class GridCommandsTest : public GridViewTest {
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(target, &release);
+    // Then the modifier keys are let go, as on a keyboard: the application
+    // keeps the modifiers of the last key press as held, and a later test's
+    // right click with Alt held would open no menu. A key press without
+    // modifiers clears them.
+    if (modifiers != Qt::NoModifier) {
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent letGo(type, Qt::Key_unknown, Qt::NoModifier);
+        QApplication::sendEvent(target, &letGo);
+      }
+    }
   }
   // What the window's route answers for a command: enabled, check mark, text.
   struct Answer {
