@@ -43,9 +43,22 @@ inline OWL::TMenu MenuOfItems(const std::vector<OWL::TMenuResourceItem>& items) 
   return menu;
 }
 
+// Notes the item's mnemonic among those of its pop-up level (`letters`),
+// and the pair when an earlier item of the level has it already. The key
+// text after "\b" (or a tab) is no part of an item's mnemonic text.
+inline void NoteMnemonic(std::map<char16_t, CStringW>& letters, const CStringW& text, const std::string& where,
+                         std::vector<std::string>& repeated) {
+  const char16_t letter = Mnemonic(OWL::TMenu::ItemLabel(text));
+  if (letter == 0) return;
+  const auto [earlier, added] = letters.emplace(letter, text);
+  if (!added) {
+    repeated.push_back(where + ": Alt+" + static_cast<char>(letter) + " of \"" + earlier->second.ToStdUtf8() +
+                       "\" and \"" + text.ToStdUtf8() + "\"");
+  }
+}
+
 // The items of each pop-up level whose mnemonics repeat, as
-// "menu 3051 > &File: Alt+c of "&Close" and "&Create file copy..."". The
-// key text after "\b" (or a tab) is no part of an item's mnemonic text.
+// "menu 3051 > &File: Alt+c of "&Close" and "&Create file copy..."".
 inline void CollectRepeatedMnemonics(const OWL::TMenu& menu, const std::string& where,
                                      std::vector<std::string>& repeated) {
   std::map<char16_t, CStringW> letters;
@@ -53,14 +66,7 @@ inline void CollectRepeatedMnemonics(const OWL::TMenu& menu, const std::string& 
     const auto at = static_cast<unsigned>(position);
     if ((menu.GetMenuState(at, MF_BYPOSITION) & MF_SEPARATOR) != 0) continue;
     const CStringW text = menu.GetMenuString(at, MF_BYPOSITION);
-    const char16_t letter = Mnemonic(OWL::TMenu::ItemLabel(text));
-    if (letter != 0) {
-      const auto [earlier, added] = letters.emplace(letter, text);
-      if (!added) {
-        repeated.push_back(where + ": Alt+" + static_cast<char>(letter) + " of \"" + earlier->second.ToStdUtf8() +
-                           "\" and \"" + text.ToStdUtf8() + "\"");
-      }
-    }
+    NoteMnemonic(letters, text, where, repeated);
     if (const OWL::TMenu* popup = menu.GetSubMenu(position)) {
       CollectRepeatedMnemonics(*popup, where + " > " + text.ToStdUtf8(), repeated);
     }
@@ -70,6 +76,15 @@ inline void CollectRepeatedMnemonics(const OWL::TMenu& menu, const std::string& 
 inline std::vector<std::string> RepeatedMnemonics(const OWL::TMenu& menu, const std::string& where) {
   std::vector<std::string> repeated;
   CollectRepeatedMnemonics(menu, where, repeated);
+  return repeated;
+}
+
+// The items of one pop-up level, given by their texts (a menu built
+// straight in the toolkit), whose mnemonics repeat.
+inline std::vector<std::string> RepeatedMnemonics(const std::vector<CStringW>& texts, const std::string& where) {
+  std::vector<std::string> repeated;
+  std::map<char16_t, CStringW> letters;
+  for (const CStringW& text : texts) NoteMnemonic(letters, text, where, repeated);
   return repeated;
 }
 

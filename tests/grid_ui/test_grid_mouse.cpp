@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "../common/MenuMnemonics.h"
 #include "grid_view_fixture.h"
 #include "document/PassoUndo.h"
 #include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "platform/sys/Installed.h"
 #include "foundation/SystemServices.h"
 #include "grid/Cursore.h"
@@ -333,6 +335,54 @@ TEST_F(GridMouseTest, RightClickSelectsOutsideTheSelectionAndOpensTheMenuOfThePl
   window->ClientToScreen(corner);
   EXPECT_EQ(shown.point, corner);
   EXPECT_EQ(shown.ids.front(), kUndo);
+}
+
+// Every menu a right click opens, with all its items (Undo, the row
+// commands, the original row and hiding of an extracted table), has one
+// item per mnemonic: Alt and a letter reach one item only.
+TEST_F(GridMouseTest, EveryContextMenuHasOneItemPerMnemonic) {
+  using namespace CommandIds;
+  std::vector<std::vector<unsigned>> opened;
+  std::vector<std::string> repeated;
+  const OWL::TPopupMenuChooser fixtureChooser =
+      OWL::SetPopupMenuChooser([&](const OWL::TMenu& menu, const OWL::TPoint&) {
+        std::vector<unsigned> ids;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(static_cast<unsigned>(std::max(0, menu.GetMenuItemID(i))));
+        opened.push_back(ids);
+        menutest::CollectRepeatedMnemonics(menu, "context menu " + std::to_string(opened.size()), repeated);
+        return 0u;
+      });
+  // An undo step for the table: its menus start with Undo.
+  IEditContext* context = window->GetEditContext();
+  ASSERT_TRUE(context->BeginEdit(nullptr, false));
+  ASSERT_TRUE(context->EndEdit(savetest::W("Rent 2")));
+  RightClick(Inside(2, 1));
+  RightClick({3, Cell(1, 0).top + 3});
+  RightClick(HeaderEdge(1, 20));
+  // A table extracted from it, not saved, its rows copies leading back.
+  BDTabDati* extracted = file->CreateTempTable(TableIds::kTemporary, savetest::kTable);
+  ASSERT_NE(extracted, nullptr);
+  extracted->SetSourceTableId(savetest::kTable);
+  RigaList& source = file->GetTable(savetest::kTable)->GetRows();
+  for (int i = 1; i < 5; ++i) extracted->GetRows().AppendSourceCopy(*source.GetAt(i), i);
+  window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
+  grid = dynamic_cast<BDTView*>(window->GetView());
+  ASSERT_NE(grid, nullptr);
+  grid->Layout();
+  RightClick(Inside(0, 1));
+  RightClick({3, Cell(0, 0).top + 3});
+  OWL::SetPopupMenuChooser(fixtureChooser);
+
+  EXPECT_EQ(opened, (std::vector<std::vector<unsigned>>{
+                        {kUndo, 0, kCut, kCopy, kPaste, 0, kCopyFromAbove, 0, kAddRowAndMove, kCopyRows, kPasteRows},
+                        {kUndo, 0, kInsertRows, kAddRows, kCopyRows, kDeleteRows, kPasteRows, 0, kProtectRows,
+                         kUnprotectRows},
+                        {kSetUpFields, kSelectFieldView},
+                        {kCut, kCopy, kPaste, 0, kCopyFromAbove, 0, kAddRowAndMove, kCopyRows, kPasteRows, 0,
+                         kGoToOriginalRow, 0, kHideCurrentTable},
+                        {kInsertRows, kAddRows, kCopyRows, kDeleteRows, kPasteRows, 0, kProtectRows, kUnprotectRows, 0,
+                         kGoToOriginalRow, 0, kHideCurrentTable}}));
+  EXPECT_EQ(repeated, std::vector<std::string>{});
 }
 
 TEST_F(GridMouseTest, ScrolledPixelsShowWhatAWholePaintShows) {

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QPrinterInfo>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../common/MenuMnemonics.h"
 #include "../owl/test_owl_support.h"
 #include "shell/CommandIds.h"
 #include "test_report_ui_support.h"
@@ -172,6 +177,32 @@ TEST(PrintPreview, ToolBarFollowsTheSettings) {
   EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 1), CStringW(u"Export To &Html"));
   EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 2), CStringW(u"Export To MS Exce&l"));
   EXPECT_EQ(preview->GetMenuItemText(CommandIds::kPreviewExport, 3), CStringW(u"Copy To Clipboard"));
+}
+
+// Every drop-down menu of the tool bar (Export and Print) has one item per
+// mnemonic: Alt and a letter reach one item only.
+TEST(PrintPreview, EveryDropDownMenuHasOneItemPerMnemonic) {
+  LaidOut report(5);
+  ReportExporterToolBox toolBox(report.doc.get(), &report.sheet.sheet);
+  auto preview = ShowPreview(report, true, &toolBox);
+  std::vector<std::string> buttons;
+  std::vector<std::string> repeated;
+  for (const QMenu* menu : OWL::WidgetOf(preview.get())->findChildren<QMenu*>()) {
+    const auto* button = qobject_cast<const QToolButton*>(menu->parent());
+    buttons.push_back(button != nullptr ? button->text().toStdString() : menu->title().toStdString());
+    std::vector<CStringW> texts;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts.push_back(OWL::FromQString(action->text()));
+    }
+    for (const std::string& pair : menutest::RepeatedMnemonics(texts, buttons.back())) repeated.push_back(pair);
+  }
+  std::sort(buttons.begin(), buttons.end());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"&Print", "Export"}));
+  EXPECT_EQ(repeated, std::vector<std::string>{});
+  // The check reports a letter that two items of one menu share.
+  EXPECT_EQ(menutest::RepeatedMnemonics({CStringW(u"Export To &Pdf"), CStringW(u"R&&D"), CStringW(u"&Print\bCtrl+P")},
+                                        "Export"),
+            std::vector<std::string>{"Export: Alt+p of \"Export To &Pdf\" and \"&Print\bCtrl+P\""});
 }
 
 TEST(PrintPreview, PageFitsHeightOrWidthAndGuardsSmallAreas) {
