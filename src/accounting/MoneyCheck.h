@@ -67,7 +67,8 @@ class MoneyCheck {
   struct CarryRule {
     // Whether the account of lastYear's Accounts (its row and index) opens
     // with its closing balance; one it answers false for opens with
-    // nothing. Empty: every account does.
+    // nothing. Empty: every account does. Called only while
+    // ExpectCarriedFrom runs.
     std::function<bool(int32_t index, const Riga& row)> carries;
     // What the year's result adds to the opening of each account it is
     // allocated to, by code (an account the book lacks is the kind's to
