@@ -172,6 +172,10 @@ class ContBase : public QulAction {
   // multiplier (in a multi-currency book), with what that gives.
   struct MoneyRow {
     std::vector<std::pair<CStringW, CStringW>> postings;
+    // What it posts in the debit and credit account's own currency, where
+    // the kind keeps it (a multi-currency double-entry file); empty
+    // otherwise. The VAT account is kept in the base currency only.
+    std::vector<std::pair<CStringW, CStringW>> postingsCurrency;
     std::vector<CStringW> named;
     bool hasMoney = false;
     bool booked = true;

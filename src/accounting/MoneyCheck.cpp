@@ -54,8 +54,8 @@ CStringW Number(int32_t value) {
 }
 
 // The account codes of Accounts, and of Categories in a cash book or
-// income/expense file (not groups, not cost centres), with their row and
-// whether it is in Accounts.
+// income/expense file (not groups, not cost centres), with their row,
+// whether it is in Accounts and the row's index.
 template <typename Visit>
 void ForEachAccountIn(ContBase& book, Visit visit) {
   for (BDTabDati* table : {book.GetAccounts(), book.GetCategories()}) {
@@ -69,21 +69,23 @@ void ForEachAccountIn(ContBase& book, Visit visit) {
       CStringW text;
       text.AssignChars(code.data(), static_cast<uint32_t>(code.size()));
       if (IsCostCentreCode(text)) continue;
-      visit(std::u16string(code), row, inAccounts);
+      visit(std::u16string(code), row, inAccounts, i);
     }
   }
 }
 
 template <typename Visit>
 void ForEachAccount(ContBase& book, Visit visit) {
-  ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool) { visit(code, row); });
+  ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool, int32_t) { visit(code, row); });
 }
 
 // What the book's transactions post, summed per account as each row reads
 // (ContBase::ReadMoneyRow); with naming, how many rows name each account
 // (without its segments), found or not.
+// With inCurrency, what they post in each account's own currency.
 std::unordered_map<std::u16string, Decimal> SumRows(ContBase& book,
-                                                    std::unordered_map<std::u16string, int32_t>* naming = nullptr) {
+                                                    std::unordered_map<std::u16string, int32_t>* naming = nullptr,
+                                                    std::unordered_map<std::u16string, Decimal>* inCurrency = nullptr) {
   std::unordered_map<std::u16string, Decimal> sums;
   BDTabDati* transactions = book.GetTransactions();
   if (transactions == nullptr) return sums;
@@ -96,6 +98,10 @@ std::unordered_map<std::u16string, Decimal> SumRows(ContBase& book,
       for (const CStringW& code : money.named) ++(*naming)[std::u16string(code.View())];
     }
     for (const auto& [code, amount] : money.postings) sums[std::u16string(code.View())] += Decimal::FromText(amount);
+    if (inCurrency == nullptr) continue;
+    for (const auto& [code, amount] : money.postingsCurrency) {
+      (*inCurrency)[std::u16string(code.View())] += Decimal::FromText(amount);
+    }
   }
   return sums;
 }
@@ -186,16 +192,29 @@ void MoneyCheck::Report(ContBase& book, const CStringW& text) {
   GetMsgMgr()->AddMsgText(book.GetTransactions(), CStringW(), text, -1, 0);
 }
 
-void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear) {
+void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear) { ExpectCarriedFrom(lastYear, CarryRule()); }
+
+void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear, const CarryRule& rule) {
   ContBase::MoneyRow probe;
   if (!lastYear.ReadMoneyRow(-1, Riga(), probe)) return;
   m_carried = true;
   m_closing.clear();
-  const std::unordered_map<std::u16string, Decimal> sums = SumRows(lastYear);
-  ForEachAccount(lastYear, [&](const std::u16string& code, const Riga& row) {
-    Decimal& closing = m_closing[code];
-    closing = Amount(row.GetFieldView(account::kOpening));
-    if (const auto sum = sums.find(code); sum != sums.end()) closing += sum->second;
+  m_allocated = rule.allocated;
+  std::unordered_map<std::u16string, Decimal> sumsCurrency;
+  const std::unordered_map<std::u16string, Decimal> sums = SumRows(lastYear, nullptr, &sumsCurrency);
+  const DatiBaseConta& data = lastYear.GetBaseData();
+  const bool inCurrency = rule.inCurrency && data.ConMultiDivisa;
+  ForEachAccountIn(lastYear, [&](const std::u16string& code, const Riga& row, bool, int32_t index) {
+    Carried& carried = m_closing[code];
+    carried.closing = Amount(row.GetFieldView(account::kOpening));
+    if (const auto sum = sums.find(code); sum != sums.end()) carried.closing += sum->second;
+    const std::u16string_view currency = row.GetFieldView(account::kCurrency);
+    carried.inCurrency = inCurrency && !currency.empty() && currency != data.DivisaBase.View();
+    if (rule.carries && !rule.carries(index, row)) return;
+    carried.opening = carried.closing;
+    if (!carried.inCurrency) return;
+    carried.openingCurrency = Amount(row.GetFieldView(account::kOpeningCurrency));
+    if (const auto sum = sumsCurrency.find(code); sum != sumsCurrency.end()) carried.openingCurrency += sum->second;
   });
 }
 
@@ -314,17 +333,36 @@ void MoneyCheck::CheckWrittenRows(ContBase& book) {
 
 void MoneyCheck::CheckCarried(ContBase& book) {
   std::unordered_set<std::u16string> present;
-  ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool inAccounts) {
+  ForEachAccountIn(book, [&](const std::u16string& code, const Riga& row, bool inAccounts, int32_t) {
     present.insert(code);
     const auto found = m_closing.find(code);
-    const Decimal closing = found != m_closing.end() ? found->second : Decimal();
+    const Carried carried = found != m_closing.end() ? found->second : Carried();
+    const Decimal& closing = carried.closing;
     const CStringW shownCode(code.c_str());
-    // An account opens with last year's closing balance; a category opens
-    // empty and keeps it as its previous year's balance only.
+    // An account opens with what the carry gives it: last year's closing
+    // balance, or nothing where the kind resets it, with the part of the
+    // year's result allocated to it; an account kept in another currency
+    // than the base, in its own currency. A category opens empty and keeps
+    // last year's closing balance as its previous year's balance only.
     if (inAccounts) {
-      const Decimal opening = Amount(row.GetFieldView(account::kOpening));
-      if (!(opening == closing)) {
-        Report(book, Fill(StringIds::kMsgMoneyCheckCarriedOpening, {shownCode, Shown(opening), Shown(closing)}));
+      const auto allocated = m_allocated.find(code);
+      const Decimal added = allocated != m_allocated.end() ? allocated->second : Decimal();
+      if (carried.inCurrency) {
+        const Decimal opening = Amount(row.GetFieldView(account::kOpeningCurrency));
+        const Decimal expected = carried.openingCurrency + added;
+        if (!(opening == expected)) {
+          Report(book, Fill(StringIds::kMsgMoneyCheckCarriedCurrency,
+                            {shownCode, Shown(opening), CStringW(row.GetField(account::kCurrency)), Shown(expected)}));
+        }
+      } else {
+        const Decimal opening = Amount(row.GetFieldView(account::kOpening));
+        const Decimal expected = carried.opening + added;
+        if (!(opening == expected)) {
+          Report(book, expected == closing
+                           ? Fill(StringIds::kMsgMoneyCheckCarriedOpening, {shownCode, Shown(opening), Shown(closing)})
+                           : Fill(StringIds::kMsgMoneyCheckCarriedRule,
+                                  {shownCode, Shown(opening), Shown(expected), Shown(closing)}));
+        }
       }
     }
     const Decimal prior = Amount(row.GetFieldView(account::kPrior));
@@ -333,8 +371,8 @@ void MoneyCheck::CheckCarried(ContBase& book) {
     }
   });
   // A closing balance the new year has no place for.
-  for (const auto& [code, closing] : m_closing) {
-    if (present.count(code) != 0 || closing.IsZero()) continue;
-    Report(book, Fill(StringIds::kMsgMoneyCheckCarriedMissing, {CStringW(code.c_str()), Shown(closing)}));
+  for (const auto& [code, carried] : m_closing) {
+    if (present.count(code) != 0 || carried.closing.IsZero()) continue;
+    Report(book, Fill(StringIds::kMsgMoneyCheckCarriedMissing, {CStringW(code.c_str()), Shown(carried.closing)}));
   }
 }

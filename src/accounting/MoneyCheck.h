@@ -28,15 +28,18 @@
 //      multiplier (in the basic currency: at rate 1);
 //   4. names each account the path took away while rows still post to it;
 //   5. for a carry of last year's closing balances (ExpectCarriedFrom), names
-//      each account whose opening, and each account or category whose
-//      previous year's balance, is not last year's closing balance, and
-//      each one with a closing balance that the book lacks.
+//      each account whose opening is not what the carry gives it (last
+//      year's closing balance, nothing for an account the kind resets, and
+//      the year's result where it is allocated), each account or category
+//      whose previous year's balance is not last year's closing balance,
+//      and each one with a closing balance that the book lacks.
 // Each finding is a message of the message manager (the book as unit);
 // Finish answers false when there is one. The check never changes a row;
 // the messages the path left stay as they were, the findings after them.
 // Errors: nothing throws; a book without Accounts or Transactions passes.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -57,14 +60,39 @@ class MoneyCheck {
   // expects each account of the source with its balance.
   static MoneyCheck OfCopy(ContBase& source);
 
-  // For a path that carries the closing balances of lastYear (a cash book
-  // or income/expense file) into the book: Create New Year, Update opening
-  // balances. Takes down each account's and category's closing balance as
-  // lastYear's rows give it (its opening plus what its rows post, as
-  // ContBase::ReadMoneyRow reads them, independent of the totals kept);
-  // Finish expects it as the opening of each account of Accounts and as the
-  // previous year's balance (Prior) of each account and category. A kind
-  // that does not tell what its rows post takes down nothing.
+  // What a kind's carry puts into the openings where that is not last
+  // year's closing balance of every account (the double-entry year end,
+  // by the choices of its dialog). The default: every account opens with
+  // its closing balance, in the base currency.
+  struct CarryRule {
+    // Whether the account of lastYear's Accounts (its row and index) opens
+    // with its closing balance; one it answers false for opens with
+    // nothing. Empty: every account does. Called only while
+    // ExpectCarriedFrom runs.
+    std::function<bool(int32_t index, const Riga& row)> carries;
+    // What the year's result adds to the opening of each account it is
+    // allocated to, by code (an account the book lacks is the kind's to
+    // name).
+    std::map<std::u16string, Decimal> allocated;
+    // The openings are carried in each account's own currency (a
+    // multi-currency file): an account whose currency is not the base
+    // currency is compared by its opening in currency with its closing
+    // balance in currency (its opening in currency plus what its rows post
+    // in currency); its opening in base currency is what that gives at the
+    // new opening rate, which the recheck of the totals covers.
+    bool inCurrency = false;
+  };
+
+  // For a path that carries the closing balances of lastYear into the
+  // book: Create New Year, Update opening balances. Takes down each
+  // account's and category's closing balance as lastYear's rows give it
+  // (its opening plus what its rows post, as ContBase::ReadMoneyRow reads
+  // them, independent of the totals kept) and what the rule makes of it;
+  // Finish expects that as the opening of each account of Accounts and the
+  // closing balance as the previous year's balance (Prior) of each account
+  // and category. A kind that does not tell what its rows post takes down
+  // nothing.
+  void ExpectCarriedFrom(ContBase& lastYear, const CarryRule& rule);
   void ExpectCarriedFrom(ContBase& lastYear);
 
   // Runs the check on the book after the path (the same book, or the new
@@ -96,7 +124,14 @@ class MoneyCheck {
   bool m_cashKind = false;
   std::map<std::u16string, Account> m_accounts;
   bool m_carried = false;
-  std::map<std::u16string, Decimal> m_closing;  // last year's closing balances, by code
+  struct Carried {
+    Decimal closing;          // last year's closing balance, base currency
+    Decimal opening;          // the opening the carry gives, base currency
+    Decimal openingCurrency;  // the same in the account's currency
+    bool inCurrency = false;  // compared in its own currency
+  };
+  std::map<std::u16string, Carried> m_closing;  // by code
+  std::map<std::u16string, Decimal> m_allocated;
   std::unordered_multiset<std::u16string> m_rows;
   CStringW m_lockDate;
   int32_t m_findings = 0;

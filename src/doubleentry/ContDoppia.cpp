@@ -74,8 +74,10 @@ bool ContDoppia::ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) {
   CStringW amountCurrency;
   const bool debitPosts = record.GetDebitPostingAmounts(amount, amountCurrency) && amount.HasText();
   if (debitPosts) out.postings.emplace_back(record.debit.code, amount);
+  if (debitPosts && amountCurrency.HasText()) out.postingsCurrency.emplace_back(record.debit.code, amountCurrency);
   const bool creditPosts = record.GetCreditPostingAmounts(amount, amountCurrency) && amount.HasText();
   if (creditPosts) out.postings.emplace_back(record.credit.code, amount);
+  if (creditPosts && amountCurrency.HasText()) out.postingsCurrency.emplace_back(record.credit.code, amountCurrency);
   if (record.GetVatAccountAmounts(amount, amountCurrency) && amount.HasText()) {
     out.postings.emplace_back(record.vatAccountCode, amount);
   }

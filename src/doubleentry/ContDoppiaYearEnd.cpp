@@ -61,6 +61,29 @@ bool RunCarryForwardDialog(ContDoppia& kind, Record& record, const CStringW& tot
   return true;
 }
 
+// What the carry by the record's choices gives each opening, for the money
+// check: the accounts of lastYear whose class or cost-centre number is
+// carried open with their closing balance, the others with nothing; the
+// result allocated (when it is) adds each pair's amount to its account; in a
+// multi-currency file the openings are in each account's currency.
+MoneyCheck::CarryRule CarryRuleOf(ContDoppia& lastYear, const Record& record) {
+  MoneyCheck::CarryRule rule;
+  BDTabDati* accounts = lastYear.GetAccounts();
+  rule.carries = [&lastYear, &record, accounts](int32_t index, const Riga& row) {
+    TipoContiDoppia last;
+    lastYear.ReadAccountRow(accounts, index, row, last);
+    return !last.code.IsEmpty() && record.IsCarried(last);
+  };
+  if (record.allocate) {
+    for (int i = 0; i < Record::kPairs; ++i) {
+      if (record.account[i].IsEmpty() || record.amount[i].IsEmpty()) continue;
+      rule.allocated[std::u16string(record.account[i].View())] += Decimal::FromText(record.amount[i]);
+    }
+  }
+  rule.inCurrency = lastYear.GetBaseData().ConMultiDivisa;
+  return rule;
+}
+
 // Fields of an Accounts row that belong to the year that ends.
 constexpr int kYearFields[] = {
     dbl::account::kDebit,           dbl::account::kCredit,           dbl::account::kPeriodBegin,
@@ -127,8 +150,10 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
   if (copy == nullptr) return nullptr;
   ContDoppia* made = DoubleEntryOf(copy);
   // The new year's openings, its totals and the rows taken away pass the
-  // money check.
+  // money check; the openings are what the carry gives last year's closing
+  // balances as its rows (still in the copy) give them.
   MoneyCheck check(*made);
+  check.ExpectCarriedFrom(*made, CarryRuleOf(*made, record));
   record.StoreInDocument(*copy, Record::NewFileKey());
   made->TakeOverBalances(record);
   const std::vector<CStringW> missing = made->AllocateResult(record);
@@ -257,6 +282,9 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
   record.StoreInDocument(*file, Record::NewFileKey());
   ResetPeriodColumns();
   MoneyCheck check(*this);
+  // The openings are compared with what the carry gives last year's closing
+  // balances as its rows give them, while its file is open.
+  check.ExpectCarriedFrom(*previous, CarryRuleOf(*previous, record));
 
   BDTabDati* lastAccounts = previous->GetAccounts();
   const int32_t lastRows = lastAccounts != nullptr ? lastAccounts->GetRowCount() : 0;

@@ -30,6 +30,15 @@ namespace {
 
 namespace account = dbl::account;
 
+// The money check's findings among the messages, in their order.
+std::vector<std::string> MoneyCheckTexts(const savetest::ScopedMessages& messages) {
+  std::vector<std::string> found;
+  for (size_t n = 0; n < messages.Count(); ++n) {
+    if (messages.Text(n).rfind("Money check", 0) == 0) found.push_back(messages.Text(n));
+  }
+  return found;
+}
+
 // --- The record ---
 
 // Every field lands under its key: the pairs at their absolute keys, the
@@ -600,7 +609,8 @@ TEST_F(OpeningBalancesTest, RefusedFiles) {
 
 // Rate rows: the current ones take last year's rate unless the multiplier
 // differs (9426); dated rows keep theirs. Accounts: one in another currency
-// (9427) and one that is gone (5658) are told and keep no opening or Prior.
+// (9427) and one that is gone (5658) are told and keep no opening or Prior;
+// the money check names the balances not carried.
 TEST_F(OpeningBalancesTest, RatesCurrenciesAndMissingAccounts) {
   MakeTwoYears(TipoCartella(100, 120, 100));
   ContDoppia& old = Kind(*lastYear);
@@ -624,7 +634,14 @@ TEST_F(OpeningBalancesTest, RatesCurrenciesAndMissingAccounts) {
   messages.Clear();
 
   user.TypePreviousYearFile("2025.ac2");
-  ASSERT_TRUE(next.CmdUpdateOpeningBalances());
+  // What the update could not carry is named by the money check too, and
+  // the update does not answer done.
+  EXPECT_FALSE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages),
+            (std::vector<std::string>{
+                "Money check: account 2000 opens with 0, last year's closing balance is -1000.00",
+                "Money check: account 2000 has the previous year's balance 0, last year's closing balance is -1000.00",
+                "Money check: account 7000 closes last year with 50.00 and is not in the new year"}));
   EXPECT_EQ(Utf8(rates.GetAt(0)->GetField(dbl::rate::kRateOpening)), "1.200000");
   EXPECT_EQ(Utf8(rates.GetAt(1)->GetField(dbl::rate::kRateOpening)), "0.97");
   EXPECT_EQ(Utf8(rates.GetAt(2)->GetField(dbl::rate::kRateOpening)), "1.41");
@@ -670,6 +687,142 @@ TEST_F(OpeningBalancesTest, UndoRestoresAccountsRatesAndName) {
   ASSERT_TRUE(thisYear->GetUndoHistory().Redo());
   thisYear->RefreshComputedData();
   EXPECT_EQ(state(), after);
+}
+
+// A carry from a last year whose kept totals are not what its rows give is
+// named by the money check: the balance-sheet account 1000 opens, and keeps
+// as previous year's balance, what its total kept; the revenue account
+// 3000, which opens with nothing, keeps it as previous year's balance.
+// Update opening balances then does not answer done. From the books
+// rechecked, both paths name nothing, with the result allocated to 2900.
+TEST_F(OpeningBalancesTest, ACarryOtherThanLastYearsClosingBalanceIsNamed) {
+  ContDoppia& old = MakeBooks();
+  lastYear = file;
+  ASSERT_TRUE(lastYear->SaveAs(W(dir / "2025.ac2"), false, false));
+  ASSERT_EQ(Cell(*lastYear, "1000", account::kBalance), "1470.00");
+  ASSERT_EQ(Cell(*lastYear, "3000", account::kBalance), "-700.00");
+  // Totals kept otherwise than the rows give them: 40.00 more on each.
+  const auto keepWrongTotals = [&] {
+    for (const auto& row : old.GetAccounts()->GetRows()) {
+      const std::string code = Utf8(row->GetField(account::kAccount));
+      if (code == "1000") row->SetField(account::kBalance, W("1510.00"));
+      if (code == "3000") row->SetField(account::kBalance, W("-740.00"));
+    }
+  };
+  const std::vector<std::string> named = {
+      "Money check: account 1000 opens with 1510.00, last year's closing balance is 1470.00",
+      "Money check: account 1000 has the previous year's balance 1510.00, last year's closing balance is "
+      "1470.00",
+      "Money check: account 3000 has the previous year's balance -740.00, last year's closing balance is "
+      "-700.00"};
+  user.carryForward.edit = [](Record& record) { record.account[0] = W("2900"); };
+  keepWrongTotals();
+  messages.Clear();
+  thisYear = old.CmdCreateNewYear();
+  ASSERT_NE(thisYear, nullptr);
+  EXPECT_EQ(MoneyCheckTexts(messages), named);
+  // What the carry writes is kept as it was.
+  EXPECT_EQ(Cell(*thisYear, "1000", account::kOpening), "1510.00");
+  EXPECT_EQ(Cell(*thisYear, "3000", account::kPrior), "-740.00");
+
+  // From last year rechecked the update carries its closing balances.
+  ASSERT_TRUE(thisYear->SaveAs(W(dir / "2026.ac2"), false, false));
+  old.RecheckAll();
+  ContDoppia& next = Kind(*thisYear);
+  user.carryForward.edit = nullptr;
+  user.TypePreviousYearFile("2025.ac2");
+  messages.Clear();
+  EXPECT_TRUE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages), std::vector<std::string>{});
+  EXPECT_EQ(Cell(*thisYear, "1000", account::kOpening), "1470.00");
+  EXPECT_EQ(Cell(*thisYear, "3000", account::kOpening), "");
+  EXPECT_EQ(Cell(*thisYear, "2900", account::kOpening), "-470.00");
+  EXPECT_EQ(Utf8(next.GetBaseData().DifferenzaSaldiIniziali), "");
+
+  keepWrongTotals();
+  messages.Clear();
+  EXPECT_FALSE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages), named);
+  EXPECT_EQ(Cell(*thisYear, "1000", account::kOpening), "1510.00");
+
+  // A new year made from the books rechecked names nothing.
+  old.RecheckAll();
+  messages.Clear();
+  QulCartella* again = old.CmdCreateNewYear();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(MoneyCheckTexts(messages), std::vector<std::string>{});
+  EXPECT_EQ(Cell(*again, "1000", account::kOpening), "1470.00");
+  EXPECT_EQ(Cell(*again, "2900", account::kOpening), "-470.00");
+}
+
+// In a multi-currency file an account in a foreign currency is compared in
+// its currency (its opening in base currency follows the new opening rate,
+// and the exchange difference left unposted is the kind's to tell): a
+// correct carry with the result allocated names nothing in either path; a
+// closing balance in currency kept otherwise than last year's rows give it
+// is named in the account's currency, and the update does not answer done;
+// so is the result allocated to an account now kept in another currency.
+TEST_F(OpeningBalancesTest, ForeignCurrencyOpeningsAreComparedInTheirCurrency) {
+  ContDoppia& old = MakeBooks(TipoCartella(100, 120, 100));
+  Riga euro = Transaction("20250110", "1010", "2000", "105.00");
+  euro.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
+  euro.SetField(dbl::trans::kAmountCurrency, W("100.00"));
+  euro.SetField(dbl::trans::kExchangeRate, W("1.05"));
+  AddTransaction(euro);
+  Riga back = Transaction("20250111", "2000", "1010", "21.00");
+  back.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
+  back.SetField(dbl::trans::kAmountCurrency, W("20.00"));
+  back.SetField(dbl::trans::kExchangeRate, W("1.05"));
+  AddTransaction(back);
+  old.GetExchangeRates()->SetCellValue(0, dbl::rate::kRate, W("1.10"));
+  old.RecheckAll();
+  lastYear = file;
+  ASSERT_TRUE(lastYear->SaveAs(W(dir / "2025.ac2"), false, false));
+  ASSERT_EQ(Cell(*lastYear, "1010", account::kBalanceCurrency), "80.00");
+  ASSERT_EQ(Cell(*lastYear, "1010", account::kBalance), "84.00");
+
+  user.carryForward.edit = [](Record& record) { record.account[0] = W("2900"); };
+  messages.Clear();
+  thisYear = old.CmdCreateNewYear();
+  ASSERT_NE(thisYear, nullptr);
+  EXPECT_EQ(MoneyCheckTexts(messages), std::vector<std::string>{});
+  EXPECT_EQ(Cell(*thisYear, "1010", account::kOpeningCurrency), "80.00");
+  EXPECT_EQ(Cell(*thisYear, "1010", account::kOpening), "88.00");
+  EXPECT_EQ(Cell(*thisYear, "1010", account::kPrior), "84.00");
+  EXPECT_EQ(Cell(*thisYear, "2900", account::kOpening), "-470.00");
+  ASSERT_TRUE(thisYear->SaveAs(W(dir / "2026.ac2"), false, false));
+
+  ContDoppia& next = Kind(*thisYear);
+  user.carryForward.edit = nullptr;
+  user.TypePreviousYearFile("2025.ac2");
+  messages.Clear();
+  EXPECT_TRUE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages), std::vector<std::string>{});
+  EXPECT_EQ(Cell(*thisYear, "1010", account::kOpeningCurrency), "80.00");
+  EXPECT_EQ(Cell(*thisYear, "2900", account::kOpening), "-470.00");
+
+  for (const auto& row : old.GetAccounts()->GetRows()) {
+    if (Utf8(row->GetField(account::kAccount)) == "1010") row->SetField(account::kBalanceCurrency, W("120.00"));
+  }
+  messages.Clear();
+  EXPECT_FALSE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages),
+            std::vector<std::string>{"Money check: account 1010 opens with EUR 120.00, the carry gives EUR 80.00"});
+  EXPECT_EQ(Cell(*thisYear, "1010", account::kOpeningCurrency), "120.00");
+
+  // The allocation account kept in EUR this year: the result in base
+  // currency goes into its opening in EUR, which is named.
+  old.RecheckAll();
+  int row = -1;
+  ASSERT_TRUE(next.FindAccountInAccounts(W("2900"), row));
+  next.GetAccounts()->SetCellValue(row, account::kCurrency, W("EUR"));
+  next.RecheckAll();
+  messages.Clear();
+  EXPECT_FALSE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages),
+            std::vector<std::string>{
+                "Money check: account 2900 opens with -517.00, the carry gives -470.00 (last year's closing "
+                "balance 0)"});
 }
 
 // --- Exchange-rate variation ---

@@ -23,10 +23,11 @@
 # lacks) is refused by its line before it goes in, never inserted and named
 # afterwards.
 #
-# The primitives that carry a cash book's or income/expense file's closing
-# balances into a year's openings (_carrying) have a second door too: every
-# file that calls one must have its money check compare the openings with
-# last year's closing balances (_carryChecks).
+# The primitives that carry a book's closing balances into a year's openings
+# (_carrying: a cash book's or income/expense file's, and a double-entry
+# file's with its result allocated) have a second door too: every file that
+# calls one must have its money check compare the openings with last year's
+# closing balances (_carryChecks).
 
 set(_primitives
   "InsertImportedRows|importexport/ImportaBase.h|declares"
@@ -59,7 +60,7 @@ set(_primitives
 
 set(_inserting InsertImportedRows)
 set(_refusals RefuseUnbookedImportRows CheckImportedTransactionCodes)
-set(_carrying CarryBalancesToNewYear TakeOverOpeningBalances)
+set(_carrying CarryBalancesToNewYear TakeOverOpeningBalances TakeOverBalances AllocateResult)
 set(_carryChecks ExpectCarriedFrom)
 
 if(NOT SOURCE_DIR)
