@@ -191,6 +191,18 @@ double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::ste
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// What Build does with the previous year, both files already open: the
+// transactions of this year and of the previous one, with opening amounts.
+void BuildWithPreviousYear(JournalTransactions& journal, QulCartella& current, QulCartella& previous) {
+  journal.GetParam().addOpeningAmounts = true;
+  journal.GetParam().addTransactions = true;
+  JournalBuilder(&Kind(current), &journal).Run(CStringW(u"C"));
+  JournalBuilder(&Kind(previous), &journal).Run(CStringW(u"P1"));
+  journal.BuildAccountInfo();
+  journal.AssignSections();
+  journal.CompleteRows();
+}
+
 void BM_JournalWithPreviousYear(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
   HugePageScope::AllowHugePages(state.range(1) != 0);
@@ -208,15 +220,8 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     const double before = ResidentMegabytes();
     const ProcessUsage u0 = ProcessUsage::Now();
     const auto t0 = std::chrono::steady_clock::now();
-    // What Build does with the previous year, the file already open.
     JournalTransactions journal(&Kind(*current));
-    journal.GetParam().addOpeningAmounts = true;
-    journal.GetParam().addTransactions = true;
-    JournalBuilder(&Kind(*current), &journal).Run(CStringW(u"C"));
-    JournalBuilder(&Kind(*previous), &journal).Run(CStringW(u"P1"));
-    journal.BuildAccountInfo();
-    journal.AssignSections();
-    journal.CompleteRows();
+    BuildWithPreviousYear(journal, *current, *previous);
     const auto t1 = std::chrono::steady_clock::now();
     const ProcessUsage u1 = ProcessUsage::Now();
     buildCpu += u1.cpuMs - u0.cpuMs;
@@ -305,13 +310,7 @@ void BM_JournalShow(benchmark::State& state) {
     state.PauseTiming();
     const double before = BenchMemory::ResetPeakMemory();
     JournalTransactions journal(&Kind(*current));
-    journal.GetParam().addOpeningAmounts = true;
-    journal.GetParam().addTransactions = true;
-    JournalBuilder(&Kind(*current), &journal).Run(CStringW(u"C"));
-    JournalBuilder(&Kind(*previous), &journal).Run(CStringW(u"P1"));
-    journal.BuildAccountInfo();
-    journal.AssignSections();
-    journal.CompleteRows();
+    BuildWithPreviousYear(journal, *current, *previous);
     const double built = BenchMemory::ResetPeakMemory();
     journalRows = built - before;
     state.ResumeTiming();
