@@ -201,7 +201,6 @@ void JournalBase::FreeRows() {
 
 void JournalBase::RemoveAllRows() {
   FreeRows();
-  m_rowCount = 0;
   m_lastRowId = 0;
   m_states.resize(1);
   m_tableRows.RemoveAll();

@@ -39,6 +39,17 @@ std::vector<std::string> MoneyCheckTexts(const savetest::ScopedMessages& message
   return found;
 }
 
+// A transaction in EUR at the rate 1.05: its amount in currency and the
+// base amount it gives.
+Riga EuroTransaction(const std::string& date, const std::string& debit, const std::string& credit,
+                     const std::string& amount, const std::string& amountCurrency) {
+  Riga row = Transaction(date, debit, credit, amount);
+  row.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
+  row.SetField(dbl::trans::kAmountCurrency, W(amountCurrency));
+  row.SetField(dbl::trans::kExchangeRate, W("1.05"));
+  return row;
+}
+
 // --- The record ---
 
 // Every field lands under its key: the pairs at their absolute keys, the
@@ -498,10 +509,7 @@ TEST_F(YearEndTest, FailedOrForeignCopyIsTold) {
 // becomes the closing rate and the opening in base currency follows.
 TEST_F(YearEndTest, MultiCurrencyOpeningsFollowTheClosingRate) {
   ContDoppia& kind = MakeBooks(TipoCartella(100, 120, 100));
-  Riga euro = Transaction("20250110", "1010", "2000", "105.00");
-  euro.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
-  euro.SetField(dbl::trans::kAmountCurrency, W("100.00"));
-  euro.SetField(dbl::trans::kExchangeRate, W("1.05"));
+  Riga euro = EuroTransaction("20250110", "1010", "2000", "105.00", "100.00");
   AddTransaction(euro);
   kind.GetExchangeRates()->SetCellValue(0, dbl::rate::kRate, W("1.10"));
   kind.RecheckAll();
@@ -764,15 +772,9 @@ TEST_F(OpeningBalancesTest, ACarryOtherThanLastYearsClosingBalanceIsNamed) {
 // so is the result allocated to an account now kept in another currency.
 TEST_F(OpeningBalancesTest, ForeignCurrencyOpeningsAreComparedInTheirCurrency) {
   ContDoppia& old = MakeBooks(TipoCartella(100, 120, 100));
-  Riga euro = Transaction("20250110", "1010", "2000", "105.00");
-  euro.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
-  euro.SetField(dbl::trans::kAmountCurrency, W("100.00"));
-  euro.SetField(dbl::trans::kExchangeRate, W("1.05"));
+  Riga euro = EuroTransaction("20250110", "1010", "2000", "105.00", "100.00");
   AddTransaction(euro);
-  Riga back = Transaction("20250111", "2000", "1010", "21.00");
-  back.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
-  back.SetField(dbl::trans::kAmountCurrency, W("20.00"));
-  back.SetField(dbl::trans::kExchangeRate, W("1.05"));
+  Riga back = EuroTransaction("20250111", "2000", "1010", "21.00", "20.00");
   AddTransaction(back);
   old.GetExchangeRates()->SetCellValue(0, dbl::rate::kRate, W("1.10"));
   old.RecheckAll();
@@ -843,10 +845,7 @@ class ExchangeVariationTest : public YearEndTest {
     kind.FindAccountInAccounts(W("1010"), row);
     rows.GetAt(row)->SetField(account::kDescription, W("Bank EUR"));
     for (const char* debit : {"1010", "2000"}) {
-      Riga euro = Transaction("20250110", debit, debit[0] == '1' ? "2000" : "2010", "105.00");
-      euro.SetField(dbl::trans::kExchangeCurrency, W("EUR"));
-      euro.SetField(dbl::trans::kAmountCurrency, W("100.00"));
-      euro.SetField(dbl::trans::kExchangeRate, W("1.05"));
+      Riga euro = EuroTransaction("20250110", debit, debit[0] == '1' ? "2000" : "2010", "105.00", "100.00");
       AddTransaction(euro);
     }
     kind.GetExchangeRates()->GetRows().GetAt(0)->SetField(dbl::rate::kRate, W("1.10"));
