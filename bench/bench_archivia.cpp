@@ -22,7 +22,8 @@
 // the archive took (all its threads) and main_cpu_s that of its main
 // thread: on a loaded machine these vary less than the wall time.
 //
-// The command-line peer on the same transactions (LedgerReg/<transactions>):
+// The command-line peer on the same transactions (LedgerReg/<transactions>,
+// and LedgerCsv/<transactions> beside the Excel archive):
 // the book made as above is written as a ledger journal (one entry per
 // transaction: its date, its row number as payee, the debit account with the
 // amount and the credit account), then `ledger reg` of it runs as a process
@@ -302,7 +303,9 @@ bool WriteLedgerJournal(QulCartella& book, const std::string& path) {
   return static_cast<bool>(out.flush());
 }
 
-void BM_LedgerReg(benchmark::State& state) {
+// `ledger <report>` of the book's journal: reg beside the PDF archive, csv
+// beside the Excel one.
+void LedgerReport(benchmark::State& state, const char* report) {
   const char* ledger = "/usr/bin/ledger";
   if (::access(ledger, X_OK) != 0) {
     state.SkipWithError("no ledger program");
@@ -324,7 +327,7 @@ void BM_LedgerReg(benchmark::State& state) {
     if (child == 0) {
       const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(127);
-      ::execl(ledger, ledger, "-f", journal.c_str(), "reg", static_cast<char*>(nullptr));
+      ::execl(ledger, ledger, "-f", journal.c_str(), report, static_cast<char*>(nullptr));
       ::_exit(127);
     }
     int status = 0;
@@ -333,7 +336,7 @@ void BM_LedgerReg(benchmark::State& state) {
                      WEXITSTATUS(status) == 0;
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!ran) {
-      state.SkipWithError("ledger reg failed");
+      state.SkipWithError("ledger failed");
       break;
     }
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -345,10 +348,14 @@ void BM_LedgerReg(benchmark::State& state) {
   std::remove(output.c_str());
 }
 
+void BM_LedgerReg(benchmark::State& state) { LedgerReport(state, "reg"); }
+void BM_LedgerCsv(benchmark::State& state) { LedgerReport(state, "csv"); }
+
 }  // namespace
 
 BENCHMARK(BM_PdfLibraryPages)->Args({58204, 0})->Args({58204, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LedgerReg)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LedgerCsv)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ArchiveAccounting)
     ->ArgsProduct({{ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel, ExportFormat::kPdf},
                    {10000, 100000},

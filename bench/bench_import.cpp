@@ -106,6 +106,14 @@ class BenchImportDialogs : public IImportDialogs {
   std::string m_path;
 };
 
+// The check the import gives the rows it read (ReadRowsWithHeaders): each
+// value as the table's cell, the refused rows taken out.
+void CheckTextRows(BDTabDati* table, const ImportTextOrigins& origins, RigaList& rows) {
+  ImportRefusals refusals;
+  const std::vector<char> refused = CheckImportedValues(table, origins, 0, origins.headerFields, rows, 0, refusals);
+  RemoveRefusedRows(rows, 0, refused);
+}
+
 double PlainReadMs(const std::string& path) {
   const Clock::time_point start = Clock::now();
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -165,12 +173,13 @@ void BM_ImportPhases(benchmark::State& state) {
       CStringW text;
       if (!ReadImportText(CStringW::FromStdUtf8(path), false, true, text)) return false;
       RigaList rows;
+      ImportTextOrigins origins;
       ReadTextRows(table, text, DetectSeparator(text), rows,
-                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true);
+                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true, &origins);
       text.Empty();
       out[0] = Ms(start);
       start = Clock::now();
-      CheckImportedValues(table, 0, rows);
+      CheckTextRows(table, origins, rows);
       out[1] = Ms(start);
       start = Clock::now();
       kind.CompleteRows(acc::table::kTransactions, rows);
@@ -209,10 +218,11 @@ void BM_ImportInsertRowByRow(benchmark::State& state) {
       CStringW text;
       if (!ReadImportText(CStringW::FromStdUtf8(path), false, true, text)) return false;
       RigaList rows;
+      ImportTextOrigins origins;
       ReadTextRows(table, text, DetectSeparator(text), rows,
-                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true);
+                   [](ContCampo& header) { RenameImportHeaderAliases(header, true); }, true, &origins);
       text.Empty();
-      CheckImportedValues(table, 0, rows);
+      CheckTextRows(table, origins, rows);
       kind.CompleteRows(acc::table::kTransactions, rows);
       const Clock::time_point start = Clock::now();
       file->InsertRows(table, static_cast<int>(StringIds::kUndoImportTransactions), true, rows, -1);
