@@ -20,7 +20,9 @@
 //
 // Counters (each the median over the iterations): open_ms; read_ms, the
 // plain read; open_per_read = open / read; digest_ms, the plain digest;
-// open_per_digest = open / digest (at least 1); open_cpu_ms, the process's CPU
+// open_per_digest = open / digest (at least 1); sha256sum_ms, the
+// command sha256sum of the file run as a process, and open_per_sha256sum =
+// open / sha256sum (the goal: at most 1.5); open_cpu_ms, the process's CPU
 // time during the open (all its threads); book_MB, the resident memory of
 // the open book; peak_MB, the peak during the open; file_MB.
 //
@@ -31,8 +33,11 @@
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/sha.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -56,7 +61,7 @@ using BenchSavedBooks::Folder;
 using BenchSavedBooks::Median;
 using BenchSavedBooks::Seconds;
 
-constexpr size_t kFigures = 7;
+constexpr size_t kFigures = 8;
 
 // The CPU time of the whole process (every thread) so far, in seconds.
 double ProcessCpuSeconds() {
@@ -108,6 +113,26 @@ double TimedPlainDigest(const std::string& path) {
   return Seconds(start);
 }
 
+// `sha256sum` of the file as a process of its own (the file in the page
+// cache already), timed from its start to its end: the command a user would
+// compare the open with; 0 when it did not run.
+double TimedSha256sum(const std::string& path) {
+  const char* program = "/usr/bin/sha256sum";
+  if (::access(program, X_OK) != 0) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(127);
+    ::execl(program, program, path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const double seconds = Seconds(start);
+  return ran ? seconds : 0;
+}
+
 void BM_OpenSavedBook(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
   EngineGlobals();
@@ -119,6 +144,7 @@ void BM_OpenSavedBook(benchmark::State& state) {
   std::array<std::vector<double>, kFigures> runs;
   std::vector<double> ratios;
   std::vector<double> digestRatios;
+  std::vector<double> sha256sumRatios;
   for (auto _ : state) {
     // open seconds, read seconds, open CPU seconds, book, peak, file,
     // digest seconds
@@ -137,6 +163,7 @@ void BM_OpenSavedBook(benchmark::State& state) {
       const double second = TimedPlainRead(book);
       result[1] = (first + second) / 2;
       result[6] = TimedPlainDigest(book);
+      result[7] = TimedSha256sum(book);
       return file != nullptr && first > 0 && second > 0 && result[6] > 0;
     });
     if (!done) {
@@ -147,6 +174,7 @@ void BM_OpenSavedBook(benchmark::State& state) {
     for (size_t i = 0; i < kFigures; ++i) runs[i].push_back(figures[i]);
     ratios.push_back(figures[0] / figures[1]);
     digestRatios.push_back(figures[0] / figures[6]);
+    if (figures[7] > 0) sha256sumRatios.push_back(figures[0] / figures[7]);
   }
   if (runs[0].empty()) return;
   state.counters["open_ms"] = Median(runs[0]) * 1000.0;
@@ -154,6 +182,10 @@ void BM_OpenSavedBook(benchmark::State& state) {
   state.counters["open_per_read"] = Median(ratios);
   state.counters["digest_ms"] = Median(runs[6]) * 1000.0;
   state.counters["open_per_digest"] = Median(digestRatios);
+  if (!sha256sumRatios.empty()) {
+    state.counters["sha256sum_ms"] = Median(runs[7]) * 1000.0;
+    state.counters["open_per_sha256sum"] = Median(sha256sumRatios);
+  }
   state.counters["open_cpu_ms"] = Median(runs[2]) * 1000.0;
   state.counters["book_MB"] = Median(runs[3]);
   state.counters["peak_MB"] = Median(runs[4]);
