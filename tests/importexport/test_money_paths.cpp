@@ -256,6 +256,44 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
 
 namespace {
 
+// VAT codes brought in by the command as the import dialog takes them: a
+// code the table holds, a code given twice in the text and a code whose VAT
+// account the book lacks are refused by their line; the others come in.
+TEST_F(MoneyPaths, CommandImportOfVatCodesRefusesDoubledCodesAndMissingAccounts) {
+  MakeBook(TipoCartella(100, 110, 100));
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V8"}, {acc::vatcode::kVatRate, "8.00"},
+                          {acc::vatcode::kVatAccount, "1020"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  std::string log;
+  CmdExecute_param params = ImportSaving("VatCodes",
+                                         "VatCode\tDescription\tVatRate\tVatAccount\r\n"
+                                         "V1\tTen\t10\t1020\r\n"
+                                         "V1\tTwenty\t20\t1020\r\n"
+                                         "V2\tNo account\t8\t9999\r\n"
+                                         "V8\tAgain\t7\t1020\r\n",
+                                         log);
+  EXPECT_EQ(params.errorCode, 16) << log;
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
+            "[VAT codes : Line 3, Column VAT Code] \"V1\" This VAT/Sales tax code already exists\n"
+            "[VAT codes : Line 4, Column VAT account] \"9999\" VAT/Sales tax account not found\n"
+            "[VAT codes : Line 5, Column VAT Code] \"V8\" This VAT/Sales tax code already exists\n");
+  EXPECT_EQ(Cell("VatCodes", "VatCode=V1", "VatRate"), "10.00");
+  EXPECT_EQ(Cell("VatCodes", "VatCode=V8", "VatRate"), "8.00");
+  EXPECT_EQ(Cell("VatCodes", "VatCode=V2", "VatRate"), "");
+}
+
 // In a VAT book a written VAT rate or VAT amount that is not the code's is
 // refused (the book would replace it); the code's own values come in.
 TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
