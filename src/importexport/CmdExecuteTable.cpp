@@ -438,11 +438,16 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
     // VAT codes as the import dialog takes them: a code given twice, or one
     // whose VAT account the book lacks, stays out.
     const bool checkVatCodes = accounting != nullptr && table == accounting->GetVatCodes();
+    // Accounts of a multi-currency book: a written base opening the book
+    // would replace stays out.
+    ContDoppia* doubleEntry = accounting != nullptr ? accounting->AsContDoppia() : nullptr;
+    const bool checkOpenings = doubleEntry != nullptr && table == accounting->GetAccounts();
     std::unordered_set<std::u16string> vatCodes;
     const int32_t refused = KeepWholeImportedRows(
         table, mode, origins, referenceFields, maxFields, rows, refusals,
         [&](const Riga& row, int32_t line, ImportRefusals& out) {
           if (checkVatCodes) return CheckImportedVatCodeRow(*accounting, row, line, out, vatCodes);
+          if (checkOpenings) return CheckImportedAccountOpening(*doubleEntry, row, line, out);
           return !checkCodes || CheckImportedTransactionCodes(*accounting, row, line, out);
         });
     refusals.Send(table);

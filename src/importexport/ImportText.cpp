@@ -878,9 +878,12 @@ bool ImportKeepsComputedColumn(int tableId, int column) {
   // The split of the amount the VAT code gives (its rate, taxable amount,
   // VAT, card commission, deductible and non-deductible VAT and VAT
   // account); the exchange multiplier of a transaction (the direction its
-  // written rate is read in).
+  // written rate is read in); an account's opening in the basic currency.
   using namespace acc::trans;
   if (column == kVatRate || column == kVatAmount) return true;
+  // An account's base opening, which a multi-currency book computes from
+  // its opening in the account's currency.
+  if (tableId == acc::table::kAccounts) return column == dbl::account::kOpening;
   // The other columns' numbers name other values outside the transactions.
   if (tableId != acc::table::kTransactions) return false;
   switch (column) {
