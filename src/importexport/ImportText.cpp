@@ -438,6 +438,19 @@ bool ReadImportText(const CStringW& fileName, bool clipboard, bool utf8, CString
     }
     return false;
   }
+  // Without a byte-order mark the bytes tell the encoding: UTF-8 where they
+  // are UTF-8 (a file read otherwise would come in garbled), else
+  // Windows-1252, which every byte is a letter of (read as UTF-8, they
+  // would come in as replacement characters). The choice of UTF-8 or ANSI
+  // decides only plain ASCII, the same either way; where UTF-8 was asked
+  // for and the bytes are not, the messages say how the file was read.
+  if (!TextBytesHaveByteOrderMark(bytes)) {
+    const TextBytesKind kind = ClassifyTextBytes(bytes);
+    if (kind == TextBytesKind::kOther && utf8) {
+      GetMsgMgr()->AddMsgIdItem(nullptr, fileName, StringIds::kMsgImportReadAsAnsi);
+    }
+    if (kind != TextBytesKind::kAscii) utf8 = kind == TextBytesKind::kUtf8;
+  }
   DecodeTextBytes(bytes, text, utf8);
   return true;
 }

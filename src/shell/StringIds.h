@@ -832,6 +832,7 @@ inline constexpr unsigned kMsgMt940NotContinued = 20181;     // "Statement @1: t
 inline constexpr unsigned kMsgMt940Gap = 21860;               // "Statement @1: the opening balance @2 is not the closing balance @3 of statement @4 ..."
 inline constexpr unsigned kMsgMt940CurrencyChanged = 21861;   // "Statement @1: the opening balance is in @2 and the closing balance in @3; ..."
 inline constexpr unsigned kMsgMt940NoBookCurrency = 21862;    // "The statement is in @1 and the book has no basic currency: ..."
+inline constexpr unsigned kMsgImportReadAsAnsi = 21863;       // "The file is not in UTF-8: it was read as Windows-1252 (Western European)"
 inline constexpr unsigned kMsgImportHeaderTwice = 20182;     // "The header names this column twice; ..."
 inline constexpr unsigned kMsgImportHeaderUnknown = 20183;   // "The header names no column of the table ..."
 inline constexpr unsigned kMsgNoCommandSocket = 3094;        // "Commands from other programs are off: ..."
