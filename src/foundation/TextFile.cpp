@@ -69,6 +69,50 @@ void DecodeTextBytes(const std::string& bytes, CStringWBase& output, bool utf8) 
   }
 }
 
+TextBytesKind ClassifyTextBytes(std::string_view bytes) {
+  bool wide = false;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    wide = true;
+    size_t length = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      min = 0x80;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      min = 0x800;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      min = 0x10000;
+      code = lead & 0x07u;
+    } else {
+      return TextBytesKind::kOther;
+    }
+    if (i + length > bytes.size()) return TextBytesKind::kOther;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0u) != 0x80u) return TextBytesKind::kOther;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return TextBytesKind::kOther;
+    i += length;
+  }
+  return wide ? TextBytesKind::kUtf8 : TextBytesKind::kAscii;
+}
+
+bool TextBytesHaveByteOrderMark(std::string_view bytes) {
+  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE");
+}
+
 bool ReadFileBytes(const CStringWBase& path, CStringA& output) {
   std::string bytes;
   output.Empty();

@@ -8,6 +8,7 @@
 // written completely; nothing throws.
 
 #include <string>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 
@@ -18,3 +19,11 @@ bool ReadTextFile(const CStringWBase& path, CStringWBase& output, bool utf8);
 bool WriteTextFile(const CStringWBase& path, const CStringWBase& text, bool utf8);
 // The decoding step of ReadTextFile, for bytes already in memory.
 void DecodeTextBytes(const std::string& bytes, CStringWBase& output, bool utf8);
+// What bytes without a byte-order mark are: plain ASCII (the same in every
+// encoding read here), UTF-8 without a fault (no overlong forms, no
+// surrogates, nothing above U+10FFFF) holding at least one byte above 0x7F,
+// or anything else (a single-byte code page such as Windows-1252).
+enum class TextBytesKind { kAscii, kUtf8, kOther };
+TextBytesKind ClassifyTextBytes(std::string_view bytes);
+// True when the bytes begin with a byte-order mark (UTF-8 or UTF-16).
+bool TextBytesHaveByteOrderMark(std::string_view bytes);

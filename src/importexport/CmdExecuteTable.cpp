@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "importexport/DefStrutDatiExport.h"
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
+#include "importexport/ImportaCodiciIva.h"
 #include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
@@ -433,9 +435,19 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
     ImportRefusals refusals;
     ContBase* accounting = dynamic_cast<ContBase*>(file->GetAction());
     const bool checkCodes = structure.soloCodiciNoti && accounting != nullptr && table == accounting->GetTransactions();
+    // VAT codes as the import dialog takes them: a code given twice, or one
+    // whose VAT account the book lacks, stays out.
+    const bool checkVatCodes = accounting != nullptr && table == accounting->GetVatCodes();
+    // Accounts of a multi-currency book: a written base opening the book
+    // would replace stays out.
+    ContDoppia* doubleEntry = accounting != nullptr ? accounting->AsContDoppia() : nullptr;
+    const bool checkOpenings = doubleEntry != nullptr && table == accounting->GetAccounts();
+    std::unordered_set<std::u16string> vatCodes;
     const int32_t refused = KeepWholeImportedRows(
         table, mode, origins, referenceFields, maxFields, rows, refusals,
         [&](const Riga& row, int32_t line, ImportRefusals& out) {
+          if (checkVatCodes) return CheckImportedVatCodeRow(*accounting, row, line, out, vatCodes);
+          if (checkOpenings) return CheckImportedAccountOpening(*doubleEntry, row, line, out);
           return !checkCodes || CheckImportedTransactionCodes(*accounting, row, line, out);
         });
     refusals.Send(table);

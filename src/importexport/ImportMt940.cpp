@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -297,6 +298,18 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
   // (":60M:") must repeat.
   bool partClosed = false;
   Decimal partClosing;
+  // The account of the statement being read (":25:"), and the last final
+  // closing balance (":62F:") read of each account with its statement: the
+  // account's next statement opens with it.
+  CStringW account;
+  CStringW openingCurrency;
+  std::vector<std::pair<CStringW, std::pair<Decimal, CStringW>>> lastClosing;
+  const auto findClosing = [&lastClosing](const CStringW& of) {
+    for (auto& entry : lastClosing) {
+      if (entry.first == of) return &entry.second;
+    }
+    return static_cast<std::pair<Decimal, CStringW>*>(nullptr);
+  };
   // A statement still open when the next one begins, or at the end, has
   // lost its closing balance: the file was cut short.
   const auto endCut = [&]() {
@@ -327,7 +340,8 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
       number.Empty();
       closed = false;
     } else if (Mt940StartsWith(line, u":25:")) {
-      if (statements != nullptr) addDifferent(statements->accounts, Mt940Trimmed(line.substr(4)));
+      account = Mt940Trimmed(line.substr(4));
+      if (statements != nullptr) addDifferent(statements->accounts, account);
     } else if (Mt940StartsWith(line, u":28C:")) {
       number = Mt940Trimmed(line.substr(5));
     } else if (Mt940StartsWith(line, u":60F:") || Mt940StartsWith(line, u":60M:")) {
@@ -353,6 +367,19 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
         addFault(std::move(continued));
       }
       partClosed = false;
+      openingCurrency = currency;
+      if (checking && Mt940StartsWith(line, u":60F:")) {
+        const std::pair<Decimal, CStringW>* previous = findClosing(account);
+        if (previous != nullptr && !(statement.opening == previous->first)) {
+          Mt940Fault gap;
+          gap.kind = Mt940Fault::kGap;
+          gap.statement = statement.statement;
+          gap.before = previous->second;
+          gap.opening = statement.opening;
+          gap.closing = previous->first;
+          addFault(std::move(gap));
+        }
+      }
       if (checking) {
         if (statements != nullptr) addDifferent(statements->currencies, currency);
       } else {
@@ -370,9 +397,25 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
         addFault(std::move(unread));
       } else {
         if (statements != nullptr) addDifferent(statements->currencies, currency);
-        if (checking && !(statement.opening + statement.movements == statement.closing)) addFault(statement);
+        if (checking && currency.HasText() && openingCurrency.HasText() && !(currency == openingCurrency)) {
+          Mt940Fault changed;
+          changed.kind = Mt940Fault::kCurrencyChanged;
+          changed.statement = statement.statement;
+          changed.openingCurrency = openingCurrency;
+          changed.closingCurrency = currency;
+          addFault(std::move(changed));
+        } else if (checking && !(statement.opening + statement.movements == statement.closing)) {
+          addFault(statement);
+        }
         partClosed = Mt940StartsWith(line, u":62M:");
         partClosing = statement.closing;
+        if (checking && Mt940StartsWith(line, u":62F:")) {
+          if (std::pair<Decimal, CStringW>* previous = findClosing(account)) {
+            *previous = {statement.closing, statement.statement};
+          } else {
+            lastClosing.push_back({account, {statement.closing, statement.statement}});
+          }
+        }
       }
       inStatement = false;
       checking = false;
@@ -411,45 +454,7 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
   return anyMovement;
 }
 
-bool Mt940LooksUtf8(const std::string& bytes) {
-  bool wide = false;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    wide = true;
-    size_t length = 0;
-    unsigned min = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      min = 0x80;
-      code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      min = 0x800;
-      code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      min = 0x10000;
-      code = lead & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return wide;
-}
+bool Mt940LooksUtf8(const std::string& bytes) { return ClassifyTextBytes(bytes) == TextBytesKind::kUtf8; }
 
 // --- ImportaMovimenti ---
 
@@ -472,9 +477,10 @@ void AddMt940Message(const CStringW& fileName, unsigned id, std::initializer_lis
   messages->AddMessage(TipoMessaggio(nullptr, -1, 0, fileName, message, static_cast<int>(id)));
 }
 
+// A count or a line number as digits ("0" too).
 CStringW Mt940IntText(int value) {
   CStringW text;
-  text.SetInt(value);
+  text.SetInt(value, true);
   return text;
 }
 
@@ -502,10 +508,15 @@ int Mt940BookDecimals(ContBase& kind) {
   return column != nullptr ? column->GetTipoDato().GetDecimals() : 2;
 }
 
-// The decimals of an amount text as the reader writes it ("1.234").
+// The decimals an amount text as the reader writes it ("1.234", "1500.00")
+// needs: trailing zeros do not count, as the bank's "1500," and "1500,00"
+// are the same whole amount.
 int Mt940TextDecimals(std::u16string_view amount) {
   const size_t point = amount.find(u'.');
-  return point == std::u16string_view::npos ? 0 : static_cast<int>(amount.size() - point - 1);
+  if (point == std::u16string_view::npos) return 0;
+  size_t end = amount.size();
+  while (end > point + 1 && amount[end - 1] == u'0') --end;
+  return static_cast<int>(end - point - 1);
 }
 
 }  // namespace
@@ -565,6 +576,15 @@ bool ImportaMovimenti::ImportMt940() {
           AddMt940Message(m_fileName, StringIds::kMsgMt940NotContinued,
                           {fault.statement, Mt940Amount(fault.opening, true), Mt940Amount(fault.closing, true)});
           break;
+        case Mt940Fault::kGap:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940Gap,
+                          {fault.statement, Mt940Amount(fault.opening, true), Mt940Amount(fault.closing, true),
+                           fault.before});
+          break;
+        case Mt940Fault::kCurrencyChanged:
+          AddMt940Message(m_fileName, StringIds::kMsgMt940CurrencyChanged,
+                          {fault.statement, fault.openingCurrency, fault.closingCurrency});
+          break;
         case Mt940Fault::kBalances:
           AddMt940Message(m_fileName, StringIds::kMsgMt940Balances,
                           {fault.statement, Mt940Amount(fault.opening, true), Mt940Amount(fault.movements, true),
@@ -603,6 +623,18 @@ bool ImportaMovimenti::ImportMt940() {
     refused = true;
   }
   if (refused) return false;
+  // Each amount now fits the book's decimals: it is written with them (the
+  // reader writes at least two, which a book of whole amounts would take
+  // for decimals it cannot hold).
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    ContCampo& record = *list.GetAt(i);
+    for (const int field : {3, 4}) {
+      if (record.GetFieldView(field).empty()) continue;
+      CStringW written;
+      written.SetDecimal(Decimal::FromText(record.GetField(field)), decimals, RoundCommercial, false);
+      record.SetField(field, written);
+    }
+  }
   // A description longer than its column is cut there by the column's
   // check: the user is told which row lost what.
   if (const BDTabDati* transactions = m_kind.GetTransactions()) {
@@ -661,8 +693,12 @@ bool ImportaMovimenti::CheckStatementCurrencies() const {
       currency = own;
     }
   }
-  // A book without a currency says nothing to compare with.
-  if (currency.IsEmpty()) return true;
+  // A book without a currency cannot say what the statement's amounts are
+  // worth in it: the user names the book's currency first.
+  if (currency.IsEmpty()) {
+    AddMt940Message(m_fileName, StringIds::kMsgMt940NoBookCurrency, {m_statementCurrencies.front()});
+    return false;
+  }
   currency.MakeUpper();
   bool same = true;
   for (const CStringW& statement : m_statementCurrencies) {

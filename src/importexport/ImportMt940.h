@@ -32,7 +32,10 @@
 // by the transaction type or nothing: "D12", cut inside the amount, and
 // "D1.234,50" are no amounts); a balance line whose balance cannot be read;
 // a statement whose opening balance (":60F:" or ":60M:") and movements do
-// not give its closing balance (":62F:" or ":62M:"); a statement whose
+// not give its closing balance (":62F:" or ":62M:"), or whose closing
+// balance is in another currency; a statement of an account that does not
+// open with the closing balance of the account's statement before it in the
+// text (one is missing between them); a statement whose
 // closing balance does not come before the next ":20:", ":60F:", ":60M:" or
 // the end of the text (a file cut short). The import refuses a file with a
 // fault whole, naming the line or the statement (its ":28C:" number, else
@@ -52,13 +55,21 @@ struct Mt940Fault {
   // balance check would not hold it); kNotContinued: a part's opening
   // balance (":60M:") that is not the closing balance (":62M:") of the part
   // before (opening and closing hold the two).
-  enum Kind { kLineUnread, kBalances, kCut, kBalanceUnread, kAfterClosing, kNotContinued };
+  // kGap: a statement whose opening balance (":60F:") is not the closing
+  // balance of the statement of the same account before it (a statement
+  // missing between them; before names that one, opening and closing hold
+  // the two balances). kCurrencyChanged: a closing balance in another
+  // currency than the opening balance of its statement.
+  enum Kind { kLineUnread, kBalances, kCut, kBalanceUnread, kAfterClosing, kNotContinued, kGap, kCurrencyChanged };
   Kind kind = kLineUnread;
   int line = 0;        // the line of a kLineUnread, kBalanceUnread or kAfterClosing fault (1-based); 0 otherwise
   CStringW statement;  // the statement whose balances do not agree, or that is cut
+  CStringW before;     // kGap: the statement before it
   Decimal opening;     // signed: a debit balance is negative
   Decimal movements;   // income less expenses
   Decimal closing;
+  CStringW openingCurrency;  // kCurrencyChanged: the two currencies
+  CStringW closingCurrency;
 };
 
 // What the import checks against the book besides the faults.

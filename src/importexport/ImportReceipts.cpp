@@ -205,7 +205,7 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
         if (point != std::u16string_view::npos && trimmed.GetLength() - point - 1 > static_cast<size_t>(amountDecimals)) {
           CStringW text = GetResString(StringIds::kMsgImportDecimals);
           CStringW count;
-          count.SetInt(amountDecimals);
+          count.SetInt(amountDecimals, true);
           text.ReplaceAll(CStringW(u"@1"), count);
           refusals.Add(line, column, trimmed, StringIds::kMsgImportDecimals, text);
           out[static_cast<size_t>(i)] = 1;

@@ -438,6 +438,19 @@ bool ReadImportText(const CStringW& fileName, bool clipboard, bool utf8, CString
     }
     return false;
   }
+  // Without a byte-order mark the bytes tell the encoding: UTF-8 where they
+  // are UTF-8 (a file read otherwise would come in garbled), else
+  // Windows-1252, which every byte is a letter of (read as UTF-8, they
+  // would come in as replacement characters). The choice of UTF-8 or ANSI
+  // decides only plain ASCII, the same either way; where UTF-8 was asked
+  // for and the bytes are not, the messages say how the file was read.
+  if (!TextBytesHaveByteOrderMark(bytes)) {
+    const TextBytesKind kind = ClassifyTextBytes(bytes);
+    if (kind == TextBytesKind::kOther && utf8) {
+      GetMsgMgr()->AddMsgIdItem(nullptr, fileName, StringIds::kMsgImportReadAsAnsi);
+    }
+    if (kind != TextBytesKind::kAscii) utf8 = kind == TextBytesKind::kUtf8;
+  }
   DecodeTextBytes(bytes, text, utf8);
   return true;
 }
@@ -878,9 +891,12 @@ bool ImportKeepsComputedColumn(int tableId, int column) {
   // The split of the amount the VAT code gives (its rate, taxable amount,
   // VAT, card commission, deductible and non-deductible VAT and VAT
   // account); the exchange multiplier of a transaction (the direction its
-  // written rate is read in).
+  // written rate is read in); an account's opening in the basic currency.
   using namespace acc::trans;
   if (column == kVatRate || column == kVatAmount) return true;
+  // An account's base opening, which a multi-currency book computes from
+  // its opening in the account's currency.
+  if (tableId == acc::table::kAccounts) return column == dbl::account::kOpening;
   // The other columns' numbers name other values outside the transactions.
   if (tableId != acc::table::kTransactions) return false;
   switch (column) {

@@ -222,7 +222,8 @@ int32_t KeepValidImportedRows(BDTabDati* table, int mode, int32_t firstRow, Riga
 // code) and, in Transactions, the rest of the split the VAT code gives
 // (VatRateEffective, VatTaxable, VatCommissionCC, VatNonDeductible,
 // VatPosted, VatAccount) and ExchangeMultiplier (how the written rate
-// reads). Such a value is read by its column's type without the column's
+// reads); in Accounts, Opening (the base opening a multi-currency book
+// computes, CheckImportedAccountOpening). Such a value is read by its column's type without the column's
 // limits. Every other system-protected column is left out.
 bool ImportKeepsComputedColumn(int tableId, int column);
 // One imported row made whole or refused: every value read as written

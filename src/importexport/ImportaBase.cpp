@@ -28,6 +28,7 @@
 #include "document/TipoDato.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/TipoContiDoppia.h"
 #include "doubleentry/TipoMovDoppia.h"
 #include "foundation/Decimal.h"
 #include "foundation/ContCampo.h"
@@ -577,6 +578,25 @@ bool CheckImportedCurrencyValues(ContDoppia& book, const Riga& row, const Riga& 
     return false;
   }
   return true;
+}
+
+bool CheckImportedAccountOpening(ContDoppia& book, const Riga& row, int32_t line, ImportRefusals& refusals) {
+  using namespace dbl::account;
+  if (!book.GetBaseData().ConMultiDivisa) return true;
+  const CStringW written = row.GetField(kOpening);
+  if (written.IsEmpty() || row.GetFieldView(kAccount).empty()) return true;
+  TipoContiDoppia record;
+  book.ReadAccountRow(book.GetAccounts(), -1, row, record);
+  // A currency or rate the book lacks is the row's own error, named as the
+  // grid names it.
+  if (record.currencyNotFound || record.rateMissing) return true;
+  const DecimalFormat format = book.GetFileAmountFormat();
+  const Decimal computed = ContBase::ValueInFormat(record.openingBasic, format);
+  if (ContBase::ValueInFormat(written, format) == computed) return true;
+  CStringW shown;
+  shown.SetDecimal(computed, format.decimals, format.rounding, true);
+  RefuseNotComputed(refusals, line, row, kOpening, shown);
+  return false;
 }
 
 bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals) {

@@ -256,6 +256,11 @@ bool CheckImportedVatValues(ContBase& kind, const Riga& row, int32_t line, Impor
 // value the book computes.
 bool CheckImportedCurrencyValues(ContDoppia& book, const Riga& row, const Riga& completed, int32_t line,
                                  ImportRefusals& refusals);
+// An account row a text brings into a multi-currency book: a written base
+// opening (Opening) that is not what the book computes from the opening in
+// the account's currency (at the opening rate) is refused, naming the value
+// the book computes; the book would otherwise replace it without a word.
+bool CheckImportedAccountOpening(ContDoppia& book, const Riga& row, int32_t line, ImportRefusals& refusals);
 // The rows those checks took, completed in a multi-currency book as the grid
 // completes a row (its base amount, currency and rate).
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);

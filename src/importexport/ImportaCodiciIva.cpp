@@ -1,7 +1,9 @@
 #include "importexport/ImportaCodiciIva.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -61,25 +63,47 @@ bool ImportaCodiciIva::FromText() {
 }
 
 bool ImportaCodiciIva::CheckVatAccounts(unsigned lineWord, int32_t firstLine) {
-  // A code whose VAT account this book lacks would book its VAT nowhere.
-  if (!m_kind.GetBaseData().ConIva || m_kind.GetAccounts() == nullptr) return true;
-  const TipoCampoConParti segments = m_kind.MakeSegmentSplitter();
   ImportRefusals refusals;
   int32_t refused = 0;
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
     const Riga* row = m_rows.GetAt(i);
-    if (row == nullptr) continue;
-    const CStringW written = row->GetField(vat::kVatAccount);
-    CStringW code;
-    segments.GetPart(written, 0, code);
-    int found = -1;
-    if (code.IsEmpty() || m_kind.FindAccountInAccounts(code, found)) continue;
-    refusals.Add(firstLine + i, vat::kVatAccount, written, StringIds::kMsgVatAccountNotFoundRow);
+    if (row == nullptr || VatCodeAccountKnown(m_kind, *row)) continue;
+    refusals.Add(firstLine + i, vat::kVatAccount, row->GetField(vat::kVatAccount),
+                 StringIds::kMsgVatAccountNotFoundRow);
     ++refused;
   }
   refusals.Send(m_kind.GetVatCodes(), lineWord);
   ReportRowsRefused(m_kind.GetVatCodes(), refused);
   return refused == 0;
+}
+
+bool VatCodeAccountKnown(ContBase& kind, const Riga& row) {
+  // A code whose VAT account this book lacks would book its VAT nowhere.
+  if (!kind.GetBaseData().ConIva || kind.GetAccounts() == nullptr) return true;
+  CStringW code;
+  kind.MakeSegmentSplitter().GetPart(row.GetField(vat::kVatAccount), 0, code);
+  int found = -1;
+  return code.IsEmpty() || kind.FindAccountInAccounts(code, found);
+}
+
+bool CheckImportedVatCodeRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals,
+                             std::unordered_set<std::u16string>& codes) {
+  bool whole = true;
+  const CStringW code = row.GetField(vat::kVatCode);
+  if (code.HasText()) {
+    int32_t found = -1;
+    const BDTabDati* table = kind.GetVatCodes();
+    if (table != nullptr) table->GetRows().FindRowByField(vat::kVatCode, code, found);
+    if (found >= 0 || !codes.emplace(code.View()).second) {
+      refusals.Add(line, vat::kVatCode, code, StringIds::kMsgVatCodeExists);
+      whole = false;
+    }
+  }
+  if (!VatCodeAccountKnown(kind, row)) {
+    refusals.Add(line, vat::kVatAccount, row.GetField(vat::kVatAccount), StringIds::kMsgVatAccountNotFoundRow);
+    whole = false;
+  }
+  return whole;
 }
 
 bool ImportaCodiciIva::AskOptions() {

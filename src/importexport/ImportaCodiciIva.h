@@ -21,6 +21,10 @@
 // The options are kept in the file's settings under "IMPORTACONTA_CODIVA"
 // and the source file's name.
 
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
 #include "foundation/CStringW.h"
 #include "importexport/ImportParametri.h"
 #include "importexport/ImportaBase.h"
@@ -54,6 +58,19 @@ class ImportaCodiciIva : public ImportaBase {
 
   Dlg_ImportaCodIva_Parametri m_params;
 };
+
+class ImportRefusals;
+class Riga;
+
+// True when the row's VAT account (its first segment) is in the book's
+// accounts, or names none, or the book keeps no VAT.
+bool VatCodeAccountKnown(ContBase& kind, const Riga& row);
+// The check of a VAT code row a text brings into the table (the command
+// import): a code the table holds already or that an earlier row of the
+// text brought (codes, filled as rows are checked), and a VAT account the
+// book lacks, are refused by their line. True when the row may go in.
+bool CheckImportedVatCodeRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals,
+                             std::unordered_set<std::u16string>& codes);
 
 struct ImporterCall;
 bool ImportVatCodesFromFile(ContBase& kind, const ImporterCall& call);

@@ -106,6 +106,12 @@ std::vector<std::string> Mt940Faults(const std::string& text) {
       out.push_back("cut " + Utf8(fault.statement));
     } else if (fault.kind == Mt940Fault::kAfterClosing) {
       out.push_back("after closing line " + std::to_string(fault.line));
+    } else if (fault.kind == Mt940Fault::kGap) {
+      out.push_back("gap " + Utf8(fault.statement) + " after " + Utf8(fault.before) + ": " + amount(fault.opening) +
+                    "|" + amount(fault.closing));
+    } else if (fault.kind == Mt940Fault::kCurrencyChanged) {
+      out.push_back("currency " + Utf8(fault.statement) + ": " + Utf8(fault.openingCurrency) + "|" +
+                    Utf8(fault.closingCurrency));
     } else if (fault.kind == Mt940Fault::kNotContinued) {
       out.push_back("not continued " + Utf8(fault.statement) + ": " + amount(fault.opening) + "|" +
                     amount(fault.closing));
@@ -238,6 +244,32 @@ TEST(Mt940Lines, MovementsOutsideTheBalancesAndPartsThatDoNotFollowOn) {
        ":20:A\n:28C:9/1\n:60F:D240101EUR10,\n:61:240102C30,NTRF\n:62M:C240102EUR20,\n"
        ":20:A\n:28C:9/2\n:60M:C240102EUR25,\n:61:240103RC5,NCHG\n:62F:C240103EUR20,\n",
        {"not continued 9/2: 25.00|20.00"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Mt940Faults(c.text), c.faults) << c.name;
+}
+
+// Statements of one account follow on: each opens with the closing balance
+// of the one before it, and a statement's balances are in one currency. A
+// gap (a statement missing between two) or a closing balance in another
+// currency would book movements the balances do not vouch for.
+TEST(Mt940Lines, StatementsThatDoNotFollowOnOrChangeCurrency) {
+  const std::string five = ":20:A\n:25:X/1\n:28C:5/1\n:60F:C240101EUR1000,00\n:61:240102D100,NTRF\n:62F:C240102EUR900,00\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"statement 6 missing", five + ":20:B\n:25:X/1\n:28C:7/1\n:60F:C240103EUR1000,00\n:61:240104C5,NTRF\n"
+                                     ":62F:C240104EUR1005,00\n",
+       {"gap 7/1 after 5/1: 1000.00|900.00"}},
+      {"statements that follow on", five + ":20:B\n:25:X/1\n:28C:6/1\n:60F:C240103EUR900,00\n:61:240104C5,NTRF\n"
+                                           ":62F:C240104EUR905,00\n",
+       {}},
+      {"another account opens with its own balance",
+       five + ":20:B\n:25:Y/2\n:28C:1/1\n:60F:C240103EUR10,00\n:62F:C240104EUR10,00\n", {}},
+      {"a closing balance in another currency",
+       ":20:A\n:25:X/1\n:28C:5/1\n:60F:C240101EUR0,\n:61:240102C100,NTRF\n:62F:C240102USD100,00\n",
+       {"currency 5/1: EUR|USD"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Mt940Faults(c.text), c.faults) << c.name;
 }
@@ -683,6 +715,65 @@ TEST_F(Mt940ImportTest, LongDescriptionsAreReportedAndUtf8IsRead) {
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(0), "Line 4: the description is longer than the 256 characters of its column; cut off: " +
                                   whole.substr(256));
+}
+
+// The import names a gap between two statements, a change of currency and
+// a statement in a currency the book does not name; a book whose amounts
+// have no decimals takes whole amounts written with a bare comma and names
+// the count of its decimals when it refuses one.
+TEST_F(Mt940ImportTest, GapsCurrenciesAndWholeAmountBooks) {
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  const auto refusal = [&](const std::string& text) {
+    messages.Manager().Clear(true);
+    ImportaMovimenti importer(Kind(), W(WriteStatement(text)), false);
+    EXPECT_FALSE(importer.ImportMt940AndInsert());
+    EXPECT_EQ(Kind().GetTransactions()->GetRowCount(), 0);
+    std::vector<std::string> texts;
+    for (size_t n = 0; n < messages.Count(); ++n) texts.push_back(messages.Text(n));
+    return texts;
+  };
+  const std::string five = ":20:A\n:25:X/1\n:28C:5/1\n:60F:C240101EUR1000,00\n:61:240102D100,NTRF\n:62F:C240102EUR900,00\n";
+  EXPECT_EQ(refusal(five + ":20:B\n:25:X/1\n:28C:7/1\n:60F:C240103EUR1000,00\n:61:240104C5,NTRF\n"
+                           ":62F:C240104EUR1005,00\n"),
+            (std::vector<std::string>{"Statement 7/1: the opening balance 1000.00 is not the closing balance 900.00 of "
+                                      "statement 5/1 before it; nothing of the file was imported"}));
+  EXPECT_EQ(refusal(":20:A\n:25:X/1\n:28C:5/1\n:60F:C240101EUR0,\n:61:240102C100,NTRF\n:62F:C240102USD100,00\n"),
+            (std::vector<std::string>{"Statement 5/1: the opening balance is in EUR and the closing balance in USD; "
+                                      "nothing of the file was imported"}));
+  Kind().GetBaseData().DivisaBase.Empty();
+  EXPECT_EQ(refusal(":20:S\n:25:US/1\n:60F:C240311USD0,00\n:61:240312C250,00NTRF\n:62F:C240312USD250,00\n"),
+            (std::vector<std::string>{"The statement is in USD and the book has no basic currency: set it in File > "
+                                      "Properties; nothing of the file was imported"}));
+}
+
+TEST_F(Mt940ImportTest, WholeAmountBookTakesAmountsWithoutDecimals) {
+  app.Settings().DecimalAmount = 0;
+  QulCartella* whole = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(whole, nullptr);
+  dbltest::BuildChart(dbltest::Kind(*whole));
+  ContBase& kind = *dynamic_cast<ContBase*>(whole->GetAction());
+  kind.GetBaseData().DivisaBase = W("JPY");
+  dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+  {
+    ImportaMovimenti importer(kind, W(WriteStatement(":20:S\n:25:J/1\n:60F:C240311JPY0,\n:61:240312D1500,NTRF\n"
+                                                    ":61:240312C2000,00NTRF\n:62F:C240312JPY500,\n")),
+                              false);
+    ASSERT_TRUE(importer.ImportMt940AndInsert());
+  }
+  std::vector<std::string> amounts;
+  for (const auto& row : kind.GetTransactions()->GetRows()) amounts.push_back(Utf8(row->GetField(dbl::trans::kAmount)));
+  EXPECT_EQ(amounts, (std::vector<std::string>{"1500", "2000"}));
+  EXPECT_EQ(messages.Count(), 0u);
+
+  messages.Manager().Clear(true);
+  ImportaMovimenti importer(kind, W(WriteStatement(":20:S\n:25:J/1\n:60F:C240311JPY0,\n:61:240312D1500,5NTRF\n"
+                                                  ":62F:D240312JPY1500,5\n")),
+                            false);
+  EXPECT_FALSE(importer.ImportMt940AndInsert());
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0),
+            "Line 4: the amount 1500.50 has more decimals than the book's amounts (0); nothing of the file was imported");
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 2);
 }
 
 TEST_F(Mt940ImportTest, UnicodeFileWithByteOrderMark) {

@@ -256,6 +256,79 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
 
 namespace {
 
+// Accounts brought into a multi-currency book keep the base opening they
+// write or are refused: the book computes it from the opening in the
+// account's currency, and a written value that differs would be replaced
+// without a word (transactions refuse the same mismatch).
+TEST_F(MoneyPaths, CommandImportOfAccountsRefusesABaseOpeningTheBookComputesOtherwise) {
+  MakeBook(TipoCartella(100, 120, 100));
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetExchangeRates()->GetRows().GetAt(0)->SetField(dbl::rate::kRateOpening, dbltest::W("1.25"));
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  std::string log;
+  CmdExecute_param params = ImportSaving("Accounts",
+                                         "Account\tDescription\tBClass\tCurrency\tOpeningCurrency\tOpening\r\n"
+                                         "1030\tSavings\t1\tCHF\t800.00\t999.00\r\n"
+                                         "1040\tBank USD\t1\tUSD\t400.00\t400.00\r\n"
+                                         "1050\tPetty cash\t1\tCHF\t50.00\t50.00\r\n"
+                                         "1060\tBank USD 2\t1\tUSD\t100.00\t80.00\r\n",
+                                         log);
+  EXPECT_EQ(params.errorCode, 16) << log;
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Accounts : Line 2, Column Opening] \"999.00\" Not the value the book computes, which is 800.00\n"
+            "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n"
+            "The book does not balance: difference on opening balances 130.00\n");
+  EXPECT_EQ(Cell("Accounts", "Account=1050", "Opening"), "50.00");
+  EXPECT_EQ(Cell("Accounts", "Account=1060", "Opening"), "80.00");
+  EXPECT_EQ(Cell("Accounts", "Account=1030", "Opening"), "");
+  EXPECT_EQ(Cell("Accounts", "Account=1040", "Opening"), "");
+}
+
+// VAT codes brought in by the command as the import dialog takes them: a
+// code the table holds, a code given twice in the text and a code whose VAT
+// account the book lacks are refused by their line; the others come in.
+TEST_F(MoneyPaths, CommandImportOfVatCodesRefusesDoubledCodesAndMissingAccounts) {
+  MakeBook(TipoCartella(100, 110, 100));
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetVatCodes()->GetRows().AppendRow(
+        dbltest::MakeRow({{acc::vatcode::kVatCode, "V8"}, {acc::vatcode::kVatRate, "8.00"},
+                          {acc::vatcode::kVatAccount, "1020"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path)));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  std::string log;
+  CmdExecute_param params = ImportSaving("VatCodes",
+                                         "VatCode\tDescription\tVatRate\tVatAccount\r\n"
+                                         "V1\tTen\t10\t1020\r\n"
+                                         "V1\tTwenty\t20\t1020\r\n"
+                                         "V2\tNo account\t8\t9999\r\n"
+                                         "V8\tAgain\t7\t1020\r\n",
+                                         log);
+  EXPECT_EQ(params.errorCode, 16) << log;
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
+            "[VAT codes : Line 3, Column VAT Code] \"V1\" This VAT/Sales tax code already exists\n"
+            "[VAT codes : Line 4, Column VAT account] \"9999\" VAT/Sales tax account not found\n"
+            "[VAT codes : Line 5, Column VAT Code] \"V8\" This VAT/Sales tax code already exists\n");
+  EXPECT_EQ(Cell("VatCodes", "VatCode=V1", "VatRate"), "10.00");
+  EXPECT_EQ(Cell("VatCodes", "VatCode=V8", "VatRate"), "8.00");
+  EXPECT_EQ(Cell("VatCodes", "VatCode=V2", "VatRate"), "");
+}
+
 // In a VAT book a written VAT rate or VAT amount that is not the code's is
 // refused (the book would replace it); the code's own values come in.
 TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {

@@ -83,6 +83,42 @@ TEST_F(TextImportTest, EncodingsAndLineEndsOfUserFiles) {
   EXPECT_EQ(messages.GetCount(), 0u);
 }
 
+// Without a byte-order mark the bytes tell the encoding: a file whose bytes
+// are UTF-8 is read as UTF-8 whatever was chosen, a file whose bytes are not
+// is read as Windows-1252, never with replacement characters; where UTF-8
+// was asked for, the messages say how the file was read.
+TEST_F(TextImportTest, TheBytesTellTheEncoding) {
+  const std::string ue = "\xC3\xBC";  // ü in UTF-8
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+    std::string value;
+    std::string message;
+  } cases[] = {
+      {"UTF-8 file, ANSI chosen", "Kontof" + ue + "hrungsgeb" + ue + "hr\r\n", false,
+       "Kontof" + ue + "hrungsgeb" + ue + "hr", ""},
+      {"Windows-1252 file, UTF-8 chosen", "Kontof\xFChrungsgeb\xFChr\r\n", true,
+       "Kontof" + ue + "hrungsgeb" + ue + "hr",
+       "|The file is not in UTF-8: it was read as Windows-1252 (Western European)"},
+      {"Windows-1252 file, ANSI chosen", "Kontof\xFChrungsgeb\xFChr\r\n", false,
+       "Kontof" + ue + "hrungsgeb" + ue + "hr", ""},
+      {"the euro sign of Windows-1252", "5 \x80\r\n", true, "5 \xE2\x82\xAC",
+       "|The file is not in UTF-8: it was read as Windows-1252 (Western European)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear(true);
+    const std::string path = folder.Write("case.txt", c.bytes);
+    ListaContCampo records;
+    ASSERT_TRUE(Read(path, records, c.utf8));
+    ASSERT_EQ(records.GetCount(), 1);
+    EXPECT_EQ(Utf8(records.GetAt(0)->GetField(1)), c.value);
+    EXPECT_EQ(messages.GetCount() > 0 ? LastMessageText() : std::string(),
+              c.message.empty() ? std::string() : path + c.message);
+  }
+}
+
 TEST_F(TextImportTest, BinaryBytesAndALongLineAreRead) {
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>(i * 37 % 256));
