@@ -224,6 +224,17 @@ class ContBase : public QulAction {
   // groups) is said once while it stays, without the modal box
   // (RunGroupTotals).
   void UpdateTypedTotals() override;
+  // The check of double entry from the cells (MoneyInvariant) at the end of
+  // each undo step: the rows the step changed and the book's kept
+  // difference. A row that posts one side, or names an account it posts
+  // nothing to, or names a code the book lacks (unless the kind already
+  // marked it) is named in the messages and marked; a difference of the
+  // book is named when it changed. In the test build a row that posts one
+  // side ends the program (QUILLO_TEST_BUILD).
+  void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) override;
+  // Before the user's save: the whole check; a book in error is said first
+  // (the findings named, then "Saved, but ..."), and saved all the same.
+  void CheckBeforeSave() override;
   void RecheckAll() override;
   // Also false while the file is marked for a recheck of everything or of
   // the totals.
@@ -1048,6 +1059,8 @@ class ContBase : public QulAction {
   std::unordered_map<int, std::vector<std::u16string>> m_saidForTotals;
   // Set while the totals after a typed cell run.
   bool m_typedTotals = false;
+  // The debit/credit difference the end of a step named last.
+  CStringW m_namedDifference;
   // The Transactions rows ForEachPeriodTransaction walks, with their modes;
   // null for all, each row's mode read from its date.
   const std::vector<PeriodTransaction>* m_periodWalk = nullptr;

@@ -1,0 +1,93 @@
+// ContBase: the check of double entry (MoneyInvariant) where every change of
+// the book converges: the end of each undo step, the save, the recheck.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
+#include "accounting/TipoRigaBase.h"
+#include "document/BDTabDati.h"
+#include "foundation/ResString.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+// In the test build, a row that posts one side (or names an account it
+// posts nothing to) at the end of a step ends the program: every test that
+// changes a book checks double entry this way.
+void AssertRowsPostBothSides(const MoneyInvariant& check) {
+#if defined(QUILLO_TEST_BUILD)
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.kind != MoneyInvariant::Kind::kRowUnbalanced && finding.kind != MoneyInvariant::Kind::kSideUnposted) {
+      continue;
+    }
+    std::fprintf(stderr, "Double entry broken at the end of an undo step: %s\n", finding.text.ToStdUtf8().c_str());
+    std::abort();
+  }
+#else
+  (void)check;
+#endif
+}
+
+}  // namespace
+
+void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) {
+  BDTabDati* transactions = GetTransactions();
+  if (!IsDoubleEntry() || transactions == nullptr) return;
+  // The rows of Transactions the step changed; the whole table when the
+  // step replaced it or changed the file (its settings, a merge).
+  int32_t first = -1;
+  int32_t last = -1;
+  bool whole = false;
+  for (const StoriaUndo::ChangedRows& rows : changed) {
+    if (rows.table == nullptr || (rows.table == transactions && rows.count < 0)) {
+      whole = true;
+      break;
+    }
+    if (rows.table != transactions) {
+      // Accounts, VAT codes or rates changed: every row may post otherwise.
+      if (rows.table == GetAccounts() || rows.table == GetVatCodes() || rows.table == GetExchangeRates()) {
+        whole = true;
+        break;
+      }
+      continue;
+    }
+    first = first < 0 ? rows.first : std::min(first, rows.first);
+    last = std::max(last, rows.first + rows.count);
+  }
+  MoneyInvariant check = whole ? MoneyInvariant::CheckRows(*this, 0, -1)
+                               : MoneyInvariant::CheckRows(*this, std::max(first, 0), first < 0 ? 0 : last - first);
+  AssertRowsPostBothSides(check);
+  // A row the kind already marked in error is named by the kind; the book's
+  // difference is named when it changed.
+  MsgMgr* messages = GetMsgMgr();
+  const RigaList& rows = transactions->GetRows();
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.row >= 0) {
+      const Riga* row = rows.GetAt(finding.row);
+      if (row == nullptr) continue;
+      if (row->messageLevel >= TipoRigaBase::kLevelError && finding.kind == MoneyInvariant::Kind::kCodeMissing) continue;
+      messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+      transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
+      continue;
+    }
+    if (finding.kind == MoneyInvariant::Kind::kBook && check.Difference().ToText(true) == m_namedDifference) continue;
+    messages->AddMsgText(transactions, CStringW(), finding.text, -1, 0);
+  }
+  m_namedDifference = check.Difference().ToText(true);
+}
+
+void ContBase::CheckBeforeSave() {
+  if (!IsDoubleEntry()) return;
+  const MoneyInvariant check = MoneyInvariant::Check(*this);
+  if (check.Holds()) return;
+  check.Name(*this);
+  CStringW text = GetResString(StringIds::kMsgSaveBookInError);
+  text.ReplaceAll(CStringW(u"@1"), check.Summary());
+  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, -1, 0);
+}
