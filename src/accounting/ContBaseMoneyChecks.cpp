@@ -20,15 +20,22 @@ namespace {
 // In the test build, a row that posts one side (or names an account it
 // posts nothing to) at the end of a step ends the program: every test that
 // changes a book checks double entry this way.
-void AssertRowsPostBothSides(const MoneyInvariant& check) {
+void AssertRowsPostBothSides(ContBase& book, const MoneyInvariant& check) {
 #if defined(QUILLO_TEST_BUILD)
+  if (!check.HasRowsPostingOneSide() || MoneyInvariant::RowsPostingOneSideExpected()) return;
+  const RigaList& rows = book.GetTransactions()->GetRows();
   for (const MoneyInvariant::Finding& finding : check.Findings()) {
-    if (finding.kind != MoneyInvariant::Kind::kRowUnbalanced && finding.kind != MoneyInvariant::Kind::kSideUnposted) {
-      continue;
-    }
+    if (finding.marked) continue;
     std::fprintf(stderr, "Double entry broken at the end of an undo step: %s\n", finding.text.ToStdUtf8().c_str());
-    std::abort();
+    const Riga* row = finding.row >= 0 ? rows.GetAt(finding.row) : nullptr;
+    if (row == nullptr) continue;
+    // The row's cells, for the one who reads the report.
+    for (int column : {1010, 1350, 1351, 1352, 1370, 1371, 1372, 1111, 1114, 1115, 1205, 1400, 1402}) {
+      std::fprintf(stderr, "  %d=[%s]", column, row->GetField(column).ToStdUtf8().c_str());
+    }
+    std::fprintf(stderr, "  level=%d\n", static_cast<int>(row->messageLevel));
   }
+  std::abort();
 #else
   (void)check;
 #endif
@@ -62,16 +69,16 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
   }
   MoneyInvariant check = whole ? MoneyInvariant::CheckRows(*this, 0, -1)
                                : MoneyInvariant::CheckRows(*this, std::max(first, 0), first < 0 ? 0 : last - first);
-  AssertRowsPostBothSides(check);
-  // A row the kind already marked in error is named by the kind; the book's
-  // difference is named when it changed.
+  AssertRowsPostBothSides(*this, check);
+  // A row the kind already marked in error was named by the kind; the
+  // book's difference is named when it changed.
   MsgMgr* messages = GetMsgMgr();
   const RigaList& rows = transactions->GetRows();
   for (const MoneyInvariant::Finding& finding : check.Findings()) {
     if (finding.row >= 0) {
       const Riga* row = rows.GetAt(finding.row);
       if (row == nullptr) continue;
-      if (row->messageLevel >= TipoRigaBase::kLevelError && finding.kind == MoneyInvariant::Kind::kCodeMissing) continue;
+      if (finding.marked) continue;
       messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
       transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
       continue;

@@ -181,7 +181,8 @@ void MoneyCheck::TakeDown(ContBase& book) {
   ForEachAccount(book, [&](const std::u16string& code, const Riga& row) {
     m_accounts[code] = Account{Amount(row.GetFieldView(account::kOpening)), Amount(row.GetFieldView(account::kBalance))};
   });
-  for (const MoneyInvariant::Finding& finding : MoneyInvariant::Check(book).Findings()) {
+  const MoneyInvariant invariant = MoneyInvariant::Check(book);
+  for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     m_invariant.emplace(finding.text.View());
   }
   if (BDTabDati* transactions = book.GetTransactions()) {
@@ -226,7 +227,8 @@ bool MoneyCheck::Finish(ContBase& book) {
   m_findings = 0;
   CheckSavedTotals(book);
   // Double entry from the cells: what the path brought in.
-  for (const MoneyInvariant::Finding& finding : MoneyInvariant::Check(book).Findings()) {
+  const MoneyInvariant invariant = MoneyInvariant::Check(book);
+  for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     const auto before = m_invariant.find(std::u16string(finding.text.View()));
     if (before != m_invariant.end()) {
       m_invariant.erase(before);

@@ -107,7 +107,9 @@ class Reader {
     }
   }
 
-  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text) { m_findings.push_back({row, kind, text}); }
+  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text) {
+    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked});
+  }
 
   // The account a side names: its code without segments; empty for none
   // and for a cost centre.
@@ -130,6 +132,7 @@ class Reader {
     const Decimal postedVat = m_vat ? Amount(row.GetFieldView(trans::kVatPostedAmount)) : Decimal();
     const CStringW line = Number(index + 1);
     const bool inError = row.messageLevel >= TipoRigaBase::kLevelError;
+    m_rowMarked = inError;
 
     // Every code the row names exists.
     for (const std::u16string* code : {&debit, &credit}) {
@@ -246,6 +249,7 @@ class Reader {
 
   bool m_summing = false;
   Decimal m_difference;
+  bool m_rowMarked = false;
 
  private:
   ContBase& m_book;
@@ -286,6 +290,12 @@ MoneyInvariant MoneyInvariant::CheckRows(ContBase& book, int32_t first, int32_t 
   reader.CheckKeptDifferences();
   result.m_difference = moneycells::Amount(book.GetBaseData().DifferenzaDareAvere.View());
   return result;
+}
+
+bool MoneyInvariant::HasRowsPostingOneSide() const {
+  return std::any_of(m_findings.begin(), m_findings.end(), [](const Finding& finding) {
+    return !finding.marked && (finding.kind == Kind::kRowUnbalanced || finding.kind == Kind::kSideUnposted);
+  });
 }
 
 CStringW MoneyInvariant::Summary() const {

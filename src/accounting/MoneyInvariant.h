@@ -52,6 +52,9 @@ class MoneyInvariant {
     int32_t row = -1;  // Transactions row (0-based); -1: the book
     Kind kind = Kind::kBook;
     CStringW text;
+    // The kind had marked the row as a row in error already (a code it
+    // lacks, a date in the locked period): it is named, not posted.
+    bool marked = false;
   };
 
   // The whole book.
@@ -61,6 +64,22 @@ class MoneyInvariant {
   static MoneyInvariant CheckRows(ContBase& book, int32_t first, int32_t count);
 
   bool Holds() const { return m_findings.empty(); }
+  // True when a row the kind did not mark as in error posts one side
+  // (kRowUnbalanced, kSideUnposted): what the test build asserts at the end
+  // of every undo step.
+  bool HasRowsPostingOneSide() const;
+
+  // While one lives, the test build's assertion names a row posting one
+  // side in the messages without ending the program: for a test that makes
+  // such a row on purpose to see it named.
+  class ScopedRowsPostingOneSideExpected {
+   public:
+    ScopedRowsPostingOneSideExpected() { ++s_expected; }
+    ~ScopedRowsPostingOneSideExpected() { --s_expected; }
+    ScopedRowsPostingOneSideExpected(const ScopedRowsPostingOneSideExpected&) = delete;
+    ScopedRowsPostingOneSideExpected& operator=(const ScopedRowsPostingOneSideExpected&) = delete;
+  };
+  static bool RowsPostingOneSideExpected() { return s_expected > 0; }
   const std::vector<Finding>& Findings() const { return m_findings; }
   // The debit/credit difference the rows give (Check only) and the one the
   // book keeps.
@@ -75,4 +94,5 @@ class MoneyInvariant {
  private:
   std::vector<Finding> m_findings;
   Decimal m_difference;
+  static inline int s_expected = 0;
 };

@@ -14,10 +14,12 @@
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
+#include "document/PassoUndo.h"
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "shell/CommandIds.h"
 #include "test_book_generator.h"
 #include "test_doubleentry_support.h"
 
@@ -205,6 +207,71 @@ TEST_F(MoneyInvariantTest, NamingListsTheFindingsAndMarksTheirRows) {
   EXPECT_NE(messages.Text(0).find("Row 2 names account 9999, which the book lacks"), std::string::npos)
       << messages.Text(0);
   EXPECT_EQ(kind.GetTransactions()->GetRows().GetAt(1)->messageLevel, TipoRigaBase::kLevelError);
+}
+
+// The end of a window step (the rows inserted as the grid inserts them, then
+// the totals brought up to date as after every change): a transaction that
+// leaves the book out of balance is named once with its difference; a row
+// naming an account the book lacks that the kind did not mark is named and
+// marked.
+TEST_F(MoneyInvariantTest, TheEndOfAStepNamesTheBooksDifferenceOnce) {
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  QulCartella& file = *kind.GetFile();
+  BDTabDati* table = kind.GetTransactions();
+  RigaList rows;
+  rows.AppendRow(Transaction("20250106", "2000", "", "80.00"), true);
+  messages.Clear();
+  ASSERT_TRUE(file.InsertRows(table, PassoUndo::kNameInsertAddRows, true, rows, 0));
+  file.RefreshComputedData();
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "The book does not balance: its rows give a debit/credit difference of 80.00");
+  // A step that leaves the difference as it was says nothing again.
+  RigaList more;
+  more.AppendRow(Transaction("20250107", "1000", "3000", "5.00"), true);
+  ASSERT_TRUE(file.InsertRows(table, PassoUndo::kNameInsertAddRows, true, more, 1));
+  file.RefreshComputedData();
+  EXPECT_EQ(messages.Count(), 1u);
+  // The second row of the transaction: balanced, nothing more to say.
+  RigaList second;
+  second.AppendRow(Transaction("20250106", "", "3000", "80.00"), true);
+  ASSERT_TRUE(file.InsertRows(table, PassoUndo::kNameInsertAddRows, true, second, 1));
+  file.RefreshComputedData();
+  EXPECT_EQ(messages.Count(), 1u);
+  EXPECT_TRUE(MoneyInvariant::Check(kind).Holds()) << Findings(MoneyInvariant::Check(kind));
+}
+
+// The user's save of a book that does not balance: said first, with the
+// difference, and the book saved all the same (nothing is lost).
+TEST_F(MoneyInvariantTest, ASaveOfABookThatDoesNotBalanceSaysSoAndSaves) {
+  ContDoppia& kind = MakeBook(TipoCartella(100, 110, 100));
+  Insert(kind, {Transaction("20250105", "1000", "3000", "120.00"), Transaction("20250106", "2000", "", "80.00")});
+  messages.Clear();
+  const std::string path = dir.Path() + "/out.ac2";
+  ASSERT_TRUE(kind.GetFile()->Save(W(path)));
+  std::string texts;
+  for (size_t i = 0; i < messages.Count(); ++i) texts += messages.Text(i) + "\n";
+  EXPECT_EQ(texts,
+            "The book does not balance: its rows give a debit/credit difference of 80.00\n"
+            "Saved, but the book does not balance or has a row in error: The book does not balance: its rows give "
+            "a debit/credit difference of 80.00\n");
+  QulCartella* opened = Open(path);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(Kind(*opened).GetTransactions()->GetRowCount(), 2);
+  EXPECT_EQ(Utf8(SumSaved(Kind(*opened)).difference.ToText(true)), "80.00");
+}
+
+// The window's recheck (Shift+F9) of a book that does not balance says so
+// in the messages.
+TEST_F(MoneyInvariantTest, TheWindowsRecheckOfABookInErrorSaysSo) {
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  Insert(kind, {Transaction("20250105", "1000", "3000", "120.00"), Transaction("20250106", "2000", "", "80.00")});
+  messages.Clear();
+  ASSERT_TRUE(kind.HandleCommand(CommandIds::kRecheckAll));
+  std::string texts;
+  for (size_t i = 0; i < messages.Count(); ++i) texts += messages.Text(i) + "\n";
+  EXPECT_NE(texts.find("The book does not balance: its rows give a debit/credit difference of 80.00\n"),
+            std::string::npos)
+      << texts;
 }
 
 }  // namespace
