@@ -147,7 +147,10 @@ void ContBase::CmRecheckAll() {
   RecheckAllKeepingUnchanged();
   const MoneyInvariant check = MoneyInvariant::Check(*this);
   check.Name(*this);
-  m_namedDifference = check.Difference().ToText(true);
+  m_namedBookFindings.clear();
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.row < 0) m_namedBookFindings.emplace(finding.text.View());
+  }
 }
 
 void ContBase::CmHostCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "accounting/ContBase.h"
 #include "accounting/MoneyInvariant.h"
@@ -67,13 +69,18 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
     first = first < 0 ? rows.first : std::min(first, rows.first);
     last = std::max(last, rows.first + rows.count);
   }
-  MoneyInvariant check = whole ? MoneyInvariant::CheckRows(*this, 0, -1)
+  // A step over the whole book (a merge, an import, Properties) is followed
+  // by the whole check, balances included; a step over rows by the check of
+  // those rows and the book's kept difference.
+  MoneyInvariant check = whole ? MoneyInvariant::Check(*this)
                                : MoneyInvariant::CheckRows(*this, std::max(first, 0), first < 0 ? 0 : last - first);
   AssertRowsPostBothSides(*this, check);
   // A row the kind already marked in error was named by the kind; the
-  // book's difference is named when it changed.
+  // book's findings (its difference) are named when the step before did not
+  // name them already.
   MsgMgr* messages = GetMsgMgr();
   const RigaList& rows = transactions->GetRows();
+  std::set<std::u16string> named;
   for (const MoneyInvariant::Finding& finding : check.Findings()) {
     if (finding.row >= 0) {
       const Riga* row = rows.GetAt(finding.row);
@@ -83,10 +90,11 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
       transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
       continue;
     }
-    if (finding.kind == MoneyInvariant::Kind::kBook && check.Difference().ToText(true) == m_namedDifference) continue;
+    named.emplace(finding.text.View());
+    if (m_namedBookFindings.count(std::u16string(finding.text.View())) != 0) continue;
     messages->AddMsgText(transactions, CStringW(), finding.text, -1, 0);
   }
-  m_namedDifference = check.Difference().ToText(true);
+  m_namedBookFindings = std::move(named);
 }
 
 void ContBase::CheckBeforeSave() {

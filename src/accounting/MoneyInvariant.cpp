@@ -81,6 +81,7 @@ class Reader {
     const DatiBaseConta& data = book.GetBaseData();
     m_multiCurrency = data.ConMultiDivisa;
     m_vat = data.ConIva;
+    m_amountFormat = book.GetFileAmountFormat();
     if (BDTabDati* accounts = book.GetAccounts()) {
       const RigaList& rows = accounts->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
@@ -172,9 +173,11 @@ class Reader {
                        Shown((postedCredit + (postedVat.Sign() < 0 ? postedVat : Decimal())).Negated()),
                        Shown(rowSum)}));
     }
-    // A side named and posted nothing while the row has an amount.
+    // A side named and posted nothing while the row has an amount (as the
+    // book shows it: 0.005 in a book of two decimals rounding half to even
+    // is 0.00 and posts nothing).
     const Decimal amount = Amount(row.GetFieldView(kAmount));
-    if (!inError && !amount.IsZero()) {
+    if (!inError && !amount.IsZero() && !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero()) {
       if (!debit.empty() && postedDebit.IsZero()) {
         Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(debit.c_str()), Shown(amount)}));
       }
@@ -258,6 +261,7 @@ class Reader {
   Codes m_codes;
   bool m_multiCurrency = false;
   bool m_vat = false;
+  DecimalFormat m_amountFormat;
   std::unordered_map<std::u16string, Decimal> m_sums;
 };
 

@@ -274,4 +274,27 @@ TEST_F(MoneyInvariantTest, TheWindowsRecheckOfABookInErrorSaysSo) {
       << texts;
 }
 
+// File > Merge file, a window path outside the grid: whatever the merge
+// leaves, the end of its step holds double entry or names every finding in
+// the messages (a plain book merged into a foreign-currency one).
+TEST_F(MoneyInvariantTest, AMergeEndsWithTheBookBalancedOrEveryFindingNamed) {
+  MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+  ContDoppia& plain = MakeBook(TipoCartella(100, 100, 100));
+  Insert(plain, {Transaction("20250105", "4000", "1000", "80.00")});
+  ContDoppia& foreign = MakeBook(TipoCartella(100, 120, 100));
+  Insert(foreign, {Transaction("20250106", "1000", "3000", "50.00")});
+  messages.Clear();
+  ASSERT_TRUE(foreign.GetFile()->MergeFrom(plain.GetFile(), true, false, false, true));
+  const MoneyInvariant check = MoneyInvariant::Check(foreign);
+  std::string texts;
+  for (size_t i = 0; i < messages.Count(); ++i) texts += messages.Text(i) + "\n";
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.kind == MoneyInvariant::Kind::kBook) {
+      EXPECT_NE(texts.find(Utf8(finding.text)), std::string::npos) << Utf8(finding.text) << "\n" << texts;
+    } else {
+      EXPECT_TRUE(finding.marked) << Utf8(finding.text);
+    }
+  }
+}
+
 }  // namespace
