@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/TipoContiBase.h"
 #include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
@@ -139,7 +140,18 @@ bool ContBase::Find(OWL::TEventInfo& info) {
 
 void ContBase::CmRecalculate() { Recalculate(); }
 
-void ContBase::CmRecheckAll() { RecheckAllKeepingUnchanged(); }
+// The window's recheck (Shift+F9) ends with the check of double entry: a
+// book that does not balance or has a row in error is said in the messages,
+// its rows marked.
+void ContBase::CmRecheckAll() {
+  RecheckAllKeepingUnchanged();
+  const MoneyInvariant check = MoneyInvariant::Check(*this);
+  check.Name(*this);
+  m_namedBookFindings.clear();
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.row < 0) m_namedBookFindings.emplace(finding.text.View());
+  }
+}
 
 void ContBase::CmHostCommand(unsigned id) { GetAccountingCommandHost()->RunCommand(*this, id); }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -224,6 +225,19 @@ class ContBase : public QulAction {
   // groups) is said once while it stays, without the modal box
   // (RunGroupTotals).
   void UpdateTypedTotals() override;
+  // Decimals and rounding of the open file's amounts.
+  DecimalFormat GetFileAmountFormat() const;
+  // The check of double entry from the cells (MoneyInvariant) at the end of
+  // each undo step: the rows the step changed and the book's kept
+  // difference (the whole check after a step over the whole book). A row that posts one side, or names an account it posts
+  // nothing to, or names a code the book lacks (unless the kind already
+  // marked it) is named in the messages and marked; a difference of the
+  // book is named when it changed. In the test build a row that posts one
+  // side ends the program (QUILLO_TEST_BUILD).
+  void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) override;
+  // Before the user's save: the whole check; a book in error is said first
+  // (the findings named, then "Saved, but ..."), and saved all the same.
+  void CheckBeforeSave() override;
   void RecheckAll() override;
   // Also false while the file is marked for a recheck of everything or of
   // the totals.
@@ -988,9 +1002,6 @@ class ContBase : public QulAction {
   // The language of the open file's texts.
   unsigned GetLanguage() const;
 
-  // Decimals and rounding of the open file's amounts.
-  DecimalFormat GetFileAmountFormat() const;
-
  protected:
   // Enabled when the installed command host can run the command (the kinds'
   // commands whose work lives in the modules above).
@@ -1048,6 +1059,9 @@ class ContBase : public QulAction {
   std::unordered_map<int, std::vector<std::u16string>> m_saidForTotals;
   // Set while the totals after a typed cell run.
   bool m_typedTotals = false;
+  // The findings of the whole book (its difference) the end of the last
+  // step named or found named, by text.
+  std::set<std::u16string> m_namedBookFindings;
   // The Transactions rows ForEachPeriodTransaction walks, with their modes;
   // null for all, each row's mode read from its date.
   const std::vector<PeriodTransaction>* m_periodWalk = nullptr;

@@ -7,6 +7,7 @@
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/ResString.h"
@@ -180,6 +181,10 @@ void MoneyCheck::TakeDown(ContBase& book) {
   ForEachAccount(book, [&](const std::u16string& code, const Riga& row) {
     m_accounts[code] = Account{Amount(row.GetFieldView(account::kOpening)), Amount(row.GetFieldView(account::kBalance))};
   });
+  const MoneyInvariant invariant = MoneyInvariant::Check(book);
+  for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
+    m_invariant.emplace(finding.text.View());
+  }
   if (BDTabDati* transactions = book.GetTransactions()) {
     const RigaList& rows = transactions->GetRows();
     m_rows.reserve(static_cast<size_t>(rows.GetCount()));
@@ -221,6 +226,16 @@ void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear, const CarryRule& rule) {
 bool MoneyCheck::Finish(ContBase& book) {
   m_findings = 0;
   CheckSavedTotals(book);
+  // Double entry from the cells: what the path brought in.
+  const MoneyInvariant invariant = MoneyInvariant::Check(book);
+  for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
+    const auto before = m_invariant.find(std::u16string(finding.text.View()));
+    if (before != m_invariant.end()) {
+      m_invariant.erase(before);
+      continue;
+    }
+    Report(book, finding.text);
+  }
   if (m_carried) CheckCarried(book);
   // The rows and balances where the kind tells what its rows post, and the
   // book is of the kind it was (a conversion compares in its own way).

@@ -27,7 +27,12 @@
 //      amount is not what its amount in currency gives at its rate and
 //      multiplier (in the basic currency: at rate 1);
 //   4. names each account the path took away while rows still post to it;
-//   5. for a carry of last year's closing balances (ExpectCarriedFrom), names
+//   5. runs the check of double entry from the cells (MoneyInvariant) and
+//      names each of its findings that the book did not have before the
+//      path (a row posting one side, a code the book lacks, a rate not
+//      above zero, a difference of the book, a balance that is not its
+//      opening plus its rows);
+//   6. for a carry of last year's closing balances (ExpectCarriedFrom), names
 //      each account whose opening is not what the carry gives it (last
 //      year's closing balance, nothing for an account the kind resets, and
 //      the year's result where it is allocated), each account or category
@@ -133,6 +138,8 @@ class MoneyCheck {
   std::map<std::u16string, Carried> m_closing;  // by code
   std::map<std::u16string, Decimal> m_allocated;
   std::unordered_multiset<std::u16string> m_rows;
+  // The findings of MoneyInvariant before the path, by text.
+  std::unordered_multiset<std::u16string> m_invariant;
   CStringW m_lockDate;
   int32_t m_findings = 0;
 };

@@ -213,6 +213,10 @@ bool QulAction::IsSpecialChar(int, int, int, char16_t) { return false; }
 bool QulAction::AcceptMergedRow(BDTabDati*, Riga&) { return true; }
 bool QulAction::OnFileMerged(QulCartella*) { return true; }
 void QulAction::OnCellEdited(OWL::TWindow*, int, int, int) {}
+
+void QulAction::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>&) {}
+
+void QulAction::CheckBeforeSave() {}
 bool QulAction::GetRowInfoText(int, int, CStringW&) { return false; }
 void QulAction::Recalculate() {}
 void QulAction::RecheckAll() {}

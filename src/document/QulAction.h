@@ -25,9 +25,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/ContextActionInfo.h"
 #include "document/ExportFormat.h"
+#include "document/StoriaUndo.h"
 #include "document/TipoCartella.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
@@ -157,6 +159,13 @@ class QulAction : public OWL::TEventHandler {
   // A new file: the kind creates its tables and views. False in the base.
   virtual bool CreateTables();
   virtual void UpdatePendingTotals(bool flag);
+  // The end of an undo step (QulCartella::EndStep): the rows the step
+  // changed, for the kind's check of what they left. Nothing in the base.
+  virtual void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed);
+  // Before the user's save of the book (QulCartella::SaveAs with its
+  // messages): the kind says what is wrong with the book; the save goes on.
+  // Nothing in the base.
+  virtual void CheckBeforeSave();
   // The pending totals after a cell the user typed; by default as
   // UpdatePendingTotals(true).
   virtual void UpdateTypedTotals();

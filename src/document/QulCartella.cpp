@@ -50,6 +50,7 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
   for (int i = 0; i < kRowListCount; ++i) {
     m_rowLists[i].SetListKind(i + 1);
   }
+  m_undo->SetOwner(this);
 }
 
 QulCartella::~QulCartella() {
@@ -322,7 +323,14 @@ void QulCartella::RefreshAfterTyping() {
   NotifyComputedData();
 }
 
+void QulCartella::EndStep() {
+  if (!m_undo->HasChangedRows()) return;
+  const std::vector<StoriaUndo::ChangedRows> changed = m_undo->TakeChangedRows();
+  if (m_action != nullptr) m_action->CheckStepEnd(changed);
+}
+
 void QulCartella::NotifyComputedData() {
+  EndStep();
   constexpr int kNoticeComputedData = 31;
   for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
     unit->NotifyViews(kNoticeComputedData, 0, 0);

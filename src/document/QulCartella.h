@@ -141,7 +141,13 @@ class QulCartella : public OWL::TEventHandler {
   // The kind's pending totals, then notice 31 to every table.
   void RefreshComputedData();
   // The same after a cell the user typed (QulAction::UpdateTypedTotals).
+  // Both end the undo step that waits for its check (EndStep): every change
+  // of the window ends with one of them.
   void RefreshAfterTyping();
+  // The end of an undo step: when a step waits for its check (StoriaUndo's
+  // changed rows), the kind checks what it left (QulAction::CheckStepEnd).
+  // Also run by the next step, a save and the end of a command.
+  void EndStep();
   // --- Temporary tables and another file's contents (QulCartellaCopy.cpp) ---
   // The temporary table 1000 (selections) or 1001 (memorized texts) made
   // from the source table: an existing one loses its rows, else it is added;

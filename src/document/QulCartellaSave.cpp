@@ -100,6 +100,13 @@ bool WriteDocument(SafeFileWriter& writer, TipoFileParsec& file, QulCartella& do
 
 bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   PrepareSave();
+  // The user's save: the last step's check first, then the kind says what
+  // is wrong with the book before it is written (it is written all the
+  // same: nothing the user did is lost).
+  if (showMessages) {
+    EndStep();
+    if (m_action != nullptr) m_action->CheckBeforeSave();
+  }
   const CStringW oldPath = GetFileName();
   CStringW newPath = GetFullPath(path);
   if (newPath.IsEmpty()) newPath = path;

@@ -1,8 +1,11 @@
 #include "document/StoriaUndo.h"
 
+#include <algorithm>
+
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
+#include "document/QulCartella.h"
 #include "shell/ImpostazioniProgramma.h"
 
 namespace {
@@ -58,11 +61,48 @@ void StoriaUndo::SetLimit(int n) {
 
 bool StoriaUndo::PushStep(std::unique_ptr<PassoUndo> step) {
   if (step == nullptr) return false;
+  // The step before this one is over: its check runs now, on what it left.
+  if (m_changedPending && m_owner != nullptr) m_owner->EndStep();
+  NoteChanged(*step);
   if (m_limit == 0 || step->IsEmpty()) return false;
   TrimForOneMore();
   m_undo.push_front(std::move(step));
   m_redo.clear();
   return true;
+}
+
+void StoriaUndo::NoteChanged(const PassoUndo& step) {
+  m_changedPending = true;
+  if (step.GetDocument() != nullptr) {
+    m_changed.push_back(ChangedRows{});
+    return;
+  }
+  for (const auto& operation : step.GetOperations()) {
+    ChangedRows changed;
+    changed.table = operation->GetTable();
+    const int kind = operation->GetKind();
+    if (changed.table == nullptr || kind == OperazioneUndo::kSettingsOnly) {
+      m_changed.push_back(ChangedRows{});
+      continue;
+    }
+    if (operation->GetFirstRow() >= 0 && (kind == OperazioneUndo::kRowsChanged ||
+                                          kind == OperazioneUndo::kRowsInserted ||
+                                          kind == OperazioneUndo::kRowsDeleted)) {
+      // A changed row is kept as its snapshot; inserted rows by their count.
+      // Deleted rows are gone: the rows after them moved up, the row now
+      // at their place is checked.
+      changed.first = operation->GetFirstRow();
+      changed.count = std::max<int32_t>({operation->GetCount(), operation->GetRows().GetCount(), 1});
+    }
+    m_changed.push_back(changed);
+  }
+}
+
+std::vector<StoriaUndo::ChangedRows> StoriaUndo::TakeChangedRows() {
+  std::vector<ChangedRows> changed;
+  changed.swap(m_changed);
+  m_changedPending = false;
+  return changed;
 }
 
 void StoriaUndo::TrimForOneMore() {
@@ -75,6 +115,8 @@ bool StoriaUndo::Undo() {
   if (m_undo.empty()) return false;
   std::unique_ptr<PassoUndo> step = std::move(m_undo.front());
   m_undo.pop_front();
+  if (m_changedPending && m_owner != nullptr) m_owner->EndStep();
+  NoteChanged(*step);
   for (const auto& operation : step->GetOperations()) {
     operation->Apply();
   }
@@ -91,6 +133,8 @@ bool StoriaUndo::Redo() {
   if (m_limit == 0 || !step->IsUndoable()) {
     return false;
   }
+  if (m_changedPending && m_owner != nullptr) m_owner->EndStep();
+  NoteChanged(*step);
   const PassoUndo::Operations& operations = step->GetOperations();
   for (auto it = operations.rbegin(); it != operations.rend(); ++it) {
     if (OperazioneUndo* reverse = (*it)->GetReverse()) {
@@ -125,6 +169,7 @@ void StoriaUndo::SetDeletedRowsTable(BDTabDati* table) {
 
 void StoriaUndo::RemoveStepsOfTable(const BDTabDati* table) {
   if (table == nullptr) return;
+  std::erase_if(m_changed, [table](const ChangedRows& changed) { return changed.table == table; });
   if (table == m_deletedRowsTable) {
     m_deletedRows.RemoveAll();
     m_deletedRowsTable = nullptr;

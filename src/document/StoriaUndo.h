@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "foundation/Posizione.h"
 #include "foundation/RigaList.h"
@@ -50,6 +51,15 @@ class StoriaUndo {
  public:
   static constexpr int kMaxLimit = 30;
 
+  // Rows that undo steps changed and that the end of the step has not
+  // checked yet: rows [first, first + count) of the table; count -1 for the
+  // whole table; table null for the whole file (its settings, every table).
+  struct ChangedRows {
+    const BDTabDati* table = nullptr;
+    int32_t first = 0;
+    int32_t count = -1;
+  };
+
   using Steps = std::deque<std::unique_ptr<PassoUndo>>;
 
   // Empty lists; the limit is the program's "MaxUndo" as it is.
@@ -65,12 +75,21 @@ class StoriaUndo {
   void SetLimit(int n);
 
   // Adds a newly made step: false (and the step deleted) when it is missing,
-  // empty or undo is off. The oldest step goes when the list is full; the
+  // empty or undo is off. Whether kept or not, what the step changes waits
+  // for the check at the end of the step (TakeChangedRows); a step pushed
+  // while another one waits ends that one first (the owner's EndStep). The oldest step goes when the list is full; the
   // redo steps are deleted.
   bool PushStep(std::unique_ptr<PassoUndo> step);
-  // True when a step was applied.
+  // True when a step was applied. What the step changed waits for the
+  // check at the end of the step, as a new step does.
   bool Undo();
   bool Redo();
+
+  // The file whose EndStep runs when a step is pushed while another waits.
+  void SetOwner(QulCartella* owner) { m_owner = owner; }
+  // Whether a step waits for its check, and what it changed (emptied).
+  bool HasChangedRows() const { return m_changedPending; }
+  std::vector<ChangedRows> TakeChangedRows();
 
   // For a table: the newest step belongs to the table's file as a whole or
   // has an operation on the table.
@@ -105,10 +124,15 @@ class StoriaUndo {
  private:
   // Deletes the oldest undo steps until one more fits under the limit.
   void TrimForOneMore();
+  // Notes what the step's operations change for the end of the step.
+  void NoteChanged(const PassoUndo& step);
 
   Steps m_undo;  // newest first
   Steps m_redo;  // newest first
   int m_limit;
   RigaList m_deletedRows;
   BDTabDati* m_deletedRowsTable = nullptr;
+  QulCartella* m_owner = nullptr;
+  std::vector<ChangedRows> m_changed;
+  bool m_changedPending = false;
 };

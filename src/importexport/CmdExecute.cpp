@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
@@ -54,6 +57,7 @@ unsigned CmdErrorMessageId(int code) {
     case CmdError::kFileNotRead: return StringIds::kCmdFileNotRead;
     case CmdError::kBookInUse: return StringIds::kCmdBookInUse;
     case CmdError::kMoneyCheckFailed: return StringIds::kCmdMoneyCheckFailed;
+    case CmdError::kBookInError: return StringIds::kCmdBookInError;
     default: return 0;
   }
 }
@@ -417,6 +421,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     RunKindCommand(params);
   }
   if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
+  CheckBookAtCommandEnd(params);
   // A command line whose command nothing ran ends with an error, as another
   // program's does; an error found on the way (no such file) keeps its code.
   // "file_close" is run by the closing below.
@@ -459,6 +464,21 @@ bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
     return false;
   }
   return true;
+}
+
+void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
+  if (params.document == nullptr) return;
+  params.document->EndStep();
+  auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
+  if (kind == nullptr || !kind->IsDoubleEntry()) return;
+  const MoneyInvariant check = MoneyInvariant::Check(*kind);
+  if (check.Holds()) return;
+  check.Name(*kind, false);
+  if (params.errorCode == 0) params.SetError(CmdError::kBookInError, check.Summary());
+#if defined(QUILLO_TEST_BUILD)
+  // Never success on a book in error.
+  if (params.errorCode == 0) std::abort();
+#endif
 }
 
 // An error of a command whose save of the book succeeded (rows refused, the

@@ -74,6 +74,11 @@ inline constexpr int kBookInUse = 19;
 // The money check after the command's changes named a difference (each is in
 // the messages); the book was not saved.
 inline constexpr int kMoneyCheckFailed = 20;
+// At the end of the command the book does not balance or has a row in error
+// (a row posting one side, naming a code the book lacks, a rate not above
+// zero): the text names the first finding with its difference, each one is
+// in the messages. What the command did stands (a save was made).
+inline constexpr int kBookInError = 21;
 }  // namespace CmdError
 
 class CmdExecute_param {
@@ -163,6 +168,10 @@ class CCmdExecute {
   // "get_lasterror": code (0 as nothing), TAB, error text, TAB, raw text, TAB.
   void GetLastError(CmdExecute_param& params);
   void ExecuteFileCommand(CmdExecute_param& params);
+  // The end of every command on a book: the last undo step's check, then
+  // double entry over the whole book (MoneyInvariant); a book in error
+  // answers error 21 unless the command failed already.
+  static void CheckBookAtCommandEnd(CmdExecute_param& params);
   void ExecuteTableQuery(CmdExecute_param& params);
   // The import routine of "import" (also the grid's Data > Import rows):
   // reads the structure's file, maps the header, completes and inserts the

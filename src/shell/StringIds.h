@@ -911,4 +911,18 @@ inline constexpr unsigned kMsgOriginalRowGone = 21405;  // "The original row is 
 // The properties' closing date typed before the opening date.
 inline constexpr unsigned kMsgClosingBeforeOpening = 21406;  // "The closing date is before the opening date"
 
+// The check of double entry on a book's cells (accounting/MoneyInvariant).
+inline constexpr unsigned kMsgMoneyRowUnbalanced = 21500;  // "Row @1 posts @2 in debit and @3 in credit (VAT included): a difference of @4"
+inline constexpr unsigned kMsgMoneyRowSideUnposted = 21501;  // "Row @1 names account @2 and posts nothing there (amount @3)"
+inline constexpr unsigned kMsgMoneyRowCodeMissing = 21502;  // "Row @1 names @2 @3, which the book lacks"
+inline constexpr unsigned kMsgMoneyRateNotPositive = 21503;  // "The exchange rate @2 of @1 is not above zero"
+inline constexpr unsigned kMsgMoneyRowRateNotPositive = 21504;  // "Row @1 has the exchange rate @2, which is not above zero"
+inline constexpr unsigned kMsgMoneyBookDifference = 21505;  // "The book does not balance: its rows give a debit/credit difference of @1"
+inline constexpr unsigned kMsgMoneyKeptDifference = 21506;  // "The book keeps the debit/credit difference @1, its rows give @2"
+inline constexpr unsigned kMsgMoneyOpeningDifference = 21507;  // "The book does not balance: the opening balances differ by @1"
+inline constexpr unsigned kMsgMoneyAccountBalance = 21508;  // "Account @1 has the balance @2, its opening and its rows give @3"
+inline constexpr unsigned kCmdBookInError = 21509;  // "The book does not balance or has a row in error: @1"
+inline constexpr unsigned kMsgMoneyMoreFindings = 21510;  // "(@1 findings in all, each in the messages)"
+inline constexpr unsigned kMsgSaveBookInError = 21511;  // "Saved, but the book does not balance or has a row in error: @1"
+
 }  // namespace StringIds

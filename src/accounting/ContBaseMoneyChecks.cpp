@@ -1,0 +1,108 @@
+// ContBase: the check of double entry (MoneyInvariant) where every change of
+// the book converges: the end of each undo step, the save, the recheck.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
+#include "accounting/TipoRigaBase.h"
+#include "document/BDTabDati.h"
+#include "foundation/ResString.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+
+// In the test build, a row that posts one side (or names an account it
+// posts nothing to) at the end of a step ends the program: every test that
+// changes a book checks double entry this way.
+void AssertRowsPostBothSides(ContBase& book, const MoneyInvariant& check) {
+#if defined(QUILLO_TEST_BUILD)
+  if (!check.HasRowsPostingOneSide() || MoneyInvariant::RowsPostingOneSideExpected()) return;
+  const RigaList& rows = book.GetTransactions()->GetRows();
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.marked) continue;
+    std::fprintf(stderr, "Double entry broken at the end of an undo step: %s\n", finding.text.ToStdUtf8().c_str());
+    const Riga* row = finding.row >= 0 ? rows.GetAt(finding.row) : nullptr;
+    if (row == nullptr) continue;
+    // The row's cells, for the one who reads the report.
+    for (int column : {1010, 1350, 1351, 1352, 1370, 1371, 1372, 1111, 1114, 1115, 1205, 1400, 1402}) {
+      std::fprintf(stderr, "  %d=[%s]", column, row->GetField(column).ToStdUtf8().c_str());
+    }
+    std::fprintf(stderr, "  level=%d\n", static_cast<int>(row->messageLevel));
+  }
+  std::abort();
+#else
+  (void)check;
+#endif
+}
+
+}  // namespace
+
+void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) {
+  BDTabDati* transactions = GetTransactions();
+  if (!IsDoubleEntry() || transactions == nullptr) return;
+  // The rows of Transactions the step changed; the whole table when the
+  // step replaced it or changed the file (its settings, a merge).
+  int32_t first = -1;
+  int32_t last = -1;
+  bool whole = false;
+  for (const StoriaUndo::ChangedRows& rows : changed) {
+    if (rows.table == nullptr || (rows.table == transactions && rows.count < 0)) {
+      whole = true;
+      break;
+    }
+    if (rows.table != transactions) {
+      // Accounts, VAT codes or rates changed: every row may post otherwise.
+      if (rows.table == GetAccounts() || rows.table == GetVatCodes() || rows.table == GetExchangeRates()) {
+        whole = true;
+        break;
+      }
+      continue;
+    }
+    first = first < 0 ? rows.first : std::min(first, rows.first);
+    last = std::max(last, rows.first + rows.count);
+  }
+  // A step over the whole book (a merge, an import, Properties) is followed
+  // by the whole check, balances included; a step over rows by the check of
+  // those rows and the book's kept difference.
+  MoneyInvariant check = whole ? MoneyInvariant::Check(*this)
+                               : MoneyInvariant::CheckRows(*this, std::max(first, 0), first < 0 ? 0 : last - first);
+  AssertRowsPostBothSides(*this, check);
+  // A row the kind already marked in error was named by the kind; the
+  // book's findings (its difference) are named when the step before did not
+  // name them already.
+  MsgMgr* messages = GetMsgMgr();
+  const RigaList& rows = transactions->GetRows();
+  std::set<std::u16string> named;
+  for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.row >= 0) {
+      const Riga* row = rows.GetAt(finding.row);
+      if (row == nullptr) continue;
+      if (finding.marked) continue;
+      messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+      transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
+      continue;
+    }
+    named.emplace(finding.text.View());
+    if (m_namedBookFindings.count(std::u16string(finding.text.View())) != 0) continue;
+    messages->AddMsgText(transactions, CStringW(), finding.text, -1, 0);
+  }
+  m_namedBookFindings = std::move(named);
+}
+
+void ContBase::CheckBeforeSave() {
+  if (!IsDoubleEntry()) return;
+  const MoneyInvariant check = MoneyInvariant::Check(*this);
+  if (check.Holds()) return;
+  check.Name(*this);
+  CStringW text = GetResString(StringIds::kMsgSaveBookInError);
+  text.ReplaceAll(CStringW(u"@1"), check.Summary());
+  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, -1, 0);
+}

@@ -1,0 +1,324 @@
+// Double entry checked from the cells of a book; see MoneyInvariant.h.
+
+#include "accounting/MoneyInvariant.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "accounting/AccountCodes.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
+#include "accounting/TipoCampoConParti.h"
+#include "accounting/TipoRigaBase.h"
+#include "document/BDTabDati.h"
+#include "foundation/ResString.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+
+namespace {
+namespace moneycells {
+
+namespace account = acc::account;
+namespace trans = acc::trans;
+
+// The double-entry kind's entered columns of Transactions (its work
+// columns, which the shared ids leave to the kind).
+inline constexpr int kAccountDebit = 1350;
+inline constexpr int kAccountCredit = 1351;
+inline constexpr int kAmount = 1352;
+inline constexpr int kExchangeCurrency = 1370;
+inline constexpr int kExchangeRate = 1372;
+
+Decimal Amount(std::u16string_view text) {
+  if (text.empty()) return Decimal();
+  CStringW copy;
+  copy.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+  return Decimal::FromText(copy);
+}
+
+CStringW Shown(const Decimal& value) { return value.ToText(true); }
+
+CStringW Text(std::u16string_view view) {
+  CStringW text;
+  text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+  return text;
+}
+
+CStringW Fill(unsigned id, std::initializer_list<CStringW> values) {
+  CStringW text = GetResString(id);
+  char16_t mark[3] = {u'@', u'1', 0};
+  for (const CStringW& value : values) {
+    text.ReplaceAll(CStringW(mark), value);
+    ++mark[1];
+  }
+  return text;
+}
+
+CStringW Number(int32_t value) {
+  CStringW text;
+  text.SetInt(value);
+  return text;
+}
+
+// What a book holds that the rows may name.
+struct Codes {
+  std::unordered_set<std::u16string> accounts;
+  std::unordered_set<std::u16string> vatCodes;
+  std::unordered_set<std::u16string> currencies;
+};
+
+// The rows of a double-entry book and the book's figures, read from the
+// cells.
+class Reader {
+ public:
+  Reader(ContBase& book, MoneyInvariant& out, std::vector<MoneyInvariant::Finding>& findings)
+      : m_book(book), m_findings(findings), m_segments(book.MakeSegmentSplitter()) {
+    (void)out;
+    const DatiBaseConta& data = book.GetBaseData();
+    m_multiCurrency = data.ConMultiDivisa;
+    m_vat = data.ConIva;
+    m_amountFormat = book.GetFileAmountFormat();
+    if (BDTabDati* accounts = book.GetAccounts()) {
+      const RigaList& rows = accounts->GetRows();
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const std::u16string_view code = rows.GetAt(i)->GetFieldView(account::kAccount);
+        if (!code.empty()) m_codes.accounts.emplace(code);
+      }
+    }
+    if (BDTabDati* codes = book.GetVatCodes()) {
+      const RigaList& rows = codes->GetRows();
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::vatcode::kVatCode);
+        if (!code.empty()) m_codes.vatCodes.emplace(code);
+      }
+    }
+    if (m_multiCurrency) {
+      m_codes.currencies.emplace(data.DivisaBase.View());
+      if (BDTabDati* rates = book.GetExchangeRates()) {
+        const RigaList& rows = rates->GetRows();
+        for (int32_t i = 0; i < rows.GetCount(); ++i) {
+          const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::rate::kCurrency);
+          if (!code.empty()) m_codes.currencies.emplace(code);
+        }
+      }
+    }
+  }
+
+  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text) {
+    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked});
+  }
+
+  // The account a side names: its code without segments; empty for none
+  // and for a cost centre.
+  std::u16string AccountOf(const Riga& row, int column) {
+    const std::u16string_view written = row.GetFieldView(column);
+    if (written.empty()) return {};
+    CStringW code;
+    m_segments.GetPart(Text(written), 0, code);
+    if (code.IsEmpty() || IsCostCentreCode(code)) return {};
+    return std::u16string(code.View());
+  }
+
+  // Rules 1 and 4 for one row; adds what the row posts to the sums.
+  void ReadRow(int32_t index, const Riga& row) {
+    const std::u16string debit = AccountOf(row, kAccountDebit);
+    const std::u16string credit = AccountOf(row, kAccountCredit);
+    const std::u16string_view vatAccountView = m_vat ? row.GetFieldView(trans::kVatAccount) : std::u16string_view();
+    const Decimal postedDebit = Amount(row.GetFieldView(trans::kAccountDebitAmount));
+    const Decimal postedCredit = Amount(row.GetFieldView(trans::kAccountCreditAmount));
+    const Decimal postedVat = m_vat ? Amount(row.GetFieldView(trans::kVatPostedAmount)) : Decimal();
+    const CStringW line = Number(index + 1);
+    const bool inError = row.messageLevel >= TipoRigaBase::kLevelError;
+    m_rowMarked = inError;
+
+    // Every code the row names exists.
+    for (const std::u16string* code : {&debit, &credit}) {
+      if (!code->empty() && m_codes.accounts.count(*code) == 0) {
+        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"account"), CStringW(code->c_str())}));
+      }
+    }
+    if (m_vat) {
+      const std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
+      if (!vatCode.empty() && m_codes.vatCodes.count(std::u16string(vatCode)) == 0) {
+        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT code"), Text(vatCode)}));
+      }
+      if (!vatAccountView.empty() && !postedVat.IsZero()) {
+        CStringW code;
+        m_segments.GetPart(Text(vatAccountView), 0, code);
+        if (m_codes.accounts.count(std::u16string(code.View())) == 0) {
+          Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT account"), code}));
+        }
+      }
+    }
+    if (m_multiCurrency) {
+      const std::u16string_view currency = row.GetFieldView(kExchangeCurrency);
+      if (!currency.empty() && m_codes.currencies.count(std::u16string(currency)) == 0) {
+        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"currency"), Text(currency)}));
+      }
+      const std::u16string_view rate = row.GetFieldView(kExchangeRate);
+      if (!rate.empty() && Amount(rate).Sign() <= 0) {
+        Add(index, MoneyInvariant::Kind::kRate, Fill(StringIds::kMsgMoneyRowRateNotPositive, {line, Text(rate)}));
+      }
+    }
+
+    // Debit = credit for a row that names both sides.
+    const Decimal rowSum = postedDebit + postedCredit + postedVat;
+    if (!debit.empty() && !credit.empty() && !rowSum.IsZero()) {
+      Add(index, MoneyInvariant::Kind::kRowUnbalanced, Fill(StringIds::kMsgMoneyRowUnbalanced,
+                      {line, Shown(postedDebit + (postedVat.Sign() > 0 ? postedVat : Decimal())),
+                       Shown((postedCredit + (postedVat.Sign() < 0 ? postedVat : Decimal())).Negated()),
+                       Shown(rowSum)}));
+    }
+    // A side named and posted nothing while the row has an amount (as the
+    // book shows it: 0.005 in a book of two decimals rounding half to even
+    // is 0.00 and posts nothing).
+    const Decimal amount = Amount(row.GetFieldView(kAmount));
+    if (!inError && !amount.IsZero() && !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero()) {
+      if (!debit.empty() && postedDebit.IsZero()) {
+        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(debit.c_str()), Shown(amount)}));
+      }
+      if (!credit.empty() && postedCredit.IsZero()) {
+        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(credit.c_str()), Shown(amount)}));
+      }
+    }
+
+    if (!m_summing) return;
+    m_difference += rowSum;
+    if (!debit.empty()) m_sums[debit] += postedDebit;
+    if (!credit.empty()) m_sums[credit] += postedCredit;
+    if (!vatAccountView.empty() && !postedVat.IsZero()) {
+      CStringW code;
+      m_segments.GetPart(Text(vatAccountView), 0, code);
+      m_sums[std::u16string(code.View())] += postedVat;
+    }
+  }
+
+  // Rule 4 for the rates table.
+  void CheckRates() {
+    BDTabDati* rates = m_multiCurrency ? m_book.GetExchangeRates() : nullptr;
+    if (rates == nullptr) return;
+    const RigaList& rows = rates->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Riga& row = *rows.GetAt(i);
+      for (int column : {acc::rate::kRate, acc::rate::kRateOpening}) {
+        const std::u16string_view rate = row.GetFieldView(column);
+        if (rate.empty() || Amount(rate).Sign() > 0) continue;
+        CStringW name = Text(row.GetFieldView(acc::rate::kCurrency));
+        if (name.IsEmpty()) name = Number(i + 1);
+        Add(-1, MoneyInvariant::Kind::kRate, Fill(StringIds::kMsgMoneyRateNotPositive, {name, Text(rate)}));
+      }
+    }
+  }
+
+  // Rules 2 and 3 over the sums of every row.
+  void CheckBook() {
+    Decimal openings;
+    if (BDTabDati* accounts = m_book.GetAccounts()) {
+      const RigaList& rows = accounts->GetRows();
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        const std::u16string_view code = row.GetFieldView(account::kAccount);
+        if (code.empty() || IsCostCentreCode(Text(code))) continue;
+        const Decimal opening = Amount(row.GetFieldView(account::kOpening));
+        openings += opening;
+        Decimal expected = opening;
+        if (const auto sum = m_sums.find(std::u16string(code)); sum != m_sums.end()) expected += sum->second;
+        const Decimal balance = Amount(row.GetFieldView(account::kBalance));
+        if (!(balance == expected)) {
+          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}));
+        }
+      }
+    }
+    if (!m_difference.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(m_difference)}));
+    const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
+    if (!(kept == m_difference)) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}));
+    }
+    if (!openings.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(openings)}));
+  }
+
+  // The book's kept differences only (the end of an undo step).
+  void CheckKeptDifferences() {
+    const DatiBaseConta& data = m_book.GetBaseData();
+    const Decimal kept = Amount(data.DifferenzaDareAvere.View());
+    if (!kept.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(kept)}));
+    const Decimal opening = Amount(data.DifferenzaSaldiIniziali.View());
+    if (!opening.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(opening)}));
+  }
+
+  bool m_summing = false;
+  Decimal m_difference;
+  bool m_rowMarked = false;
+
+ private:
+  ContBase& m_book;
+  std::vector<MoneyInvariant::Finding>& m_findings;
+  TipoCampoConParti m_segments;
+  Codes m_codes;
+  bool m_multiCurrency = false;
+  bool m_vat = false;
+  DecimalFormat m_amountFormat;
+  std::unordered_map<std::u16string, Decimal> m_sums;
+};
+
+}  // namespace moneycells
+}  // namespace
+
+MoneyInvariant MoneyInvariant::Check(ContBase& book) {
+  MoneyInvariant result;
+  BDTabDati* transactions = book.GetTransactions();
+  if (!book.IsDoubleEntry() || transactions == nullptr) return result;
+  moneycells::Reader reader(book, result, result.m_findings);
+  reader.m_summing = true;
+  const RigaList& rows = transactions->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) reader.ReadRow(i, *rows.GetAt(i));
+  reader.CheckRates();
+  reader.CheckBook();
+  result.m_difference = reader.m_difference;
+  return result;
+}
+
+MoneyInvariant MoneyInvariant::CheckRows(ContBase& book, int32_t first, int32_t count) {
+  MoneyInvariant result;
+  BDTabDati* transactions = book.GetTransactions();
+  if (!book.IsDoubleEntry() || transactions == nullptr) return result;
+  moneycells::Reader reader(book, result, result.m_findings);
+  const RigaList& rows = transactions->GetRows();
+  const int32_t begin = std::max<int32_t>(first, 0);
+  const int32_t end = std::min<int32_t>(rows.GetCount(), count < 0 ? rows.GetCount() : begin + count);
+  for (int32_t i = begin; i < end; ++i) reader.ReadRow(i, *rows.GetAt(i));
+  reader.CheckKeptDifferences();
+  result.m_difference = moneycells::Amount(book.GetBaseData().DifferenzaDareAvere.View());
+  return result;
+}
+
+bool MoneyInvariant::HasRowsPostingOneSide() const {
+  return std::any_of(m_findings.begin(), m_findings.end(), [](const Finding& finding) {
+    return !finding.marked && (finding.kind == Kind::kRowUnbalanced || finding.kind == Kind::kSideUnposted);
+  });
+}
+
+CStringW MoneyInvariant::Summary() const {
+  if (m_findings.empty()) return CStringW();
+  CStringW text = m_findings.front().text;
+  if (m_findings.size() > 1) {
+    text.Append(CStringW(u" "));
+    text.Append(moneycells::Fill(StringIds::kMsgMoneyMoreFindings, {moneycells::Number(static_cast<int32_t>(m_findings.size()))}));
+  }
+  return text;
+}
+
+void MoneyInvariant::Name(ContBase& book, bool mark) const {
+  BDTabDati* transactions = book.GetTransactions();
+  MsgMgr* messages = GetMsgMgr();
+  for (const Finding& finding : m_findings) {
+    messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+    if (mark && finding.row >= 0 && transactions != nullptr) {
+      transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
+    }
+  }
+}

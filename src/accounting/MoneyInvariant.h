@@ -1,0 +1,98 @@
+#pragma once
+// MoneyInvariant: double entry itself, checked from the cells of a book's
+// tables. It does not use the kind's reader of a row (what the posting code
+// reads and posts): it reads the codes the row names and the amounts the
+// row says it posts (the debit, credit and VAT amounts kept in the row, in
+// base currency), and sums them itself.
+//
+// For a double-entry book it holds when:
+//   1. every row that names a debit and a credit account posts as much on
+//      the one side as on the other, VAT included (in base currency; a row
+//      of a transaction over several rows names one side only, and its
+//      transaction is covered by the book's difference);
+//      a row with an amount does not name an account it posts nothing to,
+//      unless the kind has marked it as a row in error;
+//   2. the book balances: what all rows post sums to zero, and so do the
+//      accounts' openings; the difference the book keeps is that sum;
+//   3. each account's balance is its opening plus what the rows post there;
+//   4. every account, VAT code, VAT account and currency a row names exists
+//      in its table, and every exchange rate (of the rates table and of a
+//      row) is above zero.
+// Each breach is a finding: its row (-1 for the book), the account code it
+// concerns if any, and the text the user reads. The check never changes the
+// book; Name() puts the findings in the message manager and marks their rows.
+//
+// Other kinds (cash books, income/expense files) are checked for 2 to 4 by
+// their own columns where noted in the source; a kind the check does not know
+// holds.
+//
+// Cost: Check reads every row once (one pass, a map of the accounts);
+// CheckRows reads only the rows given and the book's kept difference, for
+// the end of an undo step.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
+
+class ContBase;
+
+class MoneyInvariant {
+ public:
+  enum class Kind {
+    kRowUnbalanced,  // a row's two sides differ
+    kSideUnposted,   // a side named and posted nothing
+    kCodeMissing,    // a code the book lacks
+    kRate,           // a rate not above zero
+    kBook,           // the book's difference, opening difference, a balance
+  };
+  struct Finding {
+    int32_t row = -1;  // Transactions row (0-based); -1: the book
+    Kind kind = Kind::kBook;
+    CStringW text;
+    // The kind had marked the row as a row in error already (a code it
+    // lacks, a date in the locked period): it is named, not posted.
+    bool marked = false;
+  };
+
+  // The whole book.
+  static MoneyInvariant Check(ContBase& book);
+  // The Transactions rows [first, first + count) (clipped to the table),
+  // with the book's kept debit/credit and opening differences.
+  static MoneyInvariant CheckRows(ContBase& book, int32_t first, int32_t count);
+
+  bool Holds() const { return m_findings.empty(); }
+  // True when a row the kind did not mark as in error posts one side
+  // (kRowUnbalanced, kSideUnposted): what the test build asserts at the end
+  // of every undo step.
+  bool HasRowsPostingOneSide() const;
+
+  // While one lives, the test build's assertion names a row posting one
+  // side in the messages without ending the program: for a test that makes
+  // such a row on purpose to see it named.
+  class ScopedRowsPostingOneSideExpected {
+   public:
+    ScopedRowsPostingOneSideExpected() { ++s_expected; }
+    ~ScopedRowsPostingOneSideExpected() { --s_expected; }
+    ScopedRowsPostingOneSideExpected(const ScopedRowsPostingOneSideExpected&) = delete;
+    ScopedRowsPostingOneSideExpected& operator=(const ScopedRowsPostingOneSideExpected&) = delete;
+  };
+  static bool RowsPostingOneSideExpected() { return s_expected > 0; }
+  const std::vector<Finding>& Findings() const { return m_findings; }
+  // The debit/credit difference the rows give (Check only) and the one the
+  // book keeps.
+  const Decimal& Difference() const { return m_difference; }
+  // One line for a command's answer: the first finding and how many there
+  // are; empty when the book holds.
+  CStringW Summary() const;
+  // Each finding as a message of the book's Transactions (with its row),
+  // and with mark each finding's row marked as a row in error.
+  void Name(ContBase& book, bool mark = true) const;
+
+ private:
+  std::vector<Finding> m_findings;
+  Decimal m_difference;
+  static inline int s_expected = 0;
+};
