@@ -1304,3 +1304,138 @@ TEST_F(CbArchiviaBookTest, RecheckThatChangesNothingLeavesAnOpenedBookUnmodified
   EXPECT_EQ(Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "160.00");
   EXPECT_TRUE(opened->IsModified());
 }
+
+#include "document/ExportScope.h"
+#include "document/StoriaUndo.h"
+#include "reportparams/SchedaConto_Parametri.h"
+
+namespace {
+
+// The headings of every column of every view of a table, its title and
+// properties: what the user sees of a saved report besides its rows.
+std::vector<std::string> CbArchiviaTableFace(BDTabDati* table) {
+  std::vector<std::string> out{"title " + Utf8(table->GetTitle())};
+  const ContCampo& properties = table->GetProperties();
+  for (int key = properties.NextKey(0); key != 0; key = properties.NextKey(key)) {
+    out.push_back(std::to_string(key) + "=" + Utf8(properties.GetField(key)));
+  }
+  const TipoVisteList& views = table->GetViews();
+  for (int v = 0; views.GetViewAt(v) != nullptr; ++v) {
+    const ColonnaList* view = views.GetViewAt(v);
+    for (int c = 0; view->GetColumnAt(c) != nullptr; ++c) {
+      const Colonna* column = view->GetColumnAt(c);
+      out.push_back(std::to_string(v) + "/" + std::to_string(column->GetColumnId()) + " " + Utf8(column->GetHeader2()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A saved second-quarter VAT report and a saved card of 1000 Cash (February
+// and March): the year's archive computes its own report of every quarter
+// and a card of every account, and used to leave the last quarter's
+// headings ("Recoverable 10/01/26 - 12/31/26") over the saved April-June
+// rows, the card retitled after the last account and without its period;
+// a save then kept it. Now the book is as it was in every format: the same
+// headings, titles and properties, the same bytes when saved again, not
+// modified and nothing on the undo list.
+TEST_F(CbArchiviaBookTest, ArchiveKeepsTheSavedQuarterReportAndCardWhole) {
+  ContDoppia& kind = BookKind();
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260515"},
+                                           {acc::trans::kDescription, "Sale Verdi"},
+                                           {dbl::trans::kAccountDebit, "1000"},
+                                           {dbl::trans::kAccountCredit, "3000"},
+                                           {dbl::trans::kAmount, "220.00"},
+                                           {acc::trans::kVatCode, "V1"}}),
+                         true);
+  transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20261110"},
+                                           {acc::trans::kDescription, "Sale Neri"},
+                                           {dbl::trans::kAccountDebit, "1000"},
+                                           {dbl::trans::kAccountCredit, "3000"},
+                                           {dbl::trans::kAmount, "330.00"},
+                                           {acc::trans::kVatCode, "V1"}}),
+                         true);
+  kind.RecheckAll();
+  RiassuntoIva_Parametri secondQuarter;
+  secondQuarter.period.begin = W("20260401");
+  secondQuarter.period.end = W("20260630");
+  secondQuarter.period.specified = true;
+  RiassuntoIva summary(kind, secondQuarter);
+  ASSERT_TRUE(summary.Build());
+  SchedaConto_Parametri cardOptions;
+  cardOptions.account = W("1000");
+  cardOptions.period.begin = W("20260201");
+  cardOptions.period.end = W("20260331");
+  cardOptions.period.specified = true;
+  BDTabDati* card = kind.BuildAccountCard(cardOptions);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const std::string saved = ReadBytes(dir.File("Books.ac2"));
+  const std::vector<std::string> report = CbArchiviaTableFace(kind.GetVatReport());
+  const std::vector<std::string> cardFace = CbArchiviaTableFace(card);
+  const std::vector<std::string> tables = CbArchiviaBookTables(book);
+  ASSERT_NE(std::find(report.begin(), report.end(), "0/" + std::to_string(acc::trans::kVatRecoverable) + " " +
+                                                        Utf8(secondQuarter.period.GetPeriodTextForReader())),
+            report.end());
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    auto archive = MakeArchive(format);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(TableIds::kVatReport, true);
+    ASSERT_TRUE(archive->Execute(false));
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+    EXPECT_EQ(CbArchiviaTableFace(kind.GetVatReport()), report);
+    EXPECT_EQ(CbArchiviaTableFace(book->GetTable(TableIds::kAccountCard)), cardFace);
+    EXPECT_EQ(CbArchiviaBookTables(book), tables);
+    ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+    EXPECT_TRUE(ReadBytes(dir.File("Books.ac2")) == saved);
+  }
+}
+
+namespace {
+
+// The options sheet answered with OK as it was shown.
+class CbArchiviaUntouchedSheet : public IExportOptionsSheet {
+ public:
+  bool HasOwnerWindow() override { return true; }
+  bool Run(const ExportSheetRequest&, ConvertTo_Parametri&) override {
+    ++runs;
+    return true;
+  }
+  int runs = 0;
+
+ private:
+  ScopedInstall<IExportOptionsSheet> m_install{this};
+};
+
+}  // namespace
+
+// File > Export file with its sheet left as shown used to store the options
+// as an undo step "Change Report parameters" and mark the book modified:
+// Save was enabled and closing asked to save a book nobody had touched. Now
+// the book stays unmodified with nothing to undo, in every format; options
+// the user changes on the sheet are still stored.
+TEST_F(CbArchiviaBookTest, WindowExportWithTheSheetAsShownLeavesTheBookUnmodified) {
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    CbArchiviaUntouchedSheet sheet;
+    const std::string saved = ReadBytes(dir.File("Books.ac2"));
+    auto archive = MakeArchive(format);
+    ASSERT_TRUE(archive->Execute(true));
+    EXPECT_EQ(sheet.runs, 1);
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+    ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+    EXPECT_TRUE(ReadBytes(dir.File("Books.ac2")) == saved);
+  }
+  CbArchiviaSheet edited;
+  std::filesystem::remove(dir.File("Books.xml"));  // no question to replace it
+  auto archive = MakeArchive(ExportFormat::kXml);
+  ASSERT_TRUE(archive->Execute(true));
+  EXPECT_TRUE(book->IsModified());
+  EXPECT_EQ(book->GetUndoHistory().GetUndoName(), 3345);
+}
