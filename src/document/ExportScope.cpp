@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 
+#include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
 #include "document/QulDataUnit.h"
 #include "document/StoriaUndo.h"
 #include "platform/sys/DebugTrace.h"
 #include "platform/sys/Installed.h"
+#include "shell/AppGlobals.h"
 
 namespace {
 
@@ -35,43 +37,57 @@ IExportBreach& DefaultInstalled<IExportBreach>() {
   return trace;
 }
 
-ExportScope::ExportScope(QulCartella* book, const char* what) : m_what(what) {
+ExportScope::ExportScope(QulCartella* book, const char* what) : m_what(what) { Take(book); }
+
+ExportScope::ExportScope(const char* what) : m_what(what) {
+  ListaCartelle* open = GetListaCartelle();
+  if (open == nullptr) return;
+  for (int n = 0; n < open->GetCount(); ++n) Take(open->GetDocumentAt(n));
+}
+
+void ExportScope::Take(QulCartella* book) {
   std::vector<QulCartella*>& books = BooksInScope();
   if (book == nullptr || std::find(books.begin(), books.end(), book) != books.end()) return;
-  m_book = book;
   books.push_back(book);
-  m_digest = book->ContentDigest();
-  m_undo = TakeUndoState();
-  m_wasModified = book->IsModified();
+  Book& entry = m_books.emplace_back();
+  entry.book = book;
+  entry.digest = book->ContentDigest();
+  entry.undo = TakeUndoState(*book);
+  entry.wasModified = book->IsModified();
   for (QulDataUnit* unit = book->GetNextTable(nullptr); unit != nullptr; unit = book->GetNextTable(unit)) {
-    if (unit->IsModified()) m_marked.push_back(unit);
+    if (unit->IsModified()) entry.marked.push_back(unit);
   }
 }
 
 ExportScope::~ExportScope() { Finish(); }
 
-ExportScope::UndoState ExportScope::TakeUndoState() const {
-  const StoriaUndo& history = m_book->GetUndoHistory();
+ExportScope::UndoState ExportScope::TakeUndoState(QulCartella& book) {
+  const StoriaUndo& history = book.GetUndoHistory();
   return {history.GetUndoCount(), history.GetRedoCount(), history.GetUndoStep(0), history.GetRedoStep(0)};
 }
 
 bool ExportScope::Finish() {
-  if (m_book == nullptr || m_finished) return m_held;
+  if (m_finished) return m_held;
   m_finished = true;
+  for (Book& entry : m_books) m_held = Check(entry) && m_held;
+  return m_held;
+}
+
+bool ExportScope::Check(Book& entry) {
+  QulCartella* book = entry.book;
   std::vector<QulCartella*>& books = BooksInScope();
-  books.erase(std::remove(books.begin(), books.end(), m_book), books.end());
-  const CStringW digest = m_book->ContentDigest();
-  const bool sameDigest = digest.HasText() && digest == m_digest;
-  const bool sameUndo = TakeUndoState() == m_undo;
-  m_held = sameDigest && sameUndo;
-  if (!m_held) {
-    Installed<IExportBreach>::Get().OnBookChanged(*m_book, m_what, !sameDigest, !sameUndo);
-    if (!m_book->IsModified()) m_book->SetModified(true);
+  books.erase(std::remove(books.begin(), books.end(), book), books.end());
+  const CStringW digest = book->ContentDigest();
+  const bool sameDigest = digest.HasText() && digest == entry.digest;
+  const bool sameUndo = TakeUndoState(*book) == entry.undo;
+  if (!sameDigest || !sameUndo) {
+    Installed<IExportBreach>::Get().OnBookChanged(*book, m_what, !sameDigest, !sameUndo);
+    if (!book->IsModified()) book->SetModified(true);
     return false;
   }
-  if (!m_wasModified && m_book->IsModified()) {
-    m_book->SetModified(false);
-    for (QulDataUnit* unit : m_marked) unit->SetModified(true);
+  if (!entry.wasModified && book->IsModified()) {
+    book->SetModified(false);
+    for (QulDataUnit* unit : entry.marked) unit->SetModified(true);
   }
   return true;
 }

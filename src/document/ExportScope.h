@@ -15,6 +15,8 @@
 //     the book. The breach is handed to the installed IExportBreach; its
 //     default writes a trace and, in a build with assertions (the tests'),
 //     fails an assertion. The book keeps what the run did, marked modified.
+// A print or an export of a report document (ReportExporterToolBox), which
+// knows no book, takes the scope of every open book.
 // Scopes nest: only the outermost one of a book takes the digests, so a run
 // that calls another export pays for them once.
 //
@@ -42,14 +44,17 @@ class ExportScope {
  public:
   // what names the path in a breach's report; a null book is no scope.
   ExportScope(QulCartella* book, const char* what);
+  // Every book open in the program (GetListaCartelle).
+  explicit ExportScope(const char* what);
   ~ExportScope();
   ExportScope(const ExportScope&) = delete;
   ExportScope& operator=(const ExportScope&) = delete;
 
-  // Whether this scope is the one that checks (the outermost of its book).
-  bool IsChecking() const { return m_book != nullptr; }
-  // The check at once (the destructor does it when not done): true when the
-  // book is as it was. Only the first call checks; later ones answer it.
+  // Whether this scope checks a book (the outermost scope of it).
+  bool IsChecking() const { return !m_books.empty(); }
+  // The check at once (the destructor does it when not done): true when
+  // every book is as it was. Only the first call checks; later ones answer
+  // it.
   bool Finish();
 
  private:
@@ -60,14 +65,19 @@ class ExportScope {
     const PassoUndo* newestRedo = nullptr;
     bool operator==(const UndoState&) const = default;
   };
-  UndoState TakeUndoState() const;
+  struct Book {
+    QulCartella* book = nullptr;
+    CStringW digest;
+    UndoState undo;
+    bool wasModified = false;
+    std::vector<QulDataUnit*> marked;
+  };
+  static UndoState TakeUndoState(QulCartella& book);
+  void Take(QulCartella* book);
+  bool Check(Book& entry);
 
-  QulCartella* m_book = nullptr;
   const char* m_what;
-  CStringW m_digest;
-  UndoState m_undo;
-  bool m_wasModified = false;
-  std::vector<QulDataUnit*> m_marked;
+  std::vector<Book> m_books;
   bool m_finished = false;
   bool m_held = true;
 };

@@ -1439,3 +1439,133 @@ TEST_F(CbArchiviaBookTest, WindowExportWithTheSheetAsShownLeavesTheBookUnmodifie
   EXPECT_TRUE(book->IsModified());
   EXPECT_EQ(book->GetUndoHistory().GetUndoName(), 3345);
 }
+
+namespace {
+
+// Records what an export scope found changed, in place of the assertion.
+class CbArchiviaBreaches : public IExportBreach {
+ public:
+  void OnBookChanged(QulCartella&, const char* what, bool digest, bool undo) override {
+    found.push_back(std::string(what) + (digest ? " digest" : "") + (undo ? " undo" : ""));
+  }
+  std::vector<std::string> found;
+
+ private:
+  ScopedInstall<IExportBreach> m_install{this};
+};
+
+}  // namespace
+
+// The scope itself: a run that changes a value, a column width or the undo
+// list is named (digest and undo), and the book stays marked; a run that
+// only marks the book is given back unmodified, with the tables that were
+// marked before still marked.
+TEST_F(CbArchiviaBookTest, ExportScopeNamesEveryChangeOfTheBook) {
+  CbArchiviaBreaches breaches;
+  BDTabDati* accounts = BookKind().GetAccounts();
+  {
+    ExportScope scope(book, "cell");
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kDescription, W("Till"));
+    EXPECT_FALSE(scope.Finish());
+  }
+  EXPECT_TRUE(book->IsModified());
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  {
+    ExportScope scope(book, "width");
+    Colonna* column = accounts->GetViews().GetViewAt(0)->FindColumn(dbl::account::kDescription);
+    ASSERT_NE(column, nullptr);
+    column->SetWidthPx(column->GetWidthPx() + 7);
+  }
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  {
+    ExportScope scope(book, "undo");
+    book->PushSettingsUndo(3345, W("Test"), W("A"), CStringW());
+  }
+  {
+    ExportScope outer(book, "outer");
+    ExportScope inner(book, "inner");
+    EXPECT_TRUE(outer.IsChecking());
+    EXPECT_FALSE(inner.IsChecking());
+  }
+  EXPECT_EQ(breaches.found, (std::vector<std::string>{"cell digest", "width digest", "undo undo"}));
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  breaches.found.clear();
+  {
+    ExportScope scope(book, "mark");
+    accounts->SetModified(true);
+    EXPECT_TRUE(book->IsModified());
+  }
+  EXPECT_FALSE(book->IsModified());
+  EXPECT_TRUE(breaches.found.empty());
+}
+
+// Every export of a book with a saved quarter's VAT report, a saved card, the
+// user's selections and a column width of their own: the whole file in every
+// format (the archive and the plain export), each table in every format, and
+// the command's export. The content digest a save would write is the same
+// after each, the book unmodified, its undo list empty, and no scope found a
+// change.
+TEST_F(CbArchiviaBookTest, EveryExportLeavesTheContentDigestAsItWas) {
+  CbArchiviaBreaches breaches;
+  ContDoppia& kind = BookKind();
+  RiassuntoIva_Parametri secondQuarter;
+  secondQuarter.period.begin = W("20260401");
+  secondQuarter.period.end = W("20260630");
+  secondQuarter.period.specified = true;
+  RiassuntoIva summary(kind, secondQuarter);
+  ASSERT_TRUE(summary.Build());
+  SchedaConto_Parametri cardOptions;
+  cardOptions.account = W("1000");
+  cardOptions.period.begin = W("20260201");
+  cardOptions.period.end = W("20260331");
+  cardOptions.period.specified = true;
+  ASSERT_NE(kind.BuildAccountCard(cardOptions), nullptr);
+  ASSERT_NE(book->ShowSelection(TableIds::kTransactions), nullptr);
+  ColonnaList* view = kind.GetAccounts()->GetViews().GetViewAt(0);
+  Colonna* column = view->FindColumn(dbl::account::kDescription);
+  ASSERT_NE(column, nullptr);
+  column->SetWidthPx(333);
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const CStringW digest = book->ContentDigest();
+  ASSERT_TRUE(digest.HasText());
+  auto unchanged = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(book->ContentDigest() == digest);
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+  };
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    auto archive = MakeArchive(format);
+    archive->GetOptions()->ricalcolaTutto = true;
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+    archive->SetItem(TableIds::kVatReport, true);
+    ASSERT_TRUE(archive->Execute(false));
+    unchanged("archive " + std::to_string(format));
+  }
+  for (const int format : {ExportFormat::kHtml, ExportFormat::kXml, ExportFormat::kExcel, ExportFormat::kPdf,
+                           ExportFormat::kText}) {
+    ArchiviaToNormale plain(book, format);
+    plain.LoadParameters();
+    plain.GetOptions()->shellExecute = false;
+    plain.GetOptions()->ricalcolaTutto = false;
+    ASSERT_TRUE(plain.Execute(false));
+    unchanged("whole file " + std::to_string(format));
+    for (const int table : {TableIds::kAccounts, TableIds::kTransactions, TableIds::kVatReport,
+                            TableIds::kAccountCard}) {
+      ArchiviaToSingolaTabella single(book->GetTable(table), format);
+      single.LoadParameters();
+      single.GetOptions()->shellExecute = false;
+      ASSERT_TRUE(single.Execute(false));
+      unchanged("table " + std::to_string(table) + " " + std::to_string(format));
+    }
+  }
+  auto command = MakeArchiviaFileExporter(book, ExportFormat::kXml);
+  ASSERT_NE(command, nullptr);
+  command->LoadParameters();
+  command->SetOption(W("shellExecute"), W("0"));
+  ASSERT_TRUE(command->Execute(false));
+  unchanged("command");
+  EXPECT_TRUE(breaches.found.empty());
+}
