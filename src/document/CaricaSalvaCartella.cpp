@@ -824,7 +824,7 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
       rowCount += table->GetRows().GetCount() + table->GetMemorizedTexts().GetCount();
     }
   }
-  BeginProgress(rowCount, kSavingTextId);
+  if (!m_quiet) BeginProgress(rowCount, kSavingTextId);
   bool ok = true;
   for (const std::unique_ptr<QulDataUnit>& unit : m_document->GetUnits()) {
     if (unit->IsTable() && !WriteTable(*static_cast<BDTabDati*>(unit.get()))) {
@@ -838,13 +838,24 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
     ContCampo digest;
     digest.SetField(1, m_digest->Finish());
     if (m_figures != nullptr) m_figures->contentDigest = digest.GetField(1);
+    m_savedDigest = digest.GetField(1);
     m_digest.reset();
     ok = Put(digest, kDigestRecord);
   }
   ok = ok && PutEmpty(kEndRecord);
   End();
-  EndProgress();
+  if (!m_quiet) EndProgress();
   return ok;
+}
+
+CStringW CaricaSalvaCartella::DigestOfSave(QulCartella& document) {
+  TipoFileParsec sink{CStringW()};
+  if (!sink.OpenDiscarding()) return CStringW();
+  CaricaSalvaCartella saver(&sink, &document);
+  saver.m_quiet = true;
+  const bool ok = saver.Save();
+  sink.Close();
+  return ok ? saver.m_savedDigest : CStringW();
 }
 
 bool CaricaSalvaCartella::WriteFileGroupRecords() {
@@ -901,7 +912,7 @@ bool CaricaSalvaCartella::WriteRowList(const RigaList& list, bool withProgress, 
   for (const std::unique_ptr<Riga>& row : list) {
     if (!WriteRow(*row)) return false;
     if (figures != nullptr) figures->AddRow(RowDigest(*row));
-    if (withProgress) progress.Step();
+    if (withProgress && !m_quiet) progress.Step();
   }
   End();
   return true;

@@ -99,6 +99,10 @@ class CaricaSalvaCartella {
   void GatherFigures(FileFigures* figures, bool keepRows);
   // The digest of a row's saved values, as RowListFigures adds it.
   static uint64_t RowDigest(const Riga& row);
+  // The content digest a save of the document would write now (the text of
+  // the digest record), made by this saver over a stream that keeps no byte:
+  // no file is touched and no progress shown. Empty when the writer failed.
+  static CStringW DigestOfSave(QulCartella& document);
   // After a load: whether the content digest was there (and so matched).
   bool IsContentVerified() const { return m_digestChecked; }
   // Writes the header and the file group into the record file open for
@@ -230,6 +234,10 @@ class CaricaSalvaCartella {
   // file, written and hashed a batch at a time.
   std::vector<unsigned char> m_out;
   bool m_digestChecked = false;
+  // A save for its digest only: no progress is shown.
+  bool m_quiet = false;
+  // The digest record's value of the last save.
+  CStringW m_savedDigest;
   int m_rowsRead = 0;
   FileFigures* m_figures = nullptr;  // see GatherFigures
   bool m_keepRows = true;

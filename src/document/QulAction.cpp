@@ -234,9 +234,9 @@ void QulAction::RecheckAllKeepingUnchanged() {
     RecheckAll();
     return;
   }
-  const uint64_t before = m_file->ContentDigest();
+  const CStringW before = m_file->ContentDigest();
   RecheckAll();
-  if (!m_file->IsModified() || m_file->ContentDigest() != before) return;
+  if (!m_file->IsModified() || before.IsEmpty() || m_file->ContentDigest() != before) return;
   const bool rechecked = IsRechecked();
   m_file->SetModified(false);
   if (rechecked) NoteRechecked();

@@ -251,10 +251,12 @@ class QulCartella : public OWL::TEventHandler {
   // modified) counts one; a save does not reset it. What was computed from
   // the data at one count still holds while the count stays the same.
   uint64_t GetChangeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
-  // A digest of what a save writes of the tables: every saved table's
-  // properties and rows (values and entered texts). Equal digests before and
-  // after a computation mean it changed nothing the file holds.
-  uint64_t ContentDigest() const;
+  // The content digest a save would write now (CaricaSalvaCartella::
+  // DigestOfSave): every record of the file, the properties, the document's
+  // lists, each saved table's unit, rows, memorized texts, views, columns
+  // and page setup. Equal digests before and after a computation mean it
+  // changed nothing the file holds. Empty when it cannot be made.
+  CStringW ContentDigest();
   void NoteChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
   uint32_t GetChangeMinute() const { return m_changeMinute; }
   uint32_t GetLastAutoBackupMinute() const { return m_lastAutoBackupMinute; }

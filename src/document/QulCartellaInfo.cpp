@@ -129,26 +129,7 @@ BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {
   return table;
 }
 
-uint64_t QulCartella::ContentDigest() const {
-  // Each saved table's id and properties, then its rows by the digest the
-  // save's own check takes of a row's saved values.
-  uint64_t digest = 0;
-  for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
-    if (!unit->IsSaved()) continue;
-    const ContCampo& properties = unit->GetProperties();
-    const std::u16string_view text = properties.GetLength() == 0
-                                         ? std::u16string_view()
-                                         : std::u16string_view(properties.GetRawBuffer(), properties.GetLength());
-    digest = MixFigure(digest + static_cast<uint32_t>(unit->GetId()) + std::hash<std::u16string_view>{}(text));
-    const auto* table = dynamic_cast<const BDTabDati*>(unit.get());
-    if (table == nullptr) continue;
-    const RigaList& rows = table->GetRows();
-    for (int32_t n = 0; n < rows.GetCount(); ++n) {
-      digest = MixFigure(digest + CaricaSalvaCartella::RowDigest(*rows.GetAt(n)));
-    }
-  }
-  return digest;
-}
+CStringW QulCartella::ContentDigest() { return CaricaSalvaCartella::DigestOfSave(*this); }
 
 void QulCartella::BuildFileInfo(FileInfoBuilder& builder, bool show) {
   BuildFileInfoRows(builder);

@@ -110,6 +110,8 @@ class QulDataUnit {
   // The title, or the name when the title is empty.
   CStringW GetTitle() const;
   void SetTitle(const CStringWBase& text) { m_title = text; }
+  // The title as set (empty when none was).
+  const CStringW& GetTitleAsSet() const { return m_title; }
   // The name becomes the text; an empty XML name is set from it too.
   void SetName(const CStringWBase& text);
   // The XML name becomes the identifier form of the text.

@@ -96,6 +96,63 @@ bool TipoFile::Open(int mode, bool text) {
   return true;
 }
 
+namespace {
+
+// The discarding stream's state: the position and the end of what was
+// "written".
+struct DiscardState {
+  off64_t position = 0;
+  off64_t end = 0;
+};
+
+ssize_t DiscardWrite(void* cookie, const char*, size_t size) {
+  auto* state = static_cast<DiscardState*>(cookie);
+  state->position += static_cast<off64_t>(size);
+  state->end = std::max(state->end, state->position);
+  return static_cast<ssize_t>(size);
+}
+
+ssize_t DiscardRead(void*, char*, size_t) { return 0; }
+
+int DiscardSeek(void* cookie, off64_t* offset, int whence) {
+  auto* state = static_cast<DiscardState*>(cookie);
+  off64_t base = 0;
+  if (whence == SEEK_CUR) base = state->position;
+  if (whence == SEEK_END) base = state->end;
+  if (base + *offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  state->position = base + *offset;
+  *offset = state->position;
+  return 0;
+}
+
+int DiscardClose(void* cookie) {
+  delete static_cast<DiscardState*>(cookie);
+  return 0;
+}
+
+}  // namespace
+
+bool TipoFile::OpenDiscarding() {
+  ReleaseLock();
+  if (m_stream != nullptr) Close();
+  m_modeText = CStringW(u"w+b");
+  auto* state = new DiscardState;
+  m_stream = ::fopencookie(state, "w+", cookie_io_functions_t{DiscardRead, DiscardWrite, DiscardSeek, DiscardClose});
+  if (m_stream == nullptr) {
+    delete state;
+    CaptureError();
+    return false;
+  }
+  m_streamBuffer = std::make_unique<char[]>(kStreamBufferSize);
+  std::setvbuf(m_stream, m_streamBuffer.get(), _IOFBF, kStreamBufferSize);
+  m_position = 0;
+  m_lastError = 0;
+  return true;
+}
+
 bool TipoFile::Close() {
   bool ok = true;
   m_aheadBegin = m_aheadEnd = 0;

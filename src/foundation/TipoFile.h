@@ -49,6 +49,11 @@ class TipoFile {
   virtual bool Close();
   virtual void CaptureError();
   virtual bool Open(int mode, bool text);
+  // Opens a stream for writing that keeps no byte and touches no file:
+  // writes and seeks succeed as on an empty file opened with "w+". For a
+  // writer whose bytes are only counted or hashed (the digest of what a save
+  // would write).
+  bool OpenDiscarding();
 
   bool SetPath(const CStringWBase& path);
   const CStringW& GetPath() const { return m_path; }

@@ -2,6 +2,7 @@
 
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
+#include "document/ExportScope.h"
 #include "document/ExportFormat.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
@@ -64,6 +65,7 @@ ConvertTo_Parametri MakeRowTextOptions(const DefStrutDatiExport& settings, const
 
 bool WriteRowsAsText(BDTabDati& table, int viewId, const DefStrutDatiExport& settings,
                      const RowTransferSelection& selection, const CStringW& path) {
+  const ExportScope book(table.GetFile(), "rows as text");
   ConvToTxt converter(MakeRowTextOptions(settings, selection), RowTextKind(settings));
   // The file ends with the last row: an empty line would read as one more.
   converter.SetEmptyLineAtEnd(false);

@@ -1,7 +1,5 @@
 #include "importexport/ArchiviaTo.h"
 
-#include "importexport/ArchiveBookGuard.h"
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
 #include "document/ExportFormat.h"
+#include "document/ExportScope.h"
 #include "document/FileInfoBuilder.h"
 #include "document/QulCartella.h"
 #include "document/QulDataUnit.h"
@@ -60,33 +59,6 @@ void ReportWriteRefused(const CStringW& path, sys::WriteRefusal refusal) {
   messages->showDialog = true;
   messages->AddMsgTextOnly(path, CStringW::FromStdUtf8(sys::DescribeWriteRefusal(refusal)));
 }
-
-// Keeps an unmodified file unmodified across a run that writes only what it
-// makes from the data: the units that were marked before stay marked,
-// nothing else does.
-class KeepUnmodified {
- public:
-  explicit KeepUnmodified(QulCartella* file) : m_file(file) {
-    if (m_file == nullptr || m_file->IsModified()) {
-      m_file = nullptr;
-      return;
-    }
-    for (QulDataUnit* unit = m_file->GetNextTable(nullptr); unit != nullptr; unit = m_file->GetNextTable(unit)) {
-      if (unit->IsModified()) m_marked.push_back(unit);
-    }
-  }
-  ~KeepUnmodified() {
-    if (m_file == nullptr || !m_file->IsModified()) return;
-    m_file->SetModified(false);
-    for (QulDataUnit* unit : m_marked) unit->SetModified(true);
-  }
-  KeepUnmodified(const KeepUnmodified&) = delete;
-  KeepUnmodified& operator=(const KeepUnmodified&) = delete;
-
- private:
-  QulCartella* m_file;
-  std::vector<QulDataUnit*> m_marked;
-};
 
 }  // namespace
 
@@ -212,12 +184,21 @@ bool ArchiviaTo::ShowOptionsDialog() {
   request.format = m_options->nrFormato;
   request.wholeFile = IsWholeFile();
   request.title = m_title;
+  const CStringW shown = SheetStateText(working);
   if (!sheet.Run(request, working)) return false;
+  const bool changed = SheetStateText(working) != shown;
   *m_options = working;
-  return ConfirmReplaceAndSaveOptions();
+  return ConfirmReplaceAndSaveOptions(changed);
 }
 
-bool ArchiviaTo::ConfirmReplaceAndSaveOptions() {
+CStringW ArchiviaTo::SheetStateText(const ConvertTo_Parametri& options) {
+  CStringW text = CStringW::FromStdUtf8(std::string(options.ToXmlText().GetString()));
+  text.AppendChar(u'\n');
+  text.Append(m_favourites.ToXmlText());
+  return text;
+}
+
+bool ArchiviaTo::ConfirmReplaceAndSaveOptions(bool changed) {
   const CStringW path = m_options->GetFullFileName(m_file);
   if (path.HasText() && FileExists(path)) {
     const CStringW text = path + CStringW(u"\n\r  ") + GetResString(id::kAskFileExistsRewrite);
@@ -225,7 +206,7 @@ bool ArchiviaTo::ConfirmReplaceAndSaveOptions() {
       return false;
     }
   }
-  if (SaveParameters(true) && m_file != nullptr) m_file->SetModified(true);
+  if (changed && SaveParameters(true) && m_file != nullptr) m_file->SetModified(true);
   return true;
 }
 
@@ -249,7 +230,7 @@ bool ArchiviaTo::Execute(bool showDialog) {
   const uint64_t changesBefore = m_file != nullptr ? m_file->GetChangeCount() : 0;
   bool done = false;
   {
-    const KeepUnmodified unmodified(m_file);
+    ExportScope scope(m_file, IsWholeFile() ? "archive" : "table export");
     done = Run();
   }
   if (action != nullptr) action->KeepRechecked(changesBefore);

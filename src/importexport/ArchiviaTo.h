@@ -112,10 +112,14 @@ class ArchiviaTo {
 
  protected:
   // After OK on the option sheet: an existing output is replaced only when
-  // the user answers Yes ("Quillo": the path, "\n\r  " and 3063), then the
-  // options are saved as last used (the file marked modified when that
-  // changed them). False on anything but Yes.
-  bool ConfirmReplaceAndSaveOptions();
+  // the user answers Yes ("Quillo": the path, "\n\r  " and 3063), then,
+  // when the user changed the options or the favourites on the sheet
+  // (changed), they are saved as last used (the file marked modified when
+  // that changed them). A sheet left as it was shown changes nothing in the
+  // book: no undo step, no modified mark. False on anything but Yes.
+  bool ConfirmReplaceAndSaveOptions(bool changed);
+  // What the sheet shows and edits, as text: the options and the favourites.
+  CStringW SheetStateText(const ConvertTo_Parametri& options);
   // The converter of the options' format; null for an unknown code. Tests
   // replace it.
   virtual std::unique_ptr<ConvertTabellaTo> CreateConverter();

@@ -174,10 +174,12 @@ bool CB_ArchiviaTo::ShowOptionsDialog() {
   request.wholeFile = true;
   request.title = m_title;
   request.favourites = &m_favourites;
+  const CStringW shown = SheetStateText(working);
   if (!sheet.Run(request, working)) return false;
+  const bool changed = SheetStateText(working) != shown;
   *m_archiveOptions = working;
   m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);
-  return ConfirmReplaceAndSaveOptions();
+  return ConfirmReplaceAndSaveOptions(changed);
 }
 
 int CB_ArchiviaTo::GetViewIdForTable(const BDTabDati* table) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/ExportScope.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/SystemServices.h"
 #include "platform/sys/DebugTrace.h"
@@ -248,6 +249,8 @@ bool ReportExporterToolBox::Preview(OWL::TWindow* parent, OWL::TPrinter* printer
 bool ReportExporterToolBox::Print(OWL::TWindow* parent, OWL::TPrinter* printer, bool withDialog,
                                   int currentPage) {
   if (printer == nullptr || m_document == nullptr) return false;
+  // A print reads the books it was made from and changes none of them.
+  const ExportScope books("print");
   const bool printed = GetExportUi()->Print(*this, parent, printer, withDialog, currentPage);
   if (printed) m_sentOut = true;
   return printed;
@@ -277,6 +280,7 @@ ReportExporterToolBox::LayoutResult ReportExporterToolBox::RunLayout(IOutFilter&
 bool ReportExporterToolBox::ExportToFile(OWL::TWindow* parent, int filterNumber, ICssStyleSheet* sheet,
                                          bool display) {
   try {
+    const ExportScope books("report export");
     const bool written = ExportToFileUnguarded(parent, filterNumber, sheet, display);
     if (written && filterNumber != FilterClipboard) m_sentOut = true;
     return written;
@@ -342,6 +346,7 @@ bool ReportExporterToolBox::ExportToPath(int filterNumber, ICssStyleSheet* sheet
     DebugTrace("export without a document");
     return false;
   }
+  const ExportScope books("report export");
   std::unique_ptr<IOutFilter> filter;
   try {
     filter = CreateOutFilter(filterNumber);
@@ -382,6 +387,7 @@ bool ReportExporterToolBox::ExportToPath(int filterNumber, bool open) {
 
 bool ReportExporterToolBox::ExportToStream(int filterNumber, ICssStyleSheet* sheet, std::ostream& stream) {
   if (m_document == nullptr) return false;
+  const ExportScope books("report export");
   std::unique_ptr<IOutFilter> filter;
   try {
     filter = CreateOutFilter(filterNumber);

@@ -1304,3 +1304,268 @@ TEST_F(CbArchiviaBookTest, RecheckThatChangesNothingLeavesAnOpenedBookUnmodified
   EXPECT_EQ(Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "160.00");
   EXPECT_TRUE(opened->IsModified());
 }
+
+#include "document/ExportScope.h"
+#include "document/StoriaUndo.h"
+#include "reportparams/SchedaConto_Parametri.h"
+
+namespace {
+
+// The headings of every column of every view of a table, its title and
+// properties: what the user sees of a saved report besides its rows.
+std::vector<std::string> CbArchiviaTableFace(BDTabDati* table) {
+  std::vector<std::string> out{"title " + Utf8(table->GetTitle())};
+  const ContCampo& properties = table->GetProperties();
+  for (int key = properties.NextKey(0); key != 0; key = properties.NextKey(key)) {
+    out.push_back(std::to_string(key) + "=" + Utf8(properties.GetField(key)));
+  }
+  const TipoVisteList& views = table->GetViews();
+  for (int v = 0; views.GetViewAt(v) != nullptr; ++v) {
+    const ColonnaList* view = views.GetViewAt(v);
+    for (int c = 0; view->GetColumnAt(c) != nullptr; ++c) {
+      const Colonna* column = view->GetColumnAt(c);
+      out.push_back(std::to_string(v) + "/" + std::to_string(column->GetColumnId()) + " " + Utf8(column->GetHeader2()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A saved second-quarter VAT report and a saved card of 1000 Cash (February
+// and March): the year's archive computes its own report of every quarter
+// and a card of every account, and used to leave the last quarter's
+// headings ("Recoverable 10/01/26 - 12/31/26") over the saved April-June
+// rows, the card retitled after the last account and without its period;
+// a save then kept it. Now the book is as it was in every format: the same
+// headings, titles and properties, the same bytes when saved again, not
+// modified and nothing on the undo list.
+TEST_F(CbArchiviaBookTest, ArchiveKeepsTheSavedQuarterReportAndCardWhole) {
+  ContDoppia& kind = BookKind();
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260515"},
+                                           {acc::trans::kDescription, "Sale Verdi"},
+                                           {dbl::trans::kAccountDebit, "1000"},
+                                           {dbl::trans::kAccountCredit, "3000"},
+                                           {dbl::trans::kAmount, "220.00"},
+                                           {acc::trans::kVatCode, "V1"}}),
+                         true);
+  transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20261110"},
+                                           {acc::trans::kDescription, "Sale Neri"},
+                                           {dbl::trans::kAccountDebit, "1000"},
+                                           {dbl::trans::kAccountCredit, "3000"},
+                                           {dbl::trans::kAmount, "330.00"},
+                                           {acc::trans::kVatCode, "V1"}}),
+                         true);
+  kind.RecheckAll();
+  RiassuntoIva_Parametri secondQuarter;
+  secondQuarter.period.begin = W("20260401");
+  secondQuarter.period.end = W("20260630");
+  secondQuarter.period.specified = true;
+  RiassuntoIva summary(kind, secondQuarter);
+  ASSERT_TRUE(summary.Build());
+  SchedaConto_Parametri cardOptions;
+  cardOptions.account = W("1000");
+  cardOptions.period.begin = W("20260201");
+  cardOptions.period.end = W("20260331");
+  cardOptions.period.specified = true;
+  BDTabDati* card = kind.BuildAccountCard(cardOptions);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const std::string saved = ReadBytes(dir.File("Books.ac2"));
+  const std::vector<std::string> report = CbArchiviaTableFace(kind.GetVatReport());
+  const std::vector<std::string> cardFace = CbArchiviaTableFace(card);
+  const std::vector<std::string> tables = CbArchiviaBookTables(book);
+  ASSERT_NE(std::find(report.begin(), report.end(), "0/" + std::to_string(acc::trans::kVatRecoverable) + " " +
+                                                        Utf8(secondQuarter.period.GetPeriodTextForReader())),
+            report.end());
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    auto archive = MakeArchive(format);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(TableIds::kVatReport, true);
+    ASSERT_TRUE(archive->Execute(false));
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+    EXPECT_EQ(CbArchiviaTableFace(kind.GetVatReport()), report);
+    EXPECT_EQ(CbArchiviaTableFace(book->GetTable(TableIds::kAccountCard)), cardFace);
+    EXPECT_EQ(CbArchiviaBookTables(book), tables);
+    ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+    EXPECT_TRUE(ReadBytes(dir.File("Books.ac2")) == saved);
+  }
+}
+
+namespace {
+
+// The options sheet answered with OK as it was shown.
+class CbArchiviaUntouchedSheet : public IExportOptionsSheet {
+ public:
+  bool HasOwnerWindow() override { return true; }
+  bool Run(const ExportSheetRequest&, ConvertTo_Parametri&) override {
+    ++runs;
+    return true;
+  }
+  int runs = 0;
+
+ private:
+  ScopedInstall<IExportOptionsSheet> m_install{this};
+};
+
+}  // namespace
+
+// File > Export file with its sheet left as shown used to store the options
+// as an undo step "Change Report parameters" and mark the book modified:
+// Save was enabled and closing asked to save a book nobody had touched. Now
+// the book stays unmodified with nothing to undo, in every format; options
+// the user changes on the sheet are still stored.
+TEST_F(CbArchiviaBookTest, WindowExportWithTheSheetAsShownLeavesTheBookUnmodified) {
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    SCOPED_TRACE(format);
+    CbArchiviaUntouchedSheet sheet;
+    const std::string saved = ReadBytes(dir.File("Books.ac2"));
+    auto archive = MakeArchive(format);
+    ASSERT_TRUE(archive->Execute(true));
+    EXPECT_EQ(sheet.runs, 1);
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+    ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+    EXPECT_TRUE(ReadBytes(dir.File("Books.ac2")) == saved);
+  }
+  CbArchiviaSheet edited;
+  std::filesystem::remove(dir.File("Books.xml"));  // no question to replace it
+  auto archive = MakeArchive(ExportFormat::kXml);
+  ASSERT_TRUE(archive->Execute(true));
+  EXPECT_TRUE(book->IsModified());
+  EXPECT_EQ(book->GetUndoHistory().GetUndoName(), 3345);
+}
+
+namespace {
+
+// Records what an export scope found changed, in place of the assertion.
+class CbArchiviaBreaches : public IExportBreach {
+ public:
+  void OnBookChanged(QulCartella&, const char* what, bool digest, bool undo) override {
+    found.push_back(std::string(what) + (digest ? " digest" : "") + (undo ? " undo" : ""));
+  }
+  std::vector<std::string> found;
+
+ private:
+  ScopedInstall<IExportBreach> m_install{this};
+};
+
+}  // namespace
+
+// The scope itself: a run that changes a value, a column width or the undo
+// list is named (digest and undo), and the book stays marked; a run that
+// only marks the book is given back unmodified, with the tables that were
+// marked before still marked.
+TEST_F(CbArchiviaBookTest, ExportScopeNamesEveryChangeOfTheBook) {
+  CbArchiviaBreaches breaches;
+  BDTabDati* accounts = BookKind().GetAccounts();
+  {
+    ExportScope scope(book, "cell");
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kDescription, W("Till"));
+    EXPECT_FALSE(scope.Finish());
+  }
+  EXPECT_TRUE(book->IsModified());
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  {
+    ExportScope scope(book, "width");
+    Colonna* column = accounts->GetViews().GetViewAt(0)->FindColumn(dbl::account::kDescription);
+    ASSERT_NE(column, nullptr);
+    column->SetWidthPx(column->GetWidthPx() + 7);
+  }
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  {
+    ExportScope scope(book, "undo");
+    book->PushSettingsUndo(3345, W("Test"), W("A"), CStringW());
+  }
+  {
+    ExportScope outer(book, "outer");
+    ExportScope inner(book, "inner");
+    EXPECT_TRUE(outer.IsChecking());
+    EXPECT_FALSE(inner.IsChecking());
+  }
+  EXPECT_EQ(breaches.found, (std::vector<std::string>{"cell digest", "width digest", "undo undo"}));
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  breaches.found.clear();
+  {
+    ExportScope scope(book, "mark");
+    accounts->SetModified(true);
+    EXPECT_TRUE(book->IsModified());
+  }
+  EXPECT_FALSE(book->IsModified());
+  EXPECT_TRUE(breaches.found.empty());
+}
+
+// Every export of a book with a saved quarter's VAT report, a saved card, the
+// user's selections and a column width of their own: the whole file in every
+// format (the archive and the plain export), each table in every format, and
+// the command's export. The content digest a save would write is the same
+// after each, the book unmodified, its undo list empty, and no scope found a
+// change.
+TEST_F(CbArchiviaBookTest, EveryExportLeavesTheContentDigestAsItWas) {
+  CbArchiviaBreaches breaches;
+  ContDoppia& kind = BookKind();
+  RiassuntoIva_Parametri secondQuarter;
+  secondQuarter.period.begin = W("20260401");
+  secondQuarter.period.end = W("20260630");
+  secondQuarter.period.specified = true;
+  RiassuntoIva summary(kind, secondQuarter);
+  ASSERT_TRUE(summary.Build());
+  SchedaConto_Parametri cardOptions;
+  cardOptions.account = W("1000");
+  cardOptions.period.begin = W("20260201");
+  cardOptions.period.end = W("20260331");
+  cardOptions.period.specified = true;
+  ASSERT_NE(kind.BuildAccountCard(cardOptions), nullptr);
+  ASSERT_NE(book->ShowSelection(TableIds::kTransactions), nullptr);
+  ColonnaList* view = kind.GetAccounts()->GetViews().GetViewAt(0);
+  Colonna* column = view->FindColumn(dbl::account::kDescription);
+  ASSERT_NE(column, nullptr);
+  column->SetWidthPx(333);
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Books.ac2")), false, false));
+  const CStringW digest = book->ContentDigest();
+  ASSERT_TRUE(digest.HasText());
+  auto unchanged = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(book->ContentDigest() == digest);
+    EXPECT_FALSE(book->IsModified());
+    EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+  };
+  for (const int format : {ExportFormat::kPdf, ExportFormat::kXml, ExportFormat::kHtml, ExportFormat::kExcel}) {
+    auto archive = MakeArchive(format);
+    archive->GetOptions()->ricalcolaTutto = true;
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    archive->SetItem(CB_ArchiviaTo::kItemFileInfo, true);
+    archive->SetItem(TableIds::kVatReport, true);
+    ASSERT_TRUE(archive->Execute(false));
+    unchanged("archive " + std::to_string(format));
+  }
+  for (const int format : {ExportFormat::kHtml, ExportFormat::kXml, ExportFormat::kExcel, ExportFormat::kPdf,
+                           ExportFormat::kText}) {
+    ArchiviaToNormale plain(book, format);
+    plain.LoadParameters();
+    plain.GetOptions()->shellExecute = false;
+    plain.GetOptions()->ricalcolaTutto = false;
+    ASSERT_TRUE(plain.Execute(false));
+    unchanged("whole file " + std::to_string(format));
+    for (const int table : {TableIds::kAccounts, TableIds::kTransactions, TableIds::kVatReport,
+                            TableIds::kAccountCard}) {
+      ArchiviaToSingolaTabella single(book->GetTable(table), format);
+      single.LoadParameters();
+      single.GetOptions()->shellExecute = false;
+      ASSERT_TRUE(single.Execute(false));
+      unchanged("table " + std::to_string(table) + " " + std::to_string(format));
+    }
+  }
+  auto command = MakeArchiviaFileExporter(book, ExportFormat::kXml);
+  ASSERT_NE(command, nullptr);
+  command->LoadParameters();
+  command->SetOption(W("shellExecute"), W("0"));
+  ASSERT_TRUE(command->Execute(false));
+  unchanged("command");
+  EXPECT_TRUE(breaches.found.empty());
+}
