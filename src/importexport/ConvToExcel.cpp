@@ -170,7 +170,6 @@ bool ConvToExcel::BeginDocument(ExportText& out, QulCartella*) {
       "xmlns:html=\"http://WWW.W3.ORG/TR/REC-html40\">\r\n");
   if (m_options.includiProprieta) WriteDocumentProperties(out);
   if (m_options.includiStyleList) WriteStyles(out);
-  if (m_options.creaNomiCelle || m_options.creaNomiTabelle) WriteNames(out);
   return true;
 }
 
@@ -273,6 +272,9 @@ void ConvToExcel::WriteNames(ExportText& out) {
 }
 
 bool ConvToExcel::EndDocument(ExportText& out) {
+  // The names follow the worksheets they refer to: a reader that resolves a
+  // name as it reads it knows the sheet by then.
+  if (m_options.creaNomiCelle || m_options.creaNomiTabelle) WriteNames(out);
   out.AppendRaw("</Workbook>");
   return true;
 }

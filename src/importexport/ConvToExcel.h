@@ -15,9 +15,8 @@
 // the sub-period or a number (UniqueExportNames); the workbook names refer
 // to the sheet by that name.
 //
-// Names are collected while tables are converted and written once in the
-// workbook head, which is built when the document is assembled (after the
-// tables, ConvertToFile and ConvertTableToString); at most 64,000.
+// Names are collected while tables are converted and written once at the
+// end of the workbook, after the worksheets they refer to; at most 64,000.
 
 #include <string>
 #include <unordered_set>

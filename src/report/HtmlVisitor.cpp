@@ -140,6 +140,13 @@ void HtmlVisitor::WriteStartTag(const INode& node, bool empty, uint16_t span) {
     if (const std::u16string* value = node.GetAttribute(*name)) AppendEscaped(m_output, *value);
     m_output += u'"';
   }
+  // A browser orders the letters of a cell or paragraph by its direction:
+  // each one with text takes it from its first strong letter, as the page
+  // layout does ("auto"), unless the document gave one.
+  const std::u16string& tag = node.GetTagName();
+  if ((tag == u"td" || tag == u"th" || tag == u"p") && node.GetAttribute(u"dir") == nullptr && !IsExcelZero(node) &&
+      !IsAllBlanks(node.GetText()))
+    m_output += u" dir=\"auto\"";
   if (empty) m_output += u" /";
   m_output += u'>';
 }

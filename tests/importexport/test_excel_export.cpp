@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "document/ExportFormat.h"
 #include "importexport/ConvToExcel.h"
@@ -160,11 +162,12 @@ std::string Export(ConvToExcel& converter, QulCartella* file, BDTabDati* table, 
 TEST_F(ExportTest, WorkbookByteForByte) {
   BDTabDati* table = SmallTable();
   ConvToExcel converter{ConvertTo_Parametri(ExportFormat::kExcel)};
-  const std::string expected = WorkbookHead() +
+  // The names follow the worksheet they refer to.
+  const std::string expected = WorkbookHead() + SmallTableWorksheet() +
                                Lines({"<Names>",
                                       "<NamedRange  ss:Name=\"DB_Items\" ss:RefersTo=\"=&apos;Items&apos;!R1C2:R14C13\"/>",
                                       "</Names>"}) +
-                               SmallTableWorksheet() + "</Workbook>";
+                               "</Workbook>";
   EXPECT_EQ(Export(converter, &file, table), expected);
   EXPECT_EQ(Utf8(converter.GetMimeType()), "application/vnd.ms-excel");
   EXPECT_EQ(messages.GetCount(), 0u);
@@ -180,14 +183,14 @@ TEST_F(ExportTest, NoNamesBlockWithoutNames) {
 
 TEST_F(ExportTest, TheTextOfOneTableListsItsNames) {
   BDTabDati* table = SmallTable();
-  // Head, table and tail straight into one text: the head comes before the
-  // table and cannot list its names.
+  // Head, table and tail straight into one text: the tail, after the
+  // table, lists its names.
   ConvToExcel direct{ConvertTo_Parametri(ExportFormat::kExcel)};
   ExportText out;
   direct.BeginDocument(out, &file);
   direct.ConvertTable(out, table, 0);
   direct.EndDocument(out);
-  EXPECT_NE(out.ToUtf8().find("<Names>\r\n</Names>\r\n"), std::string::npos);
+  EXPECT_NE(out.ToUtf8().find("</Worksheet>\r\n\r\n<Names>\r\n<NamedRange  ss:Name=\"DB_Items\""), std::string::npos);
   // Assembled after the table, the same workbook lists them.
   ConvToExcel assembled{ConvertTo_Parametri(ExportFormat::kExcel)};
   EXPECT_NE(Export(assembled, &file, table).find("<Names>\r\n<NamedRange  ss:Name=\"DB_Items\""), std::string::npos);
@@ -412,3 +415,41 @@ TEST_F(ExportTest, WorkbookWithHostileTextsParsesAndGivesThemBack) {
 }
 
 }  // namespace
+
+// A reader that resolves each name as it reads it (Gnumeric) finds the sheet
+// a name refers to only when the sheet came before: every name of the
+// workbook follows the worksheets, also in a workbook written straight
+// through (head, table, tail).
+TEST_F(ExportTest, EveryNameFollowsTheWorksheetItRefersTo) {
+  BDTabDati* table = SmallTable();
+  ConvertTo_Parametri options(ExportFormat::kExcel);
+  options.creaNomiCelle = true;
+  ConvToExcel assembled(options);
+  ConvToExcel direct(options);
+  ExportText straight;
+  direct.BeginDocument(straight, &file);
+  direct.ConvertTable(straight, table, 0);
+  direct.EndDocument(straight);
+  for (const std::string& text : {Export(assembled, &file, table), straight.ToUtf8()}) {
+    tinyxml2::XMLDocument xml;
+    ASSERT_EQ(xml.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
+    std::vector<std::string> sheets;
+    size_t names = 0;
+    for (const tinyxml2::XMLElement* child = xml.RootElement()->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+      if (std::string(child->Name()) == "Worksheet") sheets.push_back(child->Attribute("ss:Name"));
+      if (std::string(child->Name()) != "Names") continue;
+      for (const tinyxml2::XMLElement* name = child->FirstChildElement("NamedRange"); name != nullptr;
+           name = name->NextSiblingElement("NamedRange")) {
+        ++names;
+        const std::string refers = name->Attribute("ss:RefersTo");
+        ASSERT_EQ(refers.rfind("='", 0), 0u) << refers;
+        const std::string sheet = refers.substr(2, refers.find("'!") - 2);
+        EXPECT_NE(std::find(sheets.begin(), sheets.end(), sheet), sheets.end())
+            << name->Attribute("ss:Name") << " refers to " << sheet << " before it";
+      }
+    }
+    EXPECT_EQ(sheets, std::vector<std::string>{"Items"});
+    EXPECT_EQ(names, assembled.GetNames().size());
+  }
+}

@@ -225,50 +225,50 @@ TEST_F(ReminderLettersTest, SummaryAndOneLetterPerAccountWithTheTextsOfItsHighes
   // classes of each cell, Alpha's address block and the closing line.
   const std::string html = ReminderHtmlOf(document);
   const std::string summaryHead =
-      "<thead><tr><td class=\"date\"><span>Date</span></td><td class=\"amount\"><span>Invoice no.</span></td>"
-      "<td class=\"amount\"><span>Balance</span></td><td class=\"description\"><span>Currency</span></td>"
-      "<td class=\"amount\"><span>Balance in CHF</span></td><td class=\"description\"><span>Status</span></td>"
+      "<thead><tr><td class=\"date\" dir=\"auto\"><span>Date</span></td><td class=\"amount\" dir=\"auto\"><span>Invoice no.</span></td>"
+      "<td class=\"amount\" dir=\"auto\"><span>Balance</span></td><td class=\"description\" dir=\"auto\"><span>Currency</span></td>"
+      "<td class=\"amount\" dir=\"auto\"><span>Balance in CHF</span></td><td class=\"description\" dir=\"auto\"><span>Status</span></td>"
       "</tr></thead>";
   EXPECT_NE(html.find(summaryHead), std::string::npos) << html;
   const std::string creditNote =
-      "<tr data-test-section=\"F5\"><td class=\"date\"><span>05.04.2025</span></td>"
-      "<td class=\"amount\"><span>F5</span></td>"
-      "<td class=\"amount negative\" data-test-node=\"balance\"><span>-40.00</span></td>"
+      "<tr data-test-section=\"F5\"><td class=\"date\" dir=\"auto\"><span>05.04.2025</span></td>"
+      "<td class=\"amount\" dir=\"auto\"><span>F5</span></td>"
+      "<td class=\"amount negative\" data-test-node=\"balance\" dir=\"auto\"><span>-40.00</span></td>"
       "<td class=\"description\"></td>"
-      "<td class=\"amount negative\" data-test-node=\"base_balance\"><span>-40.00</span></td>"
-      "<td class=\"description\" data-test-node=\"level\"><span>1. Reminder</span></td></tr>";
+      "<td class=\"amount negative\" data-test-node=\"base_balance\" dir=\"auto\"><span>-40.00</span></td>"
+      "<td class=\"description\" data-test-node=\"level\" dir=\"auto\"><span>1. Reminder</span></td></tr>";
   EXPECT_NE(html.find(creditNote), std::string::npos);
   const std::string totals =
       "<tr class=\"partial_total\"><td colspan=\"2\"></td>"
-      "<td class=\"amount partial_total\" data-test-node=\"partial_balance\"><span>560.00</span></td>"
+      "<td class=\"amount partial_total\" data-test-node=\"partial_balance\" dir=\"auto\"><span>560.00</span></td>"
       "<td class=\"description\"></td>"
-      "<td class=\"amount partial_total\" data-test-node=\"partial_base_balance\"><span>560.00</span></td>"
+      "<td class=\"amount partial_total\" data-test-node=\"partial_base_balance\" dir=\"auto\"><span>560.00</span></td>"
       "<td></td></tr>"
-      "<tr class=\"total\"><td colspan=\"4\"><span>Total amount of reminders</span></td>"
-      "<td class=\"amount total\" data-test-node=\"total\"><span>1&#39;848.00</span></td><td></td></tr>";
+      "<tr class=\"total\"><td colspan=\"4\" dir=\"auto\"><span>Total amount of reminders</span></td>"
+      "<td class=\"amount total\" data-test-node=\"total\" dir=\"auto\"><span>1&#39;848.00</span></td><td></td></tr>";
   EXPECT_NE(html.find(totals), std::string::npos);
   const std::string alphaAddress =
       "<div class=\"pagebreakbefore\" data-test-section=\"letter_1100\"></div>"
-      "<div class=\"address\" data-test-section=\"letter_1100\"><p><span>Mr</span></p>"
-      "<p class=\"name\"><span>Adam Alpha</span></p><p><span>Alpha Ltd</span></p>"
-      "<p><span>Main Street 1</span></p><p><span>CH-3000 Bern</span></p></div>";
+      "<div class=\"address\" data-test-section=\"letter_1100\"><p dir=\"auto\"><span>Mr</span></p>"
+      "<p class=\"name\" dir=\"auto\"><span>Adam Alpha</span></p><p dir=\"auto\"><span>Alpha Ltd</span></p>"
+      "<p dir=\"auto\"><span>Main Street 1</span></p><p dir=\"auto\"><span>CH-3000 Bern</span></p></div>";
   EXPECT_NE(html.find(alphaAddress), std::string::npos);
   // Beta has no address in the chart: its block stays empty.
   EXPECT_NE(html.find("<div class=\"address\" data-test-section=\"letter_1101\"></div>"), std::string::npos);
   const std::string detailsHead =
       "<table class=\"details\" data-test-section=\"letter_1101\"><col /><col /><col /><col /><col /><col /><col />"
-      "<thead><tr><td class=\"description\"><span>Invoice</span></td><td class=\"description\"><span>Date</span></td>"
-      "<td class=\"amount\"><span>Amount</span></td><td class=\"amount\"><span>Payments</span></td>"
-      "<td class=\"amount\"><span>Balance</span></td><td class=\"description\"><span>Currency</span></td>"
-      "<td class=\"description\"><span>Situation</span></td></tr></thead>";
+      "<thead><tr><td class=\"description\" dir=\"auto\"><span>Invoice</span></td><td class=\"description\" dir=\"auto\"><span>Date</span></td>"
+      "<td class=\"amount\" dir=\"auto\"><span>Amount</span></td><td class=\"amount\" dir=\"auto\"><span>Payments</span></td>"
+      "<td class=\"amount\" dir=\"auto\"><span>Balance</span></td><td class=\"description\" dir=\"auto\"><span>Currency</span></td>"
+      "<td class=\"description\" dir=\"auto\"><span>Situation</span></td></tr></thead>";
   EXPECT_NE(html.find(detailsHead), std::string::npos);
   const std::string betaTotal =
       "<tr class=\"total\"><td colspan=\"2\"></td>"
-      "<td class=\"amount total\" data-test-node=\"total_amount\"><span>600.00</span></td>"
-      "<td class=\"amount total\" data-test-node=\"total_payments\"><span>40.00</span></td>"
-      "<td class=\"amount total\" data-test-node=\"total_balance\"><span>560.00</span></td>"
+      "<td class=\"amount total\" data-test-node=\"total_amount\" dir=\"auto\"><span>600.00</span></td>"
+      "<td class=\"amount total\" data-test-node=\"total_payments\" dir=\"auto\"><span>40.00</span></td>"
+      "<td class=\"amount total\" data-test-node=\"total_balance\" dir=\"auto\"><span>560.00</span></td>"
       "<td colspan=\"2\"></td></tr></tbody></table>"
-      "<p class=\"closure\" data-test-section=\"letter_1101\"><span>Kind regards,</span></p></body>";
+      "<p class=\"closure\" data-test-section=\"letter_1101\" dir=\"auto\"><span>Kind regards,</span></p></body>";
   EXPECT_NE(html.find(betaTotal), std::string::npos);
   // Two letters, each on a new page.
   size_t pageBreaks = 0;
@@ -281,13 +281,13 @@ TEST_F(ReminderLettersTest, SummaryAndOneLetterPerAccountWithTheTextsOfItsHighes
   // lines kept; the footer holds the print date.
   EXPECT_EQ(ReminderHtmlOf(*document.GetPageHeader()),
             "<phead><table class=\"header\" data-test-section=\"heading\"><col /><col /><tbody><tr>"
-            "<td class=\"header_left\"><p><span class=\"header1\">Quillo Books</span></p>"
-            "<p><span class=\"header1\">Quillo Ltd</span></p><p><span class=\"header2\">Lake Road 5</span></p>"
-            "<p></p><p><span class=\"header2\">8000 Zurich</span></p></td>"
-            "<td class=\"header_right\"><p><span class=\"header3\">044 123 45 67</span></p><p></p>"
-            "<p><span class=\"header3\">office@quillo.test</span></p></td></tr></tbody></table></phead>");
+            "<td class=\"header_left\" dir=\"auto\"><p dir=\"auto\"><span class=\"header1\">Quillo Books</span></p>"
+            "<p dir=\"auto\"><span class=\"header1\">Quillo Ltd</span></p><p dir=\"auto\"><span class=\"header2\">Lake Road 5</span></p>"
+            "<p></p><p dir=\"auto\"><span class=\"header2\">8000 Zurich</span></p></td>"
+            "<td class=\"header_right\" dir=\"auto\"><p dir=\"auto\"><span class=\"header3\">044 123 45 67</span></p><p></p>"
+            "<p dir=\"auto\"><span class=\"header3\">office@quillo.test</span></p></td></tr></tbody></table></phead>");
   EXPECT_EQ(ReminderHtmlOf(*document.GetPageFooter()),
-            "<pfoot><p class=\"leftbox\"></p><p class=\"printdate\"><span>01.06.2025</span></p></pfoot>");
+            "<pfoot><p class=\"leftbox\"></p><p class=\"printdate\" dir=\"auto\"><span>01.06.2025</span></p></pfoot>");
   // The sheet starts with the page rule of the options' margins.
   ASSERT_FALSE(sheet.rules.empty());
   EXPECT_EQ(sheet.rules.front(), "@page {margin-top:25mm;margin-bottom:20mm;margin-left:25mm;margin-right:20mm;}");
@@ -317,11 +317,11 @@ TEST_F(ReminderLettersTest, AnEmptySummaryShowsTheEmptyAmountText) {
                                         "ReportReminder_summary total " + empty}));
     const std::string html = ReminderHtmlOf(document);
     EXPECT_NE(html.find("<tr class=\"partial_total\"><td colspan=\"2\"></td>"
-                        "<td class=\"amount zero partial_total\" data-test-node=\"partial_balance\"><span>" +
+                        "<td class=\"amount zero partial_total\" data-test-node=\"partial_balance\" dir=\"auto\"><span>" +
                         empty + "</span></td>"),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("<td class=\"amount zero total\" data-test-node=\"total\"><span>" + empty + "</span></td>"),
+    EXPECT_NE(html.find("<td class=\"amount zero total\" data-test-node=\"total\" dir=\"auto\"><span>" + empty + "</span></td>"),
               std::string::npos);
     EXPECT_EQ(html.find("pagebreakbefore"), std::string::npos);
   }
@@ -356,7 +356,7 @@ TEST_F(ReminderLettersTest, FlagsLeaveOutTheHeadingTheSummaryAndTheStatement) {
   EXPECT_EQ(invoices, (std::vector<std::string>{"ReportReminder_letter_1100_F1 balance 58.00",
                                                 "ReportReminder_letter_1100_F4 balance 1'230.00",
                                                 "ReportReminder_letter_1101_F5 balance -40.00"}));
-  EXPECT_NE(ReminderHtmlOf(document).find("<p class=\"closure\" data-test-section=\"letter_1101\">"
+  EXPECT_NE(ReminderHtmlOf(document).find("<p class=\"closure\" data-test-section=\"letter_1101\" dir=\"auto\">"
                                           "<span>Kind regards &lt;Quillo&gt;</span></p></body>"),
             std::string::npos);
 }
@@ -418,7 +418,7 @@ TEST_F(ReminderLettersTest, ACashBookLetterHasNoAddressNorPlaceAndDate) {
   EXPECT_EQ(html.find("class=\"address\""), std::string::npos) << html;
   EXPECT_EQ(html.find("class=\"date\" data-test-node=\"date\""), std::string::npos);
   EXPECT_NE(html.find("<div class=\"pagebreakbefore\" data-test-section=\"letter_1100\"></div>"
-                      "<p class=\"title\" data-test-node=\"title\" data-test-section=\"letter_1100\">"),
+                      "<p class=\"title\" data-test-node=\"title\" data-test-section=\"letter_1100\" dir=\"auto\">"),
             std::string::npos);
   EXPECT_NE(ReminderHtmlOf(*document.GetPageHeader()).find("<span class=\"header1\">Quillo Ltd</span>"),
             std::string::npos);

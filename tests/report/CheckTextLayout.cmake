@@ -14,6 +14,12 @@
 #   scripts, after TextShaper::NeedsLayout said so), report/PdfContentOps.cpp
 #   (its writer of those, with its header) and report/PdfGlyphFonts.cpp
 #   (laid-out lines).
+# - The report's printer path: a report is printed as the PDF its own layout
+#   and PDF writer made (TPrinter::PrintDocument); no report source hands a
+#   print-out to the printer's own page loop (TPrinter::Print), whose pages
+#   the toolkit's engine would draw. Qt's text drawing (drawText,
+#   drawGlyphRun, QTextLayout) in the report serves the preview on the
+#   screen alone: report/ui/TdcDevice.cpp.
 # - No source declares its own right-to-left or mirroring helper (a function
 #   named IsRightToLeft, VisualOrder, Mirror... or ReverseRuns).
 # Any other place fails the check with the file and what it uses.
@@ -29,6 +35,8 @@ list(SORT sources)
 set(layout_files "report/TextShaper.cpp")
 set(drawing_files "report/PdfDeviceText.cpp;report/PdfContentOps.cpp;report/PdfContentOps_p.h;report/PdfGlyphFonts.cpp")
 
+set(screen_files "report/ui/TdcDevice.cpp")
+
 set(failures "")
 foreach(file IN LISTS sources)
   file(READ ${SOURCE_DIR}/${file} text)
@@ -42,6 +50,18 @@ foreach(file IN LISTS sources)
     string(REGEX MATCH [=[HPDF_Page_(ShowText|ShowTextNextLine|TextOut|TextRect)|[ >)]T[jJ](\\|")]=] found "${text}")
     if(found)
       string(APPEND failures "${file}: text drawn on a PDF page outside the PDF device (${found})\n")
+    endif()
+  endif()
+  if(file MATCHES "^report/")
+    string(REGEX MATCH "(->|\\.)Print\\([^,()]*,[ \t]*[A-Za-z_]*[pP]rint[oO]ut" found "${text}")
+    if(found)
+      string(APPEND failures "${file}: a report printed through the printer's own page loop (${found})\n")
+    endif()
+    if(NOT file IN_LIST screen_files)
+      string(REGEX MATCH "drawText[ \t]*\\(|drawGlyphRun[ \t]*\\(|QTextLayout" found "${text}")
+      if(found)
+        string(APPEND failures "${file}: report text drawn by the toolkit (${found})\n")
+      endif()
     endif()
   endif()
   string(REGEX MATCH "(bool|void|std::u16string|std::wstring|CStringW)[ \t]+[A-Za-z:]*(IsRightToLeft|VisualOrder|Mirror[A-Za-z]*|ReverseRuns)[ \t]*\\(" found "${text}")

@@ -203,7 +203,7 @@ TEST(ReportHtmlOut, MarkupCharactersAreEscaped) {
   EXPECT_NE(html.find(u"<title>R&amp;D &lt;old&gt; &quot;Q1&quot;</title>"), std::u16string::npos);
   EXPECT_EQ(BodyOf(html),
             u"\n   <p class=\"a&amp;b c&quot;d\""
-            u" data-account=\"R&amp;D &lt;old&gt; &quot;q&quot;\">"
+            u" data-account=\"R&amp;D &lt;old&gt; &quot;q&quot;\" dir=\"auto\">"
             u"<a href=\"https://example.com/?a=1&amp;b=&lt;2&gt;&quot;\">"
             u"\n      <span>R&amp;D &lt;old&gt; &#39;x&#39; &quot;y&quot;</span>"
             u"\n   </a></p>\n");
@@ -266,7 +266,7 @@ TEST(ReportHtmlOut, StartTags) {
          table->AddRow()->AddCell(u"7", u"amount total", 3);
        },
        u"\n   <table>\n      <tbody>\n         <tr>"
-       u"\n            <td class=\"amount total\" colspan=\"3\">"
+       u"\n            <td class=\"amount total\" colspan=\"3\" dir=\"auto\">"
        u"\n               <span>7</span>\n            </td>"
        u"\n         </tr>\n      </tbody>\n   </table>\n"},
       {"two attributes, each after one blank",
@@ -328,7 +328,7 @@ TEST(ReportExcelOut, ZeroCellsAreEmptyOnlyInExcel) {
   table->AddRow()->AddCell(u"0.00", u"zero");
   ReportHtmlOut html;
   ReportExcelOut excel;
-  EXPECT_NE(Export(html, doc).find(u"<td class=\"zero\">\n               <span>0.00</span>"),
+  EXPECT_NE(Export(html, doc).find(u"<td class=\"zero\" dir=\"auto\">\n               <span>0.00</span>"),
             std::u16string::npos);
   const std::u16string excelText = Export(excel, doc);
   EXPECT_NE(excelText.find(u"<td class=\"zero\"></td>\n         </tr>"), std::u16string::npos);
@@ -551,35 +551,35 @@ TEST(ReportHtmlOut, ColumnsTheSheetHidesAreLeftOut) {
             u"\n      <col class=\"amount\" />"
             u"\n      <thead>"
             u"\n         <tr class=\"head\">"
-            u"\n            <td class=\"description\">"
+            u"\n            <td class=\"description\" dir=\"auto\">"
             u"\n               <span>Title</span>"
             u"\n            </td>"
-            u"\n            <td class=\"amount\">"
+            u"\n            <td class=\"amount\" dir=\"auto\">"
             u"\n               <span>2024</span>"
             u"\n            </td>"
             u"\n         </tr>"
             u"\n      </thead>"
             u"\n      <tbody>"
             u"\n         <tr>"
-            u"\n            <td class=\"description\">"
+            u"\n            <td class=\"description\" dir=\"auto\">"
             u"\n               <span>Cash</span>"
             u"\n            </td>"
-            u"\n            <td class=\"amount\">"
+            u"\n            <td class=\"amount\" dir=\"auto\">"
             u"\n               <span>5.00</span>"
             u"\n            </td>"
             u"\n         </tr>"
             u"\n         <tr>"
-            u"\n            <td colspan=\"2\">"
+            u"\n            <td colspan=\"2\" dir=\"auto\">"
             u"\n               <span>All</span>"
             u"\n            </td>"
             u"\n         </tr>"
             u"\n         <tr>"
-            u"\n            <td class=\"description\" colspan=\"2\">"
+            u"\n            <td class=\"description\" colspan=\"2\" dir=\"auto\">"
             u"\n               <table class=\"inner\">"
             u"\n                  <col class=\"amount\" />"
             u"\n                  <tbody>"
             u"\n                     <tr>"
-            u"\n                        <td class=\"amount\">"
+            u"\n                        <td class=\"amount\" dir=\"auto\">"
             u"\n                           <span>y</span>"
             u"\n                        </td>"
             u"\n                     </tr>"
@@ -617,4 +617,46 @@ TEST(ReportHtmlOut, TitleFromTheDocumentInformation) {
   untitled.AddParagraph(u"x");
   ReportHtmlOut empty;
   EXPECT_NE(Export(empty, untitled).find(u"<html>\n<head>\n<title></title>\n"), std::u16string::npos);
+}
+
+// A browser orders a cell's letters by the cell's direction: every cell and
+// paragraph with text says "auto", so "תשלום לספק." ends with its full stop
+// on the left, as in the PDF, and a Latin cell stays left to right.
+TEST(ReportHtmlOut, CellsAndParagraphsWithTextTakeTheirDirectionFromTheirText) {
+  DocumentNode doc(u"Directions");
+  doc.AddParagraph(u"\u05EA\u05E9\u05DC\u05D5\u05DD \u05DC\u05E1\u05E4\u05E7.");
+  auto* table = new TableNode(u"t");
+  doc.AddSection()->AppendChild(table);
+  table->AddColumn(u"text");
+  TableRowNode* row = table->AddRow();
+  row->AddCell(u"\u0641\u0627\u062A\u0648\u0631\u0629 \u0631\u0642\u0645 5!");
+  row->AddCell(u"Invoice 5!");
+  row->AddCell(u"");
+  ReportHtmlOut out;
+  // An empty cell has no text to take a direction from.
+  EXPECT_EQ(BodyOf(Export(out, doc)),
+            u"\n   <p dir=\"auto\">"
+            u"\n      <span>\u05EA\u05E9\u05DC\u05D5\u05DD \u05DC\u05E1\u05E4\u05E7.</span>"
+            u"\n   </p>"
+            u"\n   <div>"
+            u"\n      <table class=\"t\">"
+            u"\n         <col class=\"text\" />"
+            u"\n         <tbody>"
+            u"\n            <tr>"
+            u"\n               <td dir=\"auto\">"
+            u"\n                  <span>\u0641\u0627\u062A\u0648\u0631\u0629 \u0631\u0642\u0645 5!</span>"
+            u"\n               </td>"
+            u"\n               <td dir=\"auto\">"
+            u"\n                  <span>Invoice 5!</span>"
+            u"\n               </td>"
+            u"\n               <td></td>"
+            u"\n            </tr>"
+            u"\n         </tbody>"
+            u"\n      </table>"
+            u"\n   </div>\n");
+  // The Excel output's cells say the same.
+  ReportExcelOut excel;
+  const std::u16string excelText = Export(excel, doc);
+  EXPECT_NE(excelText.find(u"<td dir=\"auto\">\n                  <span>Invoice 5!</span>"), std::u16string::npos);
+  EXPECT_NE(excelText.find(u"<td></td>"), std::u16string::npos);
 }

@@ -204,7 +204,7 @@ TEST(LongReportOutput, PlainTablePaintsAsRecorded) {
   // "note" cell every tenth row) and the title.
   EXPECT_EQ(painted.texts, 58u * (8 + 2) + 3000 * 7 + 300 + 1);
   EXPECT_EQ(painted.digest, "59f21f2208cccde7") << painted.firstPage;
-  EXPECT_EQ(HtmlDigest(*doc, kPlainRules), "744e83c47f1cb05f");
+  EXPECT_EQ(HtmlDigest(*doc, kPlainRules), "4a6ce3d3b91ec67c");
 }
 
 TEST(LongReportOutput, WrappedClippedAndCentredCellsPaintAsRecorded) {
@@ -212,7 +212,7 @@ TEST(LongReportOutput, WrappedClippedAndCentredCellsPaintAsRecorded) {
   const Painted painted = PaintAll(*doc, kVariedRules);
   EXPECT_EQ(painted.pages, 29);
   EXPECT_EQ(painted.digest, "82d99d1206885c2c") << painted.firstPage;
-  EXPECT_EQ(HtmlDigest(*doc, kVariedRules), "3bbcc05788902867");
+  EXPECT_EQ(HtmlDigest(*doc, kVariedRules), "901e2a3408826d52");
 }
 
 // Cells keep their texts themselves and lend or make text nodes while views

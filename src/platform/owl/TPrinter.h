@@ -26,9 +26,16 @@
 // job leaves nothing: no output file, nothing queued, and an existing output
 // file as it was.
 //
+// PrintDocument (title, write) sends a document the program wrote itself (a
+// PDF of its own layout) the same way: `write` writes the whole document
+// into the spool file it is given, then the spool file replaces the output
+// file or goes to the printer's queue with the job's copies and options; a
+// write that fails sends nothing.
+//
 // Errors: Print answers false when the dialog was cancelled, the job could
 // not start (no printer and no output file, an output file that cannot be
 // written), the user aborted it or the printing system refused the job.
+#include <functional>
 #include <memory>
 
 #include "foundation/CStringW.h"
@@ -81,6 +88,9 @@ class TPrinter {
 
   // Prints the print-out (see above); true when every page went out.
   bool Print(TWindow* parent, TPrintout& printout, bool prompt);
+  // Sends the document `write` puts into the spool file (its path, UTF-8);
+  // true when it reached the output file or the printer's queue.
+  bool PrintDocument(const CStringW& title, const std::function<bool(const std::string& spool)>& write);
   // The print dialog for the data; true on OK (the data then holds the choice).
   bool ExecPrintDialog(TWindow* parent);
   TPrintDialogData& GetSetup();

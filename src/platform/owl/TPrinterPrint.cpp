@@ -272,4 +272,18 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
   return ok;
 }
 
+bool TPrinter::PrintDocument(const CStringW& title, const std::function<bool(const std::string& spool)>& write) {
+  if (NeedsOutputFile()) return false;
+  QPrinter* printer = d->printer.get();
+  printer->setCopyCount(std::max(1, d->setup.Copies));
+  printer->setCollateCopies(d->setup.Flags & PD_COLLATE);
+  const QString target = d->TargetFile();
+  const QString spool = MakeSpoolFile(target);
+  if (spool.isEmpty()) return false;
+  bool ok = write(QFile::encodeName(spool).toStdString());
+  if (ok) ok = DeliverSpoolFile(*printer, spool, target, ToQString(title));
+  QFile::remove(spool);
+  return ok;
+}
+
 }  // namespace OWL

@@ -11,6 +11,7 @@
 #include "platform/owl/TPrinter.h"
 #include "report/DocumentNode.h"
 #include "report/ExportFailure.h"
+#include "report/IOutFilter.h"
 #include "report/OutFilterThread.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/UnattendedExportUi.h"
@@ -168,25 +169,35 @@ bool DesktopExportUi::PrintUnguarded(ReportExporterToolBox& toolBox, OWL::TWindo
     pdfFile.emplace(*printer, path);
   }
 
+  // The job is the PDF the report's own layout and PDF writer make, the
+  // same pages as the PDF export: it replaces the output file, or goes to
+  // the printer's queue as it is.
   bool result = false;
   {
-    OWL::TPrintDC dc(*printer);
-    ReportPrintOut printout(JobTitle(toolBox), toolBox.GetPageWidth(), toolBox.GetPageHeight());
-    PreparePrintOut(toolBox, *printer, dc, printout);
+    TPrinterDevice device(printer);
+    SetPrinterOrientation(&device, toolBox.GetPageHeight() < toolBox.GetPageWidth());
+    std::unique_ptr<IOutFilter> filter = toolBox.CreateOutFilter(ReportExporterToolBox::FilterPdf);
+    toolBox.ApplySettings(*filter);
     if (withDialog && (data.Flags & PD_PAGENUMS)) {
       // The dialog counts pages from the start of an already set range.
       const int first = toolBox.GetPageRangeFirst() != -1 ? toolBox.GetPageRangeFirst() : 1;
-      printout.SetPageRange(data.FromPage + first - 1, data.ToPage + first - 1);
+      filter->SetPageRange(data.FromPage + first - 1, data.ToPage + first - 1);
     }
-    switch (toolBox.RunLayout(printout, toolBox.GetStyleSheet())) {
+    bool exported = false;
+    switch (toolBox.RunLayout(*filter, toolBox.GetStyleSheet(), &exported)) {
       case LayoutResult::Cancelled:
       case LayoutResult::Refused:
       case LayoutResult::Failed: result = false; break;
       case LayoutResult::Done:
+        if (!exported) {
+          ReportExporterToolBox::ReportExportError(*filter);
+          break;
+        }
         data.Flags |= PD_COLLATE;
-        // The print loop's context replaces the measuring one.
-        printout.SetPrintParams(nullptr, OWL::TSize());
-        result = printer->Print(parent, printout, false);
+        result = printer->PrintDocument(JobTitle(toolBox), [&filter](const std::string& spool) {
+          return filter->SaveToFile(CStringW::FromStdUtf8(spool));
+        });
+        if (!result && filter->HasError()) ReportExporterToolBox::ReportExportError(*filter);
         break;
     }
   }
