@@ -201,20 +201,28 @@ TEST_F(GuideRecipes, TheGuidesChartIsTheExampleFileAndTheSampleBook) {
 }
 
 // The first hour with the example files: a new book, the chart imported
-// from examples/accounts.txt, then the transactions of
-// examples/transactions.txt, each with the command the guide gives; every
-// row comes in, the book balances, and each account holds its opening plus
-// its rows as the files give them.
+// from examples/accounts.txt by the command the chart's page gives, then the
+// transactions of examples/transactions.txt; every row comes in, the book
+// balances, and each account holds its opening plus its rows as the files
+// give them.
 TEST_F(GuideRecipes, TheExampleFilesMakeABalancedBook) {
   const std::string book = folder.File("books.ac2");
   NewEmptyBook(book);
-  for (const char* table : {"Accounts", "Transactions"}) {
-    const std::string example = Docs(std::string("guide/examples/") + (table[0] == 'A' ? "accounts.txt" : "transactions.txt"));
-    const std::string log = folder.File("import.log");
-    const ProgramRun imported = Quillo({"-cmd=import", "-cmd_file=" + book, std::string("-cmd_table=") + table,
-                                        "-cmd_p1=" + example, "-log_file=" + log, "-cmd_exit=1"});
-    EXPECT_EQ(imported.code, 0) << table << ": " << imported.err << ReadProgramFile(log);
-  }
+  std::filesystem::copy_file(Docs("guide/examples/accounts.txt"), folder.File("accounts.txt"));
+  std::vector<std::string> commands;
+  for (const std::string& block : CodeBlocks(Docs("guide/first-book.md")))
+    if (block.find("quillo -cmd=") != std::string::npos) commands.push_back(block);
+  ASSERT_EQ(commands.size(), 1u);
+  runner.workingFolder = folder.Path();
+  runner.extraEnvironment.push_back(std::string("QUILLO=") + QUILLO_PROGRAM);
+  const ProgramRun chart = runner.Run({"/bin/bash", "-c", "quillo() { \"$QUILLO\" \"$@\"; }\nset -e\n" + commands[0]});
+  EXPECT_EQ(chart.code, 0) << commands[0] << chart.err;
+  runner.workingFolder.clear();
+  const std::string log = folder.File("import.log");
+  const ProgramRun imported =
+      Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions",
+              "-cmd_p1=" + Docs("guide/examples/transactions.txt"), "-log_file=" + log, "-cmd_exit=1"});
+  EXPECT_EQ(imported.code, 0) << imported.err << ReadProgramFile(log);
   const ProgramRun checked = Quillo({"-cmd=calc_all", "-cmd_file=" + book, "-cmd_exit=1"});
   EXPECT_EQ(checked.code, 0) << checked.err;
   EXPECT_EQ(SavedBookFindings(book), std::vector<std::string>());
