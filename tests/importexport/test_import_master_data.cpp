@@ -766,10 +766,12 @@ TEST_F(ImportAccountsTest, GroupsFurtherDownTheFileAreFoundByTheRowsAbove) {
   for (const std::string& row : Rows(accounts, kAccountColumns))
     if (row[0] != '|') groups.push_back(row);
   EXPECT_EQ(groups, (std::vector<std::string>{"10||Current and fixed assets|1|4350.00|4350.00",
-                                              "1||Total assets|00|4350.00|4350.00", "20||Short-term liabilities|2||",
+                                              "1||Total assets|01|4350.00|4350.00", "20||Short-term liabilities|2||",
                                               "28||Own capital|2|-4350.00|-4350.00",
-                                              "2||Total liabilities|00|-4350.00|-4350.00", "3||Total income|02||",
-                                              "4||Total expenses|02||", "02||Profit or loss|00||",
+                                              "2||Total liabilities|01|-4350.00|-4350.00",
+                                              "01||Profit or loss of the balance sheet|00||", "3||Total income|02||",
+                                              "4||Total expenses|02||",
+                                              "02||Profit or loss of the profit and loss statement|00||",
                                               "00||Difference (zero when the book balances)|||"}));
 }
 
