@@ -5,7 +5,8 @@
 // chart, so that every statement the guide shows can be made from it (the
 // balance sheet by groups takes its sections from the title rows). Forty
 // transactions of 2026 (dates, document numbers, descriptions, debit and
-// credit accounts, amounts), rechecked and saved with its window maximised.
+// credit accounts, amounts), the year 2026 in euros, rechecked and saved
+// with its window maximised.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -114,6 +115,12 @@ int main(int argc, char** argv) {
   ContDoppia* doubleEntry = accounting != nullptr ? accounting->AsContDoppia() : nullptr;
   if (doubleEntry == nullptr) return 1;
   ContDoppia& kind = *doubleEntry;
+  // The year 2026 in euros, of a small company: the period pages ("1.
+  // Quarter") and the statements' headers have what they need.
+  kind.GetBaseData().DataInizio = W("20260101");
+  kind.GetBaseData().DataFine = W("20261231");
+  kind.GetBaseData().DivisaBase = W("EUR");
+  kind.GetBaseData().csAddressCompany = W("Sample Company Ltd");
   using namespace dbl::account;
   RigaList& accounts = kind.GetAccounts()->GetRows();
   accounts.RemoveAll();

@@ -591,4 +591,23 @@ void CCmdExecute::RunFileInfo(CmdExecute_param& params) {
   ReadLetterFlag(params.cmd_op, u'A', flag);
   builder.SetAskRecalculate(flag);
   params.document->BuildFileInfo(builder, false);
+  // The answer is the information itself: one line per row with a value,
+  // its section and id as the XML names them and its value (the XML form
+  // where the row has one: dates as yyyymmdd), TAB-separated.
+  CStringW out;
+  CStringW section;
+  for (const auto& row : builder.GetRows()) {
+    if (row->HasAnyField(FileInfoBuilder::kSectionXml)) section = row->GetField(FileInfoBuilder::kSectionXml);
+    const CStringW id = row->GetField(FileInfoBuilder::kIdXml);
+    CStringW value = row->GetField(FileInfoBuilder::kValueXml);
+    if (value.IsEmpty()) value = row->GetField(FileInfoBuilder::kValue);
+    if (id.IsEmpty() && value.IsEmpty()) continue;
+    out.Append(section);
+    out.Append(CmdTableText(u"\t"));
+    out.Append(id);
+    out.Append(CmdTableText(u"\t"));
+    out.Append(value);
+    out.Append(CmdTableText(u"\r\n"));
+  }
+  params.result = out;
 }

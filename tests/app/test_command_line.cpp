@@ -619,6 +619,21 @@ TEST_F(ProgramCommandLine, ValuesEndingInBlanksAreTakenWhole) {
   EXPECT_NE(ReadProgramFile(out + " ").find("Cash"), std::string::npos);
 }
 
+// fileinfo answers the book's information as docs/commands.md says: one line
+// per row of the File info table (section, id, value), each ended by LF.
+TEST_F(ProgramCommandLine, FileInfoAnswersTheBooksInformation) {
+  const ProgramRun info = Quillo({"-cmd=fileinfo", "-cmd_file=" + book, "-cmd_exit=1"});
+  EXPECT_EQ(info.code, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  for (const char* line : {"AccountingDataBase\tOpeningDate\t2026-01-01\n", "AccountingDataBase\tBasicCurrency\tEUR\n",
+                           "Accounts\tCountRows\t29\n", "Accounts\tCountRowsError\t0\n",
+                           "Transactions\tCountRows\t40\n"}) {
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << " in:\n" << info.out;
+  }
+  EXPECT_EQ(info.out.find('\r'), std::string::npos);
+  EXPECT_EQ(info.out.empty() ? ' ' : info.out.back(), '\n');
+}
+
 // The sample-books program takes its one argument as the book's name only
 // when it is no option: --help prints how it is called, an unknown option is
 // refused with the same text; no book is written under an option's name.
