@@ -572,6 +572,18 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
     if (!written && params.errorCode == 0) params.SetError(CmdError::kSaveFailed, output);
     return;
   }
+  // A table is written as it stands, every row: a period would be taken
+  // without a word and not honoured, so it is refused (the whole book's
+  // export reads it for its parts by period).
+  for (const char16_t* key : {u"period_begin", u"period_end", u"period_all"}) {
+    CStringW value;
+    if (params.namedValues.TryGetValue(CStringW(key), value)) {
+      params.SetError(CmdError::kInvalidParameter,
+                      CStringW(key) + CmdTableText(u" (a table is exported whole; a period is read only by the "
+                                                   u"export of the whole book)"));
+      return;
+    }
+  }
   auto* table = dynamic_cast<BDTabDati*>(params.table);
   if (table == nullptr) return;
   const int format = ParseExportFormat(params.cmd_p2);

@@ -634,6 +634,37 @@ TEST_F(ProgramCommandLine, FileInfoAnswersTheBooksInformation) {
   EXPECT_EQ(info.out.empty() ? ' ' : info.out.back(), '\n');
 }
 
+// A period given to export is honoured or refused, never passed over: the
+// whole book's archive takes it for its parts by period (no month after
+// March in a first quarter's VAT report by period), a table's export, which
+// writes every row, refuses it with 10 and writes nothing.
+TEST_F(ProgramCommandLine, ExportHonoursAPeriodOrRefusesIt) {
+  const std::string table = folder.File("rows.txt.out");
+  const ProgramRun refused =
+      Quillo({"-cmd=export", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p2=txt", "-cmd_p1=" + table,
+              "-period_begin=2026-01-01", "-period_end=2026-01-31", "-cmd_exit=1"});
+  EXPECT_EQ(refused.code, 10);
+  EXPECT_EQ(refused.err,
+            "010: COMMAND ERROR:Parameter not valid: period_begin (a table is exported whole; a period is read only "
+            "by the export of the whole book)\n");
+  EXPECT_FALSE(std::filesystem::exists(table));
+
+  const std::string whole = folder.File("year.xml");
+  const std::string quarter = folder.File("quarter.xml");
+  for (const auto& [output, period] : {std::pair{whole, std::vector<std::string>{}},
+                                       std::pair{quarter, std::vector<std::string>{"-period_begin=2026-01-01",
+                                                                                   "-period_end=2026-03-31"}}}) {
+    std::vector<std::string> arguments = {"-cmd=export", "-cmd_file=" + book, "-cmd_p2=xml", "-cmd_p1=" + output,
+                                          "-export_include=bcdefghLnop", "-cmd_exit=1"};
+    arguments.insert(arguments.end(), period.begin(), period.end());
+    const ProgramRun exported = Quillo(arguments);
+    EXPECT_EQ(exported.code, 0) << exported.err;
+  }
+  EXPECT_NE(ReadProgramFile(whole).find("2026-04-01"), std::string::npos);
+  EXPECT_NE(ReadProgramFile(quarter).find("2026-03-31"), std::string::npos);
+  EXPECT_EQ(ReadProgramFile(quarter).find("2026-04-01"), std::string::npos);
+}
+
 // The sample-books program takes its one argument as the book's name only
 // when it is no option: --help prints how it is called, an unknown option is
 // refused with the same text; no book is written under an option's name.

@@ -275,7 +275,30 @@ TEST_F(GuideRecipes, TheCommandExamplesRunAsWritten) {
   EXPECT_GE(run, 5);
   EXPECT_NE(ReadProgramFile(folder.File("balances.txt")).find("Cash"), std::string::npos);
   EXPECT_EQ(ReadProgramFile(folder.File("archive-2026.pdf")).substr(0, 5), "%PDF-");
+  // The balance sheet by groups alone: its sections and figures, one page.
+  const ProgramRun pdf = runner.Run({"/usr/bin/pdftotext", "-layout", folder.File("balance-2026.pdf"), "-"});
+  EXPECT_EQ(pdf.code, 0) << pdf.err;
+  // One blank between a label and its amount, as the columns are laid out.
+  std::string shownText;
+  for (const char c : pdf.out)
+    if (c != ' ' || shownText.empty() || shownText.back() != ' ') shownText += c;
+  ProgramRun text = pdf;
+  text.out = shownText;
+  // The totals of the statement are the book's group totals (after the
+  // examples' imports).
   runner.workingFolder.clear();
+  const std::string book = folder.File("books.ac2");
+  const std::string assets = Cell(book, "Group=1", "Balance");
+  const std::string liabilities = Cell(book, "Group=2", "Balance");
+  const std::string expenses = Cell(book, "Group=4", "Balance");
+  ASSERT_NE(assets, "");
+  for (const std::string& shown : {std::string("Balance sheet"), std::string("Assets"), "Total assets " + assets,
+                                   std::string("Liabilities"), "Total liabilities " + liabilities,
+                                   std::string("Profit and loss statement"), std::string("Income"),
+                                   std::string("Expenses"), "Total expenses " + expenses}) {
+    EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in:\n" << text.out;
+  }
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\f'), 1) << text.out;
   EXPECT_EQ(SavedBookFindings(folder.File("books.ac2")), std::vector<std::string>());
 }
 
