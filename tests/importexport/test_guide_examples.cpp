@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "document/StoriaUndo.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/Decimal.h"
 #include "importexport/ImportaBase.h"
@@ -130,15 +131,20 @@ TEST_F(GuideExamplesTest, TheStatementsRowsAreOneSidedUntilTheOtherAccountIsType
   ASSERT_TRUE(importer.ImportMt940AndInsert());
   // Money in on the debit side of the bank account, money out on its credit
   // side; the other side is empty.
-  EXPECT_EQ(TransactionRows(), (std::vector<std::string>{"20260302|Payment Miller Ltd invoice 201|1020||1200.00",
+  EXPECT_EQ(TransactionRows(), (std::vector<std::string>{"20260302|Payment Miller Ltd Invoice 201|1020||1200.00",
                                                          "20260305|Rent March||1020|850.00"}));
+  // Out of balance until the other sides are typed: the book's debit/credit
+  // difference and the group that totals the chart show it.
+  Recheck();
+  EXPECT_EQ(Utf8(Kind().GetBaseData().DifferenzaDareAvere), "350.00");  // 1200.00 in, 850.00 out
   EXPECT_EQ(Balance("1020"), "4550.00");  // the statement's closing balance
-  EXPECT_NE(GroupBalance("00"), "");      // out of balance until the other sides are typed
+  EXPECT_EQ(GroupBalance("00"), "350.00");
   // The other account typed in each row, as the page says.
   RigaList& rows = Kind().GetTransactions()->GetRows();
   rows.GetAt(0)->SetField(dbl::trans::kAccountCredit, W("1100"));
   rows.GetAt(1)->SetField(dbl::trans::kAccountDebit, W("6000"));
   EXPECT_EQ(Recheck(), std::vector<std::string>());
+  EXPECT_EQ(Utf8(Kind().GetBaseData().DifferenzaDareAvere), "");
   EXPECT_EQ(GroupBalance("00"), "");
   EXPECT_EQ(Balance("1100"), "-1200.00");
 }
