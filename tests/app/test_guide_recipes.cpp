@@ -299,6 +299,26 @@ TEST_F(GuideRecipes, TheCommandExamplesRunAsWritten) {
     EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in:\n" << text.out;
   }
   EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\f'), 1) << text.out;
+  // As drawn: the page rendered holds the statement's ink (text and rules),
+  // not only a text layer.
+  const ProgramRun rendered = runner.Run({"/usr/bin/pdftoppm", "-gray", "-r", "40", "-singlefile",
+                                          folder.File("balance-2026.pdf"), folder.File("balance")});
+  EXPECT_EQ(rendered.code, 0) << rendered.err;
+  const std::string image = ReadProgramFile(folder.File("balance.pgm"));
+  ASSERT_EQ(image.substr(0, 2), "P5");
+  // The header: "P5", width, height, maximum, each after white space.
+  std::istringstream header(image);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maximum = 0;
+  header >> magic >> width >> height >> maximum;
+  const size_t start = static_cast<size_t>(header.tellg()) + 1;
+  ASSERT_EQ(image.size(), start + static_cast<size_t>(width) * static_cast<size_t>(height));
+  const size_t ink = static_cast<size_t>(
+      std::count_if(image.begin() + static_cast<std::ptrdiff_t>(start), image.end(),
+                    [](char pixel) { return static_cast<unsigned char>(pixel) < 160; }));
+  EXPECT_GT(ink, static_cast<size_t>(width) * static_cast<size_t>(height) / 200) << "pixels with ink: " << ink;
   EXPECT_EQ(SavedBookFindings(folder.File("books.ac2")), std::vector<std::string>());
 }
 
