@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {  // not command text
     std::fputs(kUsage, stderr);
     return 2;
   }
