@@ -1,11 +1,17 @@
 // Writes a small double-entry book for pictures and manual trials:
 //   quillo_sample_books OUT.ac2
-// A chart of twelve accounts in four groups and forty transactions of 2026
-// (dates, document numbers, descriptions, debit and credit accounts,
-// amounts), rechecked and saved with its window maximised.
+// The chart is the guide's small chart (docs/guide/first-book.md): title
+// rows, thirteen accounts, their groups and the group 00 that totals the
+// chart, so that every statement the guide shows can be made from it (the
+// balance sheet by groups takes its sections from the title rows). Forty
+// transactions of 2026 (dates, document numbers, descriptions, debit and
+// credit accounts, amounts), the year 2026 in euros, rechecked and saved
+// with its window maximised.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
@@ -22,20 +28,46 @@ namespace {
 
 CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
 
-struct Account {
-  const char* code;
+// One row of the chart: a title row (description only), an account row
+// (account, description, BClass, Gr) or a group row (group, description, Gr).
+struct ChartRow {
+  const char* group;
+  const char* account;
   const char* description;
   const char* bclass;
-  const char* group;
+  const char* gr;
 };
 
-const Account kAccounts[] = {
-    {"1000", "Cash", "1", "10"},           {"1020", "Bank account", "1", "10"},
-    {"1100", "Customers", "1", "10"},      {"1500", "Office equipment", "1", "10"},
-    {"2000", "Suppliers", "2", "20"},      {"2800", "Own capital", "2", "20"},
-    {"3000", "Sales of goods", "4", "40"}, {"3400", "Consulting fees", "4", "40"},
-    {"4000", "Purchase of goods", "3", "30"}, {"6000", "Rent", "3", "30"},
-    {"6500", "Office expenses", "3", "30"}, {"6900", "Bank charges", "3", "30"},
+const ChartRow kChart[] = {
+    {"", "", "Balance sheet", "", ""},
+    {"", "", "Assets", "", ""},
+    {"", "1000", "Cash", "1", "10"},
+    {"", "1020", "Bank account", "1", "10"},
+    {"", "1100", "Customers", "1", "10"},
+    {"", "1500", "Office equipment", "1", "10"},
+    {"10", "", "Current and fixed assets", "", "1"},
+    {"1", "", "Total assets", "", "01"},
+    {"", "", "Liabilities", "", ""},
+    {"", "2000", "Suppliers", "2", "20"},
+    {"", "2200", "VAT due", "2", "20"},
+    {"20", "", "Short-term liabilities", "", "2"},
+    {"", "2800", "Own capital", "2", "28"},
+    {"28", "", "Own capital", "", "2"},
+    {"2", "", "Total liabilities", "", "01"},
+    {"01", "", "Profit or loss of the balance sheet", "", "00"},
+    {"", "", "Profit and loss statement", "", ""},
+    {"", "", "Income", "", ""},
+    {"", "3000", "Sales of goods", "4", "3"},
+    {"", "3400", "Consulting fees", "4", "3"},
+    {"3", "", "Total income", "", "02"},
+    {"", "", "Expenses", "", ""},
+    {"", "4000", "Purchase of goods", "3", "4"},
+    {"", "6000", "Rent", "3", "4"},
+    {"", "6500", "Office expenses", "3", "4"},
+    {"", "6900", "Bank charges", "3", "4"},
+    {"4", "", "Total expenses", "", "02"},
+    {"02", "", "Profit or loss of the profit and loss statement", "", "00"},
+    {"00", "", "Difference (zero when the book balances)", "", ""},
 };
 
 struct Entry {
@@ -52,11 +84,21 @@ const Entry kEntries[] = {
     {"Bank charges", "6900", "1020"},     {"New laptop", "1500", "1020"},
 };
 
+constexpr const char* kUsage =
+    "usage: quillo_sample_books OUT.ac2\n"
+    "Writes the guide's sample double-entry book (its chart of accounts and forty\n"
+    "transactions of 2026) to OUT.ac2.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: quillo_sample_books OUT.ac2\n");
+  // One argument, the book's name; an option is never taken for a name.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {  // not command text
+    std::fputs(kUsage, stderr);
     return 2;
   }
   InstallDoubleEntryKind();
@@ -73,22 +115,24 @@ int main(int argc, char** argv) {
   ContDoppia* doubleEntry = accounting != nullptr ? accounting->AsContDoppia() : nullptr;
   if (doubleEntry == nullptr) return 1;
   ContDoppia& kind = *doubleEntry;
+  // The year 2026 in euros, of a small company: the period pages ("1.
+  // Quarter") and the statements' headers have what they need.
+  kind.GetBaseData().DataInizio = W("20260101");
+  kind.GetBaseData().DataFine = W("20261231");
+  kind.GetBaseData().DivisaBase = W("EUR");
+  kind.GetBaseData().csAddressCompany = W("Sample Company Ltd");
   using namespace dbl::account;
   RigaList& accounts = kind.GetAccounts()->GetRows();
   accounts.RemoveAll();
-  for (const Account& account : kAccounts) {
+  for (const ChartRow& chartRow : kChart) {
     Riga row;
-    row.SetField(kAccount, W(account.code));
-    row.SetField(kDescription, W(account.description));
-    row.SetField(kBClass, W(account.bclass));
-    row.SetField(kGr, W(account.group));
-    accounts.AppendRow(row, true);
-  }
-  const char* groups[][2] = {{"10", "Assets"}, {"20", "Liabilities"}, {"30", "Expenses"}, {"40", "Revenue"}};
-  for (const auto& group : groups) {
-    Riga row;
-    row.SetField(kGroup, W(group[0]));
-    row.SetField(kDescription, W(group[1]));
+    const std::pair<int, const char*> fields[] = {{kGroup, chartRow.group},
+                                                  {kAccount, chartRow.account},
+                                                  {kDescription, chartRow.description},
+                                                  {kBClass, chartRow.bclass},
+                                                  {kGr, chartRow.gr}};
+    for (const auto& [column, value] : fields)
+      if (*value != '\0') row.SetField(column, W(value));
     accounts.AppendRow(row, true);
   }
   RigaList& transactions = kind.GetTransactions()->GetRows();

@@ -92,8 +92,10 @@ class DlgCD_RiportaSaldi_Parametri : public ParametriDlgCC {
   bool carryBalanceSheet = true;  // BClass 1 and 2
   bool carryProfitLoss = false;   // BClass 3 and 4
   bool carryOffBalance = true;    // BClass 5 to 9
-  bool carryCostCenters1 = false;
-  bool carryCostCenters2 = false;
+  // The three cost centres alike: each carried unless unticked (a record
+  // stored with its flags keeps them).
+  bool carryCostCenters1 = true;
+  bool carryCostCenters2 = true;
   bool carryCostCenters3 = true;
 };
 

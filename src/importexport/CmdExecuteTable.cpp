@@ -584,6 +584,18 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
     if (!written && params.errorCode == 0) params.SetError(CmdError::kSaveFailed, output);
     return;
   }
+  // A table is written as it stands, every row: a period would be taken
+  // without a word and not honoured, so it is refused (the whole book's
+  // export reads it for its parts by period).
+  for (const char16_t* key : {u"period_begin", u"period_end", u"period_all"}) {
+    CStringW value;
+    if (params.namedValues.TryGetValue(CStringW(key), value)) {
+      params.SetError(CmdError::kInvalidParameter,
+                      CStringW(key) + CmdTableText(u" (a table is exported whole; a period is read only by the "
+                                                   u"export of the whole book)"));
+      return;
+    }
+  }
   auto* table = dynamic_cast<BDTabDati*>(params.table);
   if (table == nullptr) return;
   const int format = ParseExportFormat(params.cmd_p2);
@@ -603,4 +615,23 @@ void CCmdExecute::RunFileInfo(CmdExecute_param& params) {
   ReadLetterFlag(params.cmd_op, u'A', flag);
   builder.SetAskRecalculate(flag);
   params.document->BuildFileInfo(builder, false);
+  // The answer is the information itself: one line per row with a value,
+  // its section and id as the XML names them and its value (the XML form
+  // where the row has one: dates as yyyymmdd), TAB-separated.
+  CStringW out;
+  CStringW section;
+  for (const auto& row : builder.GetRows()) {
+    if (row->HasAnyField(FileInfoBuilder::kSectionXml)) section = row->GetField(FileInfoBuilder::kSectionXml);
+    const CStringW id = row->GetField(FileInfoBuilder::kIdXml);
+    CStringW value = row->GetField(FileInfoBuilder::kValueXml);
+    if (value.IsEmpty()) value = row->GetField(FileInfoBuilder::kValue);
+    if (id.IsEmpty() && value.IsEmpty()) continue;
+    out.Append(section);
+    out.Append(CmdTableText(u"\t"));
+    out.Append(id);
+    out.Append(CmdTableText(u"\t"));
+    out.Append(value);
+    out.Append(CmdTableText(u"\r\n"));
+  }
+  params.result = out;
 }

@@ -151,7 +151,10 @@ bool ImportaConti::Merge() {
       }
     }
     if (!inserted.empty()) {
-      // The kind takes in each inserted row where it ended.
+      // The kind takes in each inserted row where it ended, once every row
+      // of the file is in: a row names its group by the code of a group
+      // row that may stand further down the file.
+      m_kind.RebuildKeyIndexes(true);
       std::unordered_map<int32_t, int32_t> positions;
       for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
       for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);

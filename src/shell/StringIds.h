@@ -178,7 +178,7 @@ inline constexpr unsigned kSegmentVoid = 5520;  // "Void"
 inline constexpr unsigned kTextKindAscii = 1104;       // "ASCII format [*.TXT]"
 inline constexpr unsigned kTextKindText = 1105;        // "Text [*.TXT]"
 inline constexpr unsigned kTextKindCsv = 1106;         // "CSV"
-inline constexpr unsigned kMsgFieldNotFound = 3055;    // "Field non found"
+inline constexpr unsigned kMsgFieldNotFound = 3055;    // "Field not found"
 inline constexpr unsigned kExportIndex = 3221;         // "Index"
 inline constexpr unsigned kExportCover = 3910;         // "Cover"
 

@@ -54,15 +54,12 @@ bool SezioniAutomatiche::AskAndAddSections(PassoUndo* undo) {
   for (const auto& row : rows)
     if (row->HasAnyField(kSectionColumn)) return false;
   QulCartella* file = m_kind.GetFile();
-  const CStringW text = file ? file->LoadString(StatementIds::kAskAddSections)
-                             : GetResString(StatementIds::kAskAddSections);
   const CStringW caption = file ? file->LoadString(StringIds::kProductName)
                                 : GetResString(StringIds::kProductName);
-  if (GetUserDialogs()->MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return false;
   // The marks come from title rows: a chart without any gets none. The
-  // passes run on a copy, so that such a chart stays as it was and the user
-  // is told instead of being answered as if marks had been added.
+  // passes run on a copy first, so that the question is asked only when its
+  // Yes adds marks; a chart that cannot get any stays as it was and the user
+  // is told what it lacks.
   RigaList marked;
   marked.Assign(rows);  // the row ids and their counter too
   AssignSections(marked);
@@ -75,6 +72,10 @@ bool SezioniAutomatiche::AskAndAddSections(PassoUndo* undo) {
     GetUserDialogs()->MessageBox(none, caption, MB_OK | MB_ICONINFORMATION);
     return false;
   }
+  const CStringW text = file ? file->LoadString(StatementIds::kAskAddSections)
+                             : GetResString(StatementIds::kAskAddSections);
+  if (GetUserDialogs()->MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
   if (undo) {
     OperazioneUndo* operation = undo->AddTableOperation(kRowsReplaced, accounts, 0, 0);
     operation->GetRows().AppendRows(rows, false);

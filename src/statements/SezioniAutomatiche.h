@@ -27,10 +27,11 @@ class SezioniAutomatiche {
 
   explicit SezioniAutomatiche(ContDoppia& kind) : m_kind(kind) {}
 
-  // Nothing when any Accounts row has a mark; else asks the user (Yes, No)
-  // and, on Yes, adds the marks. True when marks were added; a chart from
-  // which no mark can be derived (no title rows) stays unchanged and the
-  // user is told (9443).
+  // Nothing when any Accounts row has a mark; else, when marks can be
+  // derived, asks the user (Yes, No) and, on Yes, adds them. True when marks
+  // were added; a chart from which no mark can be derived (no title rows)
+  // stays unchanged, nothing is asked and the user is told what the chart
+  // lacks (9443).
   bool AskAndAddSections(PassoUndo* undo);
   // The first pass, from the last row to the first.
   void AssignSections(RigaList& rows);

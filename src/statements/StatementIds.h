@@ -40,7 +40,7 @@ inline constexpr unsigned kMsgGroupWithoutGr = 9520;          // "Warning: Group
 
 // --- Automatic sections ---
 inline constexpr unsigned kAskAddSections = 9442;   // "No sections in accounting plan. \nDo you want ..."
-inline constexpr unsigned kMsgNoSectionsAdded = 9443;  // "No sections could be added: ..."
+inline constexpr unsigned kMsgNoSectionsAdded = 9443;  // "The accounting plan has no sections, and no title rows ..."
 inline constexpr unsigned kHeadingBalance = 9464;   // "Balance"
 inline constexpr unsigned kHeadingIncome = 9465;    // "Income statement"
 

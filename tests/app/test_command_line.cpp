@@ -26,146 +26,13 @@
 #include "../common/TempFolder.h"
 #include "../doubleentry/test_doubleentry_support.h"
 #include "accounting/AccountingIds.h"
-
-extern char** environ;
+#include "program_runner.h"
 
 namespace {
 
-std::string ReadProgramFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using namespace apptest;
 
-// The program's own lines of what it wrote on the standard error: the lines
-// the sanitizer runtimes of a test build add (their "==pid==" reports, which
-// also end the program with an exit code of their own, and their notes on a
-// missing or invalid symbolizer) say nothing about the program and are left
-// out, so that the messages compare exactly on every machine.
-std::string ProgramOwnLines(const std::string& err) {
-  std::string own;
-  std::istringstream lines(err);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const bool report = line.size() > 4 && line.compare(0, 2, "==") == 0 &&
-                        line.find_first_not_of("0123456789", 2) == line.find("==", 2) && line.find("==", 2) > 2;
-    const bool symbolizer =
-        line.compare(0, 9, "WARNING: ") == 0 && line.find("external symbolizer") != std::string::npos;
-    if (report || symbolizer) continue;
-    own += line;
-    if (!lines.eof()) own += '\n';
-  }
-  return own;
-}
-
-struct ProgramRun {
-  int code = -1;  // the exit code; -1 when the program did not end by itself
-  bool timedOut = false;
-  std::string out;
-  std::string err;
-};
-
-// Runs programs in a home of their own (settings, user data, runtime
-// folder), without a display, with their output kept.
-class ProgramRunner {
- public:
-  ProgramRunner() {
-    std::filesystem::create_directories(m_home.File("config"));
-    std::filesystem::create_directories(m_home.File("data"));
-    std::filesystem::create_directories(m_home.File("run"));
-    ::chmod(m_home.File("run").c_str(), 0700);
-  }
-
-  // The runtime folder of the programs run (their command socket's).
-  std::string RuntimeFolder() const { return m_home.File("run"); }
-
-  // Runs the program to its end; runtimeFolder, when given, replaces the
-  // runner's own as XDG_RUNTIME_DIR.
-  ProgramRun Run(const std::vector<std::string>& arguments, std::chrono::seconds limit = std::chrono::seconds(90),
-                 const std::string& runtimeFolder = std::string()) {
-    const std::string out = m_home.File("out.txt");
-    const std::string err = m_home.File("err.txt");
-    ProgramRun run;
-    const pid_t child = Spawn(arguments, runtimeFolder, out, err);
-    if (child < 0) {
-      run.err = "not started";
-      return run;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-      const pid_t done = ::waitpid(child, &status, WNOHANG);
-      if (done == child) break;
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        run.timedOut = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!run.timedOut && WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    run.out = ReadProgramFile(out);
-    run.err = ProgramOwnLines(ReadProgramFile(err));
-    return run;
-  }
-
-  // Settings added to (or, named again, read after) the ones above.
-  std::vector<std::string> extraEnvironment;
-  // The working folder of the programs started next; empty: the test's.
-  std::string workingFolder;
-
-  // Starts the program and leaves it running (its output thrown away); the
-  // caller ends it with Stop.
-  pid_t Start(const std::vector<std::string>& arguments) {
-    return Spawn(arguments, std::string(), "/dev/null", "/dev/null");
-  }
-
-  static void Stop(pid_t child) {
-    if (child <= 0) return;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-  }
-
- private:
-  pid_t Spawn(const std::vector<std::string>& arguments, const std::string& runtimeFolder, const std::string& out,
-              const std::string& err) {
-    std::vector<std::string> environment = {
-        "HOME=" + m_home.Path(),
-        "XDG_CONFIG_HOME=" + m_home.File("config"),
-        "XDG_DATA_HOME=" + m_home.File("data"),
-        "XDG_RUNTIME_DIR=" + (runtimeFolder.empty() ? m_home.File("run") : runtimeFolder),
-        std::string("LSAN_OPTIONS=suppressions=") + QUILLO_LSAN_SUPPRESSIONS + ":print_suppressions=0",
-    };
-    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH", "QUILLO_RESOURCE_DIR"}) {
-      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> copies(arguments);
-    std::vector<char*> argv;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? child : -1;
-  }
-
-  TempFolder m_home;
-};
-
-// A book made by the sample-books program (twelve accounts in four groups,
+// A book made by the sample-books program (the guide's chart: thirteen accounts, their groups,
 // forty transactions), a text of one transaction to import, and the engine
 // to open what the program saved.
 class ProgramCommandLine : public ::testing::Test {
@@ -240,14 +107,14 @@ TEST_F(ProgramCommandLine, ImportAndDeletionSaveBooksWithRecheckedTotals) {
   EXPECT_EQ(imported.err, "");
   EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), "1971.56");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Balance"), "23104.12");
-  EXPECT_EQ(Cell("Accounts", "Group=40", "Balance"), "-17488.72");
+  EXPECT_EQ(Cell("Accounts", "Group=3", "Balance"), "-17488.72");
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 
   const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions",
                                      "-cmd_p1=41", "-cmd_p2=1", "-cmd_exit=1"});
   EXPECT_EQ(deleted.code, 0);
   EXPECT_EQ(Cell("Accounts", "Group=10", "Balance"), "22104.12");
-  EXPECT_EQ(Cell("Accounts", "Group=40", "Balance"), "-16488.72");
+  EXPECT_EQ(Cell("Accounts", "Group=3", "Balance"), "-16488.72");
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 
   // A count far beyond the table deletes to the last row.
@@ -750,6 +617,73 @@ TEST_F(ProgramCommandLine, ValuesEndingInBlanksAreTakenWhole) {
   EXPECT_EQ(exported.code, 0) << exported.err;
   EXPECT_EQ(ReadProgramFile(out), "the user's text\n");
   EXPECT_NE(ReadProgramFile(out + " ").find("Cash"), std::string::npos);
+}
+
+// fileinfo answers the book's information as docs/commands.md says: one line
+// per row of the File info table (section, id, value), each ended by LF.
+TEST_F(ProgramCommandLine, FileInfoAnswersTheBooksInformation) {
+  const ProgramRun info = Quillo({"-cmd=fileinfo", "-cmd_file=" + book, "-cmd_exit=1"});
+  EXPECT_EQ(info.code, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  for (const char* line : {"AccountingDataBase\tOpeningDate\t2026-01-01\n", "AccountingDataBase\tBasicCurrency\tEUR\n",
+                           "Accounts\tCountRows\t29\n", "Accounts\tCountRowsError\t0\n",
+                           "Transactions\tCountRows\t40\n"}) {
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << " in:\n" << info.out;
+  }
+  EXPECT_EQ(info.out.find('\r'), std::string::npos);
+  EXPECT_EQ(info.out.empty() ? ' ' : info.out.back(), '\n');
+}
+
+// A period given to export is honoured or refused, never passed over: the
+// whole book's archive takes it for its parts by period (no month after
+// March in a first quarter's VAT report by period), a table's export, which
+// writes every row, refuses it with 10 and writes nothing.
+TEST_F(ProgramCommandLine, ExportHonoursAPeriodOrRefusesIt) {
+  const std::string table = folder.File("rows.txt.out");
+  const ProgramRun refused =
+      Quillo({"-cmd=export", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p2=txt", "-cmd_p1=" + table,
+              "-period_begin=2026-01-01", "-period_end=2026-01-31", "-cmd_exit=1"});
+  EXPECT_EQ(refused.code, 10);
+  EXPECT_EQ(refused.err,
+            "010: COMMAND ERROR:Parameter not valid: period_begin (a table is exported whole; a period is read only "
+            "by the export of the whole book)\n");
+  EXPECT_FALSE(std::filesystem::exists(table));
+
+  const std::string whole = folder.File("year.xml");
+  const std::string quarter = folder.File("quarter.xml");
+  for (const auto& [output, period] : {std::pair{whole, std::vector<std::string>{}},
+                                       std::pair{quarter, std::vector<std::string>{"-period_begin=2026-01-01",
+                                                                                   "-period_end=2026-03-31"}}}) {
+    std::vector<std::string> arguments = {"-cmd=export", "-cmd_file=" + book, "-cmd_p2=xml", "-cmd_p1=" + output,
+                                          "-export_include=bcdefghLnop", "-cmd_exit=1"};
+    arguments.insert(arguments.end(), period.begin(), period.end());
+    const ProgramRun exported = Quillo(arguments);
+    EXPECT_EQ(exported.code, 0) << exported.err;
+  }
+  EXPECT_NE(ReadProgramFile(whole).find("2026-04-01"), std::string::npos);
+  EXPECT_NE(ReadProgramFile(quarter).find("2026-03-31"), std::string::npos);
+  EXPECT_EQ(ReadProgramFile(quarter).find("2026-04-01"), std::string::npos);
+}
+
+// The sample-books program takes its one argument as the book's name only
+// when it is no option: --help prints how it is called, an unknown option is
+// refused with the same text; no book is written under an option's name.
+TEST_F(ProgramCommandLine, SampleBooksAnswersHelpAndWritesNoBookNamedAsAnOption) {
+  const std::string usage =
+      "usage: quillo_sample_books OUT.ac2\n"
+      "Writes the guide's sample double-entry book (its chart of accounts and forty\n"
+      "transactions of 2026) to OUT.ac2.\n";
+  TempFolder work;
+  runner.workingFolder = work.Path();
+  const ProgramRun help = runner.Run({QUILLO_SAMPLE_BOOKS, "--help"});
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_EQ(help.out, usage);
+  const ProgramRun unknown = runner.Run({QUILLO_SAMPLE_BOOKS, "--frobnicate"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_EQ(unknown.err, usage);
+  const ProgramRun two = runner.Run({QUILLO_SAMPLE_BOOKS, "a.ac2", "b.ac2"});
+  EXPECT_EQ(two.code, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
 }
 
 }  // namespace

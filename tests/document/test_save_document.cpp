@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -574,9 +576,17 @@ TEST(SaveFileNames, ProposedNamesNameOneFile) {
 // A save that fails says why, after the message: the folder that does not
 // exist, the permission refused, the disk full. The book keeps its state.
 TEST_F(SaveTest, AFailedSaveSaysWhy) {
+  // The guide's table of failed saves quotes each message as it is shown.
+  std::ifstream guidePage(std::string(QUILLO_TEST_DATA_DIR) + "/../../docs/guide/troubleshooting.md");
+  const std::string guide((std::istreambuf_iterator<char>(guidePage)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(guide.empty());
+  const auto inGuide = [&guide](const std::string& text) {
+    return guide.find("| \"" + text + "\" |") != std::string::npos;
+  };
   EXPECT_FALSE(document->SaveAs(W(dir / "missing/a.ac2"), true, true));
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(0), "Error: saving to disk not possible: No such folder");
+  EXPECT_TRUE(inGuide(messages.Text(0))) << messages.Text(0);
   EXPECT_EQ(messages.Item(0), dir / "missing/a.ac2");
   EXPECT_TRUE(document->IsModified());
 
@@ -605,6 +615,7 @@ TEST_F(SaveTest, AFailedSaveSaysWhy) {
     EXPECT_FALSE(document->SaveAs(W(dir / "a.ac2"), true, true));
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Text(0), fault.text);
+    EXPECT_TRUE(inGuide(messages.Text(0))) << messages.Text(0);
     EXPECT_FALSE(FileExists(W(dir / "a.ac2")));
   }
 }

@@ -64,7 +64,7 @@ TEST(CarryForwardRecord, StoresEachFieldUnderItsKey) {
   record.total = W("-1234.50");
   record.carryBalanceSheet = false;
   record.carryProfitLoss = true;
-  record.carryCostCenters1 = true;
+  record.carryCostCenters2 = false;
   ContCampo stored;
   record.SaveToRecord(stored, 0);
   const struct {
@@ -94,6 +94,17 @@ TEST(CarryForwardRecord, StoresEachFieldUnderItsKey) {
   EXPECT_TRUE(read.carryOffBalance);
 }
 
+// Create New Year ticks the three cost centres alike: a book that never
+// chose carries the balances of CC1, CC2 and CC3 accounts.
+TEST(CarryForwardRecord, EveryCostCentreIsCarriedUntilUnticked) {
+  const Record fresh;
+  EXPECT_TRUE(fresh.carryCostCenters1);
+  EXPECT_TRUE(fresh.carryCostCenters2);
+  EXPECT_TRUE(fresh.carryCostCenters3);
+  EXPECT_TRUE(fresh.carryBalanceSheet);
+  EXPECT_FALSE(fresh.carryProfitLoss);
+}
+
 // What counts as a change of the choices: the flags and the accounts, not
 // the amounts and the total.
 TEST(CarryForwardRecord, ChangedOnlyByFlagsAndAccounts) {
@@ -110,8 +121,8 @@ TEST(CarryForwardRecord, ChangedOnlyByFlagsAndAccounts) {
       {"balance sheet", [](Record& r) { r.carryBalanceSheet = false; }, true},
       {"profit and loss", [](Record& r) { r.carryProfitLoss = true; }, true},
       {"off balance", [](Record& r) { r.carryOffBalance = false; }, true},
-      {"cost centres 1", [](Record& r) { r.carryCostCenters1 = true; }, true},
-      {"cost centres 2", [](Record& r) { r.carryCostCenters2 = true; }, true},
+      {"cost centres 1", [](Record& r) { r.carryCostCenters1 = false; }, true},
+      {"cost centres 2", [](Record& r) { r.carryCostCenters2 = false; }, true},
       {"cost centres 3", [](Record& r) { r.carryCostCenters3 = false; }, true},
   };
   for (const auto& c : cases) {
@@ -294,8 +305,9 @@ TEST_F(YearEndTest, ImbalancesAsATable) {
 // --- Create New Year ---
 
 // Default choices on a balanced book saved under a name: the whole result
-// goes to the equity account; balance sheet, off-balance and CC3 accounts
-// open with their closing balance, revenue, expenses, CC1 and CC2 do not;
+// goes to the equity account; balance sheet, off-balance and cost-centre
+// accounts (CC1, CC2, CC3) open with their closing balance, revenue and
+// expenses do not;
 // every account's Prior is its closing balance; the new file has one empty
 // transaction row, points at the old file and keeps the choices.
 TEST_F(YearEndTest, CreateNewYearCarriesTheChosenClasses) {
@@ -322,7 +334,7 @@ TEST_F(YearEndTest, CreateNewYearCarriesTheChosenClasses) {
   } expected[] = {
       {"1000", "1470.00", "1470.00"}, {"2000", "-1000.00", "-1000.00"}, {"2900", "-470.00", ""},
       {"3000", "", "-700.00"},        {"4000", "", "230.00"},           {"7000", "50.00", "50.00"},
-      {"7010", "-50.00", "-50.00"},   {".K", "", "30.00"},              {",M", "", "30.00"},
+      {"7010", "-50.00", "-50.00"},   {".K", "30.00", "30.00"},         {",M", "30.00", "30.00"},
       {";S", "30.00", "30.00"},
   };
   for (const auto& e : expected) {

@@ -1080,9 +1080,9 @@ TEST_F(CmdExecBooks, ImportRefusesAHeaderThatNamesNoColumn) {
     const char* log;
   } cases[] = {
       {"Datum\tText\r\n2026-03-01\tSale\r\n",
-       "006: COMMAND ERROR:Column not found: Datum\n\"Datum\" Field non found\n\"Text\" Field non found\n"},
+       "006: COMMAND ERROR:Column not found: Datum\n\"Datum\" Field not found\n\"Text\" Field not found\n"},
       {"Date\tDescription\tAmunt\r\n2026-03-01\tSale\t5.00\r\n",
-       "006: COMMAND ERROR:Column not found: Amunt\n\"Amunt\" Field non found\n"},
+       "006: COMMAND ERROR:Column not found: Amunt\n\"Amunt\" Field not found\n"},
   };
   const std::string log = books.dir.File("header.log");
   for (const Case& c : cases) {

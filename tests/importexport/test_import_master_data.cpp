@@ -743,6 +743,38 @@ TEST_F(ImportAccountsTest, AccountsFromATextWithHeaders) {
   EXPECT_EQ(rows[1], "|1015|Card|10|12.50|12.50");
 }
 
+// A group comes in with the rows of its file, wherever it stands in it: the
+// guide's chart (examples/accounts.txt) names each group in the rows above
+// the group's own row, and imported into an empty chart no row is in error
+// and every group totals its accounts.
+TEST_F(ImportAccountsTest, GroupsFurtherDownTheFileAreFoundByTheRowsAbove) {
+  accounts->GetRows().RemoveAll();
+  dbltest::Kind(*file).RebuildKeyIndexes(true);
+  messages.Manager().Clear(true);
+  dialogs.editAccounts = [](Dlg_ImportaConti_Parametri& p) {
+    p.addNew = true;
+    p.replaceOpening = true;
+  };
+  ImportaConti importer(dbltest::Kind(*file), W(std::string(QUILLO_TEST_DATA_DIR) + "/../../docs/guide/examples/accounts.txt"),
+                        false, false);
+  ASSERT_TRUE(importer.FromText());
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < messages.Count(); ++i) shown.push_back(messages.Text(i) + " " + messages.Item(i));
+  EXPECT_EQ(shown, std::vector<std::string>());
+  file->RefreshComputedData();
+  std::vector<std::string> groups;
+  for (const std::string& row : Rows(accounts, kAccountColumns))
+    if (row[0] != '|') groups.push_back(row);
+  EXPECT_EQ(groups, (std::vector<std::string>{"10||Current and fixed assets|1|4350.00|4350.00",
+                                              "1||Total assets|01|4350.00|4350.00", "20||Short-term liabilities|2||",
+                                              "28||Own capital|2|-4350.00|-4350.00",
+                                              "2||Total liabilities|01|-4350.00|-4350.00",
+                                              "01||Profit or loss of the balance sheet|00||", "3||Total income|02||",
+                                              "4||Total expenses|02||",
+                                              "02||Profit or loss of the profit and loss statement|00||",
+                                              "00||Difference (zero when the book balances)|||"}));
+}
+
 TEST_F(ImportAccountsTest, TheImportCommandReachesTheAccountsImport) {
   const std::string path = SaveSource({{"", "1020", "Bank", "10", "", ""}});
   dialogs.fileRequest.target = ImportTarget::kAccounts;

@@ -151,6 +151,7 @@ TEST_F(ImportTransactionsTest, OldHeaderNamesByFileKind) {
       ASSERT_EQ(messages.Count(), 1u) << c.header;
       EXPECT_EQ(messages.Id(0), static_cast<int>(StringIds::kMsgFieldNotFound));
       EXPECT_EQ(messages.Item(0), c.header);
+      EXPECT_EQ(messages.Text(0), "Field not found");
     } else {
       EXPECT_EQ(messages.Count(), 0u) << c.header << " " << messages.Text(0);
     }

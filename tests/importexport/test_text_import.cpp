@@ -233,7 +233,7 @@ TEST_F(TextImportTest, MapHeaderFieldsCases) {
     std::vector<std::string> reported;
     for (size_t i = messages.GetCount(); i-- > 0;) {
       reported.push_back(Utf8(messages.GetMessage(i)->GetItem()));
-      EXPECT_EQ(Utf8(messages.GetMessage(i)->GetText()), "Field non found");
+      EXPECT_EQ(Utf8(messages.GetMessage(i)->GetText()), "Field not found");
     }
     EXPECT_EQ(reported, c.reported) << c.header;
     EXPECT_EQ(RecordValues(records), (std::vector<std::vector<std::string>>{{"x", "y"}})) << c.header;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "foundation/ListaContCampo.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/UserDialogs.h"
+#include "statements/BilancioPagine.h"
+#include "statements/ReportBilancioOpzioni2.h"
+#include "statements/ReportCE.h"
 #include "statements/SezioniAutomatiche.h"
 #include "test_statement_book.h"
 
@@ -111,8 +116,9 @@ TEST_F(AutomaticSectionsTest, AnsweringNoLeavesTheChart) {
   EXPECT_EQ(Lines(Accounts()), before);
 }
 
-// A chart without title rows gives no mark: the user is told after the
-// question, and the rows and the undo step stay as they were.
+// A chart without title rows gives no mark: nothing is asked (a Yes could
+// add nothing), the user is told what the chart lacks, and the rows and the
+// undo step stay as they were.
 TEST_F(AutomaticSectionsTest, ChartWithoutTitlesIsLeftAndTheUserTold) {
   ContDoppia& kind = MakeBook(false);
   RigaList& rows = Accounts();
@@ -131,16 +137,64 @@ TEST_F(AutomaticSectionsTest, ChartWithoutTitlesIsLeftAndTheUserTold) {
   EXPECT_FALSE(sections.AskAndAddSections(&step));
   EXPECT_EQ(dialogs.asked,
             (std::vector<std::string>{
-                "Quillo: No sections in accounting plan. \nDo you want to have it automatically "
-                "added?",
-                "Quillo: No sections could be added: the accounting plan has no title rows (rows "
-                "with a description and no account, group, Gr or BClass)."}));
+                "Quillo: The accounting plan has no sections, and no title rows to make them from. Add a title "
+                "row (a description and no account, group, Gr or BClass) above each part of the chart (assets, "
+                "liabilities, income, expenses), then choose the statement again."}));
   EXPECT_EQ(dialogs.flags, MB_OK | MB_ICONINFORMATION);
   EXPECT_EQ(Lines(rows), before);
   std::vector<int32_t> after;
   for (const auto& row : rows) after.push_back(row->rowId);
   EXPECT_EQ(after, ids);
   EXPECT_TRUE(step.GetOperations().empty());
+}
+
+// The guide's small chart (docs/guide/examples/accounts.txt, the sample
+// book's chart) gets its sections: one question, Yes, and the statement by
+// groups finds a balance sheet of assets and liabilities and a profit and
+// loss statement of income and expenses.
+TEST_F(AutomaticSectionsTest, TheGuidesChartGetsItsSections) {
+  ContDoppia& kind = MakeBook(false);
+  RigaList& rows = Accounts();
+  rows.RemoveAll();
+  std::ifstream chart(std::string(QUILLO_TEST_DATA_DIR) + "/../../docs/guide/examples/accounts.txt");
+  std::string line;
+  std::getline(chart, line);  // the header: Group, Account, Description, BClass, Gr, Opening
+  while (std::getline(chart, line)) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream fields(line);
+    while (std::getline(fields, cell, '\t')) cells.push_back(cell);
+    cells.resize(5);
+    std::vector<const char*> row = {"", cells[0].c_str(), cells[1].c_str(), cells[3].c_str(), cells[4].c_str(),
+                                    cells[2].c_str()};
+    RigaList one = Rows({row});
+    rows.AppendRow(*one.GetAt(0), true);
+  }
+  ASSERT_EQ(rows.GetCount(), 29);
+  // The fixture's transactions name accounts of its own chart: the guide's
+  // book gets one of its own example instead.
+  kind.GetTransactions()->GetRows().RemoveAll();
+  AddTransaction("20260301", "1100", "3000", "1200.00");
+  kind.RecheckAll();
+  YesDialogs dialogs;
+  ScopedDialogs scoped(&dialogs);
+  SezioniAutomatiche sections(kind);
+  ASSERT_TRUE(sections.AskAndAddSections(nullptr));
+  EXPECT_EQ(dialogs.asked.size(), 1u);
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  ReportCE report(&kind, &options);
+  const bool loaded = report.LoadPlan(kind.GetAccounts());
+  std::vector<std::string> problems;
+  for (const auto& message : report.GetMessages()) problems.push_back(Utf8(message.GetText()) + " " + Utf8(message.GetItem()));
+  EXPECT_EQ(problems, std::vector<std::string>());
+  ASSERT_TRUE(loaded);
+  std::vector<SezioneReport*> raw;
+  for (const auto& section : report.GetSections()) raw.push_back(section.get());
+  std::vector<std::string> shown;
+  for (const BilancioPagine::SectionItem& item : BilancioPagine::BuildSectionItems(raw))
+    shown.push_back(std::to_string(item.indent) + " " + Utf8(item.text));
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 * Balance sheet", "2 1 Assets", "2 2 Liabilities",
+                                             "1 * Profit and loss statement", "2 4 Income", "2 3 Expenses"}));
 }
 
 TEST_F(AutomaticSectionsTest, DerivedMarksHeadingsAndCleanUp) {

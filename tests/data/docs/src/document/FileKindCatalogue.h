@@ -1,0 +1,3 @@
+// The groups of the small tree's catalogue.
+inline constexpr int kGroupDoubleEntry = 1;
+inline constexpr int kGroupMultiCurrency = 2;
