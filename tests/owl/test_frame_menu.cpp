@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -22,6 +24,7 @@
 #include "platform/owl/TFrameWindow.h"
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TPopupMenu.h"
+#include "test_owl_support.h"
 
 namespace {
 
@@ -160,10 +163,11 @@ TEST(PopupMenu, ItemsAskTheOwnersRouteAndTheChoiceIsItsCommand) {
 }
 
 // A command chosen in a pop-up runs inside the pop-up's own handling of the
-// click. When it turns the event loop (a modal box) and the menu bar is built
-// again meanwhile (another book opened from outside activates its window),
-// the pop-up that started the command must outlive it: deleted in the inner
+// click. When it turns the event loop (a modal box) and the menu is set again
+// meanwhile (another book opened from outside activates its window), the
+// pop-up that started the command must outlive it: deleted in the inner
 // loop, the pop-up would write into freed memory once the command returned.
+// The bar is built again once the command has returned, and keeps its pop-ups.
 TEST(FrameMenu, ThePopupOfARunningCommandOutlivesARebuildOfTheBar) {
   MainFrame frame;
   frame.SetMenu(OWL::TMenu(nullptr, 3050));
@@ -192,20 +196,132 @@ TEST(FrameMenu, ThePopupOfARunningCommandOutlivesARebuildOfTheBar) {
   items[0]->trigger();
   EXPECT_EQ(frame.commands, (std::vector<unsigned>{2141}));
   EXPECT_TRUE(aliveAfterInnerLoop);
-  // Once the command has returned, the old pop-up goes; the new bar stays.
-  ASSERT_NE(rebuilt, nullptr);
-  EXPECT_NE(rebuilt, file);
-  // The top level's turn: the retired pop-up is posted for deletion.
+  // Inside the loop the bar was not built again: it still showed the pop-up.
+  EXPECT_EQ(rebuilt, file);
+  // The top level's turn builds the bar; its places, pop-ups included, stay.
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(file, nullptr);
-  EXPECT_NE(rebuilt, nullptr);
-  EXPECT_EQ(FilePopup(frame), rebuilt.data());
-  // Without a command running, a rebuild lets the pop-ups go at once.
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FilePopup(frame), file.data());
+  // The pop-up shows the menu of the last build when it opens.
+  emit file->aboutToShow();
+  EXPECT_EQ(Items(file).size(), 7u);
   frame.onNew = nullptr;
   frame.SetMenu(OWL::TMenu(nullptr, 3050));
+  QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(rebuilt, nullptr);
+  EXPECT_EQ(FilePopup(frame), file.data());
+}
+
+// The keyboard's Alt+letter of the bar opens its pop-up from inside Qt's
+// handling of the key; showing the pop-up takes the focus from the window
+// inside, and what that window does on losing it (a typed value committed,
+// a data window activated anew) may set the frame's menu again. The bar must
+// not hide or free the pop-up it is opening: Qt would go on with a pop-up
+// that is gone (the crash "QMenuBar::event from QShortcutMap::dispatchEvent").
+class FocusLoser : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> onPopupFocusOut;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason && onPopupFocusOut) onPopupFocusOut();
+  }
+};
+
+// The bar's places and what they show: the visible ones' texts in order.
+std::vector<std::string> ShownTitles(QMenuBar* bar) {
+  std::vector<std::string> titles;
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible()) titles.push_back(action->text().toStdString());
+  }
+  return titles;
+}
+
+TEST(FrameMenu, AnAltLetterOpensItsPopupWhenLosingTheFocusSetsTheMenuAgain) {
+  MainFrame frame;
+  frame.SetMenu(OWL::TMenu(nullptr, 3050));
+  ASSERT_TRUE(frame.Create());
+  auto* window = static_cast<QWidget*>(frame.GetHandle());
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  auto* edit = new FocusLoser(window);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(PumpUntil([window] { return QApplication::activeWindow() == window; }));
+  edit->setFocus();
+  ASSERT_TRUE(PumpUntil([edit] { return QApplication::focusWidget() == edit; }));
+  const QList<QAction*> places = bar->actions();
+  int sets = 0;
+  edit->onPopupFocusOut = [&] {
+    ++sets;
+    frame.SetMenu(OWL::TMenu(nullptr, 3050));
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    QPointer<QMenu> file = FilePopup(frame);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), file.data());
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(PumpUntil([&file] { return file == nullptr || !file->isVisible(); }, 1000));
+    // The second Escape leaves the bar's keyboard mode.
+    QTest::keyClick(bar, Qt::Key_Escape);
+    PumpFor(80);
+    // The bar kept every action it had; the pop-up is the same one.
+    EXPECT_EQ(bar->actions(), places);
+    EXPECT_EQ(FilePopup(frame), file.data());
+    // The offscreen desktop leaves the closed pop-up active: the frame is
+    // made active again, and the line gets the keyboard back.
+    window->activateWindow();
+    PumpUntil([window] { return QApplication::activeWindow() == window; }, 1000);
+    edit->setFocus();
+    ASSERT_TRUE(PumpUntil([edit] { return QApplication::focusWidget() == edit; }, 1000));
+  }
+  EXPECT_EQ(sets, 20);
+  EXPECT_EQ(ShownTitles(bar), (std::vector<std::string>{"&File", "&Tools", "&Window"}));
+  window->hide();
+}
+
+// A build of the bar from another menu changes the places' texts; a place
+// left over hides, and has no Alt+letter.
+TEST(FrameMenu, ABuildOfTheBarKeepsItsPlacesAndShowsTheNewMenu) {
+  MainFrame frame;
+  OWL::TMenu two;
+  two.AppendMenu(MF_POPUP, OWL::TMenu(nullptr, 3050), W("&Data"));
+  two.AppendMenu(MF_POPUP, OWL::TMenu(nullptr, 3050), W("&Window"));
+  frame.SetMenu(two);
+  ASSERT_TRUE(frame.Create());
+  auto* bar = static_cast<QWidget*>(frame.GetHandle())->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(ShownTitles(bar), (std::vector<std::string>{"&Data", "&Window"}));
+  const QList<QAction*> places = bar->actions();
+  OWL::TMenu one;
+  one.AppendMenu(MF_POPUP, OWL::TMenu(nullptr, 3050), W("&Tools"));
+  one.AppendMenu(MF_STRING, 2141, W("&New"));
+  frame.SetMenu(one);
+  // Not at once: at the next turn of the main loop.
+  EXPECT_EQ(ShownTitles(bar), (std::vector<std::string>{"&Data", "&Window"}));
+  ASSERT_TRUE(PumpUntil([bar] { return ShownTitles(bar) == std::vector<std::string>{"&Tools", "&New"}; }));
+  EXPECT_EQ(bar->actions(), places);
+  // The command place runs its command.
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible() && action->text() == QStringLiteral("&New")) action->trigger();
+  }
+  EXPECT_EQ(frame.commands, (std::vector<unsigned>{2141}));
+  // The pop-up shows the new menu's items.
+  QMenu* tools = bar->actions().value(0)->menu();
+  ASSERT_NE(tools, nullptr);
+  emit tools->aboutToShow();
+  const OWL::TMenu module(nullptr, 3050);
+  size_t count = 0;
+  for (int i = 0; i < module.GetMenuItemCount(); ++i) {
+    if (!(module.GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION) & MF_SEPARATOR)) ++count;
+  }
+  EXPECT_EQ(Items(tools).size(), count);
 }
 
 }  // namespace

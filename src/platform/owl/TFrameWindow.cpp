@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/owl/NestedLoop.h"
@@ -18,9 +20,27 @@
 
 namespace OWL {
 
+// One place of the menu bar, made once and kept as long as the bar: a pop-up
+// and a plain command, of which the build shows the one its menu has there.
+// What a place shows is read through its link, which each build points at
+// the copy of the menu it shows.
+struct MenuBarPlace {
+  struct Link {
+    std::shared_ptr<TMenu> shown;
+    TMenu* popup = nullptr;
+    unsigned id = 0;
+  };
+  QPointer<QMenu> menu;
+  QPointer<QAction> command;
+  std::shared_ptr<Link> link = std::make_shared<Link>();
+};
+
 class TFrameWindowPrivate {
  public:
   TMenu menu;
+  // The places of the menu bar, in order (see BuildMenuBar).
+  std::vector<std::unique_ptr<MenuBarPlace>> places;
+  bool buildPending = false;
   TWindow* client = nullptr;
   QPointer<QMenuBar> menuBar;
   QPointer<QWidget> clientArea;
@@ -90,6 +110,7 @@ TFrameWindow::TFrameWindow(TWindow* parent, const CStringW& title, TWindow* clie
 }
 
 TFrameWindow::~TFrameWindow() = default;
+
 
 void TFrameWindow::SetupWindow() {
   TWindow::SetupWindow();
@@ -167,7 +188,7 @@ TMenu& TFrameWindow::GetMenu() { return m_f->menu; }
 
 namespace {
 
-void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup);
+void FillMenu(TFrameWindow* frame, QMenu* target, const std::shared_ptr<TMenu>& shown, TMenu* popup);
 void ClearMenu(QWidget* menu);
 
 // A menu command runs inside the pop-up's own handling of the click or key
@@ -189,12 +210,14 @@ void RetireMenu(QMenu* menu) {
 
 void RunMenuCommand(TFrameWindow* frame, unsigned id) { frame->RouteBarCommand(id); }
 
-// A pop-up of the bar: filled anew each time it opens.
-QMenu* MakePopup(TFrameWindow* frame, QWidget* parent, TMenu* popup, const QString& title) {
+// A sub-menu of a pop-up: filled anew each time it opens, from the copy of
+// the frame's menu that the bar shows (kept alive by every pop-up made from it).
+QMenu* MakePopup(TFrameWindow* frame, QWidget* parent, const std::shared_ptr<TMenu>& shown, TMenu* popup,
+                 const QString& title) {
   auto* menu = new QMenu(title, parent);
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu, popup] {
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu, shown, popup] {
     frame->EnableMenuItems(*popup);
-    FillMenu(frame, menu, popup);
+    FillMenu(frame, menu, shown, popup);
   });
   // A placeholder keeps the pop-up openable before its first fill.
   menu->addAction(QString())->setVisible(false);
@@ -206,7 +229,7 @@ void ClearMenu(QWidget* menu) {
   for (QMenu* child : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) RetireMenu(child);
 }
 
-void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
+void FillMenu(TFrameWindow* frame, QMenu* target, const std::shared_ptr<TMenu>& shown, TMenu* popup) {
   ClearMenu(target);
   target->clear();
   for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
@@ -215,7 +238,7 @@ void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
     if (state & MF_SEPARATOR) {
       target->addSeparator();
     } else if (TMenu* sub = popup->GetSubMenu(i)) {
-      target->addMenu(MakePopup(frame, target, sub, MenuActionText(text)));
+      target->addMenu(MakePopup(frame, target, shown, sub, MenuActionText(text)));
     } else {
       const unsigned id = static_cast<unsigned>(popup->GetMenuItemID(i));
       QAction* action = target->addAction(MenuActionText(text));
@@ -229,25 +252,122 @@ void FillMenu(TFrameWindow* frame, QMenu* target, TMenu* popup) {
 
 }  // namespace
 
+namespace {
+
+// Whether a pop-up of the bar (or one opened from it) is on the screen.
+bool BarShowsPopup(QMenuBar* bar) {
+  for (QMenu* menu : bar->findChildren<QMenu*>()) {
+    if (menu->isVisible()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TFrameWindow::DrawMenuBar() {
   QMenuBar* bar = m_f->menuBar;
   if (bar == nullptr) return;
-  ClearMenu(bar);
-  bar->clear();
-  TMenu& menu = m_f->menu;
-  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-    const uint32_t state = menu.GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION);
-    const CStringW text = menu.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) continue;
-    if (TMenu* popup = menu.GetSubMenu(i)) {
-      bar->addMenu(MakePopup(this, bar, popup, MenuActionText(text)));
-    } else {
-      const unsigned id = static_cast<unsigned>(menu.GetMenuItemID(i));
-      QAction* action = bar->addAction(MenuActionText(text));
-      QObject::connect(action, &QAction::triggered, bar, [this, id] { RunMenuCommand(this, id); });
-    }
+  // The first build has nothing to replace.
+  if (m_f->places.empty() || m_f->places.front()->menu == nullptr) {
+    BuildMenuBar();
+    return;
   }
-  bar->setVisible(!menu.IsEmpty());
+  // The bar is built again when it may be: Qt's own handling of the bar (an
+  // Alt+letter that opens a pop-up, a pop-up's chosen item) may be on the
+  // stack below this call, holding the bar's actions and pop-ups, and a
+  // nested loop may have started there. So the build waits for the main
+  // loop: the next turn of it, after every nested loop has ended and while
+  // no pop-up of the bar is on the screen.
+  if (m_f->buildPending) return;
+  m_f->buildPending = true;
+  ScheduleMenuBarBuild();
+}
+
+void TFrameWindow::ScheduleMenuBarBuild() {
+  QMenuBar* bar = m_f->menuBar;
+  if (bar == nullptr) return;
+  QPointer<QMenuBar> guard(bar);
+  QMetaObject::invokeMethod(
+      bar,
+      [this, guard] {
+        if (guard == nullptr) return;
+        if (sys::NestedLoopDepth() > 0) {
+          PrepareNestedLoops();
+          sys::RunAtTopLevel([this, guard] {
+            if (guard != nullptr) ScheduleMenuBarBuild();
+          });
+          return;
+        }
+        if (BarShowsPopup(guard)) {
+          // Again once the pop-up has gone.
+          QTimer::singleShot(50, guard, [this, guard] {
+            if (guard != nullptr) ScheduleMenuBarBuild();
+          });
+          return;
+        }
+        m_f->buildPending = false;
+        BuildMenuBar();
+      },
+      Qt::QueuedConnection);
+}
+
+// The one place where the bar's contents change: each place shows its item
+// of a copy of the frame's menu; places beyond the menu's items hide. No
+// action or pop-up of the bar is deleted or taken off it.
+void TFrameWindow::BuildMenuBar() {
+  QMenuBar* bar = m_f->menuBar;
+  if (bar == nullptr) return;
+  // A frame made again has a new bar: its places are made anew.
+  if (!m_f->places.empty() && (m_f->places.front()->menu == nullptr || m_f->places.front()->menu->parent() != bar)) {
+    m_f->places.clear();
+  }
+  auto shown = std::make_shared<TMenu>(m_f->menu);
+  std::vector<int> items;
+  for (int i = 0; i < shown->GetMenuItemCount(); ++i) {
+    if (!(shown->GetMenuState(static_cast<unsigned>(i), MF_BYPOSITION) & MF_SEPARATOR)) items.push_back(i);
+  }
+  while (m_f->places.size() < items.size()) {
+    auto place = std::make_unique<MenuBarPlace>();
+    std::shared_ptr<MenuBarPlace::Link> link = place->link;
+    place->menu = new QMenu(bar);
+    QMenu* menu = place->menu;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, link] {
+      if (link->popup == nullptr) return;
+      EnableMenuItems(*link->popup);
+      FillMenu(this, menu, link->shown, link->popup);
+    });
+    menu->addAction(QString())->setVisible(false);
+    place->command = new QAction(bar);
+    QObject::connect(place->command, &QAction::triggered, bar, [this, link] {
+      if (link->id != 0) RunMenuCommand(this, link->id);
+    });
+    bar->addAction(place->menu->menuAction());
+    bar->addAction(place->command);
+    m_f->places.push_back(std::move(place));
+  }
+  for (size_t n = 0; n < m_f->places.size(); ++n) {
+    MenuBarPlace& place = *m_f->places[n];
+    TMenu* popup = nullptr;
+    unsigned id = 0;
+    QString title;
+    if (n < items.size()) {
+      const int i = items[n];
+      popup = shown->GetSubMenu(i);
+      if (popup == nullptr) id = static_cast<unsigned>(shown->GetMenuItemID(i));
+      title = MenuActionText(shown->GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION));
+    }
+    place.link->shown = shown;
+    place.link->popup = popup;
+    place.link->id = id;
+    // A hidden place has no text, so no Alt+letter of its own.
+    QAction* menuAction = place.menu->menuAction();
+    menuAction->setText(popup != nullptr ? title : QString());
+    menuAction->setVisible(popup != nullptr);
+    place.menu->setTitle(popup != nullptr ? title : QString());
+    place.command->setText(popup == nullptr && id != 0 ? title : QString());
+    place.command->setVisible(popup == nullptr && id != 0);
+  }
+  bar->setVisible(!items.empty());
 }
 
 void TFrameWindow::EnableMenuItems(TMenu& popup) { EnableMenuItemsFor(*this, popup); }

@@ -44,6 +44,11 @@ class TFrameWindow : public TWindow {
   void SetMenu(const TMenu& menu);
   // The frame's menu; DrawMenuBar shows its changes.
   TMenu& GetMenu();
+  // The menu bar shows the menu: at once when it shows nothing yet, else at
+  // the next turn of the main loop once no nested loop runs and no pop-up of
+  // the bar is on the screen. The bar's places (a pop-up or a command each)
+  // are made once and kept as long as the bar: a build changes their texts
+  // and which of them show, and deletes none of them.
   void DrawMenuBar();
   // The window that fills the frame (made with the frame, or now when the
   // frame exists); answers the previous one, which the caller then owns.
@@ -70,6 +75,10 @@ class TFrameWindow : public TWindow {
 
  private:
   void PlaceClient();
+  // The bar built again from the menu at the next turn of the main loop
+  // (see DrawMenuBar), and the build itself.
+  void ScheduleMenuBarBuild();
+  void BuildMenuBar();
   std::unique_ptr<TFrameWindowPrivate> m_f;
 };
 
