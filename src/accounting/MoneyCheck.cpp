@@ -197,6 +197,9 @@ void MoneyCheck::TakeDown(ContBase& book) {
 
 void MoneyCheck::Report(ContBase& book, const CStringW& text) {
   ++m_findings;
+  // A check around another one (a command's around its importer's) names
+  // a finding once.
+  if (MoneyInvariant::AlreadySaid(text)) return;
   GetMsgMgr()->AddMsgText(book.GetTransactions(), CStringW(), text, -1, 0);
 }
 
