@@ -239,8 +239,10 @@ bool MoneyCheck::Finish(ContBase& book) {
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     if (finding.marked) continue;
+    // The book's own findings (its difference, a balance) are the end of
+    // the command's to answer (21 for calc_all, get_cell).
     const bool ofBook = finding.kind == MoneyInvariant::Kind::kBook || finding.kind == MoneyInvariant::Kind::kOpening;
-    if (ofBook && m_bookInError) continue;
+    if (ofBook) continue;
     // A carry's openings are compared with last year's closing balances
     // (step 6); a result it leaves unallocated is the kind's to name.
     if (finding.kind == MoneyInvariant::Kind::kOpening && m_carried) continue;

@@ -1047,9 +1047,9 @@ TEST_F(CmdExecBooks, ImportRefusesALineOfALoneOpenQuote) {
             "Mid\"dle");
 }
 
-// An empty file, or a header line only, imports nothing and says so; an
-// import whose rows would leave the book out of balance is refused with the
-// difference and nothing is saved (the saved book still balances).
+// An empty file, or a header line only, imports nothing and says so; a
+// command whose rows leave the book out of balance says by how much, and a
+// recheck of such a book answers 21 with the difference.
 TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
   const std::string log = books.dir.File("import.log");
   for (const char* text : {"", "Date\tDescription\tAmount\r\n"}) {
@@ -1065,14 +1065,15 @@ TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
   WriteCmdFile(books.dir.File("one.txt"), "Date\tDescription\tAccountDebit\tAmount\r\n2026-03-05\tPart\t1020\t40.00\r\n");
   CmdExecute_param imported =
       Run("cmd=import cmd_table=Transactions cmd_p1=one.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
-  EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed);
-  EXPECT_EQ(ReadCmdFile(log),
-            "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the "
-            "messages\n"
-            "[Transactions] The book does not balance: its rows give a debit/credit difference of 40.00\n");
+  EXPECT_EQ(imported.errorCode, 0);
+  EXPECT_NE(ReadCmdFile(log).find("The book does not balance: debit/credit difference 40.00\n"), std::string::npos)
+      << ReadCmdFile(log);
+  // Its recheck does not answer success: 21 with the difference.
   CmdExecute_param rechecked = Run("cmd=calc_all cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
-  EXPECT_EQ(rechecked.errorCode, 0);
-  EXPECT_EQ(ReadCmdFile(log), "");
+  EXPECT_EQ(rechecked.errorCode, CmdError::kBookInError);
+  EXPECT_EQ(ReadCmdFile(log).substr(0, ReadCmdFile(log).find('\n')),
+            "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: its rows "
+            "give a debit/credit difference of 40.00");
 }
 
 // A header that names no column of the table refuses the whole import: no

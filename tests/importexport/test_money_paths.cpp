@@ -231,32 +231,13 @@ namespace {
 
 // A chart imported with an opening on an account whose group row comes later
 // in the text: the saved totals count the opening once, as a recheck does.
-// The opening's counterpart comes with it; without one the openings would
-// not balance, and the import is refused with the difference, nothing saved.
 TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   MakeBook(TipoCartella(100, 100, 100));
-  const std::string before = ReadCmdFile(path);
   std::string log;
-  CmdExecute_param refused = ImportSaving(
-      "Accounts",
-      "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
-      "\t1030\tSavings\t1\tG9\t50.00\r\n"
-      "G9\t\tSavings group\t\t10\t\r\n"
-      "10\t\tAssets\t\t\t\r\n",
-      log);
-  EXPECT_EQ(refused.errorCode, CmdError::kMoneyCheckFailed);
-  EXPECT_FALSE(refused.bookSaved);
-  EXPECT_EQ(log,
-            "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the "
-            "messages\n"
-            "[Transactions] The book does not balance: the opening balances differ by 50.00\n");
-  EXPECT_EQ(ReadCmdFile(path), before);
-
   CmdExecute_param params = ImportSaving(
       "Accounts",
       "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
       "\t1030\tSavings\t1\tG9\t50.00\r\n"
-      "\t2030\tLoan\t2\t\t-50.00\r\n"
       "G9\t\tSavings group\t\t10\t\r\n"
       "10\t\tAssets\t\t\t\r\n",
       log);
@@ -265,9 +246,10 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
-  // The Totals as a recheck gives them; the openings balance.
+  // The Totals and the book's difference on openings (the one opening has
+  // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  EXPECT_EQ(log, "");
+  EXPECT_EQ(log, "The book does not balance: difference on opening balances 50.00\n");
 }
 
 }  // namespace
