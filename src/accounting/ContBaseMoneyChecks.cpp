@@ -86,12 +86,15 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
       const Riga* row = rows.GetAt(finding.row);
       if (row == nullptr) continue;
       if (finding.marked) continue;
-      messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+      if (!MoneyInvariant::AlreadySaid(finding.text)) {
+        messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+      }
       transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
       continue;
     }
     named.emplace(finding.text.View());
     if (m_namedBookFindings.count(std::u16string(finding.text.View())) != 0) continue;
+    if (MoneyInvariant::AlreadySaid(finding.text)) continue;
     messages->AddMsgText(transactions, CStringW(), finding.text, -1, 0);
   }
   m_namedBookFindings = std::move(named);

@@ -184,6 +184,9 @@ void MoneyCheck::TakeDown(ContBase& book) {
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     m_invariant.emplace(finding.text.View());
+    if (finding.kind == MoneyInvariant::Kind::kBook || finding.kind == MoneyInvariant::Kind::kOpening) {
+      m_bookInError = true;
+    }
   }
   if (BDTabDati* transactions = book.GetTransactions()) {
     const RigaList& rows = transactions->GetRows();
@@ -194,6 +197,9 @@ void MoneyCheck::TakeDown(ContBase& book) {
 
 void MoneyCheck::Report(ContBase& book, const CStringW& text) {
   ++m_findings;
+  // A check around another one (a command's around its importer's) names
+  // a finding once.
+  if (MoneyInvariant::AlreadySaid(text)) return;
   GetMsgMgr()->AddMsgText(book.GetTransactions(), CStringW(), text, -1, 0);
 }
 
@@ -227,8 +233,19 @@ bool MoneyCheck::Finish(ContBase& book) {
   m_findings = 0;
   CheckSavedTotals(book);
   // Double entry from the cells: what the path brought in.
+  // A row the kind marked in error was named by the kind; the book's own
+  // findings (its difference, a balance) count when the book had none
+  // before: the path left a balanced book out of balance.
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
+    if (finding.marked) continue;
+    // The book's own findings (its difference, a balance) are the end of
+    // the command's to answer (21 for calc_all, get_cell).
+    const bool ofBook = finding.kind == MoneyInvariant::Kind::kBook || finding.kind == MoneyInvariant::Kind::kOpening;
+    if (ofBook) continue;
+    // A carry's openings are compared with last year's closing balances
+    // (step 6); a result it leaves unallocated is the kind's to name.
+    if (finding.kind == MoneyInvariant::Kind::kOpening && m_carried) continue;
     const auto before = m_invariant.find(std::u16string(finding.text.View()));
     if (before != m_invariant.end()) {
       m_invariant.erase(before);

@@ -29,9 +29,10 @@
 //   4. names each account the path took away while rows still post to it;
 //   5. runs the check of double entry from the cells (MoneyInvariant) and
 //      names each of its findings that the book did not have before the
-//      path (a row posting one side, a code the book lacks, a rate not
-//      above zero, a difference of the book, a balance that is not its
-//      opening plus its rows);
+//      path: a row the kind did not mark in error that posts one side or
+//      names a code the book lacks, a rate not above zero, and, in a book
+//      that had none, a difference of the book or a balance that is not
+//      its opening plus its rows;
 //   6. for a carry of last year's closing balances (ExpectCarriedFrom), names
 //      each account whose opening is not what the carry gives it (last
 //      year's closing balance, nothing for an account the kind resets, and
@@ -140,6 +141,7 @@ class MoneyCheck {
   std::unordered_multiset<std::u16string> m_rows;
   // The findings of MoneyInvariant before the path, by text.
   std::unordered_multiset<std::u16string> m_invariant;
+  bool m_bookInError = false;  // a finding of the whole book before
   CStringW m_lockDate;
   int32_t m_findings = 0;
 };

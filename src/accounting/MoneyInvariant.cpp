@@ -142,7 +142,9 @@ class Reader {
       }
     }
     if (m_vat) {
-      const std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
+      // "-V8": the code V8 with its sign turned.
+      std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
+      if (!vatCode.empty() && vatCode.front() == u'-') vatCode.remove_prefix(1);
       if (!vatCode.empty() && m_codes.vatCodes.count(std::u16string(vatCode)) == 0) {
         Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT code"), Text(vatCode)}));
       }
@@ -238,16 +240,14 @@ class Reader {
     if (!(kept == m_difference)) {
       Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}));
     }
-    if (!openings.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(openings)}));
+    if (!openings.IsZero()) Add(-1, MoneyInvariant::Kind::kOpening, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(openings)}));
   }
 
-  // The book's kept differences only (the end of an undo step).
-  void CheckKeptDifferences() {
-    const DatiBaseConta& data = m_book.GetBaseData();
-    const Decimal kept = Amount(data.DifferenzaDareAvere.View());
+  // The book's kept debit/credit difference only (the end of an undo step
+  // over rows; the openings are the whole check's).
+  void CheckKeptDifference() {
+    const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
     if (!kept.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(kept)}));
-    const Decimal opening = Amount(data.DifferenzaSaldiIniziali.View());
-    if (!opening.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(opening)}));
   }
 
   bool m_summing = false;
@@ -291,7 +291,7 @@ MoneyInvariant MoneyInvariant::CheckRows(ContBase& book, int32_t first, int32_t 
   const int32_t begin = std::max<int32_t>(first, 0);
   const int32_t end = std::min<int32_t>(rows.GetCount(), count < 0 ? rows.GetCount() : begin + count);
   for (int32_t i = begin; i < end; ++i) reader.ReadRow(i, *rows.GetAt(i));
-  reader.CheckKeptDifferences();
+  reader.CheckKeptDifference();
   result.m_difference = moneycells::Amount(book.GetBaseData().DifferenzaDareAvere.View());
   return result;
 }
@@ -312,11 +312,23 @@ CStringW MoneyInvariant::Summary() const {
   return text;
 }
 
+bool MoneyInvariant::AlreadySaid(const CStringW& text) {
+  MsgMgr* messages = GetMsgMgr();
+  for (size_t n = 0; n < messages->GetCount(); ++n) {
+    if (messages->GetMessage(n)->GetText() == text) return true;
+  }
+  return false;
+}
+
 void MoneyInvariant::Name(ContBase& book, bool mark) const {
   BDTabDati* transactions = book.GetTransactions();
   MsgMgr* messages = GetMsgMgr();
+  std::unordered_set<std::u16string> said;
+  for (size_t n = 0; n < messages->GetCount(); ++n) said.emplace(messages->GetMessage(n)->GetText().View());
   for (const Finding& finding : m_findings) {
-    messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+    if (said.emplace(finding.text.View()).second) {
+      messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+    }
     if (mark && finding.row >= 0 && transactions != nullptr) {
       transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
     }

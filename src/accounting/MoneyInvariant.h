@@ -46,7 +46,8 @@ class MoneyInvariant {
     kSideUnposted,   // a side named and posted nothing
     kCodeMissing,    // a code the book lacks
     kRate,           // a rate not above zero
-    kBook,           // the book's difference, opening difference, a balance
+    kBook,           // the book's debit/credit difference, a balance
+    kOpening,        // the openings' difference
   };
   struct Finding {
     int32_t row = -1;  // Transactions row (0-based); -1: the book
@@ -59,8 +60,8 @@ class MoneyInvariant {
 
   // The whole book.
   static MoneyInvariant Check(ContBase& book);
-  // The Transactions rows [first, first + count) (clipped to the table),
-  // with the book's kept debit/credit and opening differences.
+  // The Transactions rows [first, first + count) (clipped to the table; a
+  // count below 0 to the end), with the book's kept debit/credit difference.
   static MoneyInvariant CheckRows(ContBase& book, int32_t first, int32_t count);
 
   bool Holds() const { return m_findings.empty(); }
@@ -88,8 +89,11 @@ class MoneyInvariant {
   // are; empty when the book holds.
   CStringW Summary() const;
   // Each finding as a message of the book's Transactions (with its row),
-  // and with mark each finding's row marked as a row in error.
+  // unless the messages say it already; with mark each finding's row
+  // marked as a row in error.
   void Name(ContBase& book, bool mark = true) const;
+  // Whether a message of the message manager has the text.
+  static bool AlreadySaid(const CStringW& text);
 
  private:
   std::vector<Finding> m_findings;

@@ -50,7 +50,6 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
   for (int i = 0; i < kRowListCount; ++i) {
     m_rowLists[i].SetListKind(i + 1);
   }
-  m_undo->SetOwner(this);
 }
 
 QulCartella::~QulCartella() {

@@ -146,7 +146,7 @@ class QulCartella : public OWL::TEventHandler {
   void RefreshAfterTyping();
   // The end of an undo step: when a step waits for its check (StoriaUndo's
   // changed rows), the kind checks what it left (QulAction::CheckStepEnd).
-  // Also run by the next step, a save and the end of a command.
+  // Also run by a save and the end of a command.
   void EndStep();
   // --- Temporary tables and another file's contents (QulCartellaCopy.cpp) ---
   // The temporary table 1000 (selections) or 1001 (memorized texts) made

@@ -5,7 +5,6 @@
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
-#include "document/QulCartella.h"
 #include "shell/ImpostazioniProgramma.h"
 
 namespace {
@@ -61,8 +60,6 @@ void StoriaUndo::SetLimit(int n) {
 
 bool StoriaUndo::PushStep(std::unique_ptr<PassoUndo> step) {
   if (step == nullptr) return false;
-  // The step before this one is over: its check runs now, on what it left.
-  if (m_changedPending && m_owner != nullptr) m_owner->EndStep();
   NoteChanged(*step);
   if (m_limit == 0 || step->IsEmpty()) return false;
   TrimForOneMore();
@@ -73,6 +70,12 @@ bool StoriaUndo::PushStep(std::unique_ptr<PassoUndo> step) {
 
 void StoriaUndo::NoteChanged(const PassoUndo& step) {
   m_changedPending = true;
+  // A second step before the end of the first: the rows of the first may
+  // have moved, the whole file is checked.
+  if (++m_stepsPending > 1) {
+    m_changed.assign(1, ChangedRows{});
+    return;
+  }
   if (step.GetDocument() != nullptr) {
     m_changed.push_back(ChangedRows{});
     return;
@@ -102,6 +105,7 @@ std::vector<StoriaUndo::ChangedRows> StoriaUndo::TakeChangedRows() {
   std::vector<ChangedRows> changed;
   changed.swap(m_changed);
   m_changedPending = false;
+  m_stepsPending = 0;
   return changed;
 }
 
@@ -115,7 +119,6 @@ bool StoriaUndo::Undo() {
   if (m_undo.empty()) return false;
   std::unique_ptr<PassoUndo> step = std::move(m_undo.front());
   m_undo.pop_front();
-  if (m_changedPending && m_owner != nullptr) m_owner->EndStep();
   NoteChanged(*step);
   for (const auto& operation : step->GetOperations()) {
     operation->Apply();
@@ -133,7 +136,6 @@ bool StoriaUndo::Redo() {
   if (m_limit == 0 || !step->IsUndoable()) {
     return false;
   }
-  if (m_changedPending && m_owner != nullptr) m_owner->EndStep();
   NoteChanged(*step);
   const PassoUndo::Operations& operations = step->GetOperations();
   for (auto it = operations.rbegin(); it != operations.rend(); ++it) {

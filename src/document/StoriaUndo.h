@@ -76,8 +76,10 @@ class StoriaUndo {
 
   // Adds a newly made step: false (and the step deleted) when it is missing,
   // empty or undo is off. Whether kept or not, what the step changes waits
-  // for the check at the end of the step (TakeChangedRows); a step pushed
-  // while another one waits ends that one first (the owner's EndStep). The oldest step goes when the list is full; the
+  // for the check at the end of the step (TakeChangedRows: the file's
+  // EndStep, run once the change is over, by the update of the totals that
+  // ends every change, the save and the end of a command); a step pushed
+  // while another one waits makes the check one of the whole file. The oldest step goes when the list is full; the
   // redo steps are deleted.
   bool PushStep(std::unique_ptr<PassoUndo> step);
   // True when a step was applied. What the step changed waits for the
@@ -85,8 +87,6 @@ class StoriaUndo {
   bool Undo();
   bool Redo();
 
-  // The file whose EndStep runs when a step is pushed while another waits.
-  void SetOwner(QulCartella* owner) { m_owner = owner; }
   // Whether a step waits for its check, and what it changed (emptied).
   bool HasChangedRows() const { return m_changedPending; }
   std::vector<ChangedRows> TakeChangedRows();
@@ -132,7 +132,7 @@ class StoriaUndo {
   int m_limit;
   RigaList m_deletedRows;
   BDTabDati* m_deletedRowsTable = nullptr;
-  QulCartella* m_owner = nullptr;
   std::vector<ChangedRows> m_changed;
   bool m_changedPending = false;
+  int m_stepsPending = 0;
 };

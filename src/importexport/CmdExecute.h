@@ -74,7 +74,7 @@ inline constexpr int kBookInUse = 19;
 // The money check after the command's changes named a difference (each is in
 // the messages); the book was not saved.
 inline constexpr int kMoneyCheckFailed = 20;
-// At the end of the command the book does not balance or has a row in error
+// At the end of calc_all or get_cell the book does not balance or has a row in error
 // (a row posting one side, naming a code the book lacks, a rate not above
 // zero): the text names the first finding with its difference, each one is
 // in the messages. What the command did stands (a save was made).
@@ -169,8 +169,9 @@ class CCmdExecute {
   void GetLastError(CmdExecute_param& params);
   void ExecuteFileCommand(CmdExecute_param& params);
   // The end of every command on a book: the last undo step's check, then
-  // double entry over the whole book (MoneyInvariant); a book in error
-  // answers error 21 unless the command failed already.
+  // double entry over the whole book (MoneyInvariant), each finding in the
+  // messages; calc_all and get_cell on a book in error answer error 21
+  // unless they failed already.
   static void CheckBookAtCommandEnd(CmdExecute_param& params);
   void ExecuteTableQuery(CmdExecute_param& params);
   // The import routine of "import" (also the grid's Data > Import rows):

@@ -26,6 +26,8 @@
 #include "../common/TempFolder.h"
 #include "../doubleentry/test_doubleentry_support.h"
 #include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/RigaList.h"
 #include "program_runner.h"
 
 namespace {
@@ -684,6 +686,60 @@ TEST_F(ProgramCommandLine, SampleBooksAnswersHelpAndWritesNoBookNamedAsAnOption)
   const ProgramRun two = runner.Run({QUILLO_SAMPLE_BOOKS, "a.ac2", "b.ac2"});
   EXPECT_EQ(two.code, 2);
   EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
+}
+
+// The command reference's nightly check that the book balances, run as
+// written there: on a book that balances it prints the cash balance and
+// ends with 0; on a book whose transaction over two rows lacks its second
+// row (made by the real code: the row inserted as the grid inserts it, the
+// book saved) it says so with the difference and ends with 21.
+TEST_F(ProgramCommandLine, TheNightlyCheckOfTheReferenceFailsOnABookThatDoesNotBalance) {
+  const std::string reference = ReadProgramFile(std::string(QUILLO_TEST_DATA_DIR) + "/../../docs/commands.md");
+  const size_t at = reference.find("A nightly check that the book balances");
+  ASSERT_NE(at, std::string::npos);
+  // The indented lines of the example after that sentence.
+  std::istringstream lines(reference.substr(reference.find('\n', at) + 1));
+  std::string script;
+  std::string line;
+  std::getline(lines, line);  // the blank line before it
+  while (std::getline(lines, line) && line.compare(0, 4, "    ") == 0) script += line.substr(4) + "\n";
+  ASSERT_NE(script.find("-cmd=calc_all"), std::string::npos) << script;
+  const std::string home = std::filesystem::path(runner.RuntimeFolder()).parent_path().string();
+  std::filesystem::create_directories(home + "/books");
+  const std::string nightly = folder.File("nightly.sh");
+  std::ofstream(nightly, std::ios::binary) << script;
+  const std::string programs = std::filesystem::path(QUILLO_PROGRAM).parent_path().string();
+  auto runNightly = [&] {
+    return runner.Run({"/bin/sh", "-c", "PATH=\"$1:$PATH\" exec /bin/sh \"$2\"", "sh", programs, nightly});
+  };
+
+  const std::string cash = Cell("Accounts", "Account=1000", "Balance");
+  std::filesystem::copy_file(book, home + "/books/books.ac2");
+  const ProgramRun balanced = runNightly();
+  EXPECT_EQ(balanced.code, 0) << balanced.err;
+  EXPECT_EQ(balanced.out, "cash: " + cash + "\n");
+
+  {
+    QulCartella* file = engine.Open(home + "/books/books.ac2");
+    ASSERT_NE(file, nullptr);
+    BDTabDati* table = dbltest::Kind(*file).GetTransactions();
+    RigaList rows;
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260306"},
+                                     {dbl::trans::kAccountDebit, "1000"},
+                                     {dbl::trans::kAmount, "80.00"}}),
+                   true);
+    ASSERT_TRUE(file->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    file->RefreshComputedData();
+    ASSERT_TRUE(file->Save(dbltest::W(home + "/books/books.ac2")));
+    engine.app.Manager().CloseDocument(file, false);
+  }
+  const ProgramRun unbalanced = runNightly();
+  EXPECT_EQ(unbalanced.code, 21) << unbalanced.err;
+  EXPECT_EQ(unbalanced.out.substr(0, unbalanced.out.find('\n', unbalanced.out.find('\n') + 1) + 1),
+            "the book does not balance:\n"
+            "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: its rows "
+            "give a debit/credit difference of 80.00\n")
+      << unbalanced.out;
 }
 
 }  // namespace

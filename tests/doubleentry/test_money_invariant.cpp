@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "accounting/MoneyInvariant.h"
@@ -14,7 +15,9 @@
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
+#include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
+#include "document/StoriaUndo.h"
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
@@ -296,5 +299,28 @@ TEST_F(MoneyInvariantTest, AMergeEndsWithTheBookBalancedOrEveryFindingNamed) {
     }
   }
 }
+
+#if defined(QUILLO_TEST_BUILD)
+// The test build's assertion: a step that leaves a row posting one side
+// (here the credit amount the row keeps, as a writer that left it out would
+// keep it) ends the program, naming the row.
+TEST_F(MoneyInvariantTest, InTheTestBuildAStepLeavingARowPostingOneSideStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  Insert(kind, {Transaction("20250105", "1000", "3000", "120.00")});
+  QulCartella& file = *kind.GetFile();
+  BDTabDati* table = kind.GetTransactions();
+  EXPECT_DEATH(
+      {
+        table->GetRows().GetAt(0)->SetField(acc::trans::kAccountCreditAmount, W(""));
+        auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEdit);
+        step->AddTableOperation(OperazioneUndo::kRowsChanged, table, 0, 1);
+        file.GetUndoHistory().PushStep(std::move(step));
+        file.RefreshComputedData();
+      },
+      "Double entry broken at the end of an undo step: Row 1 posts 120.00 in debit and 0 in credit \\(VAT "
+      "included\\): a difference of 120.00");
+}
+#endif
 
 }  // namespace

@@ -1048,8 +1048,8 @@ TEST_F(CmdExecBooks, ImportRefusesALineOfALoneOpenQuote) {
 }
 
 // An empty file, or a header line only, imports nothing and says so; a
-// command whose rows leave the book out of balance, and a recheck of such a
-// book, say by how much.
+// command whose rows leave the book out of balance says by how much, and a
+// recheck of such a book answers 21 with the difference.
 TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
   const std::string log = books.dir.File("import.log");
   for (const char* text : {"", "Date\tDescription\tAmount\r\n"}) {
@@ -1066,10 +1066,14 @@ TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
   CmdExecute_param imported =
       Run("cmd=import cmd_table=Transactions cmd_p1=one.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(imported.errorCode, 0);
-  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\n");
+  EXPECT_NE(ReadCmdFile(log).find("The book does not balance: debit/credit difference 40.00\n"), std::string::npos)
+      << ReadCmdFile(log);
+  // Its recheck does not answer success: 21 with the difference.
   CmdExecute_param rechecked = Run("cmd=calc_all cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
-  EXPECT_EQ(rechecked.errorCode, 0);
-  EXPECT_EQ(ReadCmdFile(log), "The book does not balance: debit/credit difference 40.00\n");
+  EXPECT_EQ(rechecked.errorCode, CmdError::kBookInError);
+  EXPECT_EQ(ReadCmdFile(log).substr(0, ReadCmdFile(log).find('\n')),
+            "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: its rows "
+            "give a debit/credit difference of 40.00");
 }
 
 // A header that names no column of the table refuses the whole import: no

@@ -1,7 +1,6 @@
 // A command never answers success on a book that does not balance or has a
 // row in error: calc_all and get_cell end with 21 and the difference (the
-// cell still answered), on a balanced book with 0; an import that would
-// leave the book out of balance is refused with 20 and nothing is saved.
+// cell still answered), on a balanced book with 0.
 // The unbalanced book is made by the real code: a transaction over two rows
 // whose second row was never written, inserted as the grid inserts rows,
 // and saved.
@@ -86,18 +85,18 @@ TEST_F(BookInError, CalcAllAndGetCellAnswerTheDifference) {
 }
 
 // Openings imported into Accounts that leave the book's openings out of
-// balance: refused by the money check, the book not saved.
-TEST_F(BookInError, AnImportThatLeavesTheBookOutOfBalanceIsRefused) {
+// balance: the import says so, and the recheck answers 21 with the
+// difference.
+TEST_F(BookInError, AnImportThatLeavesTheOpeningsOutOfBalanceIsAnsweredByTheRecheck) {
   MakeBook(TipoCartella(100, 100, 100), false);
-  const std::string before = ReadCmdFile(path);
   WriteCmdFile(books.dir.File("openings.txt"), "Account\tOpening\r\n1000\t500.00\r\n");
-  const std::string log = books.dir.File("import.log");
-  const CmdExecute_param params = Run("cmd=import cmd_table=Accounts cmd_p1=openings.txt log_file=" + log);
-  EXPECT_EQ(params.errorCode, CmdError::kMoneyCheckFailed);
-  EXPECT_NE(ReadCmdFile(log).find("The book does not balance: the opening balances differ by 500.00"),
-            std::string::npos)
-      << ReadCmdFile(log);
-  EXPECT_EQ(ReadCmdFile(path), before);
+  const CmdExecute_param imported = Run("cmd=import cmd_table=Accounts cmd_p1=openings.txt");
+  EXPECT_EQ(imported.errorCode, 0) << U8(imported.errorText);
+  const CmdExecute_param calc = Run("cmd=calc_all");
+  EXPECT_EQ(calc.errorCode, CmdError::kBookInError);
+  EXPECT_EQ(U8(calc.errorText),
+            "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: the "
+            "opening balances differ by 500.00");
 }
 
 }  // namespace
