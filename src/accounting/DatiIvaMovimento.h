@@ -97,6 +97,13 @@ class DatiIvaMovimento {
   // off, the split is that of the amount without its sign (a cash book,
   // where the sign says income or expenses).
   bool keepAmountSign = false;
+  // Set by a cash book or income/expense file, where the sign says income or
+  // expenses: an amount whose sign is the VAT's own as the code gives it
+  // (an expense with a due code, an income with a recoverable code: a
+  // refund) is a credit note, whose taxable amount, VAT, posted and
+  // non-deductible VAT turn sign. The cash then moves by the amount
+  // written, the category by the amount less the VAT.
+  bool refundTurnsVat = false;
   int32_t amountTypeValue = 0;
 };
 
