@@ -782,7 +782,10 @@ bool ContBase::CanMergeFrom(QulCartella* other) {
   }
   BDTabDati* ownCodes = GetVatCodes();
   const BDTabDati* otherCodes = theirs->GetVatCodes();
-  if (ownCodes == nullptr || otherCodes == nullptr) return true;
+  if (ownCodes == nullptr || otherCodes == nullptr) {
+    m_mergeSource = other;
+    return true;
+  }
   bool same = true;
   using namespace acc::vatcode;
   for (const auto& row : otherCodes->GetRows()) {

@@ -196,12 +196,13 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
 
   r.CompletePostings(row, data.ConIva);
 
-  // A refund (an expense with a due code, an income with a recoverable
-  // one) carries its VAT the other way round to the code's: a credit note,
-  // whose VAT posts and balances the row the other way.
+  // The refund of a sale (an expense with a due code, whose split turned
+  // the VAT: it is stored positive) carries its VAT the other way round to
+  // the code's: a credit note, whose VAT posts and balances the row the
+  // other way.
   if (data.ConIva && r.postsVat) {
     const std::u16string_view posted = row.GetFieldView(acc::trans::kVatPosted);
-    r.vatCreditNote = (!posted.empty() && posted.front() == u'-') != r.vatSignReversed2;
+    r.vatCreditNote = r.vatSignReversed2 && !posted.empty() && posted.front() != u'-';
   }
   const bool due = !views[8].empty();
   // The way the posted VAT balances the row.

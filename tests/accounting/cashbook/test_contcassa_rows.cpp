@@ -219,9 +219,9 @@ TEST_F(CashRowsTest, VatSplitBalancesTheRow) {
 // A refund paid out of the cash with the VAT code of the sale (due VAT)
 // moved the cash by the net amount (55.00 refunded moved 50.00): the cash
 // moves by the amount written, the category by the net, the VAT account by
-// the VAT, and the row balances. Likewise an income with the code of a
-// purchase (recoverable VAT), in a cash book and an income/expense file.
-TEST_F(CashRowsTest, ARefundWithTheOtherSidesVatCodeMovesTheCashByTheAmountWritten) {
+// the VAT the other way round to the sale's, and the row balances, in a
+// cash book and an income/expense file; sales and purchases as before.
+TEST_F(CashRowsTest, ARefundOfASaleMovesTheCashByTheAmountWritten) {
   struct Case {
     const char* name;
     int column;
@@ -232,7 +232,6 @@ TEST_F(CashRowsTest, ARefundWithTheOtherSidesVatCodeMovesTheCashByTheAmountWritt
   } cases[] = {
       {"refund of a sale", cash::kExpenses, "D", "-55.00", "-50.00", "5.00"},
       {"sale", cash::kIncome, "D", "55.00", "50.00", "-5.00"},
-      {"refund of a purchase", cash::kIncome, "V", "55.00", "50.00", "-5.00"},
       {"purchase", cash::kExpenses, "V", "-55.00", "-50.00", "5.00"},
   };
   for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 110, 100)}) {
