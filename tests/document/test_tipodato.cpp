@@ -348,7 +348,8 @@ TEST(TipoDato, ErrorCodeMessages) {
       {8, 3026, "Must be a numeric value"},
       {9, 3025, "Invalid time"},
       {10, 3030, "Row length has reached maximum allowed: data not saved"},
-      {11, 3010, "Undefined error"},
+      {11, 21541, "More decimals than the column holds: the value would be rounded, it was not taken"},
+      {12, 3010, "Undefined error"},
       {-1, 3010, "Undefined error"},
   };
   for (const auto& c : cases) {
