@@ -481,6 +481,13 @@ class ContBase : public QulAction {
   // Typed codes cleaned before they are checked: blanks, full-width
   // punctuation and the leading marks each column does not store.
   void PrepareCellInput(int tableId, int column, CStringWBase& text) override;
+  unsigned RefuseCellValue(int tableId, int column, const CStringWBase& value) override;
+  // Rows of Accounts or Categories whose account, or of VatCodes whose
+  // code, a transaction still names (as ReadMoneyRow reads the accounts,
+  // the VatCode column for the codes) are not deleted, unless another row
+  // that stays has the same code: each such code is named
+  // (kMsgCodeStillUsed) and the answer is false.
+  bool CanDeleteRows(int tableId, int32_t first, int32_t last) override;
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.
   bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,
@@ -551,6 +558,12 @@ class ContBase : public QulAction {
   // forgotten.
   static void ForgetSessionPasswords();
   bool AddOrSubtractVat(BDTabDati* table, int row, const CStringW& typedCode);
+  // The base-currency amount of a transaction whose amount in currency a
+  // context action changed, written into the row at the row's currency and
+  // rate. False, with a message and the row left as the caller had it, when
+  // it cannot be computed: an action never leaves the base amount emptied.
+  // The default (a book without currencies) has nothing to compute.
+  virtual bool ConvertChangedRowToBasic(int rowIndex, Riga& row);
 
   // --- Lookups ---
   // Table 100 gives Accounts, 101 Categories, any other id null.
@@ -804,6 +817,17 @@ class ContBase : public QulAction {
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;
+  // The other book is refused when its basic currency is another one
+  // (kMsgMergeOtherBasicCurrency) or when it has a VAT code of the same
+  // name as this book's with another rate, account or due mark
+  // (kMsgMergeVatCodeDiffers, naming the code): its rows would book other
+  // amounts here.
+  // A file it accepts is the source of the merge under way: the settings
+  // then taken from it (CopySettingsFrom) leave this book's money settings.
+  bool CanMergeFrom(QulCartella* other) override;
+  // Whether the book has a transaction row or an opening balance: amounts
+  // written in its basic currency.
+  bool HoldsMoney() const;
 
   // --- The transaction lock (ContBaseLock.cpp) ---
   // Every Transactions row dated on or before the new date and not yet
@@ -1037,6 +1061,9 @@ class ContBase : public QulAction {
   bool CanEditLinkRow(BDTabDati* table, int32_t row) const;
   bool WriteLink(BDTabDati* table, int32_t row, const CStringWBase& link);
 
+  // The file being merged into this one, between CanMergeFrom and the
+  // settings taken from it.
+  QulCartella* m_mergeSource = nullptr;
   DatiBaseConta m_baseData;
   RigaList m_previousYearTransactions;
   CStringW m_reportVariables;

@@ -376,8 +376,10 @@ bool ContBase::AddOrSubtractVat(BDTabDati* table, int row, const CStringW& typed
   if (result.IsEmpty()) return false;
   if (negative) result.MakeNegative();
   changed.SetField(amountColumn, result);
-  // The base-currency amount follows the new currency amount through the
-  // kind's row hooks.
-  if (IsDoubleEntry() && data.ConMultiDivisa) changed.RemoveField(kAmount);
+  // The base-currency amount follows the new currency amount, converted
+  // here at the row's rate: the row hooks keep a written Amount.
+  if (IsDoubleEntry() && data.ConMultiDivisa && !ConvertChangedRowToBasic(row, changed)) return false;
   return ReplaceRowChecked(table, row, changed);
 }
+
+bool ContBase::ConvertChangedRowToBasic(int, Riga&) { return true; }

@@ -116,6 +116,13 @@ void ContBase::CopySettingsFrom(QulCartella* other, bool flag) {
   }
   DatiBaseConta& mine = m_baseData;
   const DatiBaseConta& theirs = theirKind->m_baseData;
+  // A merge keeps the settings that say how this book's rows book: its
+  // basic currency, VAT account and rounding, second currency and exchange
+  // accounts. Taken from the other file they would change what rows
+  // already written post (a basic currency emptied posts nothing).
+  const bool merging = other == m_mergeSource;
+  m_mergeSource = nullptr;
+  const DatiBaseConta kept = mine;
   mine.RicalcoloManuale = theirs.RicalcoloManuale;
   mine.DataInizio = theirs.DataInizio;
   mine.DataFine = theirs.DataFine;
@@ -158,6 +165,17 @@ void ContBase::CopySettingsFrom(QulCartella* other, bool flag) {
   mine.csAddressFax = theirs.csAddressFax;
   mine.csAddressFiscalNumber = theirs.csAddressFiscalNumber;
   mine.csAddressVatNumber = theirs.csAddressVatNumber;
+  if (merging) {
+    mine.DivisaBase = kept.DivisaBase;
+    mine.ContoIva = kept.ContoIva;
+    mine.RoundingIva = kept.RoundingIva;
+    mine.Divisa2 = kept.Divisa2;
+    mine.Divisa2_Molt = kept.Divisa2_Molt;
+    mine.Divisa2_Cambio = kept.Divisa2_Cambio;
+    mine.CambioValidoDivisaBase = kept.CambioValidoDivisaBase;
+    mine.ContoUtiliDiCambio = kept.ContoUtiliDiCambio;
+    mine.ContoPerditeDiCambio = kept.ContoPerditeDiCambio;
+  }
   if (QulCartella* file = GetFile()) {
     ListaPreferiti::CopyToDocument(other, file, kAccountingReportKey);
     ListaPreferiti::CopyToDocument(other, file, kVatSummaryKey);
@@ -323,6 +341,21 @@ bool ContBase::CompareBalancesWith(ContBase* other, bool compareDebitCredit) {
 
 void ContBase::PrepareBaseDataForEditing() {}
 
+bool ContBase::HoldsMoney() const {
+  if (const BDTabDati* transactions = GetTransactions()) {
+    for (const auto& row : transactions->GetRows()) {
+      if (row != nullptr && !row->IsEmpty()) return true;
+    }
+  }
+  for (const BDTabDati* table : {GetAccounts(), GetCategories()}) {
+    if (table == nullptr) continue;
+    for (const auto& row : table->GetRows()) {
+      if (row != nullptr && !row->GetFieldView(acc::account::kOpening).empty()) return true;
+    }
+  }
+  return false;
+}
+
 bool ContBase::EditFileProperties(OWL::TWindow* parent) {
   QulCartella* file = GetFile();
   if (file == nullptr) return false;
@@ -336,6 +369,13 @@ bool ContBase::EditFileProperties(OWL::TWindow* parent) {
                              ? sheet(*this, parent, title, properties, edited)
                              : GetQulActionHost()->RunFilePropertiesSheet(file, parent, title, properties);
   if (!confirmed) return false;
+  // The rows and openings of the book are written in its basic currency: a
+  // new one would leave every amount meaning another sum (and the saved
+  // totals disputed by a recheck). Refused, nothing changed.
+  if (!(edited.DivisaBase == before.DivisaBase) && HoldsMoney()) {
+    GetMsgMgr()->AddMsgIdItem(nullptr, edited.DivisaBase, StringIds::kMsgBasicCurrencyInUse);
+    return false;
+  }
 
   file->SetModified(true);
   file->SaveProperties();

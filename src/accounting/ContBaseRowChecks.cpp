@@ -769,6 +769,42 @@ bool ContBase::SearchTransactionDifference(
 
 // --- Merged rows ---
 
+bool ContBase::CanMergeFrom(QulCartella* other) {
+  m_mergeSource = nullptr;
+  auto* theirs = other != nullptr ? dynamic_cast<ContBase*>(other->GetAction()) : nullptr;
+  if (theirs == nullptr || theirs == this) return true;
+  MsgMgr* messages = GetMsgMgr();
+  const CStringW& mine = GetBaseData().DivisaBase;
+  const CStringW& their = theirs->GetBaseData().DivisaBase;
+  if (mine.HasText() && their.HasText() && !(mine == their)) {
+    messages->AddMsgIdItem(nullptr, their, id::kMsgMergeOtherBasicCurrency);
+    return false;
+  }
+  BDTabDati* ownCodes = GetVatCodes();
+  const BDTabDati* otherCodes = theirs->GetVatCodes();
+  if (ownCodes == nullptr || otherCodes == nullptr) {
+    m_mergeSource = other;
+    return true;
+  }
+  bool same = true;
+  using namespace acc::vatcode;
+  for (const auto& row : otherCodes->GetRows()) {
+    const CStringW code = row->GetField(kVatCode);
+    int32_t found = -1;
+    if (code.IsEmpty() || !ownCodes->FindRowByKey(kVatCode, code, found)) continue;
+    const Riga& present = *ownCodes->GetRows().GetAt(found);
+    bool equal = Decimal::FromText(row->GetField(kVatRate)) == Decimal::FromText(present.GetField(kVatRate));
+    for (int column : {kVatAccount, kIsDue, kAmountType}) {
+      equal = equal && row->GetField(column) == present.GetField(column);
+    }
+    if (equal) continue;
+    Report(ownCodes, found, id::kMsgMergeVatCodeDiffers, code);
+    same = false;
+  }
+  if (same) m_mergeSource = other;
+  return same;
+}
+
 bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
   if (table == nullptr) return true;
   switch (table->GetId()) {

@@ -1,7 +1,16 @@
 // ContBase: the code splitter and the segment check of codes.
 
+#include <set>
+#include <string>
+
+#include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/TipoCampoConParti.h"
+#include "document/BDTabDati.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 TipoCampoConParti ContBase::MakeSegmentSplitter() const {
   return TipoCampoConParti(GetBaseData().usaSegnoMenoComeSeparatoreSegmenti ? u'-' : u':');
@@ -20,4 +29,54 @@ bool ContBase::CheckCodeSegments(const CStringWBase& code, std::vector<CStringW>
     if (!FindAccount(segment, table, row)) missing.push_back(segment);
   }
   return !missing.empty();
+}
+
+bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
+  BDTabDati* transactions = GetTransactions();
+  BDTabDati* table = nullptr;
+  int codeColumn = 0;
+  const bool vatCodes = tableId == acc::table::kVatCodes;
+  if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
+    table = GetAccountTable(tableId);
+    codeColumn = acc::account::kAccount;
+  } else if (vatCodes) {
+    table = GetVatCodes();
+    codeColumn = acc::vatcode::kVatCode;
+  }
+  if (table == nullptr || transactions == nullptr || transactions->GetRowCount() == 0) return true;
+  const RigaList& rows = table->GetRows();
+  // The codes the deletion takes away: those of the rows deleted that no
+  // row staying has.
+  std::set<std::u16string> gone;
+  for (int32_t i = std::max(first, 0); i <= last && i < rows.GetCount(); ++i) {
+    const std::u16string_view code = rows.GetAt(i)->GetFieldView(codeColumn);
+    if (!code.empty()) gone.emplace(code);
+  }
+  for (int32_t i = 0; i < rows.GetCount() && !gone.empty(); ++i) {
+    if (i >= first && i <= last) continue;
+    gone.erase(std::u16string(rows.GetAt(i)->GetFieldView(codeColumn)));
+  }
+  if (gone.empty()) return true;
+  // What the transactions name: the accounts as the money check reads
+  // them (ReadMoneyRow), the VAT codes as written.
+  std::set<std::u16string> used;
+  const RigaList& lines = transactions->GetRows();
+  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+    const Riga& line = *lines.GetAt(i);
+    if (vatCodes) {
+      const std::u16string code(line.GetFieldView(acc::trans::kVatCode));
+      if (gone.count(code) != 0) used.insert(code);
+      continue;
+    }
+    MoneyRow money;
+    if (!ReadMoneyRow(i, line, money)) break;
+    for (const CStringW& code : money.named) {
+      const std::u16string named(code.View());
+      if (gone.count(named) != 0) used.insert(named);
+    }
+  }
+  for (const std::u16string& code : used) {
+    GetMsgMgr()->AddMsgIdItem(table, CStringW(code.c_str()), StringIds::kMsgCodeStillUsed);
+  }
+  return used.empty();
 }

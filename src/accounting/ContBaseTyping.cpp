@@ -12,6 +12,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/ExchangeRateLookup.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/QulCartella.h"
@@ -183,6 +184,10 @@ void ContBase::PrepareCellInput(int tableId, int column, CStringWBase& text) {
     }
   }
   if (!leading.empty() || !removed.empty()) StripAndRemove(text, leading, removed);
+}
+
+unsigned ContBase::RefuseCellValue(int tableId, int column, const CStringWBase& value) {
+  return tableId == acc::table::kExchangeRates ? RefuseExchangeRateValue(column, value) : 0;
 }
 
 bool ContBase::HasSmartFill(int tableId, int row, int column) {

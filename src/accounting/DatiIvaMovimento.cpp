@@ -297,6 +297,12 @@ bool DatiIvaMovimento::Compute(const Riga& row, const CStringWBase& amount) {
     effectiveRate.SetDecimal(Value(vatAmount) / Value(taxable) * Hundred(), 2, format.rounding);
   }
   if (codeWithMinus) taxable.MakeNegative();
+  // A refund in a cash book (expenses with a due code) is a credit note: its
+  // VAT goes the other way round to the code's, so that the cash moves by
+  // the amount written.
+  if (refundTurnsVat && negativeAmount && signReversed) {
+    for (CStringW* text : {&taxable, &vatAmount, &postedVat, &nonDeductibleVat}) TurnSign(*text);
+  }
   if (keepAmountSign && negativeAmount) {
     for (CStringW* text : {&taxable, &vatAmount, &postedVat, &nonDeductibleVat, &amountWithVat,
                            &amountLessPostedVat}) {

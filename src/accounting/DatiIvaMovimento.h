@@ -97,6 +97,13 @@ class DatiIvaMovimento {
   // off, the split is that of the amount without its sign (a cash book,
   // where the sign says income or expenses).
   bool keepAmountSign = false;
+  // Set by a cash book or income/expense file, where the sign says income or
+  // expenses: an expense with a due code (the refund of a sale) is a credit
+  // note, whose taxable amount, VAT, posted and non-deductible VAT turn
+  // sign. The cash then moves by the amount written, the category by the
+  // amount less the VAT. (An income with a recoverable code keeps the
+  // code's direction, as the double entry it converts from books it.)
+  bool refundTurnsVat = false;
   int32_t amountTypeValue = 0;
 };
 

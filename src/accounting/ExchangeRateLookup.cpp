@@ -98,6 +98,30 @@ void TurnRound(Riga& row) {
 
 }  // namespace
 
+unsigned RefuseExchangeRateValue(int column, const CStringWBase& value) {
+  if (column != acc::rate::kRate && column != acc::rate::kRateOpening && column != acc::rate::kRateMin &&
+      column != acc::rate::kRateMax) {
+    return 0;
+  }
+  if (value.IsEmpty()) return 0;
+  const Decimal rate = value.ToDecimal();
+  if (rate.IsSpecial()) return 0;
+  return rate.Sign() > 0 ? 0 : StringIds::kMsgRateNotPositive;
+}
+
+unsigned RefuseExchangeRateRow(const Riga& row, int* refusedColumn) {
+  for (int column : {acc::rate::kRate, acc::rate::kRateOpening, acc::rate::kRateMin, acc::rate::kRateMax}) {
+    const std::u16string_view text = row.values.GetFieldView(column);
+    CStringW value;
+    value.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+    if (const unsigned refusal = RefuseExchangeRateValue(column, value)) {
+      if (refusedColumn != nullptr) *refusedColumn = column;
+      return refusal;
+    }
+  }
+  return 0;
+}
+
 bool OrientExchangeRateRow(const CStringWBase& currency, Riga& row) {
   if (Same(row.GetField(kCurrencyReference), currency)) return true;
   if (!Same(row.GetField(kCurrency), currency)) return false;

@@ -44,6 +44,16 @@ struct RateTextLess {
 };
 using RateDateSet = std::set<CStringW, RateTextLess>;
 
+// The rule for a value of a rate row's rates (Rate, RateOpening, RateMin,
+// RateMax) as it would be stored: a number of zero or below converts no
+// amount the right way round, so it is refused (StringIds::kMsgRateNotPositive);
+// an empty cell, text that is not a number (the column's type refuses it)
+// and every other column give 0.
+unsigned RefuseExchangeRateValue(int column, const CStringWBase& value);
+// The same for every rate value of a row: the first refused column and its
+// message id, or 0.
+unsigned RefuseExchangeRateRow(const Riga& row, int* refusedColumn = nullptr);
+
 // True when R is the currency (row unchanged) or C is (row turned round).
 bool OrientExchangeRateRow(const CStringWBase& currency, Riga& row);
 // The amount taken from C to R. An empty amount gives true and an empty

@@ -221,6 +221,10 @@ bool BDTabDati::ValidateCellInput(int32_t row, int column, CStringWBase& text) {
   }
   QulAction* kind = GetAction();
   if (kind != nullptr) kind->PrepareCellInput(GetId(), column, text);
+  if (const unsigned refusal = kind != nullptr ? kind->RefuseCellValue(GetId(), column, text) : 0) {
+    ReportCellError(refusal, row, column, CStringW(text));
+    return false;
+  }
   const int code = definition->GetTipoDato().Validate(text);
   if (code != TipoDato::kOk) {
     ReportCellError(TipoDato::GetTableErrorMessageId(code), row, column, CStringW(text));
@@ -243,6 +247,10 @@ bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text
                           value.GetAt(0) == u'-';
     kind->PrepareCellInput(GetId(), column, value);
     if (negative && value.HasText() && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
+    if (const unsigned refusal = kind->RefuseCellValue(GetId(), column, value)) {
+      ReportCellError(refusal, reportRow, column, value);
+      return false;
+    }
     if (!kind->CheckCellInput(GetId(), column, value)) return false;
   }
   int code = TipoDato::kErrFieldNotFound;

@@ -182,6 +182,8 @@ void QulAction::OnRowsInserted(int table, int32_t first, int32_t count) {
 }
 void QulAction::PrepareCellInput(int, int, CStringWBase&) {}
 bool QulAction::CheckCellInput(int, int, CStringWBase&) { return true; }
+unsigned QulAction::RefuseCellValue(int, int, const CStringWBase&) { return 0; }
+bool QulAction::CanDeleteRows(int, int32_t, int32_t) { return true; }
 void QulAction::ExecuteCommand(CCmdExecute&, CmdExecute_param&) {}
 bool QulAction::OnFileCopyCreated() { return true; }
 void QulAction::AddFileInfo(FileInfoBuilder&) {}
@@ -211,6 +213,7 @@ int QulAction::CompleteText(int, int, int, CStringW& text, int& caret, const CSt
 
 bool QulAction::IsSpecialChar(int, int, int, char16_t) { return false; }
 bool QulAction::AcceptMergedRow(BDTabDati*, Riga&) { return true; }
+bool QulAction::CanMergeFrom(QulCartella*) { return true; }
 bool QulAction::OnFileMerged(QulCartella*) { return true; }
 void QulAction::OnCellEdited(OWL::TWindow*, int, int, int) {}
 

@@ -175,6 +175,11 @@ class QulAction : public OWL::TEventHandler {
   virtual bool OnCellChanging(int table, int row, int column);
   // The same for a whole row: OnCellChanging / OnCellChanged with column -1.
   virtual bool OnRowChanging(int table, int row);
+  // Whether the rows first..last of the table may be deleted: the kind
+  // refuses (with its message) rows whose deletion would leave other rows
+  // naming what is gone. Asked by every deletion of rows (the window's
+  // Data > Delete rows, the command deletelines) before anything changes.
+  virtual bool CanDeleteRows(int table, int32_t first, int32_t last);
   virtual bool OnRowChanged(int table, int row);
   // Rows inserted together (QulCartella::InsertRows): true when the kind
   // takes the OnRowChanged of all of them at once after the last one went
@@ -188,6 +193,11 @@ class QulAction : public OWL::TEventHandler {
   // (false rejects).
   virtual void PrepareCellInput(int table, int column, CStringWBase& text);
   virtual bool CheckCellInput(int table, int column, CStringWBase& text);
+  // The kind's rule for a value as it would be stored, before the column's
+  // type turns a zero into an empty cell: 0 takes it, else the id of the
+  // message that refuses it. Typing, pasting, commands and every import ask
+  // it, so a value the kind cannot book never reaches a row.
+  virtual unsigned RefuseCellValue(int table, int column, const CStringWBase& value);
   // A command of the command interface that is not one of its own.
   virtual void ExecuteCommand(CCmdExecute& executor, CmdExecute_param& params);
   // Converts the file into a new file of a chosen kind; the new file or null.
@@ -226,6 +236,11 @@ class QulAction : public OWL::TEventHandler {
                                  CStringW& output);
   // Whether a merge appends the row to the table.
   virtual bool AcceptMergedRow(BDTabDati* table, Riga& row);
+  // Whether the other file can be merged into this one without changing
+  // what this one books: the kind refuses (with its message naming what
+  // differs) before anything changes. A merge keeps this file's own
+  // settings; only the other file's rows come in.
+  virtual bool CanMergeFrom(QulCartella* other);
   virtual bool OnFileMerged(QulCartella* other);
   // The default extracts the rows with the clicked cell's value; true when
   // the extraction ran.

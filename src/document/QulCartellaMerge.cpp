@@ -100,12 +100,21 @@ bool QulCartella::MergeFrom(QulCartella* other, bool tableFlag, bool askHeaders,
   if (other == nullptr || other == this) return false;
   CommitMemorizedTexts();
   other->CommitMemorizedTexts();
+  // What cannot be merged without changing what this book books (another
+  // basic currency, a VAT code of the same name with other values) is
+  // refused before anything changes, with the kind's message.
+  if (m_action != nullptr && !m_action->CanMergeFrom(other)) {
+    CloseUnlessKept(other, kept);
+    return false;
+  }
   other->SaveProperties();
   PushFileSnapshotUndo(PassoUndo::kNameMergeFiles);
   CopyTablesFrom(other, tableFlag);
   const bool takeHeaders = askHeaders && AskYes(id::kAskMergeHeaders);
   const CStringW header1 = m_properties.Intestazione1;
   const CStringW header2 = m_properties.Intestazione2;
+  // The kind keeps the settings that say how its rows book (its basic
+  // currency, VAT account and rounding, currencies and exchange accounts).
   CopySettingsFrom(other, settingsFlag);
   if (!takeHeaders) {
     m_properties.Intestazione1 = header1;

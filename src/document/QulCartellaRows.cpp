@@ -128,6 +128,7 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
     GetMsgMgr()->AddMsgIdUnit(table, StringIds::kMsgProtectedRows);
     return false;
   }
+  if (m_action != nullptr && !m_action->CanDeleteRows(table->GetId(), firstRow, lastRow)) return false;
   IProgress& progress = GetProgress();
   progress.Begin(2 * (lastRow - firstRow), kDeleteRowsTextId);
   std::unique_ptr<PassoUndo> step;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/DateUtil.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ unsigned TipoDato::GetTableErrorMessageId(int code) {
     case kErrNotNumeric: return 3026;
     case kErrInvalidTime: return 3025;
     case kErrRowTooLong: return 3030;
+    case kErrTooManyDecimals: return StringIds::kMsgTypedDecimals;
     default: return 3010;
   }
 }

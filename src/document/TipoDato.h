@@ -50,6 +50,9 @@ class TipoDato {
   static constexpr int kErrNotNumeric = 8;
   static constexpr int kErrInvalidTime = 9;
   static constexpr int kErrRowTooLong = 10;
+  // A typed or pasted number with more decimals than the column holds: it
+  // would be rounded (NormalizePastedCell).
+  static constexpr int kErrTooManyDecimals = 11;
 
   // String id of "Yes", the display form of a checked box.
   static constexpr unsigned kYesTextId = 3450;

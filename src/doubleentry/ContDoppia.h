@@ -292,6 +292,7 @@ class ContDoppia : public ContBase {
   // The typed AmountCurrency, then currency, rate and Amount from the
   // accounts' currency.
   bool RecomputeFromCurrencyAmount(int row, const CStringW& text);
+  bool ConvertChangedRowToBasic(int rowIndex, Riga& row) override;
 
   // --- Completion lists (ContDoppiaSmartFill.cpp) ---
   bool HasSmartFill(int table, int row, int column) override;

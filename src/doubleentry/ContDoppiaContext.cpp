@@ -155,6 +155,12 @@ bool ContDoppia::ComputeRateFromAmount(int row, const CStringW& text) {
     return false;
   } else {
     ComputeExchangeRate(r.tableMultiplier, r.amountCurrency, amount, rate);
+    // A zero amount (or none in currency) gives no rate: the row keeps
+    // its amounts, as a rate typed as zero does.
+    if (rate.IsEmpty() || rate.ToDecimal().Sign() <= 0) {
+      GetMsgMgr()->AddMsgId(table, text, id::kMsgRateNotPositive, row, kExchangeRate);
+      return false;
+    }
   }
   copy.SetField(kAmount, amount);
   copy.SetField(kExchangeMultiplier, r.tableMultiplier);
@@ -175,6 +181,11 @@ bool ContDoppia::ComputeAmountFromRate(int row, const CStringW& text) {
     rate = CStringW(u"1");
     BasicFromCurrencyAmount(r.amountCurrency, amount);
   } else if (r.currencyNotFound) {
+    return false;
+  } else if (rate.IsEmpty()) {
+    // A rate of zero converts nothing: refused as typing it is, the base
+    // amount kept.
+    GetMsgMgr()->AddMsgId(table, text, id::kMsgRateNotPositive, row, kExchangeRate);
     return false;
   } else {
     Riga rateRow;
@@ -235,5 +246,27 @@ bool ContDoppia::RecomputeFromCurrencyAmount(int row, const CStringW& text) {
     copy.RemoveField(column);
   }
   CalculateBasicAmount(copy, r);
+  // A currency without a rate row converts nothing: the row keeps its
+  // amounts rather than losing its base amount.
+  if (copy.values.GetFieldView(kAmount).empty() && !copy.values.GetFieldView(kAmountCurrency).empty()) {
+    GetMsgMgr()->AddMsgId(table, TransactionCurrency(copy, r), id::kMsgCurrencySymbolNotFound, row,
+                          kExchangeCurrency);
+    return false;
+  }
   return GetFile()->ReplaceRow(table, row, copy);
+}
+
+bool ContDoppia::ConvertChangedRowToBasic(int rowIndex, Riga& row) {
+  TipoMovDoppia r;
+  ReadTransactionRow(rowIndex, row, r);
+  Riga converted(row);
+  converted.RemoveField(kAmount);
+  CalculateBasicAmount(converted, r);
+  if (converted.values.GetFieldView(kAmount).empty() && !converted.values.GetFieldView(kAmountCurrency).empty()) {
+    GetMsgMgr()->AddMsgId(GetTransactions(), TransactionCurrency(converted, r), id::kMsgCurrencySymbolNotFound,
+                          rowIndex, kExchangeCurrency);
+    return false;
+  }
+  row = std::move(converted);
+  return true;
 }

@@ -255,9 +255,13 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     }
   }
 
+  // A row whose currency is not the currency of one of its accounts posts
+  // on neither: the other side alone would put the book out of balance by
+  // the whole amount. The row stays in error, named by its message.
+  const bool currencyDiffers = r.debit.currencyDiffers || r.credit.currencyDiffers;
   for (TipoMovDoppia::Account* side : {&r.debit, &r.credit}) {
     if (side->row < 0) continue;
-    if (side->notFound || side->currencyDiffers || side->vatNotInBasic) {
+    if (side->notFound || side->currencyDiffers || side->vatNotInBasic || currencyDiffers) {
       side->error = true;
     } else {
       side->posts = true;

@@ -303,8 +303,14 @@ class CStringWBase {
   // deletes the locale's thousands marks where they group three digits of
   // the whole part, then normalises; a mark anywhere else refuses the text:
   // false, the text left as typed.
+  // The normalised text must then be a plain number ("-", digits, one "."):
+  // anything the fixed form would cut ("1.2.3", "1..5", ".5.", "12 EUR")
+  // refuses it the same way.
   [[nodiscard]] bool RemoveThousands();
+  // The decimal mark as "." (NormaliseNumberMarks), then cut to the number
+  // it starts with (TruncateNumber).
   void NormaliseNumberInput();
+  void NormaliseNumberMarks();
   void ConvertFullWidth(char16_t decimalUnit);
   void TruncateNumber();
 
@@ -348,6 +354,13 @@ inline bool operator==(const CStringWBase& a, const char16_t* b) { return a.Equa
 // the texts: the sort compares the values in place, without copying them.
 int CompareTextExact(std::u16string_view a, std::u16string_view b);
 int CompareTextNatural(std::u16string_view a, std::u16string_view b);
+
+// The one reader of a number as written in the fixed form: an optional
+// leading "-", digits and at most one "." with at least one digit, nothing
+// else (no blank, sign after, second point, unit). Every reader of numbers
+// from outside (typed text once normalised, imported text) takes a number
+// only when this holds, so no number is cut to what it starts with.
+bool IsPlainNumberText(std::u16string_view text);
 
 bool IsAlphaW(char16_t unit);
 bool IsAlnumW(char16_t unit);

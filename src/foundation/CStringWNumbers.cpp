@@ -354,7 +354,26 @@ bool ThousandsMarksGroup(std::u16string_view text, char16_t mark) {
 
 }  // namespace
 
+bool IsPlainNumberText(std::u16string_view text) {
+  size_t at = 0;
+  if (at < text.size() && text[at] == u'-') ++at;
+  size_t digits = 0;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    if (IsAsciiDigit(unit)) {
+      ++digits;
+    } else if (unit == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
 bool CStringWBase::RemoveThousands() {
+  const CStringW typed(*this);
   const NumberSeparators separators = CurrentSeparators();
   if (separators.thousands != 0 && separators.thousands != separators.decimal) {
     std::u16string_view view = View();
@@ -366,11 +385,26 @@ bool CStringWBase::RemoveThousands() {
     std::erase(text, separators.thousands);
     if (text.size() != GetLength()) AssignText(*this, text);
   }
-  NormaliseNumberInput();
+  NormaliseNumberMarks();
+  // The number is read whole or not at all: a second decimal mark, a sign
+  // or a unit after the digits would otherwise cut it ("1.2.3" to 1.2).
+  std::u16string_view number = View();
+  while (!number.empty() && number.front() == u' ') number.remove_prefix(1);
+  while (!number.empty() && number.back() == u' ') number.remove_suffix(1);
+  if (!number.empty() && !IsPlainNumberText(number)) {
+    AssignText(*this, std::u16string(typed.View()));
+    return false;
+  }
+  TruncateNumber();
   return true;
 }
 
 void CStringWBase::NormaliseNumberInput() {
+  NormaliseNumberMarks();
+  TruncateNumber();
+}
+
+void CStringWBase::NormaliseNumberMarks() {
   if (IsEmpty()) return;
   const NumberSeparators separators = CurrentSeparators();
   const char16_t decimal = separators.decimal != 0 ? separators.decimal : u'.';
@@ -390,7 +424,6 @@ void CStringWBase::NormaliseNumberInput() {
   if (count == 1 && !IsSymbolUnit(text[lastAt])) text[lastAt] = u'.';
 
   AssignText(*this, text);
-  TruncateNumber();
 }
 
 void CStringWBase::ConvertFullWidth(char16_t decimalUnit) {

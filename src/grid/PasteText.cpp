@@ -183,6 +183,19 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text) {
           CountDigits(original) != CountDigits(value.View())) {
         return TipoDato::kErrNotNumeric;
       }
+      // More decimals than the column holds would be rounded away without a
+      // word ("12.345" stored as 12.35): refused, counted as written, as the
+      // import refuses them.
+      if (value.GetAt(0) != u'=') {
+        std::u16string_view number = value.View();
+        const size_t point = number.find(u'.');
+        if (point != std::u16string_view::npos) {
+          const std::u16string_view fraction = number.substr(point + 1);
+          if (fraction.size() > static_cast<size_t>(std::max(0, type.GetDecimals()))) {
+            return TipoDato::kErrTooManyDecimals;
+          }
+        }
+      }
       break;
     }
     case TipoDato::kDate:

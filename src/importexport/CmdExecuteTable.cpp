@@ -534,7 +534,13 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
     return;
   }
   const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
-  params.document->DeleteRows(table, true, first - 1, count);
+  // The rows are deleted by the rule of the window's Data > Delete rows: a
+  // code transactions still use stays (the kind names it in the log).
+  if (!params.document->DeleteRows(table, true, first - 1, count)) {
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdTableText(u"cmd_p1=") + params.cmd_p1 + CmdTableText(u" (the rows were not deleted)"));
+    return;
+  }
   params.document->RefreshComputedData();
   if (!FinishCommandMoneyCheck(params, check.get())) return;
   if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());

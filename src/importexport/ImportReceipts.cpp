@@ -193,10 +193,8 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
         // "12 EUR"), or with more decimals than the book's amounts, is
         // refused as the text import refuses it: its row stays out.
         const CStringW trimmed = ReceiptText(ReceiptTrim(value.View()));
-        CStringW number = trimmed;
-        number.TruncateNumber();
         const int column = field == receipt::kIncomeField ? incomeColumn : expensesColumn;
-        if (number.View() != trimmed.View() || Decimal::FromText(trimmed).IsSpecial()) {
+        if ((trimmed.HasText() && !IsPlainNumberText(trimmed.View())) || Decimal::FromText(trimmed).IsSpecial()) {
           refusals.Add(line, column, trimmed, TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
           out[static_cast<size_t>(i)] = 1;
           continue;

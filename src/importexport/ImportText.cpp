@@ -764,15 +764,13 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
     case TipoDato::kAmount: {
       CStringW read(value);
       if (mode == 0 || mode == 1) {
-        read.TruncateNumber();
-        if (read.View() != value.View()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+        if (!IsPlainNumberText(read.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
       } else if (read.GetAt(0) != u'=') {
         // Typed text: thousands marks go, the locale's decimal mark
-        // becomes "."; what is left must be a plain number.
-        if (!type.NormalizeInput(read)) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
-        CStringW cut(read);
-        cut.TruncateNumber();
-        if (cut.View() != read.View()) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+        // becomes "."; what is left must be a plain number, read whole.
+        if (!type.NormalizeInput(read) || !IsPlainNumberText(read.View())) {
+          return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+        }
       }
       const std::u16string_view units = read.View();
       const size_t point = units.find(u'.');
@@ -953,7 +951,10 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
         const bool negative = numeric && value.GetAt(0) == u'-';
         kind->PrepareCellInput(tableId, key, value);
         if (negative && value.HasText() && value.GetAt(0) != u'-') value.InsertChar(u'-', 0);
-        if (!kind->CheckCellInput(tableId, key, value)) refusal = TipoDato::GetTableErrorMessageId(-1);
+        refusal = kind->RefuseCellValue(tableId, key, value);
+        if (refusal == 0 && !kind->CheckCellInput(tableId, key, value)) {
+          refusal = TipoDato::GetTableErrorMessageId(-1);
+        }
       }
       int code = TipoDato::kOk;
       if (refusal == 0 && computedWritten) {

@@ -445,6 +445,10 @@ bool ImportaMovimenti::InsertRows() {
 
   BDTabDati* transactions = m_kind.GetTransactions();
   if (transactions == nullptr) return true;
+  // A row without any field (an empty line of the text, which a period
+  // does not drop when no row has a date) is no transaction: it never goes
+  // in, nor makes an undo step of its own.
+  m_rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.IsEmpty(); });
 
   if (m_params.skipExisting && m_rows.GetCount() > 0) {
     // The existing transactions are looked up once; rows of this import are
@@ -647,6 +651,29 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
       refusals.Add(line, kAmountCurrency, row.GetField(kAmountCurrency), StringIds::kMsgBasicAmountMissing);
     }
     return false;
+  }
+  // A row in another currency than one of its accounts (a base-currency
+  // amount on a USD account) posts on neither: read by the book's own row
+  // reader, as the grid reads it.
+  if (kind.GetBaseData().ConMultiDivisa) {
+    // The grid's completion takes the credit account's currency for a row
+    // in the basic currency: a currency written in the file is kept, so a
+    // row it would change is one in another currency than that account.
+    const CStringW writtenCurrency = row.GetField(kExchangeCurrency);
+    if (writtenCurrency.HasText() && !(completed.GetField(kExchangeCurrency) == writtenCurrency)) {
+      refusals.Add(line, kAccountCredit, row.GetField(kAccountCredit), StringIds::kMsgCreditCurrencyDiffers);
+      return false;
+    }
+    TipoMovDoppia record;
+    doubleEntry->ReadTransactionRow(-1, completed, record);
+    if (record.debit.currencyDiffers) {
+      refusals.Add(line, kAccountDebit, row.GetField(kAccountDebit), StringIds::kMsgDebitCurrencyDiffers);
+      return false;
+    }
+    if (record.credit.currencyDiffers) {
+      refusals.Add(line, kAccountCredit, row.GetField(kAccountCredit), StringIds::kMsgCreditCurrencyDiffers);
+      return false;
+    }
   }
   // A multiplier, rate or base amount written otherwise than the book
   // computes them: the row would be read at a rate the other way round, or

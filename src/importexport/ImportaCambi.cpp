@@ -71,7 +71,23 @@ bool ImportaCambi::FromFile() {
   m_rows.RemoveAll();
   m_rows.AppendRows(rates->GetRows(), true);
   source.Close();
-  return Merge();
+  // A rate of zero or below (stored before the rule, or written by another
+  // program) converts no amount the right way round: its row is refused by
+  // its line in the other file and the rate as written.
+  BDTabDati* table = m_kind.GetExchangeRates();
+  int32_t refused = 0;
+  int32_t line = 0;
+  m_rows.RemoveRowsIf([&](Riga& row, int32_t) {
+    ++line;
+    int column = 0;
+    const unsigned refusal = RefuseExchangeRateRow(row, &column);
+    if (refusal == 0) return false;
+    GetMsgMgr()->AddMsgTextAtLine(table, row.GetField(column), GetResString(refusal), line, column, refusal);
+    ++refused;
+    return true;
+  });
+  ReportRowsRefused(table, refused);
+  return Merge() && refused == 0;
 }
 
 bool ImportaCambi::FromText() {
@@ -151,6 +167,13 @@ bool ImportaCambi::ReplaceRates() {
     CStringW reference = row->GetField(rate::kCurrencyReference);
     if (reference.IsEmpty()) reference = baseCurrency;
     Riga imported;
+    // A rate row of the source without a rate leaves the book's rate as it
+    // is, with a word: an empty rate would take the currency's rate away.
+    if (FindExchangeRateRow(m_rows, m_params.date, reference, currency, imported) &&
+        imported.values.GetFieldView(rate::kRate).empty()) {
+      GetMsgMgr()->AddMsgId(table, currency, StringIds::kMsgRateNotPositive, i, rate::kRate);
+      continue;
+    }
     if (FindExchangeRateRow(m_rows, m_params.date, reference, currency, imported) &&
         RateImportMultiplier(imported.values.GetFieldView(rate::kMultiplier)) ==
             RateImportMultiplier(row->values.GetFieldView(rate::kMultiplier))) {

@@ -910,6 +910,16 @@ inline constexpr unsigned kAutoBackupCopySetAside = 21404;    // "The automatic 
 inline constexpr unsigned kMsgOriginalRowGone = 21405;  // "The original row is no longer in its table"
 // The properties' closing date typed before the opening date.
 inline constexpr unsigned kMsgClosingBeforeOpening = 21406;  // "The closing date is before the opening date"
+// A rate row's rate typed, imported or copied as zero or below.
+inline constexpr unsigned kMsgRateNotPositive = 21540;  // "An exchange rate must be greater than zero"
+// A typed or pasted number with more decimals than its column holds.
+inline constexpr unsigned kMsgTypedDecimals = 21541;  // "More decimals than the column holds: ..."
+// Rows of a codes table whose code transactions still name, not deleted.
+inline constexpr unsigned kMsgCodeStillUsed = 21542;  // "The code is still used by transactions: ..."
+// A merge refused: the other file's basic currency differs.
+inline constexpr unsigned kMsgMergeOtherBasicCurrency = 21543;  // "Merge: the other file's basic currency ..."
+// The properties refused: a new basic currency for a book with money in it.
+inline constexpr unsigned kMsgBasicCurrencyInUse = 21544;  // "The basic currency of a book with ..."
 
 // The check of double entry on a book's cells (accounting/MoneyInvariant).
 inline constexpr unsigned kMsgMoneyRowUnbalanced = 21500;  // "Row @1 posts @2 in debit and @3 in credit (VAT included): a difference of @4"

@@ -511,6 +511,41 @@ TEST_F(AccountingFileServices, ACostCentreSettingChangedMarksTheFileForARecheckO
   EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTutto);
 }
 
+// A new basic currency for a book with transactions was taken without a
+// question: every amount then meant another sum and a recheck disputed the
+// saved totals. It is refused with the message, nothing of the sheet is
+// taken and no undo step is made; a book without rows or openings takes it.
+TEST_F(AccountingFileServices, ANewBasicCurrencyIsRefusedForABookWithTransactions) {
+  ScopedInstall<AccountingPropertiesSheet> installSheet(&AnswerSheet);
+  Sheet() = SheetAnswer();
+  Sheet().edit = [](DatiCartella&, DatiBaseConta& data) {
+    data.DivisaBase = W(Utf8(data.DivisaBase) == "USD" ? "EUR" : "USD");
+    data.csAddressCity = W("Lugano");
+  };
+  QulCartella* document = nullptr;
+  ContCassa& kind = MakeBook(document);
+  ASSERT_GT(kind.GetTransactions()->GetRowCount(), 0);
+  const std::string basic = Utf8(kind.GetBaseData().DivisaBase);
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  messages.Clear();
+  EXPECT_FALSE(kind.EditFileProperties(nullptr));
+  EXPECT_EQ(Utf8(kind.GetBaseData().DivisaBase), basic);
+  EXPECT_EQ(Utf8(kind.GetBaseData().csAddressCity), "");
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCount(), steps);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0),
+            "The basic currency of a book with transactions or opening balances cannot be changed; the properties "
+            "were not changed");
+
+  // Without rows and openings the new basic currency is taken.
+  kind.GetTransactions()->GetRows().RemoveAll();
+  for (BDTabDati* table : {kind.GetAccounts(), kind.GetCategories()}) {
+    if (table != nullptr) table->GetRows().RemoveFieldAllRows(account::kOpening);
+  }
+  ASSERT_TRUE(kind.EditFileProperties(nullptr));
+  EXPECT_NE(Utf8(kind.GetBaseData().DivisaBase), basic);
+}
+
 // The list dialog answered with its first choice; records the title.
 class ChoosingFirst : public UnattendedUserDialogs {
  public:

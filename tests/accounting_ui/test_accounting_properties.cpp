@@ -390,6 +390,57 @@ TEST_F(AccountingPropertiesTest, ForeignCurrencyPageOffersProfitAndLossAccountsI
   EXPECT_FALSE(data.CambioValidoDivisaBase);
 }
 
+// On a book without exchange-difference accounts and without a second
+// currency, the Foreign currency page showed the first account (3000
+// Income) and the first currency (USD) as chosen, and OK unchanged stored
+// them. Nothing is shown as chosen and nothing is stored; likewise the VAT
+// page's VAT account.
+TEST_F(AccountingPropertiesTest, PagesStoreNoSettingNobodyChose) {
+  ContBase& kind = NewFile(TipoCartella(100, 130, 100));
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  const char16_t* const chart[][3] = {{u"3000", u"Income", u"4"}, {u"2200", u"VAT due", u"2"}};
+  for (const auto& r : chart) {
+    Riga row;
+    row.SetField(acc::account::kAccount, CStringW(r[0]));
+    row.SetField(acc::account::kDescription, CStringW(r[1]));
+    row.SetField(dbl::account::kBClass, CStringW(r[2]));
+    row.SetField(acc::account::kCurrency, CStringW(u"EUR"));
+    accounts.AppendRow(row, true);
+  }
+  RigaList& rates = kind.GetExchangeRates()->GetRows();
+  rates.RemoveAll();
+  Riga rate;
+  rate.SetField(acc::rate::kCurrency, CStringW(u"USD"));
+  rate.SetField(acc::rate::kCurrencyReference, CStringW(u"EUR"));
+  rates.AppendRow(rate, true);
+
+  DatiBaseConta data = kind.GetBaseData();
+  data.DivisaBase = CStringW(u"EUR");
+  data.ContoUtiliDiCambio.Empty();
+  data.ContoPerditeDiCambio.Empty();
+  data.Divisa2.Empty();
+  data.ContoIva.Empty();
+  std::string shownProfit = "?", shownCurrency = "?";
+  EXPECT_EQ(RunPage<PP_DatiBase_Doppia_Multi>(kind, data, [&](PP_DatiBase_Doppia_Multi* page) {
+              shownProfit = static_cast<QComboBox*>(page->GetDlgItem(PP_DatiBase_Doppia_Multi::kProfitAccount)->GetHandle())
+                                ->currentText()
+                                .toStdString();
+              shownCurrency = static_cast<QComboBox*>(page->GetDlgItem(PP_DatiBase_Doppia_Multi::kCurrency2)->GetHandle())
+                                  ->currentText()
+                                  .toStdString();
+            }),
+            IDOK);
+  EXPECT_EQ(shownProfit, "");
+  EXPECT_EQ(shownCurrency, "");
+  EXPECT_EQ(savetest::Utf8(data.ContoUtiliDiCambio), "");
+  EXPECT_EQ(savetest::Utf8(data.ContoPerditeDiCambio), "");
+  EXPECT_EQ(savetest::Utf8(data.Divisa2), "");
+
+  EXPECT_EQ(RunPage<PP_DatiBase_ContBase_Iva>(kind, data, [](PP_DatiBase_ContBase_Iva*) {}), IDOK);
+  EXPECT_EQ(savetest::Utf8(data.ContoIva), "");
+}
+
 // The double entry reads the second currency's current rate into the base
 // data before the sheet copies it; that stays even when the sheet is
 // cancelled.

@@ -348,7 +348,8 @@ TEST(TipoDato, ErrorCodeMessages) {
       {8, 3026, "Must be a numeric value"},
       {9, 3025, "Invalid time"},
       {10, 3030, "Row length has reached maximum allowed: data not saved"},
-      {11, 3010, "Undefined error"},
+      {11, 21541, "More decimals than the column holds: the value would be rounded, it was not taken"},
+      {12, 3010, "Undefined error"},
       {-1, 3010, "Undefined error"},
   };
   for (const auto& c : cases) {
@@ -386,7 +387,8 @@ TEST(TipoDato, NormalizeInput) {
       {"amount in millions", 2, u"1mm", true, "1000000"},
       {"thousands separators", 2, u"1'234'567.50", true, "1234567.50"},
       {"a lone comma is the decimal point", 2, u"1,5", true, "1.5"},
-      {"cut at the first non-number", 2, u"12.5 CHF", true, "12.5"},
+      // Read whole or refused as typed, never cut at the first non-number.
+      {"not cut at the first non-number", 2, u"12.5 CHF", false, "12.5 CHF"},
       {"date with today's defaults", 3, u"15.3.2024", true, "20240315"},
       {"date without separators", 3, u"15032024", true, "20240315"},
       {"year-first ISO date", 3, u"2026-12-31", true, "20261231"},
@@ -415,9 +417,11 @@ TEST(TipoDato, UnreadableDateIsRefusedAsTyped) {
 
 TEST(TipoDato, NormalizeInputReplacesAtMostElevenThousandsMarks) {
   ScopedLocaleInfo locale(SwissValues());
-  CStringW text(u"1mmmmmmmmmmmm");  // twelve marks: the last one stays and ends the number
-  EXPECT_TRUE(TipoDato(TipoDato::kAmount).NormalizeInput(text));
-  EXPECT_EQ(Utf8(text), "1" + std::string(33, '0'));
+  // Twelve marks: the last one stays, and the number is refused whole
+  // rather than cut before it.
+  CStringW text(u"1mmmmmmmmmmmm");
+  EXPECT_FALSE(TipoDato(TipoDato::kAmount).NormalizeInput(text));
+  EXPECT_EQ(Utf8(text), "1" + std::string(33, '0') + "m");
 }
 
 TEST(TipoDato, NormalizeInputDateTakesMissingPartsFromToday) {

@@ -388,3 +388,77 @@ TEST_F(ContextTest, VatCodeListOfAnAccount) {
   EXPECT_EQ(list("v"), (Items_{"V8=V8|Purchases 8%", "V2=V2|Purchases 2.5%"}));
   EXPECT_EQ(list("sales"), (Items_{"D8=D8|Sales 8%"}));
 }
+
+// F6 "add the VAT" in a book with VAT and foreign currencies changes the
+// amount in currency and converts the new amount at the row's rate: the
+// base amount is never left empty, and debit and credit move by the gross.
+TEST_F(ContextTest, AddVatInAForeignCurrencyBookConvertsTheBaseAmount) {
+  ContDoppia& kind = Books(TipoCartella(100, 130, 100));
+  ASSERT_NE(kind.GetVatCodes(), nullptr);
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, "V10"}, {acc::vatcode::kVatRate, "10.00"},
+                           {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2000"}}),
+                  true);
+  kind.RebuildKeyIndexes(true);
+  BDTabDati* table = kind.GetTransactions();
+  // A sale of 200.00 EUR on the EUR account at 1.05: 190.48 CHF.
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountCredit, W("3000")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  ASSERT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  file->GetUndoHistory().Clear();
+
+  EXPECT_TRUE(F6(dbl::trans::kVatCode, "V10"));
+  EXPECT_EQ(Cell(dbl::trans::kAmountCurrency), "220.00");
+  // 220.00 / 1.05, never empty.
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|209.52");
+  EXPECT_EQ(Balance("1020"), "209.52");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+}
+
+// F6 "calculate the amount in basic currency" at a rate of zero (typed or
+// the cell's) is refused as typing it is: the base amount stays, the user
+// is told. F6 on the amount with zero (no rate to compute) likewise.
+TEST_F(ContextTest, BasicAmountAtARateOfZeroIsRefusedAndTheAmountKept) {
+  ContDoppia& kind = Books(TipoCartella(100, 120, 100));
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  ASSERT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  file->GetUndoHistory().Clear();
+  struct Case {
+    int column;
+    const char* text;
+  };
+  for (const Case& c : {Case{dbl::trans::kExchangeRate, "0"}, Case{dbl::trans::kExchangeRate, "0.000"},
+                        Case{dbl::trans::kExchangeRate, ""}, Case{dbl::trans::kAmount, "0"}}) {
+    SCOPED_TRACE(std::to_string(c.column) + " " + c.text);
+    messages.Clear();
+    EXPECT_FALSE(F6(c.column, c.text));
+    EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+    EXPECT_EQ(Balance("1020"), "190.48");
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Text(0), "An exchange rate must be greater than zero");
+  }
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
+// F6 on the amount in currency of a row whose currency has no rate row
+// keeps the row's base amount and names the currency.
+TEST_F(ContextTest, NewCurrencyAmountWithoutARateKeepsTheBaseAmount) {
+  ContDoppia& kind = Books(TipoCartella(100, 120, 100));
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  ASSERT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  kind.GetExchangeRates()->GetRows().RemoveAll();
+  kind.RebuildKeyIndexes(true);
+  messages.Clear();
+  EXPECT_FALSE(F6(dbl::trans::kAmountCurrency, "300"));
+  EXPECT_EQ(Cell(dbl::trans::kAmountCurrency), "200.00");
+  EXPECT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "Currency symbol not found");
+  EXPECT_EQ(messages.Item(0), "EUR");
+}

@@ -227,7 +227,11 @@ TEST_F(MoneyCheckTest, AnAccountTakenAwayUnderItsRowsIsNamed) {
   kind.RecheckAll();
   MoneyCheck check(kind);
   ASSERT_EQ(Utf8(kind.GetAccounts()->GetRows().GetAt(5)->GetField(account::kAccount)), "3000");
-  kind.GetFile()->DeleteRows(kind.GetAccounts(), false, 5, 1);
+  // Data > Delete rows and deletelines refuse it before anything changes;
+  // a path that takes the row away all the same is named by the check.
+  EXPECT_FALSE(kind.GetFile()->DeleteRows(kind.GetAccounts(), false, 5, 1));
+  kind.GetAccounts()->GetRows().DeleteRow(5);
+  kind.RebuildKeyIndexes(true);
   EXPECT_FALSE(check.Finish(kind));
   EXPECT_NE(Texts().find("Money check: account 3000 is gone while 1 transactions still name it"),
             std::string::npos)

@@ -274,6 +274,48 @@ TEST_F(GridTypingTest, AmountsAreRefusedAsTyped) {
   EXPECT_EQ(Cell(0, amount), "200.00");
 }
 
+// An amount with more decimals than the book's amounts hold was rounded
+// without a word ("12.345" stored as 12.35, "1234,567" as 1234.57 under a
+// comma locale). It is refused quoting what was typed, and the cell keeps
+// its value; the decimals are counted as written, as the import counts
+// them. A number with a second decimal mark is refused whole rather than
+// cut at it.
+TEST_F(GridTypingTest, AmountsWithMoreDecimalsThanTheBookAreRefusedNotRounded) {
+  const int amount = dbl::trans::kAmount;
+  struct Case {
+    char16_t thousands;
+    char16_t decimal;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {u',', u'.', "12.345", "\"12.345\" More decimals than the column holds: the value would be rounded, it was not taken"},
+      {u'.', u',', "1234,567", "\"1234,567\" More decimals than the column holds: the value would be rounded, it was not taken"},
+      {u'.', u',', "1.234,567", "\"1.234,567\" More decimals than the column holds: the value would be rounded, it was not taken"},
+      {u',', u'.', "1.2.3", "\"1.2.3\" Must be a numeric value"},
+      {u',', u'.', ".5.", "\".5.\" Must be a numeric value"},
+      {u',', u'.', "12.340", "\"12.340\" More decimals than the column holds: the value would be rounded, it was not taken"},
+  };
+  Show(acc::table::kTransactions);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    LocaleInfo::Values separators;
+    separators.thousands = c.thousands;
+    separators.decimal = c.decimal;
+    const ScopedLocaleInfo locale(separators);
+    TypeInto(0, amount, c.decimal == u'.' ? "10.50" : "10,50");
+    ASSERT_EQ(Cell(0, amount), "10.50");
+    TypeInto(0, amount, c.typed);
+    EXPECT_EQ(Cell(0, amount), "10.50");
+    EXPECT_EQ(Newest(), std::string("[Transactions : Row 1, Column Amount] ") + c.message);
+  }
+  LocaleInfo::Values separators;
+  separators.thousands = u',';
+  separators.decimal = u'.';
+  const ScopedLocaleInfo locale(separators);
+  TypeInto(0, amount, "12.34");
+  EXPECT_EQ(Cell(0, amount), "12.34");
+}
+
 // A newcomer types the accounts first and their groups after them: a Gr
 // that names a group not typed yet marks its row and is said once for the
 // row in the messages, without a modal box at each committed cell; once the

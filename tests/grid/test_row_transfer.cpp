@@ -308,6 +308,60 @@ TEST_F(RowTransferTest, TypedFormRefusesAThousandsMarkThatGroupsNoThreeDigits) {
   }
 }
 
+// In the typed form a number is read whole or its row is refused: a second
+// decimal mark ("1.2.3", "1..5", ".5.") cut the number at it (1.20, 1.00,
+// 0.50), error code 0, under en_US, the C locale and de_DE alike. Each such
+// row is refused by its line with the number as written; the others come in.
+TEST_F(RowTransferTest, TypedFormRefusesANumberWithASecondDecimalMark) {
+  struct Case {
+    const char* name;
+    char16_t thousands;
+    char16_t decimal;
+    int kind;
+    const char* text;
+    std::vector<std::string> kept;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {"en_US, ASCII", u',', u'.', 2,
+       "Description,Amount\r\nA,1.2.3\r\nB,12.3.4\r\nC,1..5\r\nD,.5.\r\nE,12.50\r\nF,-.5\r\n",
+       {"12.50", "-0.50"}, {"1.2.3", "12.3.4", "1..5", ".5."}},
+      {"C locale, ASCII", 0, u'.', 2,
+       "Description,Amount\r\nA,1.2.3\r\nC,1..5\r\nD,.5.\r\nE,7\r\n",
+       {"7.00"}, {"1.2.3", "1..5", ".5."}},
+      {"de_DE, CSV", u'.', u',', 3,
+       "Description;Amount\r\nA;\"1,2,3\"\r\nB;1,,5\r\nC;1.234,50\r\n",
+       {"1234.50"}, {"1,2,3", "1,,5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocaleInfo::Values separators;
+    separators.thousands = c.thousands;
+    separators.decimal = c.decimal;
+    separators.listSeparator = u';';
+    const ScopedLocaleInfo locale(separators);
+    BDTabDati* table = AddTable(kTableId + c.kind, "Items", "Items");
+    messages.Clear();
+    RowTransferWrite(Path("typed.txt"), c.text);
+    DefStrutDatiExport settings;
+    settings.nrTipoTesto = c.kind;
+    settings.csNomeFile = W(Path("typed.txt").c_str());
+    int error = -1;
+    ASSERT_TRUE(ImportRowsFromText(file, *table, settings, error));
+    EXPECT_EQ(error, CmdError::kRowsRefused);
+    std::vector<std::string> kept;
+    for (int32_t i = 0; i < table->GetRowCount(); ++i) kept.push_back(Utf8(table->GetRows().GetAt(i)->GetField(kAmount)));
+    EXPECT_EQ(kept, c.kept);
+    std::vector<std::string> refused;
+    for (size_t i = messages.GetCount(); i-- > 0;) {
+      EXPECT_EQ(messages.GetMessage(i)->GetColumn(), kAmount);
+      EXPECT_EQ(Utf8(messages.GetMessage(i)->GetText()), "Must be a numeric value");
+      refused.push_back(Utf8(messages.GetMessage(i)->GetItem()));
+    }
+    EXPECT_EQ(refused, c.refused);
+    file.RemoveUnitsWithId(kTableId + c.kind);
+  }
+}
+
 // A header name that is no column of the table ("Amout"), or a header read
 // with the wrong separator (one name "Description;Amount"), put the values
 // nowhere: the rows came in without their amounts, or empty, error code 0.

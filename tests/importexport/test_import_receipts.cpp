@@ -579,6 +579,18 @@ TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240109||Good|1000||1236.50"}));
 }
 
+// Every data row refused and an empty line in the text: the empty line
+// went in as an empty row, an undo step of its own. Nothing goes in.
+TEST_F(ReceiptAmountTest, AnEmptyLineIsNoRowWhenEveryRowIsRefused) {
+  ContBase& kind = MakeDoubleEntryBook();
+  EXPECT_FALSE(ImportBankText(kind, "2024-01-05\tComma\t12,50\t\n\n2024-01-06\tLetters\tabc\t\n"));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L1:1352:12,50:Must be a numeric value",
+                                                      "3026:L3:1352:abc:Must be a numeric value",
+                                                      "20069:-1:0::Not imported, rows refused: 2"}));
+  EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+}
+
 // An amount with more decimals than the book's amounts is refused with its
 // line, never rounded (half to even or otherwise); a date the detected
 // pattern cannot read refuses its row.

@@ -211,16 +211,17 @@ TEST_F(MoneyPaths, DeleteLinesRefusesLockedRows) {
   EXPECT_EQ(LineCount(), "LineCount\t2\r\n");
 }
 
-// Deleting an account that transactions still post to is refused by the
-// money check: exit 20, the book not saved, the account named.
+// Deleting an account that transactions still post to is refused before
+// anything is deleted, by the rule the window's Data > Delete rows follows:
+// exit 10, the book not saved, the account named.
 TEST_F(MoneyPaths, DeleteLinesOfAnAccountWithTransactionsIsRefused) {
   MakeBook(TipoCartella(100, 100, 100));
   std::string log;
   CmdExecute_param params = RunSaving("cmd=deletelines cmd_table=Accounts cmd_p1=3 cmd_p2=1", log);
-  EXPECT_EQ(params.errorCode, 20);
+  EXPECT_EQ(params.errorCode, 10);
   EXPECT_FALSE(params.bookSaved);
-  EXPECT_NE(log.find("Money check: account 3000 is gone while 2 transactions still name it"),
-            std::string::npos)
+  EXPECT_EQ(U8(params.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_p1=3 (the rows were not deleted)");
+  EXPECT_NE(log.find("\"3000\" The code is still used by transactions: the rows were not deleted"), std::string::npos)
       << log;
   EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), "-350.50");
 }

@@ -29,6 +29,7 @@
 #include "importexport/ui/ImportOptionsDialogs.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/ui/ControlHelpers.h"
 #include "test_import_ui_support.h"
@@ -165,4 +166,70 @@ TEST_F(RatesCommandTest, RatesOfTheChosenDateComeFromTheOtherFileWithOneUndoStep
   // Edit > Undo.
   ASSERT_TRUE(file->GetUndoHistory().Undo());
   EXPECT_EQ(RatesCommandRows(*kind->GetExchangeRates()), (std::vector<std::string>{"EUR||1|1.05|"}));
+}
+
+// A rate-history source whose rate is zero or below (-1.25) was taken: the
+// book's EUR rate became -1.25 with no message. The row is refused by its
+// line in the other file, the book's rates stay and no undo step is made.
+TEST_F(RatesCommandTest, ARateOfZeroOrBelowFromTheOtherFileIsRefused) {
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 120, 100), [](ContBase& kind) {
+    kind.GetBaseData().DivisaBase = CStringW(u"CHF");
+    SetRatesCommandRows(*kind.GetExchangeRates(), {{u"EUR", u"", u"1", u"1.05", u""}});
+  });
+  ASSERT_NE(books->kind, nullptr);
+  {
+    DatiNuovaCartella params(TipoCartella(100, 120, 100));
+    params.language = 0;
+    std::unique_ptr<QulCartella> other = CreateDocumentForType(params);
+    ASSERT_TRUE(other != nullptr && other->InitNewFile());
+    auto* otherKind = dynamic_cast<ContBase*>(other->GetAction());
+    SetRatesCommandRows(*otherKind->GetExchangeRates(), {{u"EUR", u"CHF", u"1", u"-1.25", u""}});
+    ASSERT_TRUE(other->SaveAs(CStringW::FromStdUtf8(books->home.Root() + "/rates.ac2"), false, false));
+  }
+  ASSERT_TRUE(InstallAccountingUi());
+  ASSERT_TRUE(InstallImportExportUi());
+  m_previousViews = SetDataViewMaker(
+      [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
+  InstallGridUi();
+  books->document.reset();
+  app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", books->path});
+  ASSERT_TRUE(app->StartAndRunTimer());
+  QulCartella* file = GetListaCartelle()->GetDocumentAt(0);
+  auto* kind = dynamic_cast<ContBase*>(file->GetAction());
+  ASSERT_NE(kind, nullptr);
+  QulDataWindow* window = GetWindowManager().GetWindows()[0];
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+  GetMsgMgr()->Clear(true);
+
+  QTimer timer;
+  timer.setInterval(5);
+  QWidget* last = nullptr;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == last) return;
+    last = modal;
+    OWL::TWindow* dialogWindow = OWL::TWindow::GetWindowPtr(modal);
+    if (auto* choose = dynamic_cast<Dlg_ImportaFile*>(dialogWindow)) {
+      PressDlgButton(*choose, Dlg_ImportaFile::kRates);
+      ImportUiSelectRow(*choose, Dlg_ImportaFile::kSourceList, 0);
+      SetDlgItemString(choose, Dlg_ImportaFile::kFileName, CStringW(u"rates.ac2"));
+      PressDlgButton(*choose, IDOK);
+    } else if (auto* options = dynamic_cast<Dlg_ImportaCambi*>(dialogWindow)) {
+      PressDlgButton(*options, IDOK);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      box->accept();
+    } else if (auto* dialog = dynamic_cast<OWL::TDialog*>(dialogWindow)) {
+      dialog->EndDialog(IDOK);
+    } else {
+      modal->close();
+    }
+  });
+  timer.start();
+  window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+  timer.stop();
+
+  EXPECT_EQ(RatesCommandRows(*kind->GetExchangeRates()), (std::vector<std::string>{"EUR||1|1.05|"}));
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
+  const std::string said = Utf8(GetMsgMgr()->GetAllText());
+  EXPECT_NE(said.find("\"-1.25\" An exchange rate must be greater than zero"), std::string::npos) << said;
 }

@@ -196,7 +196,17 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
 
   r.CompletePostings(row, data.ConIva);
 
+  // The refund of a sale (an expense with a due code, whose split turned
+  // the VAT: it is stored positive) carries its VAT the other way round to
+  // the code's: a credit note, whose VAT posts and balances the row the
+  // other way.
+  if (data.ConIva && r.postsVat) {
+    const std::u16string_view posted = row.GetFieldView(acc::trans::kVatPosted);
+    r.vatCreditNote = r.vatSignReversed2 && !posted.empty() && posted.front() != u'-';
+  }
   const bool due = !views[8].empty();
+  // The way the posted VAT balances the row.
+  const bool vatLessens = due != r.vatCreditNote;
   if (data.ConIva && r.postsVat) {
     if (!r.vatCodeNoWarning &&
         (r.vatAccountCode == r.accountCode || r.vatAccountCode == r.categoryCode)) {
@@ -224,7 +234,7 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
   };
   addUnits(r.accountFound, r.accountAmount, r.accountAmountNegative);
   addUnits(r.categoryFound, r.categoryAmount, categoryNegative);
-  addUnits(r.postsVat, r.vatPosted, due);
+  addUnits(r.postsVat, r.vatPosted, vatLessens);
   if (exact) {
     FormatAmountUnits(units, format.decimals, r.balance);
   } else {
@@ -233,7 +243,7 @@ bool ContCassa::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovCassa& 
     if (r.categoryFound) balance += Signed(r.categoryAmount, categoryNegative);
     if (r.postsVat) {
       const Decimal vat = Decimal::FromText(r.vatPosted);
-      if (due) {
+      if (vatLessens) {
         balance -= vat;
       } else {
         balance += vat;
@@ -325,6 +335,7 @@ bool ContCassa::ComputeDerivedAmounts(Riga& row) {
   bool forced = false;
   if (GetBaseData().ConIva) {
     DatiIvaMovimento split(this);
+    split.refundTurnsVat = true;
     if (split.Apply(row, amount)) {
       const bool negative = amount.GetAt(0) == u'-';
       const bool sameSign = (split.postedVat.GetAt(0) == u'-') == negative;

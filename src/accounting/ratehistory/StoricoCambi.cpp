@@ -2,6 +2,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/ExchangeRateLookup.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
 #include "document/FileKindFactory.h"
@@ -108,6 +109,10 @@ bool StoricoCambi::CreateTables() {
 
 void StoricoCambi::PrepareCellInput(int table, int, CStringWBase& text) {
   if (table == TableIds::kExchangeRates) text.TrimCharBoth(u' ');
+}
+
+unsigned StoricoCambi::RefuseCellValue(int table, int column, const CStringWBase& value) {
+  return table == TableIds::kExchangeRates ? RefuseExchangeRateValue(column, value) : 0;
 }
 
 void StoricoCambi::OnCurrentCellChanged(int, int, int) {

@@ -31,6 +31,7 @@ class StoricoCambi : public QulAction {
   bool CreateTables() override;
   // Blanks at both ends of text typed into the rate table are dropped.
   void PrepareCellInput(int table, int column, CStringWBase& text) override;
+  unsigned RefuseCellValue(int table, int column, const CStringWBase& value) override;
   // A history file shows no cell information: the pane is cleared.
   void OnCurrentCellChanged(int table, int row, int column) override;
   int GetMenuId(int n) override;

@@ -114,6 +114,14 @@ void BuildAccountChoices(const ContBase& kind, const SelezioneConti& selection, 
 
 void SetCheck(OWL::TCheckBox* box, bool on) { SetCheckBox(box, on); }
 
+// A setting the book does not have shows as nothing chosen: the list's
+// first entry would otherwise be selected and stored on OK unchanged, a
+// setting nobody chose (an exchange-difference account, a second currency,
+// a VAT account, a basic currency).
+void KeepEmptyChoice(OWL::TComboBox* combo, const ListaContCampo& list, const CStringW& key) {
+  if (combo != nullptr && key.IsEmpty()) SelectComboByKey(combo, list, key);
+}
+
 }  // namespace
 
 // --- The shared base ---
@@ -159,6 +167,7 @@ void PP_DatiBase_ContBase_Base::SetupWindow() {
   AppendCode(m_currencies, m_data.DivisaBase);
   AppendCode(m_currencies, m_data.Divisa2);
   FillComboAndSelect(m_currency, m_currencies, m_data.DivisaBase, false);
+  KeepEmptyChoice(m_currency, m_currencies, m_data.DivisaBase);
   if (m_data.BloccoRegistrazioni_ActualDate.HasText()) m_currency->EnableWindow(false);
 }
 
@@ -307,6 +316,7 @@ PP_DatiBase_ContBase_Iva::~PP_DatiBase_ContBase_Iva() = default;
 void PP_DatiBase_ContBase_Iva::SetupWindow() {
   PP_DatiBaseConta::SetupWindow();
   FillComboAndSelect(m_account, m_accounts, m_data.ContoIva, false);
+  KeepEmptyChoice(m_account, m_accounts, m_data.ContoIva);
   for (TLComboBox* combo : m_costCentres) {
     for (unsigned id : {StringIds::kUseTransactionAmount, StringIds::kUseAmountWithVat, StringIds::kUseAmountWithoutVat}) {
       combo->AddString(GetResString(id));
@@ -320,6 +330,7 @@ void PP_DatiBase_ContBase_Iva::SetupWindow() {
 
 void PP_DatiBase_ContBase_Iva::LoadData() {
   FillComboAndSelect(m_account, m_accounts, m_data.ContoIva, false);
+  KeepEmptyChoice(m_account, m_accounts, m_data.ContoIva);
   const int indexes[3] = {m_data.CC1_RegIva_usaImporto, m_data.CC2_RegIva_usaImporto, m_data.CC3_RegIva_usaImporto};
   for (int i = 0; i < 3; ++i) m_costCentres[i]->SetSelIndex(indexes[i]);
   m_notLoaded = false;
@@ -361,6 +372,9 @@ void PP_DatiBase_Doppia_Multi::SetupWindow() {
   FillComboAndSelect(m_profit, m_accounts, m_data.ContoUtiliDiCambio, false);
   FillComboAndSelect(m_loss, m_accounts, m_data.ContoPerditeDiCambio, false);
   FillComboAndSelect(m_currency, m_currencies, m_data.Divisa2, false);
+  KeepEmptyChoice(m_profit, m_accounts, m_data.ContoUtiliDiCambio);
+  KeepEmptyChoice(m_loss, m_accounts, m_data.ContoPerditeDiCambio);
+  KeepEmptyChoice(m_currency, m_currencies, m_data.Divisa2);
   SetCheck(m_rateFromBasic, m_data.CambioValidoDivisaBase);
 }
 

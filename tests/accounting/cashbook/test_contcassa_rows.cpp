@@ -216,6 +216,48 @@ TEST_F(CashRowsTest, VatSplitBalancesTheRow) {
   EXPECT_EQ(messages.At(0)->GetRow(), 3);
 }
 
+// A refund paid out of the cash with the VAT code of the sale (due VAT)
+// moved the cash by the net amount (55.00 refunded moved 50.00): the cash
+// moves by the amount written, the category by the net, the VAT account by
+// the VAT the other way round to the sale's, and the row balances, in a
+// cash book and an income/expense file; sales and purchases as before.
+TEST_F(CashRowsTest, ARefundOfASaleMovesTheCashByTheAmountWritten) {
+  struct Case {
+    const char* name;
+    int column;
+    const char* code;
+    const char* account;
+    const char* category;
+    const char* vat;
+  } cases[] = {
+      {"refund of a sale", cash::kExpenses, "D", "-55.00", "-50.00", "5.00"},
+      {"sale", cash::kIncome, "D", "55.00", "50.00", "-5.00"},
+      {"purchase", cash::kExpenses, "V", "-55.00", "-50.00", "5.00"},
+  };
+  for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 110, 100)}) {
+    Make(type);
+    Add(kind->GetCategories(), {{acc::account::kAccount, "3000"}});
+    for (const char* code : {"1000", "2200"}) {
+      kind->GetAccounts()->GetRows().AppendRow(MakeRow({{acc::account::kAccount, code}}), true);
+    }
+    kind->GetAccounts()->SetModified(true);
+    Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "V"}, {acc::vatcode::kVatRate, "10"},
+                              {acc::vatcode::kVatAccount, "2200"}});
+    Add(kind->GetVatCodes(), {{acc::vatcode::kVatCode, "D"}, {acc::vatcode::kVatRate, "10"},
+                              {acc::vatcode::kVatAccount, "2200"}, {acc::vatcode::kIsDue, "1"}});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(type.group));
+      Riga row = MakeRow({{kDate, "20240105"}, {c.column, "55.00"}, {cash::kCategory, "3000"}, {kVatCode, c.code}});
+      if (type.group == 110) row.SetField(cash::kAccount, W("1000"));
+      TipoMovCassa r = Read(row);
+      EXPECT_EQ(Text(last.GetField(cash::kAccountAmountField)), c.account);
+      EXPECT_EQ(Text(last.GetField(cash::kCategoryAmountField)), c.category);
+      EXPECT_EQ(Text(last.GetField(kVatPosted)), c.vat);
+      EXPECT_TRUE(r.balance.IsEmpty()) << Text(r.balance);
+    }
+  }
+}
+
 // A row with VAT whose amounts do not balance is an error in a cash book
 // only: an income-and-expense file reads the same difference without the
 // "Transaction balance not at zero" error.
