@@ -295,7 +295,7 @@ namespace {
 std::u16string CommandDateDigits(const CStringW& date) {
   std::u16string digits;
   for (const char16_t unit : date.View()) {
-    if (unit != u'-') digits.push_back(unit);
+    if (unit >= u'0' && unit <= u'9') digits.push_back(unit);
   }
   return digits;
 }
