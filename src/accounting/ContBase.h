@@ -34,6 +34,12 @@
 #include "foundation/CStringW.h"
 #include "foundation/RigaList.h"
 
+// Why an "acc_" command did not do its work, and the text naming it.
+struct AccountingCommandRefusal {
+  CommandRefusal why = CommandRefusal::kNone;
+  CStringW text;
+};
+
 class BDTabDati;
 class ContCampo;
 class ComputedColumns;
@@ -395,10 +401,14 @@ class ContBase : public QulAction {
   void ExecuteCommand(CCmdExecute& executor, CmdExecute_param& params) override;
   // One "acc_" command by name with the command's values; false when the
   // name is not one of them (not handled). The base data end as they were.
-  bool RunAccountingCommand(const CStringW& name, const ContCampoNomeValore& values);
+  // A command that cannot do its work (an account that is not there, a
+  // report file missing) is handled and sets the refusal, when given.
+  bool RunAccountingCommand(const CStringW& name, const ContCampoNomeValore& values,
+                            AccountingCommandRefusal* refusal = nullptr);
   // The external report of the command "acc_externalreport", the table made
-  // set protected; false (not handled) in the base, which has none.
-  virtual bool RunExternalReportCommand(ProspettoParam& record);
+  // set protected; false (not handled) in the base, which has none. No
+  // report made: the refusal says why.
+  virtual bool RunExternalReportCommand(ProspettoParam& record, AccountingCommandRefusal& refusal);
 
   // --- Codes, renaming support and row texts (ContBaseCodes.cpp) ---
   static CStringW StripSegmentColons(const CStringWBase& code);

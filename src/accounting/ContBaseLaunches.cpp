@@ -247,17 +247,41 @@ void ContBase::ExecuteCommand(CCmdExecute& /*executor*/, CmdExecute_param& param
   if (values == nullptr) return;
   CStringW name;
   values->TryGetValue(CStringW(u"cmd"), name);
-  if (RunAccountingCommand(name, *values)) host->SetCommandHandled(params);
+  AccountingCommandRefusal refusal;
+  if (!RunAccountingCommand(name, *values, &refusal)) return;
+  if (refusal.why != CommandRefusal::kNone) {
+    host->SetCommandRefused(params, refusal.why, refusal.text);
+  } else {
+    host->SetCommandHandled(params);
+  }
 }
 
-bool ContBase::RunAccountingCommand(const CStringW& name, const ContCampoNomeValore& values) {
+bool ContBase::RunAccountingCommand(const CStringW& name, const ContCampoNomeValore& values,
+                                    AccountingCommandRefusal* refusal) {
   // A command never changes the file's saved settings: the base data are
   // put back as they were, whatever the command did to them.
   const DatiBaseConta saved(m_baseData);
+  AccountingCommandRefusal ignored;
+  AccountingCommandRefusal& why = refusal != nullptr ? *refusal : ignored;
   bool handled = true;
   if (name == u"acc_accountcard") {
     SchedaConto_Parametri options;
     options.ReadCommandParams(values);
+    // The card of an account that is not there would be an empty card
+    // answered as made.
+    int tableId = 0;
+    int row = -1;
+    if (options.account.IsEmpty()) {
+      why = {CommandRefusal::kInvalidParameter, CStringW(u"cmd_p1 (the account) is missing")};
+      m_baseData = saved;
+      return true;
+    }
+    if (!FindAccount(options.account, tableId, row) || row < 0) {
+      why = {CommandRefusal::kInvalidParameter,
+             CStringW(u"cmd_p1=") + options.account + CStringW(u" (no such account)")};
+      m_baseData = saved;
+      return true;
+    }
     CStringW dateColumn;
     values.TryGetValue(CStringW(u"cmd_p2"), dateColumn);
     int column = 0;
@@ -277,7 +301,7 @@ bool ContBase::RunAccountingCommand(const CStringW& name, const ContCampoNomeVal
   } else if (name == u"acc_externalreport") {
     ProspettoParam options;
     options.ReadCommandParams(values);
-    handled = RunExternalReportCommand(options);
+    handled = RunExternalReportCommand(options, why);
   } else {
     handled = false;
   }
@@ -285,4 +309,6 @@ bool ContBase::RunAccountingCommand(const CStringW& name, const ContCampoNomeVal
   return handled;
 }
 
-bool ContBase::RunExternalReportCommand(ProspettoParam& /*record*/) { return false; }
+bool ContBase::RunExternalReportCommand(ProspettoParam& /*record*/, AccountingCommandRefusal& /*refusal*/) {
+  return false;
+}

@@ -73,6 +73,8 @@ const ContCampoNomeValore* IQulActionHost::GetCommandValues(const CmdExecute_par
 
 void IQulActionHost::SetCommandHandled(CmdExecute_param&) {}
 
+void IQulActionHost::SetCommandRefused(CmdExecute_param&, CommandRefusal, const CStringW&) {}
+
 template <>
 IQulActionHost& DefaultInstalled<IQulActionHost>() {
   return DefaultHost();

@@ -68,6 +68,11 @@ class IFileExporter {
   virtual bool Execute(bool showOptions) = 0;
 };
 
+// Why a file kind's command did not do its work; the command language gives
+// each its error code (a parameter that names nothing it can use, a file it
+// needs that is not there, one that is there but is not what it needs).
+enum class CommandRefusal { kNone, kInvalidParameter, kFileNotFound, kFileNotRead };
+
 // What the base's shared behaviours need of the windows, the exporters and the
 // command interface, which live above the open file. Their own open file, the
 // document manager and the information pane they call directly. The user
@@ -111,6 +116,9 @@ class IQulActionHost {
   virtual const ContCampoNomeValore* GetCommandValues(const CmdExecute_param& params);
   // Marks the command handled by the file's kind; nothing by default.
   virtual void SetCommandHandled(CmdExecute_param& params);
+  // The kind's command did not do its work: handled, with the reason's
+  // error and the text naming what was wrong; nothing by default.
+  virtual void SetCommandRefused(CmdExecute_param& params, CommandRefusal why, const CStringW& text);
 };
 
 // Installs the host (not owned); null restores the default. Answers the

@@ -202,7 +202,7 @@ class ContDoppia : public ContBase {
   BDTabDati* MakeReportOfKind(int sourceTableId, ProspettoParam& record);
   // "acc_externalreport": the external report of Accounts, made protected.
   // Always handled, also when no table could be made.
-  bool RunExternalReportCommand(ProspettoParam& record) override;
+  bool RunExternalReportCommand(ProspettoParam& record, AccountingCommandRefusal& refusal) override;
   // The table of the record's accounting report file copied into a
   // temporary table of the id (columns and views of Accounts, names 5530).
   // The file is opened only through the document manager and closed again
@@ -507,6 +507,8 @@ class ContDoppia : public ContBase {
                           const CStringWBase& amountBasic, CStringWBase& output) const override;
 
  private:
+  // Why the last opening of an external report's structure made none.
+  AccountingCommandRefusal m_externalReportRefusal;
   static const OWL::TResponseTable& Responses();
   void CmKindCommand(unsigned id);
   // Enabled when the host can run the command on this file.

@@ -180,9 +180,24 @@ BDTabDati* ContDoppia::MakeReportOfKind(int sourceTableId, ProspettoParam& recor
   }
 }
 
-bool ContDoppia::RunExternalReportCommand(ProspettoParam& record) {
+bool ContDoppia::RunExternalReportCommand(ProspettoParam& record, AccountingCommandRefusal& refusal) {
+  if (record.csFileProsp.IsEmpty()) {
+    refusal = {CommandRefusal::kInvalidParameter, CStringW(u"cmd_p1 (the accounting report file) is missing")};
+    return true;
+  }
   record.tipoProspetto = kReportExternal;
-  if (BDTabDati* result = MakeReportOfKind(acc::table::kAccounts, record)) result->SetProtected(true);
+  m_externalReportRefusal = {};
+  BDTabDati* result = MakeReportOfKind(acc::table::kAccounts, record);
+  if (result != nullptr) {
+    result->SetProtected(true);
+    return true;
+  }
+  // No report made: the structure's file was not there or not a report (said
+  // by the opening), or the report table could not be made.
+  refusal = m_externalReportRefusal;
+  if (refusal.why == CommandRefusal::kNone) {
+    refusal = {CommandRefusal::kFileNotRead, record.csFileProsp};
+  }
   return true;
 }
 
@@ -191,22 +206,30 @@ BDTabDati* ContDoppia::OpenExternalReport(const ProspettoParam& record, int tabl
   ListaCartelle* documents = GetListaCartelle();
   if (file == nullptr || documents == nullptr) return nullptr;
   const CStringW& given = record.csFileProsp;
-  CStringW path = given;
-  if (!FileExists(path)) {
-    path = file->MakeAbsolutePath(given);
-    if (!FileExists(path)) {
-      GetMsgMgr()->AddMsgIdItemOnly(given, StringIds::kMsgAccountingReportNotFound);
-      return nullptr;
-    }
+  // A relative name is the book's folder's (as the options store it), never
+  // the program's working folder.
+  const CStringW path = file->MakeAbsolutePath(given);
+  if (given.IsEmpty() || !FileExists(path)) {
+    GetMsgMgr()->AddMsgIdItemOnly(given, StringIds::kMsgAccountingReportNotFound);
+    m_externalReportRefusal = {CommandRefusal::kFileNotFound,
+                               path + CStringW(u" (") + GetResString(StringIds::kMsgAccountingReportNotFound) +
+                                   CStringW(u")")};
+    return nullptr;
   }
   // Only the document manager opens it: it refuses what is no file and
   // reads it as a document, never as anything else.
   bool alreadyOpen = false;
   QulCartella* report = documents->OpenFile(path, CStringW(), alreadyOpen, false);
-  if (report == nullptr) return nullptr;
+  if (report == nullptr) {
+    m_externalReportRefusal = {CommandRefusal::kFileNotRead, path};
+    return nullptr;
+  }
   const TipoCartella accountingReport = TipoCartella().SetFileTypeAccountingReport();
   if (!report->GetType().SameKind(accountingReport)) {
     GetMsgMgr()->AddMsgIdItemOnly(report->GetFileName(), StringIds::kMsgNotAccountingReportFile);
+    m_externalReportRefusal = {CommandRefusal::kFileNotRead,
+                               report->GetFileName() + CStringW(u" (") +
+                                   GetResString(StringIds::kMsgNotAccountingReportFile) + CStringW(u")")};
     documents->CloseDocumentUnlessKept(report, alreadyOpen);
     return nullptr;
   }

@@ -292,6 +292,20 @@ CStringW FindInvalidDateParameter(const ContCampoNomeValore& values) {
   return CStringW();
 }
 
+namespace {
+
+// A date parameter (yyyy-mm-dd or yyyymmdd, checked before) as its eight
+// digits, which compare as the dates do.
+std::u16string CommandDateDigits(const CStringW& date) {
+  std::u16string digits;
+  for (const char16_t unit : date.View()) {
+    if (unit >= u'0' && unit <= u'9') digits.push_back(unit);
+  }
+  return digits;
+}
+
+}  // namespace
+
 // --- The executor ---
 
 CCmdExecute::CCmdExecute() : m_last(std::make_unique<CmdExecute_param>()) {}
@@ -400,6 +414,18 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     *m_last = params;
     return;
   }
+  // A period that ends before it begins holds no day: no report of it is
+  // made, and the command says so.
+  const CStringW begin = params.GetValue(u"period_begin");
+  const CStringW end = params.GetValue(u"period_end");
+  if (begin.HasText() && end.HasText() && CommandDateDigits(end) < CommandDateDigits(begin)) {
+    params.SetError(CmdError::kInvalidParameter, ShowCommandOption(CmdText(u"period_end"), end) +
+                                                     CmdText(u" (before ") +
+                                                     ShowCommandOption(CmdText(u"period_begin"), begin) +
+                                                     CmdText(u")"));
+    *m_last = params;
+    return;
+  }
   if (params.cmd == u"set_language") {
     GetLangMgr()->SetLanguageByName(params.cmd_p1);
     Installed<ICmdExecuteHost>::Get().RefreshLanguage();
@@ -436,6 +462,35 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   *m_last = params;
 }
 
+namespace {
+
+// The command line's relative names are the caller's: a file option given
+// as a relative name is made a full path in the current folder before the
+// command runs (the book's folder is not the caller's). A name with ".." is
+// joined to the folder as it stands, for the system to resolve.
+void MakeNamesTheCallers(CmdExecute_param& params) {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  if (error) return;
+  const ContCampo& names = params.namedValues.Names();
+  std::vector<std::pair<CStringW, CStringW>> full;
+  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = names.NextEntry(position)) {
+    CStringW key, value;
+    names.ExtractValue(position, key);
+    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
+    if (value.IsEmpty() || value.View().front() == u'/' || !IsCommandFileOption(params.cmd, key)) continue;
+    // "cmd_file" stays as given: the book is found by the name the user gave
+    // (its messages name it so), resolved in the current folder.
+    if (key == u"cmd_file") continue;
+    full.emplace_back(key, CStringW::FromStdUtf8((here / value.ToStdUtf8()).string()));
+  }
+  for (const auto& [key, value] : full) params.namedValues.SetValue(key, value);
+  params.ReadKnownKeys();
+}
+
+}  // namespace
+
 bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
   if (params.errorCode != 0) return false;  // refused when read
   if (!IsCommandName(params.cmd)) {
@@ -446,7 +501,39 @@ bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
     params.SetError(CmdError::kInvalidParameter, CmdText(u"cmd_file (the book the command works on) is missing"));
     return false;
   }
-  if (!params.fromPeer) return true;
+  // Each command reads its own options: one it does not read would be
+  // dropped without a word, and the command would answer for work it was
+  // not asked to do.
+  const ContCampo& given = params.namedValues.Names();
+  for (int position = given.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = given.NextEntry(position)) {
+    CStringW key;
+    given.ExtractValue(position, key);
+    if (CommandReadsOption(params.cmd, key)) continue;
+    params.SetError(CmdError::kInvalidParameter, key + CmdText(u" (") + params.cmd +
+                                                     CmdText(u" does not read this option)"));
+    return false;
+  }
+  if (params.cmd == u"file_show" && !params.fromPeer) {
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdText(u"cmd=file_show (a window is brought forward only in the running program)"));
+    return false;
+  }
+  if (params.cmd == u"set_language") {
+    if (params.cmd_p1.IsEmpty()) {
+      params.SetError(CmdError::kInvalidParameter, CmdText(u"cmd_p1 (the language's code) is missing"));
+      return false;
+    }
+    if (GetLangMgr()->FindLanguageByCode(params.cmd_p1) == 0) {
+      params.SetError(CmdError::kInvalidParameter,
+                      ShowCommandOption(CmdText(u"cmd_p1"), params.cmd_p1) + CmdText(u" (no language of that code)"));
+      return false;
+    }
+  }
+  if (!params.fromPeer) {
+    if (params.fromCommandLine) MakeNamesTheCallers(params);
+    return true;
+  }
   // Another program's working folder is not the program's: a relative
   // name would name a file of the program's folder. The clients make every
   // name a full path in their own folder before they send it.

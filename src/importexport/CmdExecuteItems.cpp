@@ -118,6 +118,17 @@ bool ReadCommandItem(const CStringWBase& text, CmdExecute_param& params) {
   for (size_t n = 1; n <= item->needed; ++n) {
     if (n >= fields.size() || fields[n].IsEmpty()) return refuse();
   }
+  // A period is given whole or not at all: its begin without its end (or
+  // the end alone) is no period.
+  int periodFields = 0;
+  int periodGiven = 0;
+  for (size_t n = 0; n < item->keys.size(); ++n) {
+    const std::u16string_view key(item->keys[n]);
+    if (key != u"period_begin" && key != u"period_end") continue;
+    ++periodFields;
+    if (n + 2 < fields.size() && fields[n + 2].HasText()) ++periodGiven;
+  }
+  if (periodGiven != 0 && periodGiven != periodFields) return refuse();
   params.handled = false;
   // Every field is a value of its own key: nothing in a field is read as
   // another option. A field left empty sets nothing.

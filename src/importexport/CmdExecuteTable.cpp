@@ -119,6 +119,15 @@ class CmdOptionActionHost : public IQulActionHost {
     return &params.namedValues;
   }
   void SetCommandHandled(CmdExecute_param& params) override { params.handled = true; }
+  void SetCommandRefused(CmdExecute_param& params, CommandRefusal why, const CStringW& text) override {
+    params.handled = true;
+    switch (why) {
+      case CommandRefusal::kNone: return;
+      case CommandRefusal::kInvalidParameter: params.SetError(CmdError::kInvalidParameter, text); return;
+      case CommandRefusal::kFileNotFound: params.SetError(CmdError::kFileNotFound, text); return;
+      case CommandRefusal::kFileNotRead: params.SetError(CmdError::kFileNotRead, text); return;
+    }
+  }
 
  private:
   IQulActionHost* m_next;

@@ -40,34 +40,48 @@ std::string MakeFileOpenRequestText(const std::string& name) {
 }
 
 std::string MakeCommandRequestText(const std::string& text) {
-  const CStringW command = CStringW::FromStdUtf8(text);
+  const CStringW whole = CStringW::FromStdUtf8(text);
+  const auto relative = [](const CStringW& value) { return value.HasText() && value.View().front() != u'/'; };
   const auto absolute = [](const CStringW& value) {
-    if (value.IsEmpty() || value.View().front() == u'/') return value;
     const std::string full = MakeClientFullPath(value.ToStdUtf8());
     return full.empty() ? value : CStringW::FromStdUtf8(full);
   };
+  // The text read as the running program reads it (CCmdExecute::
+  // ExecuteDdeText): one pair of brackets dropped, then an item by its
+  // fields or else a command string by the quoting rule. Only a relative
+  // file name changes; a text without one goes exactly as given.
+  const CStringW command = UnwrapCommandText(whole);
+  const bool wrapped = command.GetLength() != whole.GetLength();
+  CStringW rewritten;
   std::vector<CStringW> fields;
   if (SplitCommandItem(command, fields)) {
     // An item's file is its second field.
-    if (fields.size() < 2 || fields[1].IsEmpty()) return text;
+    if (fields.size() < 2 || !relative(fields[1])) return text;
     fields[1] = absolute(fields[1]);
-    return JoinCommandItem(fields).ToStdUtf8();
+    rewritten = JoinCommandItem(fields);
+  } else {
+    std::vector<CommandOption> options;
+    CStringW problem;
+    // A text the program will refuse goes as it is, to be refused there.
+    if (!ReadCommandString(command, options, problem)) return text;
+    CStringW name;
+    for (const CommandOption& option : options) {
+      if (option.key == u"cmd") name = option.value;
+    }
+    bool changed = false;
+    for (CommandOption& option : options) {
+      if (!IsCommandFileOption(name, option.key) || !relative(option.value)) continue;
+      option.value = absolute(option.value);
+      changed = true;
+    }
+    if (!changed) return text;
+    for (const CommandOption& option : options) {
+      if (rewritten.HasText()) rewritten.Append(CStringW(u" "));
+      rewritten.Append(WriteCommandField(option));
+    }
   }
-  std::vector<CommandOption> options;
-  CStringW problem;
-  // A text the program will refuse goes as it is, to be refused there.
-  if (!ReadCommandString(command, options, problem)) return text;
-  CStringW name;
-  for (const CommandOption& option : options) {
-    if (option.key == u"cmd") name = option.value;
-  }
-  std::string out;
-  for (const CommandOption& option : options) {
-    const CStringW value = IsCommandFileOption(name, option.key) ? absolute(option.value) : option.value;
-    if (!out.empty()) out += ' ';
-    out += WriteCommandOption(option.key, value).ToStdUtf8();
-  }
-  return out;
+  if (wrapped) rewritten = CStringW(u"[") + rewritten + CStringW(u"]");
+  return rewritten.ToStdUtf8();
 }
 
 void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::string& folder,

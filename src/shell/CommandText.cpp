@@ -105,6 +105,18 @@ CStringW WriteCommandOption(const CStringWBase& key, const CStringWBase& value) 
   return option;
 }
 
+CStringW WriteCommandField(const CommandOption& option) {
+  CStringW field;
+  // The reader drops one "-" before a field: a key that begins with one
+  // gets one more.
+  if (!option.key.IsEmpty() && option.key.View().front() == u'-') field.Append(CStringW(u"-"));
+  CStringW whole(option.key);
+  whole.Append(CStringW(u"="));
+  whole.Append(option.value);
+  field.Append(QuoteCommandValue(whole));
+  return field;
+}
+
 CStringW WriteCommandArgument(const CStringWBase& key, const CStringWBase& value) {
   CStringW argument(u"-");
   argument.Append(ShowCommandOption(key, value));
@@ -157,9 +169,8 @@ const std::vector<CommandKey>& CommandKeys() {
       {u"cmd_row", nullptr},
       {u"cmd_pw", nullptr},
       // The file to import, the export's output, the new name of a save.
-      {u"cmd_p1", u"import export file_saveas"},
+      {u"cmd_p1", u"import export file_saveas acc_externalreport"},
       {u"cmd_p2", nullptr},
-      {u"cmd_p3", nullptr},
       {u"cmd_op", nullptr},
       {u"cmd_exit", nullptr},
       {u"cmd_names", nullptr},
@@ -207,6 +218,80 @@ bool IsCommandFileOption(const CStringWBase& command, const CStringWBase& key) {
       start = end + 1;
     }
     return false;
+  }
+  return false;
+}
+
+namespace {
+
+// The options every command reads: its name, its book, the book's password,
+// whether it runs without a window, the log.
+constexpr std::u16string_view kOptionsOfEveryCommand = u"cmd cmd_file cmd_pw cmd_exit log_file";
+
+// Each command with the options its own code reads, blank-separated.
+struct CommandOptionList {
+  const char16_t* command;
+  const char16_t* options;
+};
+
+const std::vector<CommandOptionList>& CommandOptionLists() {
+  static const std::vector<CommandOptionList> lists = {
+      {u"file_open", u"cmd_p1"},
+      {u"file_save", u""},
+      {u"file_saveas", u"cmd_p1"},
+      {u"file_close", u""},
+      {u"file_show", u""},
+      {u"fileinfo", u"cmd_op"},
+      {u"calc_simple", u""},
+      {u"calc_all", u""},
+      {u"get_cell", u"cmd_table cmd_names cmd_row cmd_column cmd_op"},
+      {u"get_line", u"cmd_table cmd_names cmd_row cmd_op"},
+      {u"get_tableinfo", u"cmd_table cmd_names"},
+      {u"get_table", u"cmd_table cmd_names cmd_view cmd_p2 export_include export_op_html export_op_excel "
+                     u"export_op_xml export_op_txt"},
+      {u"import", u"cmd_table cmd_names cmd_p1 cmd_p2 cmd_op"},
+      {u"deletelines", u"cmd_table cmd_names cmd_p1 cmd_p2"},
+      {u"export", u"cmd_table cmd_names cmd_view cmd_p1 cmd_p2 export_ss export_include export_include_ma "
+                  u"export_include_mv export_include_mm export_op_html export_op_excel export_op_xml export_op_txt "
+                  u"export_use_param period_begin period_end period_all vat_op vat_text group_text vat_sort"},
+      {u"get_lasterror", u""},
+      {u"set_language", u"cmd_p1"},
+      {u"acc_accountcard", u"cmd_p1 cmd_p2 cmd_op period_begin period_end period_all"},
+      {u"acc_balanceperiod", u"cmd_p1 period_begin period_end period_all"},
+      {u"acc_vatreport", u"period_begin period_end period_all vat_op vat_text group_text vat_sort"},
+      {u"acc_externalreport", u"cmd_p1 cmd_p2 cmd_op"},
+  };
+  return lists;
+}
+
+// The words of a blank-separated list.
+std::vector<std::u16string_view> ListWords(std::u16string_view list) {
+  std::vector<std::u16string_view> words;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(u' ', start);
+    if (end == std::u16string_view::npos) end = list.size();
+    if (end > start) words.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<CStringW> CommandOptionsOf(const CStringWBase& command) {
+  std::vector<CStringW> options;
+  for (const CommandOptionList& list : CommandOptionLists()) {
+    if (command.View() != list.command) continue;
+    for (const std::u16string_view word : ListWords(kOptionsOfEveryCommand)) options.push_back(TextOf(word));
+    for (const std::u16string_view word : ListWords(list.options)) options.push_back(TextOf(word));
+  }
+  return options;
+}
+
+bool CommandReadsOption(const CStringWBase& command, const CStringWBase& key) {
+  for (const CStringW& option : CommandOptionsOf(command)) {
+    if (option == key) return true;
   }
   return false;
 }

@@ -46,6 +46,9 @@ bool ReadCommandString(const CStringWBase& text, std::vector<CommandOption>& opt
 CStringW QuoteCommandValue(const CStringWBase& value);
 // "key=value" with the value quoted.
 CStringW WriteCommandOption(const CStringWBase& key, const CStringWBase& value);
+// A field of a command string that ReadCommandString reads back as exactly
+// that option, whatever its key holds (a "-" before it, a blank, a quote).
+CStringW WriteCommandField(const CommandOption& option);
 
 // A command-line argument "-key=value" (the value as it is: the argument is
 // one, no quoting needed); ReadCommandArgument reads it back.
@@ -77,6 +80,12 @@ bool IsCommandFileOption(const CStringWBase& command, const CStringWBase& key);
 // The commands of the command language (lower case).
 const std::vector<const char16_t*>& CommandNames();
 bool IsCommandName(const CStringWBase& command);
+
+// The options a command reads (those of every command first: cmd,
+// cmd_file, cmd_pw, cmd_exit, log_file); empty for a name that is no
+// command. An option given that its command does not read is refused.
+std::vector<CStringW> CommandOptionsOf(const CStringWBase& command);
+bool CommandReadsOption(const CStringWBase& command, const CStringWBase& key);
 
 // The desktop's request to open a file: the name in one pair of double
 // quotes (dropped when both are there), every other character part of the

@@ -267,9 +267,15 @@ TEST_F(ProgramCommandLine, FilesThatCannotBeReadAreNotMissing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    for (const char* command : {"-cmd=get_cell", "-cmd=file_save"}) {
-      const ProgramRun run = Quillo({command, "-cmd_file=" + c.path, "-cmd_table=Accounts", "-cmd_row=1",
-                                     "-cmd_column=Description", "-cmd_exit=1"});
+    // Each command with the options it reads.
+    const std::vector<std::vector<std::string>> commands = {
+        {"-cmd=get_cell", "-cmd_table=Accounts", "-cmd_row=1", "-cmd_column=Description"}, {"-cmd=file_save"}};
+    for (const std::vector<std::string>& options : commands) {
+      const std::string& command = options[0];
+      std::vector<std::string> arguments = options;
+      arguments.push_back("-cmd_file=" + c.path);
+      arguments.push_back("-cmd_exit=1");
+      const ProgramRun run = Quillo(arguments);
       EXPECT_EQ(run.code, c.code) << command;
       EXPECT_EQ(run.out, "") << command;
       EXPECT_EQ(run.err, c.err) << command;

@@ -62,11 +62,17 @@ class CmdExecBooks : public ::testing::Test {
   }
 
   // Runs a command string the way another program sends it.
+  // A command line's relative names are its current folder's: these
+  // commands are given from the books' folder, as a script in it gives them.
   CmdExecute_param Run(const std::string& command, bool fromCommandLine = false) {
     CmdExecute_param params;
     params.fromCommandLine = fromCommandLine;
     params.ParseCommandString(CmdW(command.c_str()));
+    std::error_code error;
+    const std::filesystem::path before = std::filesystem::current_path(error);
+    if (fromCommandLine) std::filesystem::current_path(books.dir.Path(), error);
     executor.Execute(params);
+    if (fromCommandLine) std::filesystem::current_path(before, error);
     return params;
   }
 
@@ -236,7 +242,6 @@ TEST(CmdExecuteItems, ReadsShortItemsAsValues) {
        "cmd=acc_accountcard|cmd_file=a.ac2|cmd_p1=1000|period_begin=2026-01-01|period_end=2026-12-31"},
       {"ACC_ACCOUNTCARD;a.ac2;1000", "cmd=acc_accountcard|cmd_file=a.ac2|cmd_p1=1000"},
       {"ACC_VATREPORT;a.ac2;b;e", "cmd=acc_vatreport|cmd_file=a.ac2|period_begin=b|period_end=e"},
-      {"ACC_VATREPORT;a.ac2;;e", "cmd=acc_vatreport|cmd_file=a.ac2|period_end=e"},
       {"ACC_EXTERNALREPORT;a.ac2;n;g", "cmd=acc_externalreport|cmd_file=a.ac2|cmd_p1=n|cmd_p2=g"},
       {"ACC_BALANCEPERIOD;a.ac2;b;e", "cmd=acc_balanceperiod|cmd_file=a.ac2|period_begin=b|period_end=e"},
       {"ACC_RECALCULATESIMPLE;a.ac2", "cmd=calc_simple|cmd_file=a.ac2"},
@@ -302,6 +307,10 @@ TEST(CmdExecuteItems, ReadsShortItemsAsValues) {
       {"GETLINE;f;Accounts", "GETLINE;file;table;row[;XML]"},
       {"TABLEINFO;;Accounts", "TABLEINFO;file;table[;XML]"},
       {"DOC_SAVE", "DOC_SAVE;file"},
+      // A period's end alone, or its begin alone, is no period.
+      {"ACC_VATREPORT;a.ac2;;e", "ACC_VATREPORT;file;begin;end"},
+      {"ACC_BALANCEPERIOD;a.ac2;2026-01-01", "ACC_BALANCEPERIOD;file;begin;end"},
+      {"ACC_ACCOUNTCARD;a.ac2;1000;;2026-01-31", "ACC_ACCOUNTCARD;file;account;begin;end"},
       {"GETCELL;/in/books.ac2;Accounts;2;Balance;x.ac2;Transactions;1;Description",
        "GETCELL;file;table;row;column[;XML][;NOFMT]"},
       {"GETCELL;f;Accounts;1;Balance;XML;XML", "GETCELL;file;table;row;column[;XML][;NOFMT]"},
@@ -475,7 +484,7 @@ TEST_F(CmdExecBooks, LastErrorOfTheExecutor) {
 TEST_F(CmdExecBooks, BadDatesStopTheCommand) {
   for (const char* date : {"2024-13-45", "2024-02-30", "garbage"}) {
     SCOPED_TRACE(date);
-    CmdExecute_param params = Run(std::string("cmd=file_open period_begin=") + date + " cmd_file=" + path, true);
+    CmdExecute_param params = Run(std::string("cmd=acc_vatreport period_begin=") + date + " cmd_file=" + path, true);
     EXPECT_EQ(params.errorCode, 10);
     EXPECT_EQ(CmdU8(params.errorText), "010: COMMAND ERROR:Parameter not valid: period_begin");
     EXPECT_EQ(books.app.Manager().GetCount(), 0);
@@ -696,8 +705,8 @@ TEST_F(CmdExecBooks, ExportsTheFileThroughItsExporterAndATableToAFile) {
   IQulActionHost* previous = SetQulActionHost(&host);
   Run("cmd=export cmd_p2=pdf cmd_p1=out.pdf export_use_param=1 cmd_file=" + path, true);
   SetQulActionHost(previous);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"format 5", "option shellExecute=", "defaults", "load", "p1 out.pdf",
-                                                  "execute"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"format 5", "option shellExecute=", "defaults", "load",
+                                                  "p1 " + books.dir.File("out.pdf"), "execute"}));
 
   const std::string out = books.dir.File("accounts.txt");
   CmdExecute_param table = Run("cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=" + out + " cmd_file=" + path);
@@ -842,7 +851,7 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
     }
   }
   // Execute data far beyond the old 1023 characters is read whole.
-  const std::string longCommand = "cmd=calc_simple cmd_p3=" + std::string(5000, 'z') + " cmd_file=" + path;
+  const std::string longCommand = "cmd=calc_simple cmd_pw=" + std::string(5000, 'z') + " cmd_file=" + path;
   EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
 
   // Closing over the socket keeps unsaved changes.
@@ -884,14 +893,15 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
   struct Case {
     const char* command;
     bool handled;
+    int code;  // an account or report file that is not there is said
   };
   const Case cases[] = {
-      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true},
-      {"cmd=acc_accountcard cmd_p1=9999 cmd_p2=Date", true},
-      {"cmd=acc_balanceperiod period_begin=2026-01-01 period_end=2026-01-31", true},
-      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true},
-      {"cmd=acc_externalreport cmd_p1=missing-report.ac2", true},
-      {"cmd=acc_nothing", false},
+      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true, 0},
+      {"cmd=acc_accountcard cmd_p1=9999 cmd_p2=Date", true, 10},
+      {"cmd=acc_balanceperiod period_begin=2026-01-01 period_end=2026-01-31", true, 0},
+      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true, 0},
+      {"cmd=acc_externalreport cmd_p1=missing-report.ac2", true, 4},
+      {"cmd=acc_nothing", false, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -900,7 +910,7 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
     // or finds anything.
     EXPECT_EQ(params.document, c.handled ? &book : nullptr);
     EXPECT_EQ(params.handled, c.handled);
-    EXPECT_EQ(params.errorCode, c.handled ? 0 : 11);
+    EXPECT_EQ(params.errorCode, c.code);
     EXPECT_EQ(CmdSavedSettings(book), settings);
   }
   // The card of the first command was dated by Date: 1000's card shows its sale.

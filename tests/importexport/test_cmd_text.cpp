@@ -97,6 +97,63 @@ TEST(CmdQuoting, ClientsSendNamesWholeAndFull) {
   EXPECT_EQ(MakeCommandRequestText("GETCELL;/x/a.ac2;Accounts;1;Description"), "GETCELL;/x/a.ac2;Accounts;1;Description");
 }
 
+// The options the running program reads from a text, as it reads it: one
+// pair of brackets dropped, an item by its fields, any other text by the
+// quoting rule; "key=value" lines, or the error.
+std::string ProgramReading(const std::string& text) {
+  CmdExecute_param params;
+  const CStringW command = UnwrapCommandText(TextW(text));
+  if (!ReadCommandItem(command, params)) params.ParseCommandString(command);
+  if (params.errorCode != 0) return TextU8(params.errorText);
+  std::string lines;
+  const ContCampo& names = params.namedValues.Names();
+  for (int at = names.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = names.NextEntry(at)) {
+    CStringW key, value;
+    names.ExtractValue(at, key);
+    params.namedValues.Values().GetField(names.GetEntryKey(at), value);
+    lines += TextU8(key) + "=" + TextU8(value) + "\n";
+  }
+  return lines;
+}
+
+// The client hands on the text the program reads: a text without a relative
+// name goes byte for byte as given, and one with a relative name is read by
+// the program as the same options with that name made full.
+TEST(CmdQuoting, TheClientSendsWhatTheProgramReads) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::vector<std::string> unchanged = {
+      "[GETCELL;/b/x.ac2;Accounts;1;Description]",
+      "[cmd=get_cell cmd_file=/b/x.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Description]",
+      "--cmd=get_cell cmd_file=/b/x.ac2",
+      "CMD=get_cell \"CMD_FILE=/b/x y.ac2\" cmd_row=1",
+      " GETCELL;/b/x.ac2;Accounts;1;Description",
+      "cmd=calc_all cmd_file=\"x.ac2",
+  };
+  for (const std::string& text : unchanged) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(MakeCommandRequestText(text), text);
+  }
+  struct Case {
+    std::string text;
+    std::string relative;  // the relative name in it, made full by the client
+  };
+  const std::vector<Case> cases = {
+      {"[GETCELL;x.ac2;Accounts;1;Description]", "x.ac2"},
+      {"[cmd=get_cell cmd_file=x.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Description]", "x.ac2"},
+      {"-cmd=get_cell -CMD_FILE=\"x y.ac2\" \"-cmd_row=a b\"", "x y.ac2"},
+      {"cmd=get_cell cmd_file=x.ac2 \"cmd_column=A \"\"B\"\"\"", "x.ac2"},
+      {"cmd=acc_externalreport cmd_file=/b/x.ac2 cmd_p1=r.ac2", "r.ac2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string expected = ProgramReading(c.text);
+    const size_t at = expected.find("=" + c.relative + "\n");
+    ASSERT_NE(at, std::string::npos) << expected;
+    expected.replace(at + 1, c.relative.size(), here + "/" + c.relative);
+    EXPECT_EQ(ProgramReading(MakeCommandRequestText(c.text)), expected);
+  }
+}
+
 // A book with VAT: a sale on 10 January, a purchase on 11 January and a
 // sale on 12 January, saved and open in the program.
 class CmdPeriodBooks : public ::testing::Test {

@@ -50,6 +50,38 @@ std::map<int, std::string> DocumentedCodes(const std::string& reference) {
   return codes;
 }
 
+// Each section's options: the line "Options: `a`, `b`." ("none" for no
+// option beyond those every command reads) under "### `name`".
+std::map<std::string, std::set<std::string>> DocumentedOptions(const std::string& reference) {
+  std::map<std::string, std::set<std::string>> options;
+  const std::regex heading(R"(^### `([a-z_]+)`\s*$)");
+  const std::regex name("`([a-z_0-9]+)`");
+  std::istringstream lines(reference);
+  std::string section;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, heading)) {
+      section = match[1];
+      continue;
+    }
+    if (section.empty() || line.rfind("Options: ", 0) != 0) continue;
+    std::set<std::string>& listed = options[section];
+    // The line's names, up to a parenthesis that explains one.
+    std::string names;
+    int depth = 0;
+    for (const char c : line) {
+      if (c == '(') ++depth;
+      if (depth == 0) names.push_back(c);
+      if (c == ')') --depth;
+    }
+    for (auto it = std::sregex_iterator(names.begin(), names.end(), name); it != std::sregex_iterator(); ++it) {
+      listed.insert((*it)[1]);
+    }
+    section.clear();
+  }
+  return options;
+}
+
 // The program's text of a code, "@1" where the code's detail goes; empty
 // for a code without a text.
 std::string ProgramText(int code) {
@@ -80,4 +112,37 @@ TEST(CommandReference, EveryExitCodeIsListedWithTheProgramsText) {
     if (!text.empty()) program[code] = text;
   }
   EXPECT_EQ(documented, program);
+}
+
+// Each command's section lists exactly the options the command reads
+// beyond those every command reads, and the reference names those.
+TEST(CommandReference, EachCommandsOptionsAreListedInItsSection) {
+  const std::string reference = ReadReference();
+  const std::set<std::string> everyCommand = {"cmd", "cmd_file", "cmd_pw", "cmd_exit", "log_file"};
+  EXPECT_NE(reference.find("Every command reads `cmd`, `cmd_file`, `cmd_pw`, `cmd_exit` and `log_file`"),
+            std::string::npos);
+  std::map<std::string, std::set<std::string>> program;
+  for (const char16_t* command : CommandNames()) {
+    const std::vector<CStringW> options = CommandOptionsOf(CStringW(command));
+    std::set<std::string> own;
+    std::set<std::string> shared;
+    for (const CStringW& option : options) {
+      const std::string key = option.ToStdUtf8();
+      EXPECT_TRUE(IsCommandKey(option)) << key;
+      (everyCommand.count(key) != 0 ? shared : own).insert(key);
+    }
+    EXPECT_EQ(shared, everyCommand) << CStringW(command).ToStdUtf8();
+    program[CStringW(command).ToStdUtf8()] = own;
+  }
+  EXPECT_EQ(DocumentedOptions(reference), program);
+}
+
+// Every option key is read by some command: a key no command reads would be
+// refused by each.
+TEST(CommandReference, EveryOptionKeyIsReadBySomeCommand) {
+  for (const CommandKey& key : CommandKeys()) {
+    bool read = false;
+    for (const char16_t* command : CommandNames()) read = read || CommandReadsOption(CStringW(command), CStringW(key.key));
+    EXPECT_TRUE(read) << CStringW(key.key).ToStdUtf8();
+  }
 }

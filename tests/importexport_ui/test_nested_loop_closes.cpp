@@ -301,7 +301,12 @@ class NestedLoopCloses : public ::testing::Test {
         if (up == nullptr || !up->isVisible()) return;
         loop = up;
         // A pop-up menu has no title: the program names its loop "Menu".
-        title = qobject_cast<QMenu*>(up) != nullptr ? std::string("Menu") : up->windowTitle().toStdString();
+        // A message box goes by its question, not its caption (the
+        // program's name).
+        auto* box = qobject_cast<QMessageBox*>(up);
+        title = qobject_cast<QMenu*>(up) != nullptr ? std::string("Menu")
+                : box != nullptr                    ? box->text().split(QLatin1Char('\n')).front().toStdString()
+                                                    : up->windowTitle().toStdString();
         phase = 1;
         CloseBook(closer);
       } else if (phase == 1) {

@@ -46,6 +46,17 @@ QMessageBox::Icon IconOf(unsigned type) {
 
 }  // namespace
 
+CStringW MessageBoxLoopName(const CStringWBase& text, const CStringWBase& caption) {
+  constexpr size_t kLongest = 100;
+  std::u16string_view line = text.View();
+  const size_t end = line.find_first_of(u"\r\n");
+  if (end != std::u16string_view::npos) line = line.substr(0, end);
+  if (line.empty()) return CStringW(caption);
+  std::u16string name(line.substr(0, kLongest));
+  if (line.size() > kLongest) name += u"\u2026";
+  return CStringW(name.c_str());
+}
+
 int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase& caption, unsigned type) {
   QWidget* parent = owner != nullptr ? static_cast<QWidget*>(owner->GetHandle()) : nullptr;
   QMessageBox box(parent);
@@ -70,7 +81,10 @@ int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase&
     if (b.answer == escapeAnswer) box.setEscapeButton(b.button);
   }
   KeepInWorkArea(&box);
-  InNestedLoop(caption, [&box] { return box.exec(); });
+  // The loop is named by what the box says (its first line): the caption is
+  // most often the program's name, which tells a script nothing about what
+  // is open.
+  InNestedLoop(MessageBoxLoopName(text, caption), [&box] { return box.exec(); });
   const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const ButtonAnswer& b : buttons) {
     if (b.button == pressed) return b.answer;

@@ -16,5 +16,9 @@ class TWindow;
 // A modal message box owned by the window (null: no owner); answers the
 // button pressed.
 int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase& caption, unsigned type);
+// The name a box's loop goes by (what a refused command of another program
+// names): the first line of its text, at most 100 characters ("..." after
+// a longer one); the caption when the text is empty.
+CStringW MessageBoxLoopName(const CStringWBase& text, const CStringWBase& caption);
 
 }  // namespace OWL

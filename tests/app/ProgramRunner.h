@@ -1,0 +1,161 @@
+#pragma once
+// The built program run as a script runs it: in a home of its own (settings,
+// user data, runtime folder), without a display, its exit code, standard
+// output and standard error kept.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../common/TempFolder.h"
+
+extern char** environ;
+
+namespace apptest {
+
+inline std::string ReadProgramFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The program's own lines of what it wrote on the standard error: the lines
+// the sanitizer runtimes of a test build add (their "==pid==" reports, which
+// also end the program with an exit code of their own, and their notes on a
+// missing or invalid symbolizer) say nothing about the program and are left
+// out, so that the messages compare exactly on every machine.
+inline std::string ProgramOwnLines(const std::string& err) {
+  std::string own;
+  std::istringstream lines(err);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const bool report = line.size() > 4 && line.compare(0, 2, "==") == 0 &&
+                        line.find_first_not_of("0123456789", 2) == line.find("==", 2) && line.find("==", 2) > 2;
+    const bool symbolizer =
+        line.compare(0, 9, "WARNING: ") == 0 && line.find("external symbolizer") != std::string::npos;
+    if (report || symbolizer) continue;
+    own += line;
+    if (!lines.eof()) own += '\n';
+  }
+  return own;
+}
+
+struct ProgramRun {
+  int code = -1;  // the exit code; -1 when the program did not end by itself
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+// Runs programs in a home of their own (settings, user data, runtime
+// folder), without a display, with their output kept.
+class ProgramRunner {
+ public:
+  ProgramRunner() {
+    std::filesystem::create_directories(m_home.File("config"));
+    std::filesystem::create_directories(m_home.File("data"));
+    std::filesystem::create_directories(m_home.File("run"));
+    ::chmod(m_home.File("run").c_str(), 0700);
+  }
+
+  // The runtime folder of the programs run (their command socket's).
+  std::string RuntimeFolder() const { return m_home.File("run"); }
+
+  // Runs the program to its end; runtimeFolder, when given, replaces the
+  // runner's own as XDG_RUNTIME_DIR.
+  ProgramRun Run(const std::vector<std::string>& arguments, std::chrono::seconds limit = std::chrono::seconds(90),
+                 const std::string& runtimeFolder = std::string()) {
+    const std::string out = m_home.File("out.txt");
+    const std::string err = m_home.File("err.txt");
+    ProgramRun run;
+    const pid_t child = Spawn(arguments, runtimeFolder, out, err);
+    if (child < 0) {
+      run.err = "not started";
+      return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+      const pid_t done = ::waitpid(child, &status, WNOHANG);
+      if (done == child) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        run.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!run.timedOut && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+    run.out = ReadProgramFile(out);
+    run.err = ProgramOwnLines(ReadProgramFile(err));
+    return run;
+  }
+
+  // Settings added to (or, named again, read after) the ones above.
+  std::vector<std::string> extraEnvironment;
+  // The working folder of the programs started next; empty: the test's.
+  std::string workingFolder;
+
+  // Starts the program and leaves it running (its output thrown away); the
+  // caller ends it with Stop.
+  pid_t Start(const std::vector<std::string>& arguments) {
+    return Spawn(arguments, std::string(), "/dev/null", "/dev/null");
+  }
+
+  static void Stop(pid_t child) {
+    if (child <= 0) return;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+
+ private:
+  pid_t Spawn(const std::vector<std::string>& arguments, const std::string& runtimeFolder, const std::string& out,
+              const std::string& err) {
+    std::vector<std::string> environment = {
+        "HOME=" + m_home.Path(),
+        "XDG_CONFIG_HOME=" + m_home.File("config"),
+        "XDG_DATA_HOME=" + m_home.File("data"),
+        "XDG_RUNTIME_DIR=" + (runtimeFolder.empty() ? m_home.File("run") : runtimeFolder),
+        std::string("LSAN_OPTIONS=suppressions=") + QUILLO_LSAN_SUPPRESSIONS + ":print_suppressions=0",
+    };
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH", "QUILLO_RESOURCE_DIR"}) {
+      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copies(arguments);
+    std::vector<char*> argv;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+  }
+
+  TempFolder m_home;
+};
+
+}  // namespace apptest
