@@ -239,7 +239,6 @@ TEST_F(GridStructureTest, OriginalRowAndMessageRowFollowTheRowThroughDeletingAnd
   GetMsgMgr()->BeginUserAction();
   window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
   Command(CommandIds::kGoToOriginalRow);
-  GetMsgMgr()->SetDialog(previousBox);
   EXPECT_EQ(box.shown, 0);
   EXPECT_EQ(Grid()->GetTable()->GetId(), TableIds::kTemporary);
   EXPECT_EQ(Grid()->GetCursor().row, 0);
@@ -252,6 +251,7 @@ TEST_F(GridStructureTest, OriginalRowAndMessageRowFollowTheRowThroughDeletingAnd
   messages.ShowMessageCell(static_cast<int>(count - 1));
   EXPECT_EQ(GetMsgMgr()->GetCount(), count + 1);
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), static_cast<int>(StringIds::kMsgOriginalRowGone));
+  GetMsgMgr()->SetDialog(previousBox);
 }
 
 TEST_F(GridStructureTest, CancelledExtractionChangesNothing) {
