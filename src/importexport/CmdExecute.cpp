@@ -19,6 +19,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "importexport/ImportaBase.h"
 #include "platform/sys/FileWriteDoor.h"
+#include "platform/sys/NestedLoops.h"
 #include "platform/sys/RegularFile.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/AppGlobals.h"
@@ -615,15 +616,32 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
 // Code of a running dialog, box, menu or preview may hold the book, its
 // rows and its views (ListaCartelle::IsInUse): another program's command
 // that would close the book or free or rearrange its rows waits until the
-// window is closed, refused with its name.
+// window is closed, refused with its name. Besides the loops the program
+// counts, what Qt itself shows is asked (sys::ShownWindowName): a menu of the
+// menu bar open in the main loop, a pop-up or modal window Qt runs, the
+// window manager's menu of a window. The user is working there and the next
+// keys are meant for the book on the screen.
 void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   if (!params.fromPeer || params.document == nullptr || params.handled) return;
   const CStringW& cmd = params.cmd;
   if (!(cmd == u"file_close" || cmd == u"deletelines" || cmd == u"import")) return;
   ListaCartelle* documents = GetListaCartelle();
-  if (documents == nullptr || !documents->IsInUse(params.document)) return;
+  if (documents == nullptr) return;
+  CStringW name;
+  if (documents->IsInUse(params.document)) {
+    name = ListaCartelle::InUseName();
+  } else if (sys::NestedLoopDepth() == 0) {
+    // Inside a counted loop its own rule holds (a book the script opened
+    // while the window is up is its own); at the top level anything shown
+    // is something nobody counted.
+    const std::u16string shown = sys::ShownWindowName();
+    if (shown.empty()) return;
+    name = CStringW(shown.c_str());
+  } else {
+    return;
+  }
   params.handled = true;
-  params.SetError(CmdError::kBookInUse, ListaCartelle::InUseName());
+  params.SetError(CmdError::kBookInUse, name);
 }
 
 void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {

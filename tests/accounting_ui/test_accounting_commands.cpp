@@ -136,7 +136,7 @@ TEST_F(AccountingCommandsTest, CashBookMenusComeFromTheLanguageModule) {
       "5018 Search for transaction &difference",
       "-",
       "5011 &Enhanced statement...",
-      "5012 Accounting report...",
+      "5012 &Accounting report...",
       "-",
       "5004 &VAT/Sales tax report...",
       "-",
@@ -167,7 +167,7 @@ TEST_F(AccountingCommandsTest, CashBookMenusComeFromTheLanguageModule) {
 
   // The income-and-expense menus differ only in the report item.
   std::vector<std::string> income = first;
-  income[8] = "5012 Accounting reports...";
+  income[8] = "5012 &Accounting reports...";
   EXPECT_EQ(Items(OWL::TMenu(nullptr, 7012)), income);
   EXPECT_EQ(Items(OWL::TMenu(nullptr, 7013)), second);
 }

@@ -29,7 +29,8 @@
 #   a name from outside goes into its items through OWL::MenuPlainText: a
 #   Qt menu is made only where a TMenu becomes one (the frame's menu bar and
 #   its pop-ups, the pop-up menus, the split button's drop-down) and for the
-#   preview's drop-downs.
+#   preview's drop-downs; the probe of what Qt shows (platform/owl/
+#   NestedLoop.cpp) only reads whether one is on the screen.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -37,7 +38,7 @@ set(rules
   "showDialog = false|shell/MsgMgr.cpp,app/SampleBooks.cpp"
   "SendNotSaid\\(|accounting/ContBaseRowChecks.cpp,accounting/RowMessageRecord.cpp,accounting/RowMessageRecord.h"
   "AddMsg[A-Za-z]*\\(.*GetTableErrorMessageId|importexport/ImportText.cpp"
-  "QMenu|platform/owl/TFrameWindow.cpp,platform/owl/TPopupMenu.cpp,shell/ui/TSplitButton.cpp,report/ui/TApxPreviewWin.cpp"
+  "QMenu|platform/owl/TFrameWindow.cpp,platform/owl/NestedLoop.cpp,platform/owl/TPopupMenu.cpp,shell/ui/TSplitButton.cpp,report/ui/TApxPreviewWin.cpp"
   "RecalculateTable\\(|accounting/ContBaseRowChecks.cpp,accounting/StruTotaliGruppi.cpp,accounting/StruTotaliGruppi.h,accounting/ContBaseStatementTables.cpp,doubleentry/ContDoppiaReportTables.cpp,statements/TabelleMultiPeriodo.cpp")
 set(positionReaders
   "foundation/Riga.cpp,foundation/Riga.h,foundation/RigaList.cpp,foundation/RigaList.h,accounting/RiassuntoIva.cpp,journal/JournalBase.cpp,grid/TableStructure.cpp,importexport/ImportaBase.cpp,importexport/RiprendiCassa.cpp,importexport/ConvToExcel.cpp,importexport/ConvToXml.cpp")

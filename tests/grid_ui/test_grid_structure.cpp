@@ -224,9 +224,22 @@ TEST_F(GridStructureTest, OriginalRowAndMessageRowFollowTheRowThroughDeletingAnd
   ASSERT_EQ(Grid()->GetTable()->GetId(), savetest::kTable);
   EXPECT_EQ(Grid()->GetCursor().row, 2);
 
-  // "Rent" is gone: the Selections table stays, and the messages window says so.
+  // "Rent" is gone: the Selections table stays, and the messages window
+  // says so, with no modal box besides.
+  struct CountingBox : IMsgDialog {
+    int ShowMessage(const TipoMessaggio&, const CStringW&, bool&) override {
+      ++shown;
+      return 1;
+    }
+    int shown = 0;
+  } box;
+  IMsgDialog* previousBox = GetMsgMgr()->GetDialog();
+  GetMsgMgr()->SetDialog(&box);
+  GetMsgMgr()->showDialog = true;
+  GetMsgMgr()->BeginUserAction();
   window->ShowDataUnitAt(TableIds::kTemporary, -1, 0, 0);
   Command(CommandIds::kGoToOriginalRow);
+  EXPECT_EQ(box.shown, 0);
   EXPECT_EQ(Grid()->GetTable()->GetId(), TableIds::kTemporary);
   EXPECT_EQ(Grid()->GetCursor().row, 0);
   ASSERT_NE(GetMsgMgr()->GetMessage(0), nullptr);
@@ -238,6 +251,7 @@ TEST_F(GridStructureTest, OriginalRowAndMessageRowFollowTheRowThroughDeletingAnd
   messages.ShowMessageCell(static_cast<int>(count - 1));
   EXPECT_EQ(GetMsgMgr()->GetCount(), count + 1);
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(), static_cast<int>(StringIds::kMsgOriginalRowGone));
+  GetMsgMgr()->SetDialog(previousBox);
 }
 
 TEST_F(GridStructureTest, CancelledExtractionChangesNothing) {

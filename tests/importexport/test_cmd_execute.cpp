@@ -622,6 +622,66 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
   }
 }
 
+// What the user interface shows without a loop the program counts (a menu
+// of the menu bar open in the main loop, a modal window Qt runs, the window
+// manager's menu) is asked of the interface: while it answers a name,
+// another program's close, row deletion and import are refused with it and
+// the book stays as it was; once nothing is shown the same commands run.
+std::u16string& ShownByTheInterface() {
+  static std::u16string shown;
+  return shown;
+}
+
+std::u16string ShownProbe() { return ShownByTheInterface(); }
+
+TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheInterfaceShowsAMenuOrWindow) {
+  Run("cmd=file_open cmd_file=" + path, true);
+  ASSERT_EQ(books.app.Manager().GetCount(), 1);
+  const auto peer = [&](const std::string& text) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CmdW(text.c_str()));
+    executor.Execute(params);
+    return params;
+  };
+  const auto rows = [&] {
+    return CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13);
+  };
+  const std::string before = rows();
+  sys::SetShownWindowProbe(&ShownProbe);
+  const std::vector<std::string> commands{
+      "cmd=file_close cmd_file=" + path, "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path,
+      "cmd=import cmd_table=Transactions cmd_p1=/nonexistent/none.txt cmd_file=" + path};
+  for (const char16_t* shown : {u"Menu", u"Window menu", u"Print"}) {
+    ShownByTheInterface() = shown;
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(command);
+      const CmdExecute_param answer = peer(command);
+      EXPECT_EQ(answer.errorCode, 19);
+      EXPECT_EQ(CmdU8(answer.errorText),
+                "019: COMMAND ERROR:The book is in use in the window: " + CStringW(shown).ToStdUtf8());
+    }
+    EXPECT_EQ(books.app.Manager().GetCount(), 1);
+    EXPECT_EQ(rows(), before);
+    // The program's own commands and reads are not the other program's.
+    EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+  }
+  // Inside a counted loop its rule holds: a book the script opened there is its own.
+  {
+    sys::NestedLoopScope box(u"Save changes?");
+    ShownByTheInterface() = u"Save changes?";
+    EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 19);
+  }
+  sys::RunTopLevelTasks();
+  ShownByTheInterface().clear();
+  EXPECT_EQ(peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
+  EXPECT_NE(rows(), before);
+  EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(books.app.Manager().GetCount(), 0);
+  sys::SetShownWindowProbe(nullptr);
+}
+
 TEST_F(CmdExecBooks, SaveAsRefusesOddTargetsAndWritesNewNames) {
   Run("cmd=file_open cmd_file=" + path, true);
   CmdExecute_param none = Run("cmd=file_saveas cmd_file=" + path);

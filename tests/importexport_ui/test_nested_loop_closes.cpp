@@ -14,7 +14,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QAbstractEventDispatcher>
+#include <QDialog>
+#include <QMenuBar>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <sys/stat.h>
 
@@ -59,6 +63,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "test_import_ui_support.h"
 
@@ -546,5 +551,133 @@ INSTANTIATE_TEST_SUITE_P(Places, EveryNestedLoop, ::testing::ValuesIn(LoopCaseNa
                            }
                            return name;
                          });
+
+// Menus of the menu bar open in the main loop, and Qt may show a modal
+// window or the window manager its menu without any loop the program counts:
+// the user is working there all the same. Every menu of the book's bar,
+// opened by its Alt+letter, and of the messages window's bar; a modal window
+// Qt shows; the window manager's menu of the frame (as the X server tells
+// it: the keyboard taken by a grab, given back when the menu closes). While
+// each is up another program's close and row deletion are refused naming
+// it, and both books stay as they were; afterwards the close runs.
+class ShownWithoutALoop : public NestedLoopCloses {
+ public:
+  QMenuBar* Bar() {
+    auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+    return frame != nullptr ? frame->findChild<QMenuBar*>() : nullptr;
+  }
+  // The mnemonic letters of the bar's menus, as shown now.
+  std::vector<QChar> Letters() {
+    std::vector<QChar> letters;
+    QMenuBar* bar = Bar();
+    if (bar == nullptr) return letters;
+    for (QAction* action : bar->actions()) {
+      const QString text = action->text();
+      const int at = text.indexOf(QLatin1Char('&'));
+      if (action->isVisible() && action->menu() != nullptr && at >= 0 && at + 1 < text.size()) {
+        letters.push_back(text.at(at + 1).toLower());
+      }
+    }
+    return letters;
+  }
+  std::string DeleteFirstRow() {
+    return Send("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path);
+  }
+  // The refusals while it is shown, then the book as it was.
+  void ExpectRefused(const std::string& name) {
+    EXPECT_EQ(DeleteFirstRow(), "refused: 019: COMMAND ERROR:The book is in use in the window: " + name);
+    EXPECT_EQ(Send("DOC_CLOSE;" + path), "refused: 019: COMMAND ERROR:The book is in use in the window: " + name);
+    ASSERT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path)), book);
+    auto* kind = dynamic_cast<ContBase*>(book->GetAction());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), 2);
+    ExpectOtherKept();
+  }
+  void ActivateFrame() {
+    auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+    frame->activateWindow();
+    PumpUntil([frame] { return QApplication::activeWindow() == frame; }, 1000);
+  }
+};
+
+TEST_F(ShownWithoutALoop, EveryMenuOfTheBarAQtModalAndTheWindowManagersMenuRefuseScriptCloses) {
+  Open();
+  if (HasFatalFailure()) return;
+  auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  ActivateFrame();
+  ASSERT_EQ(QApplication::activeWindow(), frame);
+  const std::vector<QChar> bookLetters = Letters();
+  // File, Edit, Data, Format, Tools, the book's own menus, Window, Help.
+  ASSERT_GE(bookLetters.size(), 6u);
+  std::vector<std::string> opened;
+  for (QChar letter : bookLetters) {
+    SCOPED_TRACE(std::string("Alt+") + letter.toLatin1());
+    window->SetFocus();
+    QTest::keyClick(frame, letter.toLatin1(), Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    opened.push_back(menu->title().toStdString());
+    ExpectRefused("Menu");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(Bar(), Qt::Key_Escape);
+    PumpFor(20);
+    ActivateFrame();
+  }
+  EXPECT_EQ(opened.size(), bookLetters.size());
+
+  // A modal window of Qt's own, with no loop of the program's.
+  {
+    QDialog modal(frame);
+    modal.setWindowTitle(QStringLiteral("Print"));
+    modal.setModal(true);
+    modal.show();
+    ASSERT_TRUE(PumpUntil([&modal] { return QApplication::activeModalWidget() == &modal; }));
+    ExpectRefused("Print");
+    modal.hide();
+    PumpFor(20);
+  }
+
+  // The window manager's menu of the frame: the X server's focus events of
+  // the frame's window, the keyboard taken by its grab and given back.
+  const auto focusEvent = [](uint8_t type, uint8_t mode) {
+    uint8_t event[32] = {};
+    event[0] = type;
+    event[1] = 3;  // NotifyNonlinear
+    event[8] = mode;
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), event, &result);
+  };
+  focusEvent(10, 1);  // FocusOut, NotifyGrab
+  ExpectRefused("Window menu");
+  focusEvent(9, 2);  // FocusIn, NotifyUngrab
+  PumpFor(10);
+
+  // The messages window's bar (File, Tools, Window, Help): its menus too.
+  if (ShBaseClient* client = GetShBaseClient()) client->EvCommand(CommandIds::kMessageWindow, nullptr, 0);
+  ASSERT_TRUE(PumpUntil([this] { return Letters().size() == 4u; }));
+  ActivateFrame();
+  for (QChar letter : Letters()) {
+    SCOPED_TRACE(std::string("messages window, Alt+") + letter.toLatin1());
+    QTest::keyClick(frame, letter.toLatin1(), Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ExpectRefused("Menu");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(Bar(), Qt::Key_Escape);
+    PumpFor(20);
+    ActivateFrame();
+  }
+
+  // Nothing shown: the script's row deletion and close run.
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(DeleteFirstRow(), "processed: ");
+  EXPECT_EQ(Send("DOC_SAVE;" + path), "processed: ");
+  EXPECT_EQ(Send("DOC_CLOSE;" + path), "processed: ");
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path)), nullptr);
+  ExpectOtherKept();
+}
 
 }  // namespace

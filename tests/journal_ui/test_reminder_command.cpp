@@ -400,7 +400,7 @@ TEST_F(ReminderCommandTest, DisabledWithoutAnyGroup) {
   }
   const std::vector<std::string> statements = {"9032 &Enhanced balance sheet...",
                                                "9033 Enhanced balance sheet &by groups ...",
-                                               "5012 Accounting reports...", "5025 &Print Payment Reminders...", "-"};
+                                               "5012 &Accounting reports...", "5025 &Print Payment Reminders...", "-"};
   EXPECT_NE(std::search(items.begin(), items.end(), statements.begin(), statements.end()), items.end())
       << ::testing::PrintToString(items);
   EXPECT_FALSE(Enabled(CommandIds::kPrintPaymentReminders));

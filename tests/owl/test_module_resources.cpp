@@ -167,6 +167,31 @@ TEST(ModuleResources, ShippedMenusHaveOneItemPerMnemonic) {
   EXPECT_GE(modules, 1);
 }
 
+// Every item of every shipped menu has a mnemonic of its own: the keyboard
+// reaches each item by its letter ("Accounting reports..." had none).
+void CollectItemsWithoutMnemonic(const std::vector<OWL::TMenuResourceItem>& items, const std::string& where,
+                                 std::vector<std::string>& missing) {
+  for (const OWL::TMenuResourceItem& item : items) {
+    if (item.kind == OWL::TMenuResourceItem::Kind::Separator) continue;
+    if (Mnemonic(OWL::TMenu::ItemLabel(item.text)) == 0) missing.push_back(where + ": \"" + item.text.ToStdUtf8() + "\"");
+    if (item.kind == OWL::TMenuResourceItem::Kind::Popup) CollectItemsWithoutMnemonic(item.items, where, missing);
+  }
+}
+
+TEST(ModuleResources, ShippedMenusGiveEveryItemAMnemonic) {
+  const OWL::TModuleResources& resources = OWL::TModuleResources::ForModule(GetLangMgr()->GetMainModule());
+  std::vector<std::string> missing;
+  int menus = 0;
+  for (unsigned id = 1; id < 65536; ++id) {
+    const OWL::TMenuResource* menu = resources.FindMenu(id);
+    if (menu == nullptr) continue;
+    ++menus;
+    CollectItemsWithoutMnemonic(menu->items, "menu " + std::to_string(id), missing);
+  }
+  EXPECT_GE(menus, 10);
+  EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
 TEST(ModuleResources, MenuOfTheModuleHasItsItemsAndKeyTexts) {
   const OWL::TMenu menu(nullptr, 3050);  // the current language module
   ASSERT_EQ(menu.GetMenuItemCount(), 3);

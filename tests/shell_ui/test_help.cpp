@@ -17,6 +17,7 @@
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/HHHelp.h"
@@ -95,6 +96,20 @@ std::string CommonKeys(const CStringW& workplace) {
   std::string keys = "app=Quillo60&vno=6.0.8&" + Pair("cty", country) + "&" + Pair("lng", language);
   if (workplace.HasText()) keys += "&" + Pair("wky", workplace);
   return keys;
+}
+
+// The "?" of the "Invalid file format" box (a file that is no book) opens
+// the guide's troubleshooting of a file that does not open, not its contents.
+TEST(HelpProviders, TheInvalidFileFormatBoxOpensTheTroubleshootingOfAFileThatDoesNotOpen) {
+  const SettingsScope settings(9, u"");
+  OpenLog log;
+  SetAppHelpOpener(log.Opener());
+  ASSERT_TRUE(ShowAppHelp(static_cast<int>(StringIds::kMsgInvalidFormat), CStringW(u"Invalid file format")));
+  ASSERT_EQ(log.targets.size(), 1u);
+  EXPECT_TRUE(log.targets[0].ends_with("/enu/help/3059.html")) << log.targets[0];
+  std::ifstream page(log.targets[0].substr(std::string("file://").size()));
+  const std::string text(std::istreambuf_iterator<char>(page), {});
+  EXPECT_NE(text.find("url=troubleshooting.html#a-file-does-not-open"), std::string::npos) << text;
 }
 
 }  // namespace

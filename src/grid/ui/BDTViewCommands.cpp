@@ -73,7 +73,8 @@ bool BDTView::ShowOriginalRow(int row) {
   if (table == nullptr || window == nullptr || table->GetSourceTableId() == 0) return false;
   const int32_t original = table->FindOriginalRow(row);
   if (original < 0) {
-    GetMsgMgr()->AddMsgIdAt(table, StringIds::kMsgOriginalRowGone, row, 0);
+    // Said in the messages window, with its beep: no box to close besides.
+    GetMsgMgr()->ListTypedRowMsgId(table, CStringW(), StringIds::kMsgOriginalRowGone, row, 0);
     return false;
   }
   return window->ShowDataUnitAt(table->GetSourceTableId(), -1, original, -1) != nullptr;

@@ -2,10 +2,15 @@
 // zero-time timer of the application, and guards watch windows over a loop.
 #include "platform/owl/NestedLoop.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdint>
 
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TWindow.h"
@@ -21,9 +26,75 @@ void PostTopLevelTasks() {
   QTimer::singleShot(0, app, [] { sys::RunTopLevelTasks(); });
 }
 
+// The window manager's menu of a window (a right click on its title bar)
+// leaves no pop-up, modal window or loop in Qt: Qt only sees its window
+// deactivated, as when the user turns to another program. What tells the two
+// apart is the X server's focus event: the keyboard taken from the focus
+// window by another program's grab (mode NotifyGrab) while the menu is up,
+// given back (NotifyUngrab) when it closes. The watch reads the focus events
+// of the desktop's connection; their layout is the X protocol's.
+class KeyboardGrabWatch : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || message == nullptr) return false;
+    const auto* bytes = static_cast<const uint8_t*>(message);
+    const uint8_t type = bytes[0] & 0x7f;
+    constexpr uint8_t kFocusIn = 9, kFocusOut = 10;
+    constexpr uint8_t kNotifyGrab = 1;
+    constexpr uint8_t kNotifyPointer = 5;  // a detail that does not move the keyboard
+    if (type != kFocusIn && type != kFocusOut) return false;
+    const uint8_t detail = bytes[1];
+    const uint8_t mode = bytes[8];
+    if (detail == kNotifyPointer) return false;
+    if (type == kFocusOut) {
+      grabbed = mode == kNotifyGrab;
+    } else {
+      grabbed = false;
+    }
+    return false;
+  }
+  bool grabbed = false;
+};
+
+KeyboardGrabWatch* GrabWatch() {
+  static KeyboardGrabWatch* watch = nullptr;
+  if (watch == nullptr && QCoreApplication::instance() != nullptr) {
+    watch = new KeyboardGrabWatch;
+    QCoreApplication::instance()->installNativeEventFilter(watch);
+  }
+  return watch;
+}
+
+std::u16string ShownWindowProbe() { return ShownWindowNameOfQt(); }
+
 }  // namespace
 
 void PrepareNestedLoops() { sys::SetTopLevelPoster(&PostTopLevelTasks); }
+
+std::u16string ShownWindowNameOfQt() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::u16string();
+  const std::u16string menu(u"Menu");
+  if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible()) {
+    if (qobject_cast<QMenu*>(popup) != nullptr || popup->windowTitle().isEmpty()) return menu;
+    return std::u16string(FromQString(popup->windowTitle()).View());
+  }
+  // A menu of a menu bar shows as a window of its own, also when the pop-up
+  // is not the active one.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu*>(window) != nullptr && window->isVisible()) return menu;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) {
+    const QString title = modal->windowTitle();
+    return title.isEmpty() ? std::u16string(u"Dialog") : std::u16string(FromQString(title).View());
+  }
+  if (KeyboardGrabWatch* watch = GrabWatch(); watch != nullptr && watch->grabbed) return u"Window menu";
+  return std::u16string();
+}
+
+void InstallShownWindowProbe() {
+  GrabWatch();
+  sys::SetShownWindowProbe(&ShownWindowProbe);
+}
 
 struct TWindowGuard::Private {
   TWindow* window = nullptr;

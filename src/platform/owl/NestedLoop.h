@@ -27,6 +27,15 @@ class TWindow;
 // Has the waiting top-level tasks run from the application's main loop.
 void PrepareNestedLoops();
 
+// What Qt shows now that no counted loop runs (sys::ShownWindowName): the
+// active pop-up (a menu: "Menu"), a visible menu of any menu bar, the active
+// modal window (its title), or the window manager's menu of one of the
+// program's windows, seen as the keyboard taken from the active window by a
+// grab of another program ("Window menu"). Empty when none. The application
+// installs it as the probe, with the watch of the keyboard grabs.
+std::u16string ShownWindowNameOfQt();
+void InstallShownWindowProbe();
+
 // Runs `run` (which turns an event loop: exec() of a dialog, a box, a menu)
 // as a nested loop named `name`, and answers what it answers.
 template <class Run>

@@ -112,6 +112,7 @@ class TApplicationPrivate {
     previousClipboard = Installed<sys::ClipboardInterface>::Install(&clipboard);
     previousDesktop = Installed<IDesktopServices>::Install(&desktop);
     EnsureWindowLayerInstalled();
+    InstallShownWindowProbe();
   }
 
   void Uninstall() {

@@ -41,6 +41,8 @@ class TFrameWindowPrivate {
   // The places of the menu bar, in order (see BuildMenuBar).
   std::vector<std::unique_ptr<MenuBarPlace>> places;
   bool buildPending = false;
+  // Expires with the frame: a build waiting for the main loop checks it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   TWindow* client = nullptr;
   QPointer<QMenuBar> menuBar;
   QPointer<QWidget> clientArea;
@@ -286,22 +288,25 @@ void TFrameWindow::DrawMenuBar() {
 void TFrameWindow::ScheduleMenuBarBuild() {
   QMenuBar* bar = m_f->menuBar;
   if (bar == nullptr) return;
+  // The frame may go before the main loop's turn (its bar with it, or later).
   QPointer<QMenuBar> guard(bar);
+  std::weak_ptr<bool> alive = m_f->alive;
+  auto live = [guard, alive] { return guard != nullptr && !alive.expired(); };
   QMetaObject::invokeMethod(
       bar,
-      [this, guard] {
-        if (guard == nullptr) return;
+      [this, guard, live] {
+        if (!live()) return;
         if (sys::NestedLoopDepth() > 0) {
           PrepareNestedLoops();
-          sys::RunAtTopLevel([this, guard] {
-            if (guard != nullptr) ScheduleMenuBarBuild();
+          sys::RunAtTopLevel([this, live] {
+            if (live()) ScheduleMenuBarBuild();
           });
           return;
         }
         if (BarShowsPopup(guard)) {
           // Again once the pop-up has gone.
-          QTimer::singleShot(50, guard, [this, guard] {
-            if (guard != nullptr) ScheduleMenuBarBuild();
+          QTimer::singleShot(50, guard, [this, live] {
+            if (live()) ScheduleMenuBarBuild();
           });
           return;
         }

@@ -18,6 +18,7 @@ struct LoopState {
   uint64_t lastSerial = 0;
   std::vector<std::function<void()>> tasks;
   TopLevelPoster* poster = nullptr;
+  ShownWindowProbe* probe = nullptr;
 };
 
 LoopState& State() {
@@ -82,5 +83,12 @@ void RunTopLevelTasks() {
 }
 
 void SetTopLevelPoster(TopLevelPoster* poster) { State().poster = poster; }
+
+void SetShownWindowProbe(ShownWindowProbe* probe) { State().probe = probe; }
+
+std::u16string ShownWindowName() {
+  ShownWindowProbe* probe = State().probe;
+  return probe != nullptr ? probe() : std::u16string();
+}
 
 }  // namespace sys

@@ -68,4 +68,15 @@ void RunTopLevelTasks();
 using TopLevelPoster = void();
 void SetTopLevelPoster(TopLevelPoster* poster);
 
+// What the user interface shows that runs no loop counted here: a menu of a
+// menu bar open in the main loop, a pop-up or modal window the toolkit runs
+// itself, the window manager's menu of a window (it holds the keyboard). The
+// user interface installs a probe that asks the toolkit's own state and
+// answers the name of what is shown ("Menu", a window's title), empty when
+// nothing is. Without one nothing is shown.
+using ShownWindowProbe = std::u16string();
+void SetShownWindowProbe(ShownWindowProbe* probe);
+// The probe's answer; empty without a probe.
+std::u16string ShownWindowName();
+
 }  // namespace sys
