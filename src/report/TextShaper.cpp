@@ -28,6 +28,11 @@ struct TextShaper::Font {
 
 namespace {
 
+// The most code units of one grapheme cluster that are shaped: far more
+// than any script stacks on a letter (Unicode's stream-safe form allows 30
+// marks in a row).
+constexpr int32_t kMaxShapedClusterUnits = 64;
+
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -172,6 +177,11 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
 
   // The font of each grapheme cluster, in logical order.
   std::vector<int> fontOfUnit(text.size(), face);
+  // The units that are shaped: of an overlong cluster (a letter with
+  // thousands of marks, from outside input) only its first units, so that
+  // the shaping and drawing of a cell stay bounded; the rest stays part of
+  // the cluster's text.
+  std::vector<bool> shapedUnit(text.size(), true);
   std::set<char32_t> missing;
   UErrorCode status = U_ZERO_ERROR;
   if (m_graphemes == nullptr) m_graphemes = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
@@ -184,8 +194,14 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     CharAt(text, size_t(start), &units);
     int32_t end = U_SUCCESS(status) && graphemes != nullptr ? ubrk_following(graphemes, start) : start + int32_t(units);
     if (end == UBRK_DONE || end <= start) end = length;
+    if (end - start > kMaxShapedClusterUnits) {
+      int32_t cut = start + kMaxShapedClusterUnits;
+      if (IsLow(text[size_t(cut)]) && IsHigh(text[size_t(cut) - 1])) --cut;
+      std::fill(shapedUnit.begin() + cut, shapedUnit.begin() + end, false);
+    }
     std::u32string characters;
-    for (size_t i = size_t(start), n = 0; i < size_t(end); i += n) characters.push_back(CharAt(text, i, &n));
+    for (size_t i = size_t(start), n = 0; i < size_t(end) && shapedUnit[i]; i += n)
+      characters.push_back(CharAt(text, i, &n));
     bool none = false;
     const int font = ChooseFont(characters, previous, face, covering, &none);
     if (none) {
@@ -242,11 +258,18 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     // The run's segments in logical order, shaped and placed in visual order
     // (reversed for a right-to-left run).
     std::vector<Segment> segments;
+    bool cut = false;
     for (size_t i = size_t(run.start); i < size_t(run.start + run.length); ++i) {
-      if (!segments.empty() && segments.back().font == fontOfUnit[i] && segments.back().script == scriptOfUnit[i]) {
+      if (!shapedUnit[i]) {
+        cut = true;
+        continue;
+      }
+      if (!cut && !segments.empty() && segments.back().font == fontOfUnit[i] &&
+          segments.back().script == scriptOfUnit[i]) {
         ++segments.back().length;
       } else {
         segments.push_back(Segment{i, 1, fontOfUnit[i], scriptOfUnit[i]});
+        cut = false;
       }
     }
     if (run.rightToLeft) std::reverse(segments.begin(), segments.end());

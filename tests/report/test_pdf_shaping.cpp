@@ -21,6 +21,8 @@
 #include "foundation/CStringW.h"
 #include "platform/sys/Fonts.h"
 #include "report/PdfDevice.h"
+#include "report/PdfFontFiles.h"
+#include "report/TextShaper.h"
 #include "test_pdf_drawn_glyphs.h"
 #include "test_pdf_support.h"
 
@@ -262,4 +264,36 @@ TEST(PdfShaping, LettersBeyondTheBasicPlaneKeepTheirCodes) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_FALSE(glyphtest::InkIn(page, kLeft + advance * float(i) + 1, kLine, advance - 2, kLine).Blank()) << i;
   }
+}
+
+// A text from outside can stack any number of marks on one letter: the
+// layout shapes a bounded part of such a cluster (what no font draws
+// differently anyway), so the work per cell does not grow with the square
+// of its length; the cluster still holds every unit of the text, which the
+// text layer gives back whole.
+TEST(PdfShaping, AnOverlongClusterIsShapedInABoundedPart) {
+  const std::string face = Report::PdfFontFiles::FindTrueTypeFile("sans-serif", false, false);
+  ASSERT_FALSE(face.empty());
+  Report::TextShaper shaper;
+  const auto covering = [](char32_t c) { return Report::PdfFontFiles::FindCoveringFile("Arial", c); };
+  for (const size_t marks : {size_t(10), size_t(4096), size_t(65536)}) {
+    SCOPED_TRACE(marks);
+    const std::u16string text = u"a" + std::u16string(marks, u'\u0301') + u"b";
+    const Report::ShapedLine line = shaper.Shape(text, face, covering);
+    ASSERT_FALSE(line.glyphs.empty());
+    EXPECT_LE(line.glyphs.size(), 70u);
+    // A short cluster is drawn whole (the font may join the letter and its
+    // first mark).
+    if (marks <= 10) EXPECT_GE(line.glyphs.size(), marks + 1);
+    // Two clusters: the letter with its marks, and "b".
+    EXPECT_EQ(line.clusterStarts, (std::vector<uint32_t>{0, uint32_t(marks + 1)}));
+    EXPECT_EQ(Report::TextShaper::ClusterEnd(line, text.size(), 0), marks + 1);
+    EXPECT_EQ(line.glyphs.back().cluster, marks + 1);
+  }
+  // The same for a letter beyond the basic plane: a pair of code units is
+  // never cut.
+  const std::u16string wide = u"\U0001D400" + std::u16string(200, u'\u0301');
+  const Report::ShapedLine line = shaper.Shape(wide, face, covering);
+  EXPECT_LE(line.glyphs.size(), 70u);
+  EXPECT_EQ(line.clusterStarts, std::vector<uint32_t>{0});
 }
