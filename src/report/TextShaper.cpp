@@ -354,6 +354,12 @@ size_t TextShaper::FitUnits(const ShapedLine& line, size_t textSize, float width
   return textSize;
 }
 
+uint32_t TextShaper::NominalGlyph(int font, char32_t c) const {
+  if (font < 0 || size_t(font) >= m_fonts.size()) return 0;
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(m_fonts[size_t(font)]->font, c, &glyph) ? glyph : 0;
+}
+
 int TextShaper::GlyphWidth(int font, uint32_t glyph) const {
   if (font < 0 || size_t(font) >= m_fonts.size()) return 0;
   const Font& f = *m_fonts[size_t(font)];

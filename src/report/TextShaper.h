@@ -111,6 +111,8 @@ class TextShaper {
   // The number of a font file, loading it once; -1 when it cannot be read.
   int FontOf(const std::string& file);
   const std::string& FileOf(int font) const;
+  // The font's own glyph for a character (its character map); 0 for none.
+  uint32_t NominalGlyph(int font, char32_t c) const;
   // The advance of a glyph in thousandths of an em.
   int GlyphWidth(int font, uint32_t glyph) const;
   ShapedFontMetrics Metrics(int font) const;

@@ -297,3 +297,37 @@ TEST(PdfShaping, AnOverlongClusterIsShapedInABoundedPart) {
   EXPECT_LE(line.glyphs.size(), 70u);
   EXPECT_EQ(line.clusterStarts, std::vector<uint32_t>{0});
 }
+
+// Every glyph of a cluster drawn with several glyphs names its letter in the
+// font's map to Unicode (its base letter, each mark its mark), so a reader
+// that reads the map rather than the span's actual text (Ghostscript) gives
+// the Hebrew letters and points back, not letters of another script.
+TEST(PdfShaping, MarkGlyphsOfAClusterAreInTheMapToUnicode) {
+  std::string gsVersion;
+  if (pdftest::RunTool({"gs", "--version"}, gsVersion) != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string text = "\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD";
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+  Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  device.DrawText(U16(text), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+  device.Finish();
+  EXPECT_EQ(device.GetMissingLetters(), u"");
+  const std::string path = dir.File("points.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  std::string read;
+  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", path},
+                             read),
+            0);
+  // Each letter and point of the text, in any order, and nothing else.
+  std::u16string letters;
+  for (const char16_t unit : U16(read)) {
+    if (unit > 0x7F) letters += unit;
+  }
+  std::u16string expected = U16(text);
+  std::sort(letters.begin(), letters.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(letters, expected) << read;
+}
