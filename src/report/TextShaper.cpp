@@ -126,7 +126,19 @@ int TextShaper::FontOf(const std::string& file) {
     font->font = hb_font_create(font->face);
     hb_font_set_scale(font->font, int(font->upem), int(font->upem));
   }
-  const bool usable = font->font != nullptr && hb_face_get_glyph_count(font->face) > 0;
+  // A font of colour bitmaps without outlines (CBDT, sbix) draws nothing on
+  // the page: it is no font for a letter.
+  const auto hasTable = [&font](hb_tag_t tag) {
+    hb_blob_t* table = hb_face_reference_table(font->face, tag);
+    const bool has = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return has;
+  };
+  const bool bitmapsOnly = font->face != nullptr &&
+                           (hasTable(HB_TAG('C', 'B', 'D', 'T')) || hasTable(HB_TAG('s', 'b', 'i', 'x'))) &&
+                           !hasTable(HB_TAG('g', 'l', 'y', 'f')) && !hasTable(HB_TAG('C', 'F', 'F', ' ')) &&
+                           !hasTable(HB_TAG('C', 'F', 'F', '2'));
+  const bool usable = font->font != nullptr && hb_face_get_glyph_count(font->face) > 0 && !bitmapsOnly;
   if (!usable) {
     hb_font_destroy(font->font);
     font->font = nullptr;

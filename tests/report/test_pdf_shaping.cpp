@@ -331,3 +331,43 @@ TEST(PdfShaping, MarkGlyphsOfAClusterAreInTheMapToUnicode) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(letters, expected) << read;
 }
+
+// A font with colour bitmaps in place of outlines (CBDT, sbix: the colour
+// emoji fonts) draws nothing on a PDF page: it is not chosen for a letter.
+// The letter is then missing, named, and drawn as the face's empty box. The
+// font here is an installed one whose outlines table is renamed to CBDT.
+TEST(PdfShaping, AFontWithoutOutlinesIsNotChosen) {
+  const std::string face = Report::PdfFontFiles::FindTrueTypeFile("sans-serif", false, false);
+  const std::string covering = Report::PdfFontFiles::FindCoveringFile("Arial", U'\u4E2D');
+  if (covering.empty()) GTEST_SKIP() << "no installed font has the ideograph";
+  std::string bytes = pdftest::ReadAll(covering);
+  ASSERT_GE(bytes.size(), 12u);
+  const unsigned tables = unsigned(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+  bool renamed = false;
+  for (unsigned i = 0; i < tables && 12 + 16 * i + 16 <= bytes.size(); ++i) {
+    if (bytes.compare(12 + 16 * i, 4, "glyf") != 0) continue;
+    bytes.replace(12 + 16 * i, 4, "CBDT");
+    renamed = true;
+  }
+  if (!renamed) GTEST_SKIP() << "the font has no TrueType outlines to rename";
+  // The table records stay sorted by their tags, as readers look them up.
+  std::vector<std::string> records;
+  for (unsigned i = 0; i < tables; ++i) records.push_back(bytes.substr(12 + 16 * i, 16));
+  std::sort(records.begin(), records.end());
+  for (unsigned i = 0; i < tables; ++i) bytes.replace(12 + 16 * i, 16, records[i]);
+  pdftest::ScratchDir dir;
+  const std::string bitmapOnly = dir.File("bitmaps.ttf");
+  {
+    std::ofstream out(bitmapOnly, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  Report::TextShaper shaper;
+  EXPECT_EQ(shaper.FontOf(bitmapOnly), -1);
+  EXPECT_GE(shaper.FontOf(covering), 0);
+  const std::u16string text = u"a\u4E2Db";
+  const Report::ShapedLine line = shaper.Shape(text, face, [&bitmapOnly](char32_t) { return bitmapOnly; });
+  EXPECT_EQ(line.missing, std::vector<char32_t>{U'\u4E2D'});
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  EXPECT_TRUE(line.glyphs[1].standIn);
+  EXPECT_EQ(shaper.FileOf(line.glyphs[1].font), face);
+}
