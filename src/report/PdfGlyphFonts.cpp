@@ -175,6 +175,24 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     if (alone) {
       auto named = font->text.emplace(glyph.glyph, letters).first;
       alone = named->second == letters;
+    } else if (glyph.glyph != 0 && !glyph.standIn) {
+      // A glyph of a cluster drawn with several (a letter and its marks) is
+      // inside the cluster's span; it names in the map to Unicode the
+      // letter of the cluster it is the font's own glyph for, for readers
+      // that read the map rather than the span.
+      for (size_t i = 0, n = 0; i < letters.size() && i < 64; i += n) {
+        n = 1;
+        char32_t c = letters[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < letters.size() && letters[i + 1] >= 0xDC00 &&
+            letters[i + 1] <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(letters[i + 1]) - 0xDC00);
+          n = 2;
+        }
+        if (m_shaper.NominalGlyph(glyph.font, c) == glyph.glyph) {
+          font->text.emplace(glyph.glyph, letters.substr(i, n));
+          break;
+        }
+      }
     }
     if (inSpan && (alone || glyph.cluster != spanCluster)) {
       endRun();

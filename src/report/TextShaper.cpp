@@ -28,6 +28,11 @@ struct TextShaper::Font {
 
 namespace {
 
+// The most code units of one grapheme cluster that are shaped: far more
+// than any script stacks on a letter (Unicode's stream-safe form allows 30
+// marks in a row).
+constexpr int32_t kMaxShapedClusterUnits = 64;
+
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -121,7 +126,19 @@ int TextShaper::FontOf(const std::string& file) {
     font->font = hb_font_create(font->face);
     hb_font_set_scale(font->font, int(font->upem), int(font->upem));
   }
-  const bool usable = font->font != nullptr && hb_face_get_glyph_count(font->face) > 0;
+  // A font of colour bitmaps without outlines (CBDT, sbix) draws nothing on
+  // the page: it is no font for a letter.
+  const auto hasTable = [&font](hb_tag_t tag) {
+    hb_blob_t* table = hb_face_reference_table(font->face, tag);
+    const bool has = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return has;
+  };
+  const bool bitmapsOnly = font->face != nullptr &&
+                           (hasTable(HB_TAG('C', 'B', 'D', 'T')) || hasTable(HB_TAG('s', 'b', 'i', 'x'))) &&
+                           !hasTable(HB_TAG('g', 'l', 'y', 'f')) && !hasTable(HB_TAG('C', 'F', 'F', ' ')) &&
+                           !hasTable(HB_TAG('C', 'F', 'F', '2'));
+  const bool usable = font->font != nullptr && hb_face_get_glyph_count(font->face) > 0 && !bitmapsOnly;
   if (!usable) {
     hb_font_destroy(font->font);
     font->font = nullptr;
@@ -172,6 +189,11 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
 
   // The font of each grapheme cluster, in logical order.
   std::vector<int> fontOfUnit(text.size(), face);
+  // The units that are shaped: of an overlong cluster (a letter with
+  // thousands of marks, from outside input) only its first units, so that
+  // the shaping and drawing of a cell stay bounded; the rest stays part of
+  // the cluster's text.
+  std::vector<bool> shapedUnit(text.size(), true);
   std::set<char32_t> missing;
   UErrorCode status = U_ZERO_ERROR;
   if (m_graphemes == nullptr) m_graphemes = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
@@ -184,8 +206,14 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     CharAt(text, size_t(start), &units);
     int32_t end = U_SUCCESS(status) && graphemes != nullptr ? ubrk_following(graphemes, start) : start + int32_t(units);
     if (end == UBRK_DONE || end <= start) end = length;
+    if (end - start > kMaxShapedClusterUnits) {
+      int32_t cut = start + kMaxShapedClusterUnits;
+      if (IsLow(text[size_t(cut)]) && IsHigh(text[size_t(cut) - 1])) --cut;
+      std::fill(shapedUnit.begin() + cut, shapedUnit.begin() + end, false);
+    }
     std::u32string characters;
-    for (size_t i = size_t(start), n = 0; i < size_t(end); i += n) characters.push_back(CharAt(text, i, &n));
+    for (size_t i = size_t(start), n = 0; i < size_t(end) && shapedUnit[i]; i += n)
+      characters.push_back(CharAt(text, i, &n));
     bool none = false;
     const int font = ChooseFont(characters, previous, face, covering, &none);
     if (none) {
@@ -242,11 +270,18 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
     // The run's segments in logical order, shaped and placed in visual order
     // (reversed for a right-to-left run).
     std::vector<Segment> segments;
+    bool cut = false;
     for (size_t i = size_t(run.start); i < size_t(run.start + run.length); ++i) {
-      if (!segments.empty() && segments.back().font == fontOfUnit[i] && segments.back().script == scriptOfUnit[i]) {
+      if (!shapedUnit[i]) {
+        cut = true;
+        continue;
+      }
+      if (!cut && !segments.empty() && segments.back().font == fontOfUnit[i] &&
+          segments.back().script == scriptOfUnit[i]) {
         ++segments.back().length;
       } else {
         segments.push_back(Segment{i, 1, fontOfUnit[i], scriptOfUnit[i]});
+        cut = false;
       }
     }
     if (run.rightToLeft) std::reverse(segments.begin(), segments.end());
@@ -289,6 +324,31 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
   return line;
 }
 
+std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
+  std::vector<size_t> places;
+  if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
+  // One iterator per thread (layouts run on export threads), given each
+  // text in turn: opening one costs more than a short text's breaks.
+  struct Iterator {
+    UBreakIterator* breaks = nullptr;
+    ~Iterator() {
+      if (breaks != nullptr) ubrk_close(breaks);
+    }
+  };
+  thread_local Iterator iterator;
+  UErrorCode status = U_ZERO_ERROR;
+  if (iterator.breaks == nullptr) iterator.breaks = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+  if (iterator.breaks == nullptr || U_FAILURE(status)) return places;
+  ubrk_setText(iterator.breaks, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+  if (U_FAILURE(status)) return places;
+  for (int32_t at = ubrk_first(iterator.breaks); at != UBRK_DONE; at = ubrk_next(iterator.breaks)) {
+    if (at > 0 && size_t(at) < text.size()) places.push_back(size_t(at));
+  }
+  // The text is the caller's: the iterator keeps no pointer into it.
+  ubrk_setText(iterator.breaks, nullptr, 0, &status);
+  return places;
+}
+
 size_t TextShaper::ClusterEnd(const ShapedLine& line, size_t textSize, uint32_t start) {
   const auto next = std::upper_bound(line.clusterStarts.begin(), line.clusterStarts.end(), start);
   return next == line.clusterStarts.end() ? textSize : std::min(textSize, size_t(*next));
@@ -304,6 +364,12 @@ size_t TextShaper::FitUnits(const ShapedLine& line, size_t textSize, float width
     used += advance;
   }
   return textSize;
+}
+
+uint32_t TextShaper::NominalGlyph(int font, char32_t c) const {
+  if (font < 0 || size_t(font) >= m_fonts.size()) return 0;
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(m_fonts[size_t(font)]->font, c, &glyph) ? glyph : 0;
 }
 
 int TextShaper::GlyphWidth(int font, uint32_t glyph) const {

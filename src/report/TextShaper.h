@@ -95,6 +95,12 @@ class TextShaper {
   // for two threads at once (the iterators are kept).
   ShapedLine Shape(std::u16string_view text, const std::string& faceFile, const CoveringLookup& covering);
 
+  // Where a line of the text may end by ICU's line-break rules for its
+  // scripts: each place is the code unit that would start the next line
+  // (0 < place < size), in ascending order; a mandatory break (a line feed)
+  // is one of them.
+  static std::vector<size_t> LineBreaks(std::u16string_view text);
+
   // The number of code units from the start of the text whose clusters fit
   // the width (em), taken in reading (logical) order: whole clusters only.
   static size_t FitUnits(const ShapedLine& line, size_t textSize, float width);
@@ -105,6 +111,8 @@ class TextShaper {
   // The number of a font file, loading it once; -1 when it cannot be read.
   int FontOf(const std::string& file);
   const std::string& FileOf(int font) const;
+  // The font's own glyph for a character (its character map); 0 for none.
+  uint32_t NominalGlyph(int font, char32_t c) const;
   // The advance of a glyph in thousandths of an em.
   int GlyphWidth(int font, uint32_t glyph) const;
   ShapedFontMetrics Metrics(int font) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
@@ -12,37 +13,35 @@
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
 #include "report/TextNode.h"
+#include "report/TextShaper.h"
 #include "report/ViewStyle_p.h"
 
 namespace Report {
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// A break is allowed before text[p] (0 < p < text.size()). A slash between
-// two digits is inside a date or a number ("03/31/26", "1/2"): no break.
-bool IsBreakBefore(std::u16string_view text, size_t p) {
-  const char16_t q = text[p - 1];
-  const char16_t c = text[p];
-  if (c == u'/') return !(IsDigit(q) && p + 1 < text.size() && IsDigit(text[p + 1]));
-  if (c == u' ' || c == u'\n' || c == u'\\') return true;
-  return (q == u'.' || q == u',') && !IsDigit(c);
+// The end of a line that breaks before `place`: the blanks before it hang
+// beyond the line (the next piece starts after them).
+size_t LineEndBefore(std::u16string_view text, size_t place) {
+  while (place > 0 && text[place - 1] == u' ') --place;
+  return place;
 }
 
 bool EllipsisLeft(const ICssStyle* style) {
   return StyleTextIs(style, CssProp::TextEllipsis, u"left");
 }
 
-// The longest run of characters between blanks (the first of equal ones).
+// The longest piece between two places where ICU's rules let a line break
+// (the first of equal ones), without the blanks that end it.
 std::u16string_view LongestWord(std::u16string_view text) {
   std::u16string_view longest;
   size_t begin = 0;
-  while (begin <= text.size()) {
-    size_t end = text.find(u' ', begin);
-    if (end == std::u16string_view::npos) end = text.size();
+  std::vector<size_t> places = TextShaper::LineBreaks(text);
+  places.push_back(text.size());
+  for (const size_t place : places) {
+    const size_t end = std::max(begin, LineEndBefore(text, place));
     if (end - begin > longest.size()) longest = text.substr(begin, end - begin);
-    begin = end + 1;
+    begin = place;
   }
   return longest;
 }
@@ -75,12 +74,19 @@ TextView* TextView::CreatePiece(size_t start) const {
 size_t TextView::FindBreak(std::u16string_view text, size_t n) const {
   const size_t length = text.size();
   if (length <= 1 || n >= length) return length;
-  for (size_t p = n; p >= 1; --p) {
-    if (IsBreakBefore(text, p)) return p;
+  // The last place ICU's line-break rules allow whose line fits, else the
+  // first one (a word wider than the line overflows whole).
+  const std::vector<size_t> places = TextShaper::LineBreaks(text);
+  size_t fitting = 0;
+  for (const size_t place : places) {
+    const size_t end = LineEndBefore(text, place);
+    if (end == 0) continue;
+    if (end > n) return fitting != 0 ? fitting : end;
+    // The line ends before a blank: of several blanks, those that still fit
+    // stay on it.
+    fitting = end < place ? std::max(end, std::min(n, place - 1)) : end;
   }
-  for (size_t p = n + 1; p < length; ++p) {
-    if (IsBreakBefore(text, p)) return p;
-  }
+  if (fitting != 0) return fitting;
   return length;
 }
 

@@ -21,6 +21,8 @@
 #include "foundation/CStringW.h"
 #include "platform/sys/Fonts.h"
 #include "report/PdfDevice.h"
+#include "report/PdfFontFiles.h"
+#include "report/TextShaper.h"
 #include "test_pdf_drawn_glyphs.h"
 #include "test_pdf_support.h"
 
@@ -262,4 +264,110 @@ TEST(PdfShaping, LettersBeyondTheBasicPlaneKeepTheirCodes) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_FALSE(glyphtest::InkIn(page, kLeft + advance * float(i) + 1, kLine, advance - 2, kLine).Blank()) << i;
   }
+}
+
+// A text from outside can stack any number of marks on one letter: the
+// layout shapes a bounded part of such a cluster (what no font draws
+// differently anyway), so the work per cell does not grow with the square
+// of its length; the cluster still holds every unit of the text, which the
+// text layer gives back whole.
+TEST(PdfShaping, AnOverlongClusterIsShapedInABoundedPart) {
+  const std::string face = Report::PdfFontFiles::FindTrueTypeFile("sans-serif", false, false);
+  ASSERT_FALSE(face.empty());
+  Report::TextShaper shaper;
+  const auto covering = [](char32_t c) { return Report::PdfFontFiles::FindCoveringFile("Arial", c); };
+  for (const size_t marks : {size_t(10), size_t(4096), size_t(65536)}) {
+    SCOPED_TRACE(marks);
+    const std::u16string text = u"a" + std::u16string(marks, u'\u0301') + u"b";
+    const Report::ShapedLine line = shaper.Shape(text, face, covering);
+    ASSERT_FALSE(line.glyphs.empty());
+    EXPECT_LE(line.glyphs.size(), 70u);
+    // A short cluster is drawn whole (the font may join the letter and its
+    // first mark).
+    if (marks <= 10) EXPECT_GE(line.glyphs.size(), marks + 1);
+    // Two clusters: the letter with its marks, and "b".
+    EXPECT_EQ(line.clusterStarts, (std::vector<uint32_t>{0, uint32_t(marks + 1)}));
+    EXPECT_EQ(Report::TextShaper::ClusterEnd(line, text.size(), 0), marks + 1);
+    EXPECT_EQ(line.glyphs.back().cluster, marks + 1);
+  }
+  // The same for a letter beyond the basic plane: a pair of code units is
+  // never cut.
+  const std::u16string wide = u"\U0001D400" + std::u16string(200, u'\u0301');
+  const Report::ShapedLine line = shaper.Shape(wide, face, covering);
+  EXPECT_LE(line.glyphs.size(), 70u);
+  EXPECT_EQ(line.clusterStarts, std::vector<uint32_t>{0});
+}
+
+// Every glyph of a cluster drawn with several glyphs names its letter in the
+// font's map to Unicode (its base letter, each mark its mark), so a reader
+// that reads the map rather than the span's actual text (Ghostscript) gives
+// the Hebrew letters and points back, not letters of another script.
+TEST(PdfShaping, MarkGlyphsOfAClusterAreInTheMapToUnicode) {
+  std::string gsVersion;
+  if (pdftest::RunTool({"gs", "--version"}, gsVersion) != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string text = "\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD";
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+  Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  device.DrawText(U16(text), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+  device.Finish();
+  EXPECT_EQ(device.GetMissingLetters(), u"");
+  const std::string path = dir.File("points.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  std::string read;
+  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", path},
+                             read),
+            0);
+  // Each letter and point of the text, in any order, and nothing else.
+  std::u16string letters;
+  for (const char16_t unit : U16(read)) {
+    if (unit > 0x7F) letters += unit;
+  }
+  std::u16string expected = U16(text);
+  std::sort(letters.begin(), letters.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(letters, expected) << read;
+}
+
+// A font with colour bitmaps in place of outlines (CBDT, sbix: the colour
+// emoji fonts) draws nothing on a PDF page: it is not chosen for a letter.
+// The letter is then missing, named, and drawn as the face's empty box. The
+// font here is an installed one whose outlines table is renamed to CBDT.
+TEST(PdfShaping, AFontWithoutOutlinesIsNotChosen) {
+  const std::string face = Report::PdfFontFiles::FindTrueTypeFile("sans-serif", false, false);
+  const std::string covering = Report::PdfFontFiles::FindCoveringFile("Arial", U'\u4E2D');
+  if (covering.empty()) GTEST_SKIP() << "no installed font has the ideograph";
+  std::string bytes = pdftest::ReadAll(covering);
+  ASSERT_GE(bytes.size(), 12u);
+  const unsigned tables = unsigned(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+  bool renamed = false;
+  for (unsigned i = 0; i < tables && 12 + 16 * i + 16 <= bytes.size(); ++i) {
+    if (bytes.compare(12 + 16 * i, 4, "glyf") != 0) continue;
+    bytes.replace(12 + 16 * i, 4, "CBDT");
+    renamed = true;
+  }
+  if (!renamed) GTEST_SKIP() << "the font has no TrueType outlines to rename";
+  // The table records stay sorted by their tags, as readers look them up.
+  std::vector<std::string> records;
+  for (unsigned i = 0; i < tables; ++i) records.push_back(bytes.substr(12 + 16 * i, 16));
+  std::sort(records.begin(), records.end());
+  for (unsigned i = 0; i < tables; ++i) bytes.replace(12 + 16 * i, 16, records[i]);
+  pdftest::ScratchDir dir;
+  const std::string bitmapOnly = dir.File("bitmaps.ttf");
+  {
+    std::ofstream out(bitmapOnly, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  Report::TextShaper shaper;
+  EXPECT_EQ(shaper.FontOf(bitmapOnly), -1);
+  EXPECT_GE(shaper.FontOf(covering), 0);
+  const std::u16string text = u"a\u4E2Db";
+  const Report::ShapedLine line = shaper.Shape(text, face, [&bitmapOnly](char32_t) { return bitmapOnly; });
+  EXPECT_EQ(line.missing, std::vector<char32_t>{U'\u4E2D'});
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  EXPECT_TRUE(line.glyphs[1].standIn);
+  EXPECT_EQ(shaper.FileOf(line.glyphs[1].font), face);
 }

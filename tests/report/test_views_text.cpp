@@ -20,7 +20,10 @@ using ViewTest::ViewFixture;
 
 // --- Break search ---
 
-TEST(TextBreak, BreaksBeforeBlanksAndSlashesAndAfterPunctuationNotBeforeDigits) {
+// Where a line may end follows ICU's line-break rules for every script: after
+// blanks, hyphens and slashes, between ideographs and between Thai words;
+// never inside a number, a date or an amount.
+TEST(TextBreak, BreaksWhereTheLineBreakRulesAllow) {
   VirtualNode node(u"span");
   TextView view(&node, nullptr, nullptr);
   struct Case {
@@ -30,24 +33,28 @@ TEST(TextBreak, BreaksBeforeBlanksAndSlashesAndAfterPunctuationNotBeforeDigits) 
   } cases[] = {
       {u"1,234.50 CHF", 6, 8},             // never inside the amount
       {u"1,234.50 CHF", 10, 8},
-      {u"C:\\data\\file.txt", 9, 7},       // before a backslash
-      {u"/home/user/report.pdf", 8, 5},    // before a slash
+      {u"C:\\data\\file.txt", 9, 2},       // after the colon; a backslash before a word holds to it
+      {u"/home/user/report.pdf", 8, 6},    // after a slash
       {u"01/01/26 - 03/31/26", 13, 10},    // a date whole: between the dates
       {u"01/01/26 - 03/31/26", 4, 8},      // forwards past the first date
       {u"1/2 cup", 2, 3},                  // a fraction whole
-      {u"Bank 1000/Cash", 12, 9},          // a slash after a digit, before a letter
-      {u"Cash/1000", 6, 4},                // a slash before a digit, after a letter
-      {u"01.01.2026\\31.03.2026", 14, 10}, // a backslash between dates breaks
+      {u"Bank 1000/Cash", 12, 10},         // after a slash that ends a number
+      {u"Cash/1000", 6, 5},                // after a slash before a number
+      {u"01.01.2026\\31.03.2026", 14, 21}, // a backslash between numbers holds them together
       {u"End. Next", 3, 4},                // forwards: the first opportunity
-      {u"a.b", 1, 2},                      // after a full stop before a letter
+      {u"a.b", 1, 3},                      // a full stop between letters holds them
       {u"3.14", 1, 4},                     // no opportunity: the whole text
       {u"abcdef", 2, 6},
-      {u"ab\ncd", 3, 2},                   // before a line feed
+      {u"ab\ncd", 3, 3},                   // after a line feed
       {u"ab cd", 0, 2},                    // nothing fits: the first opportunity
       {u"abc def", 7, 7},                  // everything fits
       {u"abc def", 9, 7},
       {u"x", 0, 1},
       {u"", 0, 0},
+      {u"\u4F1A\u8BA1\u8D26\u7C3F\u8BB0\u5F55", 2, 2},       // between ideographs, without blanks
+      {u"\u0E1A\u0E31\u0E0D\u0E0A\u0E35\u0E40\u0E07\u0E34\u0E19\u0E2A\u0E14", 7, 5},  // between Thai words
+      {u"Soll-Haben", 7, 5},               // after a hyphen
+      {u"Total -5.00", 9, 5},              // a minus stays with its number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ViewTest::Narrow(c.text) + " n=" + std::to_string(c.n));
