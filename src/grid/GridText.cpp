@@ -64,3 +64,13 @@ int AlignedLineX(int alignment, int left, int right, int textWidth) {
     default: return 0;
   }
 }
+
+CStringW CellLineShown(ITextMeasure& measure, const CStringW& line, int left, int right, bool wholeOnly) {
+  if (!wholeOnly || line.IsEmpty()) return line;
+  const int room = right - left - 4;
+  if (measure.GetTextWidth(line) <= room) return line;
+  CStringW marks(u"#");
+  const char16_t mark = u'#';
+  while (measure.GetTextWidth(marks) + measure.GetTextWidth(&mark, 1) <= room) marks.AppendChar(mark);
+  return marks;
+}

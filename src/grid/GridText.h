@@ -35,6 +35,15 @@ int CountWrappedLines(const CStringW& text, int left, int right, ITextMeasure& m
 // "..." (which may stand alone); an empty text stays empty.
 CStringW TruncateWithEllipsis(ITextMeasure& measure, const CStringW& text, int left, int right);
 
+// What a cell of the extent left..right shows of one line (2 pixels of the
+// width on each side are the cell's margin). A text may be cut at the
+// cell's edge (wholeOnly false): the line itself. A value that is shown
+// whole or not at all (wholeOnly: a number, an amount, a date, a time) is
+// never cut: when the line is wider than the room, the cell shows "#"
+// repeated across the room (at least one), as spreadsheets mark a number
+// that does not fit, and never some of its digits.
+CStringW CellLineShown(ITextMeasure& measure, const CStringW& line, int left, int right, bool wholeOnly);
+
 // The x of a line of that width: 0 left (left + 2), 1 right (right - width
 // - 2), 2 centred; 0 for any other alignment.
 int AlignedLineX(int alignment, int left, int right, int textWidth);

@@ -40,7 +40,13 @@ int CellaBase::Measure(OWL::TDC& dc) {
   return lines;
 }
 
-void CellaBase::DrawAlignedLine(const CStringW& line, int y, OWL::TDC& dc) {
+void CellaBase::DrawAlignedLine(const CStringW& text, int y, OWL::TDC& dc) {
+  // The one place that draws the text of a data cell: a number, amount,
+  // date or time that does not fit is marked "###", never cut.
+  DcTextMeasure measure(dc);
+  const int type = dataType.GetType();
+  const bool wholeOnly = dataType.IsNumeric() || type == TipoDato::kDate || type == TipoDato::kTime;
+  const CStringW line = CellLineShown(measure, text, rect.left, rect.right, wholeOnly);
   // The device places a right-aligned or centred text itself (AlignedLineX
   // with the text's width), which spares measuring it twice.
   unsigned align = TA_LEFT;

@@ -57,7 +57,8 @@ class CellaBase {
   virtual void PaintFrame(OWL::TDC& dc) { (void)dc; }
   virtual void PaintContent(OWL::TDC& dc) { (void)dc; }
   bool TakeLine(CStringW& line, OWL::TDC& dc);
-  // One line at y, aligned in the rectangle and clipped to it.
+  // One line at y, aligned in the rectangle and clipped to it; a number,
+  // amount, date or time too wide for it shows "###" (CellLineShown).
   void DrawAlignedLine(const CStringW& line, int y, OWL::TDC& dc);
 
   OWL::TRect clip;

@@ -1,0 +1,172 @@
+// A cell never shows a value it does not hold: a number, amount or date
+// too wide for its column is marked "###" and never drawn with its leading
+// digits cut off, in normal and bold rows alike.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid_view_fixture.h"
+#include "accounting/addressbook/QulRubrica.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "accounting/ratehistory/StoricoCambi.h"
+#include "accounting/reportfile/ContProsp1.h"
+#include "document/ColonnaList.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/TipoDato.h"
+#include "document/TipoVisteList.h"
+#include "doubleentry/ContDoppia.h"
+#include "foundation/TextStyleFlags.h"
+#include "grid/GridText.h"
+#include "grid/ui/CellaBase.h"
+#include "shell/ui/StyleFontCache.h"
+
+namespace {
+
+// The grid fixture's program, for the cells' fonts and the new books.
+class CellTextFitTest : public GridViewTest {};
+
+const int32_t kBold = MakeTextStyle(100, true, false);
+
+// The columns (x) of the cell that hold ink, each with its rows, as text.
+std::string InkOf(const OWL::TBitmap& bitmap, const OWL::TRect& rect) {
+  const OWL::TColor paper = OWL::TColor::White;
+  std::string ink;
+  for (int x = rect.left; x < rect.right; ++x) {
+    for (int y = rect.top; y < rect.bottom - 1; ++y) ink += bitmap.GetPixel(x, y) == paper ? '.' : '#';
+    ink += '|';
+  }
+  return ink;
+}
+
+// One data cell painted by the grid's painter on white paper, without its
+// grid lines; its ink.
+std::string PaintCell(const CStringW& text, int type, int width, int32_t style) {
+  OWL::TBitmap bitmap(width + 40, 30);
+  OWL::TMemoryDC dc(bitmap);
+  dc.FillSolidRect({0, 0, width + 40, 30}, OWL::TColor::White);
+  CellaNormale cell(nullptr);
+  cell.drawFrame = false;
+  cell.SetRect(20, 2, width, 24);
+  cell.text = text;
+  cell.alignment = 1;
+  cell.dataType = TipoDato(type);
+  cell.style = style;
+  cell.Paint(dc);
+  dc.RestoreObjects();
+  return InkOf(bitmap, {0, 0, width + 40, 30});
+}
+
+bool AllMarks(const CStringW& text) {
+  if (text.IsEmpty()) return false;
+  for (uint32_t n = 0; n < text.GetLength(); ++n) {
+    if (text.GetAt(n) != u'#') return false;
+  }
+  return true;
+}
+
+int TextWidth(const CStringW& text, int32_t style) {
+  OWL::TBitmap bitmap(10, 10);
+  OWL::TMemoryDC dc(bitmap);
+  StyleFont* font = GetStyleFont(style);
+  if (font != nullptr && font->GetFont() != nullptr) dc.SelectObject(*font->GetFont());
+  DcTextMeasure measure(dc);
+  const int width = measure.GetTextWidth(text);
+  dc.RestoreFont();
+  return width;
+}
+
+}  // namespace
+
+// The VAT report's Taxable column showed "Total due" 8461.40 for 28,461.40
+// in its bold total rows: the right-aligned text was clipped at the cell's
+// left edge. In a cell that holds the cut text but not the whole one, the
+// painter now draws marks (the ink of a text cell of '#'s), never what the
+// cut drew; in a cell wide enough the whole number is drawn, as in a wide
+// cell.
+TEST_F(CellTextFitTest, BoldTotalTooWideForItsColumnIsMarkedNotCut) {
+  for (const char* value : {"28461.40", "16011.08", "44472.48"}) {
+    for (const int32_t style : {int32_t{0}, kBold}) {
+      SCOPED_TRACE(std::string(value) + (style == kBold ? " bold" : ""));
+      const CStringW whole = W(value);
+      const int cutWidth = TextWidth(whole.Mid(1, whole.GetLength() - 1), style) + 4;
+      ASSERT_LT(cutWidth, TextWidth(whole, style) + 4);
+      const std::string narrow = PaintCell(whole, TipoDato::kAmount, cutWidth, style);
+      // What the grid drew before: the whole number clipped to the cell.
+      const std::string clipped = PaintCell(whole, TipoDato::kText, cutWidth, style);
+      EXPECT_TRUE(narrow != clipped);
+      bool marks = false;
+      for (int count = 1; count < 30 && !marks; ++count) {
+        marks = narrow == PaintCell(CStringW(std::u16string(count, u'#').c_str()), TipoDato::kText, cutWidth, style);
+      }
+      EXPECT_TRUE(marks);
+      // Wide enough: drawn whole, the same ink as in a wide cell.
+      const int fits = TextWidth(whole, style) + 4;
+      EXPECT_TRUE(PaintCell(whole, TipoDato::kAmount, fits, style) == PaintCell(whole, TipoDato::kText, fits, style));
+    }
+  }
+}
+
+// Every column of every table of every kind of book the program makes, with
+// the widest values of its type, in normal and bold rows: what the cell
+// shows is the whole value (measured inside the cell's room) or marks only.
+TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindShowsItsValuesWholeOrMarked) {
+  InstallDoubleEntryKind();
+  InstallCashBookKind();
+  InstallReportFileKind();
+  InstallRateHistoryKind();
+  InstallAddressBookKind();
+  const std::vector<std::string> numbers{"28461.40", "-2815.11", "-1234567.89", "123456789012.34", "0.01"};
+  const std::vector<std::string> dates{"20261231", "20260101"};
+  OWL::TBitmap bitmap(10, 10);
+  OWL::TMemoryDC dc(bitmap);
+  int columns = 0;
+  int marked = 0;
+  for (const auto& [group, kinds] : std::vector<std::pair<int, std::vector<int>>>{
+           {100, {100, 110, 120, 130}}, {110, {100, 110, 140, 150}}, {130, {100, 110, 140, 150}}, {100, {500, 200}},
+           {400, {100, 110, 120}}}) {
+    for (const int kindId : kinds) {
+      SCOPED_TRACE(std::to_string(group) + "." + std::to_string(kindId));
+      QulCartella* made = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(TipoCartella(group, kindId, 100)), false);
+      if (made == nullptr) continue;
+      for (QulDataUnit* unit = made->GetNextTable(nullptr); unit != nullptr; unit = made->GetNextTable(unit)) {
+        auto* table = dynamic_cast<BDTabDati*>(unit);
+        if (table == nullptr) continue;
+        const TipoVisteList& views = table->GetViews();
+        for (int v = 0; views.GetViewAt(v) != nullptr; ++v) {
+          const ColonnaList* view = views.GetViewAt(v);
+          for (int c = 0; view->GetColumnAt(c) != nullptr; ++c) {
+            const Colonna* column = view->GetColumnAt(c);
+            const TipoDato type = column->GetTipoDato();
+            const bool isDate = type.GetType() == TipoDato::kDate;
+            if (!type.IsNumeric() && !isDate) continue;
+            ++columns;
+            for (const std::string& value : isDate ? dates : numbers) {
+              CStringW shown;
+              if (!type.FormatForDisplay(W(value), column->GetFormat(), made->GetProperties().LangID_current, shown)) {
+                shown = W(value);
+              }
+              for (const int32_t style : {int32_t{0}, kBold}) {
+                StyleFont* font = GetStyleFont(style);
+                if (font != nullptr && font->GetFont() != nullptr) dc.SelectObject(*font->GetFont());
+                DcTextMeasure measure(dc);
+                const int width = column->GetWidthPx();
+                const CStringW drawn = CellLineShown(measure, shown, 0, width, true);
+                const bool whole = drawn == shown && measure.GetTextWidth(drawn) <= width - 4;
+                const bool marks = AllMarks(drawn) &&
+                                   (measure.GetTextWidth(drawn) <= width - 4 || drawn.GetLength() == 1);
+                marked += marks ? 1 : 0;
+                EXPECT_TRUE(whole || marks) << savetest::Utf8(table->GetXmlName()) << " " << column->GetColumnId() << " "
+                                            << savetest::Utf8(shown) << " shown as " << savetest::Utf8(drawn) << " in " << width;
+                dc.RestoreFont();
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(columns, 100);
+  EXPECT_GT(marked, 0);
+}
