@@ -364,6 +364,12 @@ TipoFileParsec* SafeFileWriter::Begin() {
     // Another open document (here or in another process) keeps the file
     // locked, or the file is read-only: it must not be replaced.
     if (IsFileWriteLocked(m_target)) {
+      // The holder's words when a program holds it open as a book.
+      switch (sys::HolderOfLock(Native(m_target))) {
+        case sys::LockHolder::kAnotherProgram: m_refusal = sys::WriteRefusal::kHeldBook; break;
+        case sys::LockHolder::kThisProgram: m_refusal = sys::WriteRefusal::kOpenBook; break;
+        case sys::LockHolder::kNone: break;
+      }
       Fail(Step::kCheckTarget, EACCES);
       return nullptr;
     }

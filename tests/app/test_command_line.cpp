@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -577,7 +578,12 @@ TEST_F(ProgramCommandLine, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
       EXPECT_EQ(run.err, "014: COMMAND ERROR:Log file not written: " + c.link + "\n");
     } else {
       EXPECT_EQ(run.code, 17);
-      EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + "\n");
+      // A save names its cause; the other writers leave it to the log.
+      const std::string cause =
+          c.arguments[0] == "-cmd=file_saveas"
+              ? " (The name is another user's link in a shared folder; it is not followed)"
+              : "";
+      EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + cause + "\n");
     }
     EXPECT_EQ(ReadProgramFile(victim), "private");
     struct stat info {};
@@ -830,6 +836,42 @@ TEST_F(ProgramCommandLine, ABackupLinkToABookOpenInTheWindowLeavesThatBook) {
   EXPECT_EQ(ReadProgramFile(ledger), ledgerBefore);
   EXPECT_EQ(TableInfo(ledger).out.substr(0, 13), "LineCount\t40\n");
   ProgramRunner::Stop(program);
+}
+
+// The temporary files that killed saves of a book left beside it (their
+// names of the program's own pattern, plain files) are removed by the next
+// open and by the next save of that book; a look-alike of another pattern
+// and a link of that pattern stay, and the file the link names is untouched.
+TEST_F(ProgramCommandLine, OpeningOrSavingABookRemovesItsKilledSavesTemporaries) {
+  const std::string notes = folder.File("notes.txt");
+  const auto plant = [&] {
+    std::ofstream(folder.File(".books.ac2.5e0a1.tmp"), std::ios::binary) << "half a book";
+    std::ofstream(folder.File(".books.ac2.5e0a1.bak.tmp"), std::ios::binary) << "the previous book";
+    std::ofstream(folder.File(".books.ac2.notes.tmp"), std::ios::binary) << "someone else's";
+    std::ofstream(notes, std::ios::binary) << "the user's notes\n";
+    std::filesystem::remove(folder.File(".books.ac2.abc.tmp"));
+    ASSERT_EQ(::symlink("notes.txt", folder.File(".books.ac2.abc.tmp").c_str()), 0);
+  };
+  const auto left = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".books.ac2.", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> kept = {".books.ac2.abc.tmp", ".books.ac2.notes.tmp"};
+  plant();
+  EXPECT_EQ(Cell("Accounts", "1", "Account"), "1000");
+  EXPECT_EQ(left(), kept);
+  EXPECT_EQ(ReadProgramFile(notes), "the user's notes\n");
+  plant();
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=1",
+                                     "-cmd_p2=1", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(left(), kept);
+  EXPECT_EQ(ReadProgramFile(notes), "the user's notes\n");
 }
 
 // A value is taken whole: blanks at its end are part of the name, on the
