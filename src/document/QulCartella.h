@@ -321,6 +321,10 @@ class QulCartella : public OWL::TEventHandler {
   bool SaveAs(const CStringW& path, bool showMessages, bool backup);
   // SaveAs with messages and the backup copy.
   bool Save(const CStringW& path);
+  // Why the last save of the book failed, in the program's words ("No space
+  // left on device", a backup name that cannot be used ...); empty when it
+  // succeeded or no reason is known.
+  const CStringW& GetSaveFailureReason() const { return m_saveFailureReason; }
   // Command 2145: asks when the file came from an older format, then Save,
   // or the Save As dialog for a read-only or unnamed file.
   bool SaveCommand();
@@ -434,6 +438,7 @@ class QulCartella : public OWL::TEventHandler {
   int m_keptInteger = 0;
   std::unique_ptr<TipoFileParsec> m_file;
   CStringW m_autoBackupPath;
+  CStringW m_saveFailureReason;
   std::unique_ptr<StoriaUndo> m_undo;
   CStringW m_creationVersion;
   CStringW m_lastSavedVersion;

@@ -125,6 +125,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   SafeFileWriter writer(newPath, options);
   bool saved = false;
   if (TipoFileParsec* file = writer.Begin()) saved = WriteDocument(writer, *file, *this, written);
+  m_saveFailureReason = saved ? CStringW() : writer.GetFailureReason();
   if (!saved) {
     if (showMessages && writer.ReadBackFailed()) ReportNow(StringIds::kMsgSavedFileNotReadable, newPath);
     if (showMessages) ReportSaveFailed(newPath, writer);
@@ -244,6 +245,8 @@ bool QulCartella::SaveBackupCopy() {
   SafeFileWriter::Options options;
   options.keepBackup = false;
   options.replaceExisting = candidate == m_autoBackupPath;
+  // A name the program chose: a link there is refused, never followed.
+  options.chosenName = true;
   FileFigures written;
   options.readBack = [this, &written](const CStringW& path) { return WrittenFileReadsBack(path, *this, written); };
   SafeFileWriter writer(candidate, options);

@@ -265,7 +265,7 @@ class SafeFileWriter::TempFile : public TipoFileParsec {
 SafeFileWriter::SafeFileWriter(const CStringWBase& target) : SafeFileWriter(target, Options()) {}
 
 SafeFileWriter::SafeFileWriter(const CStringWBase& target, const Options& options)
-    : m_target(ResolveTarget(target, &m_linkRefused)), m_options(options) {}
+    : m_target(options.chosenName ? CStringW(target) : ResolveTarget(target, &m_linkRefused)), m_options(options) {}
 
 SafeFileWriter::~SafeFileWriter() {
   if (!m_committed) {
@@ -274,6 +274,24 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 CStringW SafeFileWriter::GetFailureReason() const {
+  if (m_backupRefusal != sys::WriteRefusal::kNone) {
+    // The name refused is the backup's, not the file saved.
+    CStringW text(u"The backup cannot be made at ");
+    text.Append(GetBackupName(m_target));
+    text.Append(CStringW(u": "));
+    text.Append(CStringW::FromStdUtf8(sys::DescribeWriteRefusal(m_backupRefusal)));
+    return text;
+  }
+  if (m_failedStep == Step::kKeepBackup || m_failedStep == Step::kLinkBackup) {
+    CStringW text(u"The backup cannot be made at ");
+    text.Append(GetBackupName(m_target));
+    const CStringW reason = DescribeError(m_lastError, m_target);
+    if (reason.HasText()) {
+      text.Append(CStringW(u": "));
+      text.Append(reason);
+    }
+    return text;
+  }
   if (m_refusal != sys::WriteRefusal::kNone) return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(m_refusal));
   return DescribeError(m_lastError, m_target);
 }
@@ -317,6 +335,7 @@ TipoFileParsec* SafeFileWriter::Begin() {
   m_committed = false;
   m_backupFailed = false;
   m_refusal = sys::WriteRefusal::kNone;
+  m_backupRefusal = sys::WriteRefusal::kNone;
   m_failedStep = Step::kNone;
   m_lastError = 0;
   if (m_target.IsEmpty()) {
@@ -331,7 +350,8 @@ TipoFileParsec* SafeFileWriter::Begin() {
   }
   // The write door's refusals (an open book other than the one saved, a
   // device, a FIFO, a socket, a folder), before anything is written.
-  m_refusal = sys::CheckWriteTarget(Native(m_target), m_options.ownBook);
+  m_refusal = m_options.chosenName ? sys::CheckChosenName(Native(m_target))
+                                   : sys::CheckWriteTarget(Native(m_target), m_options.ownBook);
   if (m_refusal != sys::WriteRefusal::kNone) {
     Fail(Step::kCheckTarget, errno);
     return nullptr;
@@ -344,10 +364,17 @@ TipoFileParsec* SafeFileWriter::Begin() {
     // Another open document (here or in another process) keeps the file
     // locked, or the file is read-only: it must not be replaced.
     if (IsFileWriteLocked(m_target)) {
+      // The holder's words when a program holds it open as a book.
+      switch (sys::HolderOfLock(Native(m_target))) {
+        case sys::LockHolder::kAnotherProgram: m_refusal = sys::WriteRefusal::kHeldBook; break;
+        case sys::LockHolder::kThisProgram: m_refusal = sys::WriteRefusal::kOpenBook; break;
+        case sys::LockHolder::kNone: break;
+      }
       Fail(Step::kCheckTarget, EACCES);
       return nullptr;
     }
   }
+  if (m_options.keepBackup && FileExists(m_target) && !CheckBackupName()) return nullptr;
   if (!Allowed(Step::kCreateTemp)) return nullptr;
   RemoveStaleTempFiles(m_target);
   const std::string temp = CreateBeside(Native(m_target), kTempSuffix, &m_lockDescriptor);
@@ -435,8 +462,11 @@ bool SafeFileWriter::Commit() {
     return false;
   }
 
-  if (m_options.keepBackup && FileExists(m_target)) {
-    KeepBackup();
+  // A backup asked for that cannot be kept stops the save here, before the
+  // previous file is replaced: it is never dropped without a word.
+  if (m_options.keepBackup && FileExists(m_target) && (!CheckBackupName() || !KeepBackup())) {
+    Abandon();
+    return false;
   }
 
   if (!Allowed(Step::kReplace)) {
@@ -447,7 +477,8 @@ bool SafeFileWriter::Commit() {
   const std::string target = Native(m_target);
   bool replaced;
   if (m_options.replaceExisting) {
-    replaced = sys::PutInPlace(temp, target, &m_refusal, m_options.ownBook);
+    replaced = m_options.chosenName ? sys::PutInPlaceAtChosenName(temp, target, &m_refusal)
+                                    : sys::PutInPlace(temp, target, &m_refusal, m_options.ownBook);
   } else {
     replaced = RenameFile(m_tempPath, m_target);
   }
@@ -495,16 +526,20 @@ void SafeFileWriter::ReleaseTempLock() {
   }
 }
 
+bool SafeFileWriter::CheckBackupName() {
+  // Never followed; the file saved under a second name is no backup of it.
+  m_backupRefusal = sys::CheckChosenName(Native(GetBackupName(m_target)), sys::IdentityOf(Native(m_target)));
+  if (m_backupRefusal == sys::WriteRefusal::kNone) return true;
+  m_backupFailed = true;
+  return Fail(Step::kKeepBackup, errno);
+}
+
 // The previous file gets a second name now (a hard link: no bytes are
 // copied), which becomes the backup name only once the new file is in place.
-void SafeFileWriter::KeepBackup() {
-  const Step failedBefore = m_failedStep;
-  const int errorBefore = m_lastError;
+bool SafeFileWriter::KeepBackup() {
   if (!Allowed(Step::kKeepBackup)) {
     m_backupFailed = true;
-    m_failedStep = failedBefore;
-    m_lastError = errorBefore;
-    return;
+    return false;
   }
   const std::string target = Native(m_target);
   std::string backupTemp;
@@ -530,9 +565,11 @@ void SafeFileWriter::KeepBackup() {
   if (!kept && error != EEXIST) {
     // File systems without hard links: a flushed copy instead.
     backupTemp = CreateBeside(target, kBackupTempSuffix);
+    error = errno;
     if (!backupTemp.empty()) {
       AddLiveTemp(backupTemp);
       kept = CopyAndSync(target, backupTemp);
+      error = errno;
       if (!kept) {
         ::unlink(backupTemp.c_str());
         RemoveLiveTemp(backupTemp);
@@ -541,15 +578,17 @@ void SafeFileWriter::KeepBackup() {
   }
   if (kept) {
     m_backupTemp = CStringW::FromStdUtf8(backupTemp);
-  } else {
-    m_backupFailed = true;
+    return true;
   }
+  m_backupFailed = true;
+  return Fail(Step::kKeepBackup, error != 0 ? error : errno);
 }
 
 void SafeFileWriter::PublishBackup() {
   if (m_backupTemp.IsEmpty()) return;
   const CStringW backup = GetBackupName(m_target);
-  if (!sys::PutInPlace(Native(m_backupTemp), Native(backup))) {
+  // A name the program chose: a link there is replaced, never followed.
+  if (!sys::PutInPlaceAtChosenName(Native(m_backupTemp), Native(backup), &m_backupRefusal)) {
     m_backupFailed = true;
     DropBackupTemp();
     return;

@@ -12,7 +12,12 @@
 // name (GetBackupName: the path followed by ".bak"). It is linked (or, where
 // the file system cannot link, copied and flushed) to a temporary name before
 // the rename and takes the backup name only once the new file is in place, so
-// a failed save leaves the older backup as it was.
+// a failed save leaves the older backup as it was. The backup name is one the
+// program chose: it is never followed. A backup name that is a symbolic
+// link, a FIFO, a device, a socket, a folder, the file itself under a second
+// name or a book open in a program cannot take the backup: the save stops
+// before anything is replaced (Step::kKeepBackup, the write door's refusal
+// in GetFailureReason), as it does when the previous file cannot be kept.
 //
 // Use: Begin gives the record file to write into (open for writing, binary),
 // the caller writes and hands the outcome to FinishWriting, then Commit puts
@@ -22,8 +27,10 @@
 //
 // Errors: nothing throws and nothing is reported to the user. A failed step
 // answers false; GetFailedStep tells which and GetLastError the errno value.
-// A backup that cannot be kept does not fail the commit: BackupFailed says
-// so and the caller reports it. A folder that cannot be flushed after the
+// A backup asked for that cannot be kept fails the save (the target is left
+// as it was). Only a backup whose final rename fails after the new file is in
+// place (something took the name meanwhile) does not fail the commit:
+// BackupFailed says so and the caller reports it. A folder that cannot be flushed after the
 // rename does not fail it either (the new file is in place by then).
 //
 // Faults for tests: an installed ISafeFileFaults is asked before each step;
@@ -65,6 +72,10 @@ class SafeFileWriter {
     // The book whose own save this is: its file may be replaced. Any other
     // open book's file is refused (the write door's rule).
     sys::FileIdentity ownBook;
+    // The target is a name the program chose itself (an automatic copy): a
+    // link there is never followed but refused, as anything else than a
+    // regular file (sys::CheckChosenName).
+    bool chosenName = false;
   };
 
   explicit SafeFileWriter(const CStringWBase& target);
@@ -111,6 +122,9 @@ class SafeFileWriter {
   CStringW GetFailureReason() const;
   // The write door's refusal of the target; kNone when it was not refused.
   sys::WriteRefusal GetRefusal() const { return m_refusal; }
+  // The write door's refusal of the backup name; kNone when it was not
+  // refused.
+  sys::WriteRefusal GetBackupRefusal() const { return m_backupRefusal; }
   // The target's folder tells "No such folder" from a folder that exists but
   // takes no new files (ENOENT from a system folder such as /proc).
   static CStringW DescribeError(int error, const CStringW& target = CStringW());
@@ -121,7 +135,10 @@ class SafeFileWriter {
   bool Fail(Step step, int error);
   // Asks the test hook; false (with the failure recorded) when it refuses.
   bool Allowed(Step step);
-  void KeepBackup();
+  bool KeepBackup();
+  // Checks the backup name before anything is written; false (the failure
+  // recorded) when it cannot take the backup.
+  bool CheckBackupName();
   void PublishBackup();
   void DropBackupTemp();
   void ReleaseTempLock();
@@ -142,6 +159,7 @@ class SafeFileWriter {
   Step m_failedStep = Step::kNone;
   int m_lastError = 0;
   sys::WriteRefusal m_refusal = sys::WriteRefusal::kNone;
+  sys::WriteRefusal m_backupRefusal = sys::WriteRefusal::kNone;
 };
 
 // Faults that tests install (Installed<ISafeFileFaults>); with none installed

@@ -68,11 +68,6 @@ bool IsLockedByOther(const std::string& nativePath) {
   return asked && lock.l_type != F_UNLCK;
 }
 
-bool TakeSharedLock(int descriptor) {
-  struct flock lock {};
-  return SetLock(descriptor, F_RDLCK, F_OFD_SETLK, F_SETLK, lock);
-}
-
 }  // namespace filesys
 
 namespace {
@@ -192,7 +187,8 @@ bool IsFileWriteLocked(const CStringWBase& path) {
 }
 
 bool IsFileHeldByAnotherProgram(const CStringWBase& path) {
-  return FileExists(path) && filesys::IsLockedByOther(NativePath(path));
+  // This process's own book lock does not count: only another program's.
+  return FileExists(path) && sys::HolderOfLock(NativePath(path)) == sys::LockHolder::kAnotherProgram;
 }
 
 CStringW GetFullPath(const CStringWBase& path) {

@@ -12,7 +12,5 @@ std::string NativePath(const CStringWBase& path);
 // True when another open file description holds a lock on the file that an
 // exclusive lock would conflict with.
 bool IsLockedByOther(const std::string& nativePath);
-// Takes a shared lock on the whole file through the descriptor.
-bool TakeSharedLock(int descriptor);
 
 }  // namespace filesys

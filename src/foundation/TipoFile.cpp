@@ -553,7 +553,8 @@ bool TipoFile::AcquireLock() {
     m_lastError = errno;
     return false;
   }
-  if (!filesys::TakeSharedLock(descriptor)) {
+  // The book lock every Quillo process takes (the write door asks it).
+  if (!sys::TakeBookLock(descriptor)) {
     m_lastError = errno;
     ::close(descriptor);
     return false;
@@ -564,7 +565,7 @@ bool TipoFile::AcquireLock() {
 
 void TipoFile::ReleaseLock() {
   if (m_lockHandle >= 0) {
-    ::close(m_lockHandle);  // closing the description drops its lock
+    sys::DropBookLock(m_lockHandle);  // closing the description drops its lock
     m_lockHandle = -1;
   }
 }

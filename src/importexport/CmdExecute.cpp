@@ -731,11 +731,16 @@ bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
   params.SetError(CmdError::kSaveFailed, path);
   // A book another program keeps open (the program's own window, most
   // often) cannot be replaced from the command line: the text says where
-  // the command can go instead.
+  // the command can go instead. Only another program's lock counts, never
+  // this run's own; any other failure names its cause.
   if (params.fromCommandLine && IsFileHeldByAnotherProgram(path)) {
     params.errorText.Append(CmdText(u" (the book is open in a running program, such as Quillo's window: close it "
                                     u"there, or send the command to the running Quillo with quillo --ipc-execute "
                                     u"\"cmd=... cmd_file=...\")"));
+  } else if (file->GetSaveFailureReason().HasText()) {
+    params.errorText.Append(CmdText(u" ("));
+    params.errorText.Append(file->GetSaveFailureReason());
+    params.errorText.Append(CmdText(u")"));
   }
   return false;
 }

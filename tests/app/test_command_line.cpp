@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -451,7 +453,12 @@ TEST_F(ProgramCommandLine, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
       EXPECT_EQ(run.err, "014: COMMAND ERROR:Log file not written: " + c.link + "\n");
     } else {
       EXPECT_EQ(run.code, 17);
-      EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + "\n");
+      // A save names its cause; the other writers leave it to the log.
+      const std::string cause =
+          c.arguments[0] == "-cmd=file_saveas"
+              ? " (The name is another user's link in a shared folder; it is not followed)"
+              : "";
+      EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + cause + "\n");
     }
     EXPECT_EQ(ReadProgramFile(victim), "private");
     struct stat info {};
@@ -604,6 +611,142 @@ TEST_F(ProgramCommandLine, ClientsNameFilesInTheirOwnFolder) {
                               "cmd_file=...\")\n");
   EXPECT_EQ(ReadProgramFile(book), before);
   ProgramRunner::Stop(program);
+}
+
+// Regression: a save followed a link planted at the book's backup name
+// "<book>.bak": a command-line deletelines replaced the user's notes with the
+// previous book (exit 0); a FIFO, a folder or a link to the book itself at
+// that name had the backup skipped without a word. The backup name is the
+// program's own and never followed: the command ends with 17 and the cause,
+// the book and what the name points to as they were, and no hint about a
+// running program (this run's own lock is no other program's).
+TEST_F(ProgramCommandLine, BackupNamesAreNeverFollowed) {
+  const std::string notes = folder.File("notes.txt");
+  const std::string backup = book + ".bak";
+  const std::string link = "The name is a symbolic link, which a file the program names itself never follows";
+  struct Case {
+    const char* what;
+    std::function<int()> plant;
+    std::string reason;
+    mode_t kind;
+  };
+  const Case cases[] = {
+      {"link to the notes", [&] { return ::symlink(notes.c_str(), backup.c_str()); }, link, S_IFLNK},
+      {"link to the book itself", [&] { return ::symlink("books.ac2", backup.c_str()); }, link, S_IFLNK},
+      {"FIFO", [&] { return ::mkfifo(backup.c_str(), 0600); },
+       "The name is a named pipe (FIFO), not a file; it is not written over", S_IFIFO},
+      {"folder", [&] { return ::mkdir(backup.c_str(), 0700); }, "The name is a folder, not a file", S_IFDIR},
+  };
+  const std::string before = ReadProgramFile(book);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(notes, std::ios::binary) << "the user's notes\n";
+    ASSERT_EQ(c.plant(), 0);
+    const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                       "-cmd_p1=1", "-cmd_p2=5", "-cmd_exit=1"});
+    EXPECT_EQ(deleted.code, 17);
+    EXPECT_EQ(deleted.err, "017: COMMAND ERROR:File not saved or written: " + book + " (The backup cannot be made at " +
+                               backup + ": " + c.reason + ")\n");
+    EXPECT_EQ(ReadProgramFile(book), before);
+    EXPECT_EQ(ReadProgramFile(notes), "the user's notes\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(backup.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+    std::filesystem::remove(backup);
+  }
+  // A name free again takes the backup.
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=1",
+                                     "-cmd_p2=5", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(ReadProgramFile(backup), before);
+}
+
+// Regression: with "ledger2.ac2" open in the window and "src2.ac2.bak" a link
+// to it, a command-line save of src2 wrote src2's previous rows over ledger2
+// (exit 0): the window no longer held the book it showed. Two books and two
+// real programs: ledger2 keeps its forty rows, on disk and in the window, and
+// a write onto it from the command line is refused while the window holds it.
+TEST_F(ProgramCommandLine, ABackupLinkToABookOpenInTheWindowLeavesThatBook) {
+  const std::string ledger = folder.File("ledger2.ac2");
+  const std::string source = folder.File("src2.ac2");
+  std::filesystem::copy_file(book, ledger);
+  std::filesystem::copy_file(book, source);
+  const ProgramRun shortened = Quillo({"-cmd=deletelines", "-cmd_file=" + source, "-cmd_table=Transactions",
+                                       "-cmd_p1=1", "-cmd_p2=5", "-cmd_exit=1"});
+  ASSERT_EQ(shortened.code, 0) << shortened.err;
+  std::filesystem::remove(source + ".bak");
+  ASSERT_EQ(::symlink("ledger2.ac2", (source + ".bak").c_str()), 0);
+  const std::string ledgerBefore = ReadProgramFile(ledger);
+  const std::string sourceBefore = ReadProgramFile(source);
+  ASSERT_NE(ledgerBefore, sourceBefore);
+
+  const pid_t program = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", ledger});
+  ASSERT_GT(program, 0);
+  const ProgramRun ready = WhenAnswering(ledger);
+  ASSERT_EQ(ready.code, 0) << ready.err;
+  EXPECT_EQ(ready.out.substr(0, 13), "LineCount\t40\n");
+
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + source, "-cmd_table=Transactions",
+                                     "-cmd_p1=1", "-cmd_p2=5", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 17);
+  EXPECT_EQ(deleted.err, "017: COMMAND ERROR:File not saved or written: " + source + " (The backup cannot be made at " +
+                             source + ".bak: The name is a symbolic link, which a file the program names itself "
+                                      "never follows)\n");
+  EXPECT_EQ(ReadProgramFile(ledger), ledgerBefore);
+  EXPECT_EQ(ReadProgramFile(source), sourceBefore);
+
+  // Every writer of another program is refused onto the held book: an export
+  // and a save under its name.
+  const ProgramRun exported = Quillo({"-cmd=export", "-cmd_file=" + source, "-cmd_table=Accounts", "-cmd_p2=txt",
+                                      "-cmd_p1=" + ledger, "-cmd_exit=1"});
+  EXPECT_EQ(exported.code, 17);
+  std::filesystem::remove(source + ".bak");
+  const ProgramRun savedAs =
+      Quillo({"-cmd=file_saveas", "-cmd_file=" + source, "-cmd_p1=" + ledger, "-cmd_exit=1"});
+  EXPECT_EQ(savedAs.code, 17);
+  EXPECT_EQ(savedAs.err, "017: COMMAND ERROR:File not saved or written: " + ledger +
+                             " (the book is open in a running program, such as Quillo's window: close it there, or "
+                             "send the command to the running Quillo with quillo --ipc-execute \"cmd=... "
+                             "cmd_file=...\")\n");
+  EXPECT_EQ(ReadProgramFile(ledger), ledgerBefore);
+  EXPECT_EQ(TableInfo(ledger).out.substr(0, 13), "LineCount\t40\n");
+  ProgramRunner::Stop(program);
+}
+
+// The temporary files that killed saves of a book left beside it (their
+// names of the program's own pattern, plain files) are removed by the next
+// open and by the next save of that book; a look-alike of another pattern
+// and a link of that pattern stay, and the file the link names is untouched.
+TEST_F(ProgramCommandLine, OpeningOrSavingABookRemovesItsKilledSavesTemporaries) {
+  const std::string notes = folder.File("notes.txt");
+  const auto plant = [&] {
+    std::ofstream(folder.File(".books.ac2.5e0a1.tmp"), std::ios::binary) << "half a book";
+    std::ofstream(folder.File(".books.ac2.5e0a1.bak.tmp"), std::ios::binary) << "the previous book";
+    std::ofstream(folder.File(".books.ac2.notes.tmp"), std::ios::binary) << "someone else's";
+    std::ofstream(notes, std::ios::binary) << "the user's notes\n";
+    std::filesystem::remove(folder.File(".books.ac2.abc.tmp"));
+    ASSERT_EQ(::symlink("notes.txt", folder.File(".books.ac2.abc.tmp").c_str()), 0);
+  };
+  const auto left = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".books.ac2.", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> kept = {".books.ac2.abc.tmp", ".books.ac2.notes.tmp"};
+  plant();
+  EXPECT_EQ(Cell("Accounts", "1", "Account"), "1000");
+  EXPECT_EQ(left(), kept);
+  EXPECT_EQ(ReadProgramFile(notes), "the user's notes\n");
+  plant();
+  const ProgramRun deleted = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=1",
+                                     "-cmd_p2=1", "-cmd_exit=1"});
+  EXPECT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(left(), kept);
+  EXPECT_EQ(ReadProgramFile(notes), "the user's notes\n");
 }
 
 // A value is taken whole: blanks at its end are part of the name, on the

@@ -174,14 +174,19 @@ TEST_F(SaveTest, SavingWithoutMessagesReportsNothing) {
   EXPECT_EQ(messages.Count(), 0u);
 }
 
-TEST_F(SaveTest, BackupThatCannotBeMadeIsReportedAndTheSaveGoesOn) {
-  SavedThenChanged(dir / "a.ac2");
+// A backup asked for that cannot be made stops the save with its cause: the
+// book stays as it was, never replaced without its backup.
+TEST_F(SaveTest, BackupThatCannotBeMadeStopsTheSaveWithItsCause) {
+  const std::string before = SavedThenChanged(dir / "a.ac2");
   ScopedStepFailure failure(Step::kKeepBackup, EACCES);
-  EXPECT_TRUE(document->Save(W(dir / "a.ac2")));
-  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgBackupFailed}));
-  EXPECT_EQ(messages.LastItem(), dir / "a.ac2.bak");
-  EXPECT_FALSE(document->IsModified());
-  ASSERT_NE(LoadDocument(dir / "a.ac2"), nullptr);
+  EXPECT_FALSE(document->Save(W(dir / "a.ac2")));
+  EXPECT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgSaveFailed}));
+  EXPECT_EQ(messages.LastItem(), dir / "a.ac2");
+  EXPECT_EQ(Utf8(document->GetSaveFailureReason()),
+            "The backup cannot be made at " + (dir / "a.ac2.bak") + ": Permission denied");
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), before);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2"}));
 }
 
 TEST_F(SaveTest, FileLockedByAnotherDocumentIsNotOverwritten) {

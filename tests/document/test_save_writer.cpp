@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -218,18 +219,132 @@ TEST(SafeFileWriter, FailureBeforeTheFirstSaveLeavesNoFile) {
   }
 }
 
-TEST(SafeFileWriter, BackupThatCannotBeKeptDoesNotStopTheSave) {
+// A backup asked for that cannot be kept stops the save before the file is
+// replaced, with its cause: it is never dropped without a word.
+TEST(SafeFileWriter, BackupThatCannotBeKeptStopsTheSave) {
   TempDir dir;
   WriteBytes(dir / "a.ac2", kPrevious);
   WriteBytes(dir / "a.ac2.bak", kOlderBackup);
   ScopedStepFailure failure(Step::kKeepBackup, EACCES);
   SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
-  EXPECT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_FALSE(WriteThrough(writer, kNew));
   EXPECT_TRUE(writer.BackupFailed());
-  EXPECT_EQ(writer.GetFailedStep(), Step::kNone);
-  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(writer.GetFailedStep(), Step::kKeepBackup);
+  EXPECT_EQ(writer.GetFailureReason().ToStdUtf8(),
+            "The backup cannot be made at " + (dir / "a.ac2.bak") + ": Permission denied");
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
   EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kOlderBackup);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
+}
+
+// Regression: the backup name was followed like a name the user gives. A
+// link planted at "a.ac2.bak" to the user's notes had the notes replaced by
+// the previous book; to another book, that book was lost. The backup name
+// is the program's own: a link there (to another file or to the book
+// itself), a FIFO, a folder or the book under a second name cannot take the
+// backup, and the save stops before anything is replaced, naming why.
+TEST(SafeFileWriter, BackupNameIsNeverFollowed) {
+  const std::string link = "The name is a symbolic link, which a file the program names itself never follows";
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    std::string reason;
+    mode_t kind;
+  };
+  const Case cases[] = {
+      {"link to the notes",
+       [](const TempDir& dir) { ASSERT_EQ(::symlink("notes.txt", (dir / "a.ac2.bak").c_str()), 0); }, link,
+       S_IFLNK},
+      {"link to another book",
+       [](const TempDir& dir) { ASSERT_EQ(::symlink((dir / "b.ac2").c_str(), (dir / "a.ac2.bak").c_str()), 0); },
+       link, S_IFLNK},
+      {"link to the book itself",
+       [](const TempDir& dir) { ASSERT_EQ(::symlink("a.ac2", (dir / "a.ac2.bak").c_str()), 0); }, link, S_IFLNK},
+      {"link to no file",
+       [](const TempDir& dir) { ASSERT_EQ(::symlink("new.txt", (dir / "a.ac2.bak").c_str()), 0); }, link, S_IFLNK},
+      {"FIFO", [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "a.ac2.bak").c_str(), 0600), 0); },
+       "The name is a named pipe (FIFO), not a file; it is not written over", S_IFIFO},
+      {"folder", [](const TempDir& dir) { ASSERT_EQ(::mkdir((dir / "a.ac2.bak").c_str(), 0700), 0); },
+       "The name is a folder, not a file", S_IFDIR},
+      {"the book under a second name",
+       [](const TempDir& dir) { ASSERT_EQ(::link((dir / "a.ac2").c_str(), (dir / "a.ac2.bak").c_str()), 0); },
+       "The name is a file open in the program; it is not written over", S_IFREG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "a.ac2", kPrevious);
+    WriteBytes(dir / "b.ac2", kOlderBackup);
+    WriteBytes(dir / "notes.txt", "the user's notes\n");
+    c.plant(dir);
+    const std::vector<std::string> before = dir.Names();
+    SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+    EXPECT_FALSE(WriteThrough(writer, kNew));
+    EXPECT_TRUE(writer.BackupFailed());
+    EXPECT_EQ(writer.GetFailedStep(), Step::kKeepBackup);
+    EXPECT_EQ(writer.GetFailureReason().ToStdUtf8(), "The backup cannot be made at " + (dir / "a.ac2.bak") + ": " + c.reason);
+    EXPECT_EQ(ReadBytes(dir / "a.ac2"), kPrevious);
+    EXPECT_EQ(ReadBytes(dir / "b.ac2"), kOlderBackup);
+    EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the user's notes\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "a.ac2.bak").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+    EXPECT_EQ(dir.Names(), before);
+  }
+}
+
+// A link that takes the backup name while the save runs (after the check)
+// is replaced as a link by the rename: the file it names is not touched.
+TEST(SafeFileWriter, LinkPlantedDuringTheSaveIsReplacedNotFollowed) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  WriteBytes(dir / "notes.txt", "the user's notes\n");
+  SafeFileWriter writer(W(dir / "a.ac2"), {.keepBackup = true, .replaceExisting = true});
+  TipoFileParsec* file = writer.Begin();
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->WriteBytes(kNew.data(), static_cast<uint32_t>(kNew.size())));
+  ASSERT_TRUE(writer.FinishWriting(true));
+  // Between the check and the renames.
+  struct Planter : ISafeFileFaults {
+    std::string link, target;
+    int FailStep(SafeFileWriter::Step step, const CStringW&) override {
+      if (step == Step::kReplace) EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+      return 0;
+    }
+  } planter;
+  planter.link = dir / "a.ac2.bak";
+  planter.target = dir / "notes.txt";
+  ScopedInstall<ISafeFileFaults> install(&planter);
+  EXPECT_TRUE(writer.Commit());
+  EXPECT_FALSE(writer.BackupFailed());
+  EXPECT_EQ(ReadBytes(dir / "a.ac2"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the user's notes\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir / "a.ac2.bak").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(ReadBytes(dir / "a.ac2.bak"), kPrevious);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak", "notes.txt"}));
+}
+
+// A name the program chose itself (an automatic copy) is not followed
+// either: a link there is refused, and the file it names is not touched.
+TEST(SafeFileWriter, ChosenNameThatIsALinkIsRefused) {
+  TempDir dir;
+  WriteBytes(dir / "notes.txt", "the user's notes\n");
+  ASSERT_EQ(::symlink("notes.txt", (dir / "copy.ac2").c_str()), 0);
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace);
+    SafeFileWriter writer(W(dir / "copy.ac2"), {.replaceExisting = replace, .chosenName = true});
+    EXPECT_FALSE(WriteThrough(writer, kNew));
+    EXPECT_EQ(writer.GetFailedStep(), Step::kCheckTarget);
+    EXPECT_EQ(writer.GetRefusal(), sys::WriteRefusal::kLink);
+    EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the user's notes\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"copy.ac2", "notes.txt"}));
+  }
+  ASSERT_EQ(::unlink((dir / "copy.ac2").c_str()), 0);
+  SafeFileWriter writer(W(dir / "copy.ac2"), {.replaceExisting = false, .chosenName = true});
+  EXPECT_TRUE(WriteThrough(writer, kNew));
+  EXPECT_EQ(ReadBytes(dir / "copy.ac2"), kNew);
 }
 
 // A file system without hard links: the backup is a copy, byte for byte.

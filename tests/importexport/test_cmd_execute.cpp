@@ -1489,7 +1489,10 @@ TEST_F(CmdExecBooks, OtherProgramsHearOfFailedSavesAndWrites) {
     ASSERT_TRUE(hold.IsHeld());
     sys::CommandAnswer save = peer.Execute("DOC_SAVE;" + path);
     EXPECT_FALSE(save.processed);
-    EXPECT_EQ(save.text, notSaved + path);
+    // The holder's words, not the system's "Permission denied".
+    EXPECT_EQ(save.text, notSaved + path +
+                             " (The name is a book open in another running program, such as Quillo's window; it is "
+                             "not written over)");
   }
   sys::CommandAnswer save = peer.Execute("DOC_SAVE;" + path);
   EXPECT_TRUE(save.processed);

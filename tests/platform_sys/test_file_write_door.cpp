@@ -3,10 +3,12 @@
 // regular file is written, a link followed where the kernel would.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -211,4 +213,97 @@ TEST(FileWriteDoor, WritesInPlaceOnlyIntoAStream) {
   EXPECT_FALSE(sys::IsStreamTarget(dir.File("log.txt")));
   EXPECT_FALSE(sys::WriteToStream(dir.File("log.txt"), "the log"));
   EXPECT_EQ(Read(dir.File("log.txt")), "old");
+}
+
+// The book lock of any program is asked, not only this process's list:
+// another process's lock refuses every write onto the book (by any name),
+// this process's own lock is told apart from another's.
+TEST(FileWriteDoor, ABookHeldByAnotherProgramIsRefused) {
+  Folder folder;
+  const std::string book = folder.File("book.ac2");
+  const std::string link = folder.File("link.ac2");
+  Write(book, "the book");
+  ASSERT_EQ(::symlink("book.ac2", link.c_str()), 0);
+  EXPECT_EQ(sys::HolderOfLock(book), sys::LockHolder::kNone);
+  EXPECT_EQ(sys::CheckWriteTarget(book), sys::WriteRefusal::kNone);
+
+  // This process's own book lock.
+  const int own = ::open(book.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(sys::TakeBookLock(own));
+  EXPECT_EQ(sys::HolderOfLock(book), sys::LockHolder::kThisProgram);
+  EXPECT_EQ(sys::HolderOfLock(link), sys::LockHolder::kThisProgram);
+  EXPECT_EQ(sys::CheckWriteTarget(link), sys::WriteRefusal::kOpenBook);
+  EXPECT_EQ(sys::CheckWriteTarget(book, sys::IdentityOf(book)), sys::WriteRefusal::kNone);
+
+  // Another program holds it too: a child process that takes the lock and
+  // waits until it is told to end.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int descriptor = ::open(book.c_str(), O_RDONLY);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const char held = ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &held, 1) != 1) ::_exit(2);
+    char wait = 0;
+    if (::read(release[0], &wait, 1) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+  EXPECT_EQ(sys::HolderOfLock(book), sys::LockHolder::kAnotherProgram);
+  sys::DropBookLock(own);
+  EXPECT_EQ(sys::HolderOfLock(book), sys::LockHolder::kAnotherProgram);
+  for (const std::string& name : {book, link}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(sys::CheckWriteTarget(name), sys::WriteRefusal::kHeldBook);
+    sys::WriteRefusal refusal = sys::WriteRefusal::kNone;
+    EXPECT_EQ(sys::OpenForWriting(name, sys::WriteOpen::kReplace, 0666, &refusal), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(refusal, sys::WriteRefusal::kHeldBook);
+    Write(folder.File("new"), "new");
+    EXPECT_FALSE(sys::PutInPlace(folder.File("new"), name, &refusal));
+    EXPECT_EQ(refusal, sys::WriteRefusal::kHeldBook);
+  }
+  EXPECT_EQ(std::string(sys::DescribeWriteRefusal(sys::WriteRefusal::kHeldBook)),
+            "The name is a book open in another running program, such as Quillo's window; it is not written over");
+  EXPECT_EQ(Read(book), "the book");
+  // Its own save is the holder's business (the save asks the lock itself).
+  EXPECT_EQ(sys::CheckWriteTarget(book, sys::IdentityOf(book)), sys::WriteRefusal::kNone);
+
+  const char end = 'x';
+  ASSERT_EQ(::write(release[1], &end, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (int descriptor : {ready[0], ready[1], release[0], release[1]}) ::close(descriptor);
+  EXPECT_EQ(sys::HolderOfLock(book), sys::LockHolder::kNone);
+  EXPECT_EQ(sys::CheckWriteTarget(book), sys::WriteRefusal::kNone);
+}
+
+// A name the program chose itself is checked without following a link.
+TEST(FileWriteDoor, AChosenNameIsNeverFollowed) {
+  Folder folder;
+  Write(folder.File("notes.txt"), "notes");
+  ASSERT_EQ(::symlink("notes.txt", folder.File("copy").c_str()), 0);
+  EXPECT_EQ(sys::CheckChosenName(folder.File("copy")), sys::WriteRefusal::kLink);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(sys::CheckChosenName(folder.File("notes.txt")), sys::WriteRefusal::kNone);
+  EXPECT_EQ(sys::CheckChosenName(folder.File("notes.txt"), sys::IdentityOf(folder.File("notes.txt"))),
+            sys::WriteRefusal::kOpenBook);
+  EXPECT_EQ(sys::CheckChosenName(folder.File("none")), sys::WriteRefusal::kNone);
+  // A new file at a chosen name is created exclusively, never through a link.
+  EXPECT_EQ(sys::OpenForWriting(folder.File("copy"), sys::WriteOpen::kCreateNew), -1);
+  EXPECT_EQ(errno, EEXIST);
+  // Put in place, a link at the name is replaced as a link.
+  Write(folder.File("new"), "new");
+  EXPECT_TRUE(sys::PutInPlaceAtChosenName(folder.File("new"), folder.File("copy")));
+  EXPECT_EQ(KindOf(folder.File("copy")), static_cast<mode_t>(S_IFREG));
+  EXPECT_EQ(Read(folder.File("copy")), "new");
+  EXPECT_EQ(Read(folder.File("notes.txt")), "notes");
 }

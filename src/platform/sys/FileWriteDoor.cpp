@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/sys/Installed.h"
 
@@ -39,7 +42,9 @@ int ErrorOf(WriteRefusal refusal) {
   switch (refusal) {
     case WriteRefusal::kNone: return 0;
     case WriteRefusal::kOpenBook:
+    case WriteRefusal::kHeldBook:
     case WriteRefusal::kProtectedLink: return EACCES;
+    case WriteRefusal::kLink: return ELOOP;
     case WriteRefusal::kFolder: return EISDIR;
     default: return ENXIO;
   }
@@ -52,6 +57,83 @@ WriteRefusal Refuse(WriteRefusal refusal, WriteRefusal* out) {
   return refusal;
 }
 
+// This process's book locks: the descriptors that hold them, by the file's
+// identity.
+std::mutex& BookLocksMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::vector<std::pair<FileIdentity, int>>& BookLocks() {
+  static std::vector<std::pair<FileIdentity, int>> locks;
+  return locks;
+}
+
+FileIdentity IdentityOfDescriptor(int descriptor) {
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) return FileIdentity();
+  return FileIdentity{info.st_dev, info.st_ino, true};
+}
+
+// A lock through the descriptor (of its open file description; a process
+// lock where the kernel has none of those): set (F_SETLK) or asked for
+// (F_GETLK, lock then holds the conflicting lock or F_UNLCK).
+bool LockCall(int descriptor, bool ask, short type, struct flock& lock) {
+  lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(descriptor, ask ? F_OFD_GETLK : F_OFD_SETLK, &lock) == 0) return true;
+  if (errno != EINVAL) return false;
+  lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(descriptor, ask ? F_GETLK : F_SETLK, &lock) == 0;
+}
+
+// True when a lock of another open file description than the descriptor's
+// stands in the way of writing the file.
+bool OthersLock(int descriptor) {
+  struct flock lock {};
+  return LockCall(descriptor, true, F_WRLCK, lock) && lock.l_type != F_UNLCK;
+}
+
+LockHolder HolderOfOpened(int descriptor, const FileIdentity& file) {
+  if (!file.valid || !OthersLock(descriptor)) return LockHolder::kNone;
+  std::lock_guard<std::mutex> guard(BookLocksMutex());
+  for (const auto& [identity, held] : BookLocks()) {
+    // Asked through our own lock's descriptor, which does not see itself:
+    // a lock still in the way is another holder's.
+    if (identity == file && !OthersLock(held)) return LockHolder::kThisProgram;
+  }
+  return LockHolder::kAnotherProgram;
+}
+
+// The refusal for a file that is open or held as a book: kOpenBook for this
+// process's, kHeldBook for another program's.
+WriteRefusal RefusalOfBook(int descriptor, const FileIdentity& file, const FileIdentity& ownBook) {
+  if (ownBook.valid && file == ownBook) return WriteRefusal::kNone;
+  if (Installed<IOpenBooks>::Get().IsOpenBook(file)) return WriteRefusal::kOpenBook;
+  switch (HolderOfOpened(descriptor, file)) {
+    case LockHolder::kNone: return WriteRefusal::kNone;
+    case LockHolder::kThisProgram: return WriteRefusal::kOpenBook;
+    case LockHolder::kAnotherProgram: return WriteRefusal::kHeldBook;
+  }
+  return WriteRefusal::kNone;
+}
+
+// The same for a file named by its path (links followed), opened for
+// reading only to ask its lock.
+WriteRefusal RefusalOfBookAt(const std::string& file, const FileIdentity& identity, const FileIdentity& ownBook) {
+  if (ownBook.valid && identity == ownBook) return WriteRefusal::kNone;
+  if (Installed<IOpenBooks>::Get().IsOpenBook(identity)) return WriteRefusal::kOpenBook;
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return WriteRefusal::kNone;
+  const WriteRefusal refusal = IdentityOfDescriptor(descriptor) == identity
+                                   ? RefusalOfBook(descriptor, identity, ownBook)
+                                   : WriteRefusal::kNone;
+  ::close(descriptor);
+  return refusal;
+}
+
 // The refusal for the file the descriptor has open (after the open: the name
 // may have changed between the check and the open).
 WriteRefusal RefusalOfOpened(int descriptor, const FileIdentity& ownBook) {
@@ -60,13 +142,44 @@ WriteRefusal RefusalOfOpened(int descriptor, const FileIdentity& ownBook) {
   const WriteRefusal kind = RefusalOfKind(info.st_mode);
   if (kind != WriteRefusal::kNone) return kind;
   const FileIdentity file{info.st_dev, info.st_ino, true};
-  if (!(ownBook.valid && file == ownBook) && Installed<IOpenBooks>::Get().IsOpenBook(file)) {
-    return WriteRefusal::kOpenBook;
-  }
-  return WriteRefusal::kNone;
+  return RefusalOfBook(descriptor, file, ownBook);
 }
 
 }  // namespace
+
+bool TakeBookLock(int descriptor) {
+  struct flock lock {};
+  if (!LockCall(descriptor, false, F_RDLCK, lock)) return false;
+  const FileIdentity file = IdentityOfDescriptor(descriptor);
+  std::lock_guard<std::mutex> guard(BookLocksMutex());
+  BookLocks().emplace_back(file, descriptor);
+  return true;
+}
+
+void DropBookLock(int descriptor) {
+  if (descriptor < 0) return;
+  {
+    std::lock_guard<std::mutex> guard(BookLocksMutex());
+    auto& locks = BookLocks();
+    for (auto at = locks.begin(); at != locks.end(); ++at) {
+      if (at->second == descriptor) {
+        locks.erase(at);
+        break;
+      }
+    }
+  }
+  ::close(descriptor);  // closing the description drops its lock
+}
+
+LockHolder HolderOfLock(const std::string& path) {
+  if (path.empty()) return LockHolder::kNone;
+  // Without blocking: the path may name a FIFO.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return LockHolder::kNone;
+  const LockHolder holder = HolderOfOpened(descriptor, IdentityOfDescriptor(descriptor));
+  ::close(descriptor);
+  return holder;
+}
 
 bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
   struct stat folderInfo {};
@@ -86,6 +199,10 @@ const char* DescribeWriteRefusal(WriteRefusal refusal) {
     case WriteRefusal::kFolder: return "The name is a folder, not a file";
     case WriteRefusal::kProtectedLink:
       return "The name is another user's link in a shared folder; it is not followed";
+    case WriteRefusal::kHeldBook:
+      return "The name is a book open in another running program, such as Quillo's window; it is not written over";
+    case WriteRefusal::kLink:
+      return "The name is a symbolic link, which a file the program names itself never follows";
   }
   return "";
 }
@@ -138,10 +255,34 @@ WriteRefusal CheckWriteTarget(const std::string& path, const FileIdentity& ownBo
   const WriteRefusal kind = RefusalOfKind(info.st_mode);
   if (kind != WriteRefusal::kNone) return Refuse(kind, nullptr);
   const FileIdentity identity{info.st_dev, info.st_ino, true};
-  if (!(ownBook.valid && identity == ownBook) && Installed<IOpenBooks>::Get().IsOpenBook(identity)) {
-    return Refuse(WriteRefusal::kOpenBook, nullptr);
+  return Refuse(RefusalOfBookAt(file, identity, ownBook), nullptr);
+}
+
+WriteRefusal CheckChosenName(const std::string& path, const FileIdentity& notThis) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return WriteRefusal::kNone;  // a new file
+  if (S_ISLNK(info.st_mode)) return Refuse(WriteRefusal::kLink, nullptr);
+  const WriteRefusal kind = RefusalOfKind(info.st_mode);
+  if (kind != WriteRefusal::kNone) return Refuse(kind, nullptr);
+  const FileIdentity identity{info.st_dev, info.st_ino, true};
+  if (notThis.valid && identity == notThis) return Refuse(WriteRefusal::kOpenBook, nullptr);
+  return Refuse(RefusalOfBookAt(path, identity, FileIdentity()), nullptr);
+}
+
+bool PutInPlaceAtChosenName(const std::string& from, const std::string& to, WriteRefusal* refusal,
+                            const FileIdentity& notThis) {
+  if (refusal != nullptr) *refusal = WriteRefusal::kNone;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    const WriteRefusal checked = CheckChosenName(to, notThis);
+    if (checked != WriteRefusal::kNone) {
+      Refuse(checked, refusal);
+      return false;
+    }
   }
-  return WriteRefusal::kNone;
+  // rename(2) replaces whatever took the name since as a name: a link is
+  // replaced, the file it names is not touched.
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 int OpenForWriting(const std::string& path, WriteOpen how, mode_t mode, WriteRefusal* refusal,
@@ -157,7 +298,7 @@ int OpenForWriting(const std::string& path, WriteOpen how, mode_t mode, WriteRef
   std::string file = path;
   if (how == WriteOpen::kCreateNew) {
     // Exclusive: never an existing name, never through a link.
-    flags |= O_RDWR | O_CREAT | O_EXCL;
+    flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   } else {
     const WriteRefusal checked = CheckWriteTarget(path, ownBook, &file);
     if (checked != WriteRefusal::kNone) {

@@ -13,6 +13,9 @@
 //   - a book open in the program (by device and inode, whatever name the
 //     write gives: a link, "..", another spelling), except for that book's
 //     own save;
+//   - a book another running program holds open: every Quillo process keeps
+//     the book lock (TakeBookLock) on each book it has open, and the door
+//     asks that lock, not only this process's list;
 //   - a device, a named pipe (FIFO) or a socket;
 //   - a folder;
 //   - a symbolic link the kernel's protected-links rule would refuse to
@@ -21,7 +24,13 @@
 // place into a device or a FIFO (/dev/null, a terminal, a pipe).
 //
 // A symbolic link that may be followed is followed: the file it names is
-// written and the link stays (ResolveWriteTarget).
+// written and the link stays (ResolveWriteTarget). That holds for a name the
+// user gave only. A name the program chooses itself (a book's backup
+// "<book>.bak", a temporary file, a spill file, an automatic copy) is never
+// followed: it is created exclusively without following a link
+// (WriteOpen::kCreateNew), and put in place by a rename that replaces a link
+// at that name as a link (PutInPlaceAtChosenName); a link, or anything but a
+// regular file, found there beforehand is refused (CheckChosenName).
 //
 // Errors: nothing throws. A refused write answers -1 or false with errno
 // EACCES (an open book, a link), ENXIO (a device, a FIFO, a socket) or EISDIR
@@ -44,6 +53,8 @@ enum class WriteRefusal {
   kSocket,
   kFolder,
   kProtectedLink,
+  kHeldBook,  // a book another running program holds open (its book lock)
+  kLink,      // a symbolic link at a name the program chose itself
 };
 
 // The user's text for a refusal (English, the program's own words); empty
@@ -70,6 +81,23 @@ class IOpenBooks {
   virtual bool IsOpenBook(const FileIdentity& file) = 0;
 };
 
+// The book lock: a shared lock of an open file description on the whole
+// file, which every Quillo process holds on each book it has open (the
+// program's window as much as a command line's run). TakeBookLock takes it
+// through the descriptor (open on the book, for reading) and records the
+// descriptor as this process's; DropBookLock forgets and closes it, which
+// drops the lock. False with errno when the lock cannot be taken.
+bool TakeBookLock(int descriptor);
+void DropBookLock(int descriptor);
+
+// Who holds a lock on a file that a write would conflict with: nobody, this
+// process only (a book it has open), or another open file description that is
+// not this process's book lock (another program, most often the program's
+// window). The lock of this process's own descriptor is told apart by asking
+// through that descriptor, which does not see its own lock.
+enum class LockHolder { kNone, kThisProgram, kAnotherProgram };
+LockHolder HolderOfLock(const std::string& path);
+
 // The kernel's protected-links rule (fs.protected_symlinks), applied
 // whatever that setting is, for the link at the path (lstat's information of
 // it): in a folder that is sticky and that everybody may write (/tmp), only a
@@ -90,9 +118,26 @@ std::string ResolveWriteTarget(const std::string& path, WriteRefusal* refusal = 
 WriteRefusal CheckWriteTarget(const std::string& path, const FileIdentity& ownBook = FileIdentity(),
                               std::string* resolved = nullptr);
 
+// Checks a name the program chose itself (a backup, an automatic copy) before
+// a complete file replaces what is there, without following a link: no file
+// and a regular file that no program holds may be replaced; a symbolic link
+// (kLink), a device, a FIFO, a socket, a folder, a book open here or held by
+// another program, and the file notThis (the book whose backup it is, under a
+// second name) are refused. errno as for the other refusals (ELOOP for a
+// link).
+WriteRefusal CheckChosenName(const std::string& path, const FileIdentity& notThis = FileIdentity());
+
+// Puts a complete file in place at a name the program chose (checked with
+// CheckChosenName beforehand): one rename(2), which replaces a link that took
+// the name meanwhile as a link, never the file it names. A regular file there
+// that is a book open here or held by another program, or notThis, is
+// refused. False with errno (and refusal); from is then left as it is.
+bool PutInPlaceAtChosenName(const std::string& from, const std::string& to, WriteRefusal* refusal = nullptr,
+                            const FileIdentity& notThis = FileIdentity());
+
 // How OpenForWriting opens the file.
 enum class WriteOpen {
-  kCreateNew,     // a new file, created exclusively (never an existing name)
+  kCreateNew,     // a new file, created exclusively (never an existing name, never through a link)
   kReplace,       // created or emptied, write only ("w")
   kReplaceRead,   // created or emptied, read and written ("w+")
   kAppend,        // created or appended to, write only ("a")
