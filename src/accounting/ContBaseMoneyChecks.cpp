@@ -78,10 +78,17 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
   // A row the kind already marked in error was named by the kind; the
   // book's findings (its difference) are named when the step before did not
   // name them already.
+  // What a step left is said in the messages window, never in a box: the
+  // step may be one typed cell. The openings' difference is the normal state
+  // of a chart being typed: the save, the recheck and a command's answer
+  // name it.
   MsgMgr* messages = GetMsgMgr();
+  const bool dialog = messages->showDialog;
+  messages->showDialog = false;
   const RigaList& rows = transactions->GetRows();
   std::set<std::u16string> named;
   for (const MoneyInvariant::Finding& finding : check.Findings()) {
+    if (finding.kind == MoneyInvariant::Kind::kOpening) continue;
     if (finding.row >= 0) {
       const Riga* row = rows.GetAt(finding.row);
       if (row == nullptr) continue;
@@ -97,6 +104,7 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
     if (MoneyInvariant::AlreadySaid(finding.text)) continue;
     messages->AddMsgText(transactions, CStringW(), finding.text, -1, 0);
   }
+  messages->showDialog = dialog;
   m_namedBookFindings = std::move(named);
 }
 

@@ -848,15 +848,6 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
   return ok;
 }
 
-CStringW CaricaSalvaCartella::DigestOfSave(QulCartella& document) {
-  TipoFileParsec sink{CStringW()};
-  if (!sink.OpenDiscarding()) return CStringW();
-  CaricaSalvaCartella saver(&sink, &document);
-  saver.m_quiet = true;
-  const bool ok = saver.Save();
-  sink.Close();
-  return ok ? saver.m_savedDigest : CStringW();
-}
 
 bool CaricaSalvaCartella::WriteFileGroupRecords() {
   ContCampo document;

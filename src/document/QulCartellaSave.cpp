@@ -267,3 +267,16 @@ bool QulCartella::SaveBackupCopy() {
   GetProgramSettings()->Save();
   return true;
 }
+
+// The content digest a save of the document would write, from the save
+// itself run into a sink that keeps nothing (no file is written): what an
+// export compares before and after.
+CStringW CaricaSalvaCartella::DigestOfSave(QulCartella& document) {
+  TipoFileParsec sink{CStringW()};
+  if (!sink.OpenDiscarding()) return CStringW();
+  CaricaSalvaCartella saver(&sink, &document);
+  saver.m_quiet = true;
+  const bool ok = saver.Save();
+  sink.Close();
+  return ok ? saver.m_savedDigest : CStringW();
+}

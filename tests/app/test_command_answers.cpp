@@ -221,7 +221,8 @@ TEST_F(CommandAnswers, TheClientAndTheSocketReadOneText) {
     EXPECT_EQ(client.code, raw.code) << client.err;
     EXPECT_EQ(client.out, raw.out);
   }
-  EXPECT_EQ(Raw(texts[0]).out, "Cash\n");
+  // The sample book opens its chart with the balance sheet's title row.
+  EXPECT_EQ(Raw(texts[0]).out, "Balance sheet\n");
   // The client makes a relative name a full path in its own folder, in each
   // form: b/book.ac2 is there and is no book.
   for (const std::string& text :

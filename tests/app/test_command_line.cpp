@@ -738,7 +738,7 @@ TEST_F(ProgramCommandLine, OpeningOrSavingABookRemovesItsKilledSavesTemporaries)
   };
   const std::vector<std::string> kept = {".books.ac2.abc.tmp", ".books.ac2.notes.tmp"};
   plant();
-  EXPECT_EQ(Cell("Accounts", "1", "Account"), "1000");
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Account"), "1000");
   EXPECT_EQ(left(), kept);
   EXPECT_EQ(ReadProgramFile(notes), "the user's notes\n");
   plant();

@@ -68,11 +68,11 @@ class CmdExecBooks : public ::testing::Test {
     CmdExecute_param params;
     params.fromCommandLine = fromCommandLine;
     params.ParseCommandString(CmdW(command.c_str()));
-    std::error_code error;
-    const std::filesystem::path before = std::filesystem::current_path(error);
-    if (fromCommandLine) std::filesystem::current_path(books.dir.Path(), error);
-    executor.Execute(params);
-    if (fromCommandLine) std::filesystem::current_path(before, error);
+    if (fromCommandLine) {
+      cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
+    } else {
+      executor.Execute(params);
+    }
     return params;
   }
 

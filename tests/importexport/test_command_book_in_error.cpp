@@ -52,7 +52,7 @@ class BookInError : public ::testing::Test {
     CmdExecute_param params;
     params.fromCommandLine = true;
     params.ParseCommandString(CmdW((command + " cmd_exit=1 cmd_file=" + path).c_str()));
-    executor.Execute(params);
+    cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
     return params;
   }
 
@@ -89,7 +89,7 @@ TEST_F(BookInError, CalcAllAndGetCellAnswerTheDifference) {
 // difference.
 TEST_F(BookInError, AnImportThatLeavesTheOpeningsOutOfBalanceIsAnsweredByTheRecheck) {
   MakeBook(TipoCartella(100, 100, 100), false);
-  WriteCmdFile(books.dir.File("openings.txt"), "Account\tOpening\r\n1000\t500.00\r\n");
+  WriteCmdFile(books.dir.File("openings.txt"), "Account\tDescription\tBClass\tOpening\r\n1030\tSavings\t1\t500.00\r\n");
   const CmdExecute_param imported = Run("cmd=import cmd_table=Accounts cmd_p1=openings.txt");
   EXPECT_EQ(imported.errorCode, 0) << U8(imported.errorText);
   const CmdExecute_param calc = Run("cmd=calc_all");

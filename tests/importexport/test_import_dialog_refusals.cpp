@@ -152,8 +152,12 @@ TEST_F(ImportDialogRefusals, AnMt940MovementInTheLockedPeriodIsRefusedByItsLine)
                       ":61:2401200120C10,NMSCNONREF\r\n:86:LOCKED\r\n"
                       ":61:2402050205C20,NMSCNONREF\r\n:86:GOOD\r\n"
                       ":62F:C240205CHF130,00\r\n"));
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"20907:L5:1010:20240120 " + kLocked,
-                                                      "20069:-1:0: Not imported, rows refused: 1"}));
+  // The statement's row posts the bank's side only until the other account
+  // is typed: the end of the import's step says the book does not balance.
+  EXPECT_EQ(MessageLines(),
+            (std::vector<std::string>{"20907:L5:1010:20240120 " + kLocked, "20069:-1:0: Not imported, rows refused: 1",
+                                      "0:-1:0: The book does not balance: its rows give a debit/credit difference "
+                                      "of 20.00"}));
   EXPECT_EQ(TransactionRows(kind, kColumns),
             (std::vector<std::string>{"20240110||1000|3000|100.00", "20240205|Good|1000||20.00"}));
   EXPECT_EQ(Balance(kind, "1000"), "120.00");

@@ -743,7 +743,7 @@ TEST_F(Mt940ImportTest, GapsCurrenciesAndWholeAmountBooks) {
   Kind().GetBaseData().DivisaBase.Empty();
   EXPECT_EQ(refusal(":20:S\n:25:US/1\n:60F:C240311USD0,00\n:61:240312C250,00NTRF\n:62F:C240312USD250,00\n"),
             (std::vector<std::string>{"The statement is in USD and the book has no basic currency: set it in File > "
-                                      "Properties; nothing of the file was imported"}));
+                                      "File and accounting properties; nothing of the file was imported"}));
 }
 
 TEST_F(Mt940ImportTest, WholeAmountBookTakesAmountsWithoutDecimals) {

@@ -85,7 +85,12 @@ class MoneyPaths : public ::testing::Test {
     CmdExecute_param params;
     params.fromCommandLine = fromCommandLine;
     params.ParseCommandString(CmdW(command.c_str()));
-    executor.Execute(params);
+    // From the command line, given in the books' folder as a script there.
+    if (fromCommandLine) {
+      cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
+    } else {
+      executor.Execute(params);
+    }
     return params;
   }
 
@@ -250,7 +255,13 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   // The Totals and the book's difference on openings (the one opening has
   // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  EXPECT_EQ(log, "The book does not balance: difference on opening balances 50.00\n");
+  // The import's own word, the findings of the end of the command and the
+  // save's warning.
+  EXPECT_EQ(log,
+            "The book does not balance: difference on opening balances 50.00\n"
+            "[Transactions] The book does not balance: the opening balances differ by 50.00\n"
+            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
+            "the opening balances differ by 50.00\n");
 }
 
 }  // namespace
@@ -285,7 +296,10 @@ TEST_F(MoneyPaths, CommandImportOfAccountsRefusesABaseOpeningTheBookComputesOthe
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
             "[Accounts : Line 2, Column Opening] \"999.00\" Not the value the book computes, which is 800.00\n"
             "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n"
-            "The book does not balance: difference on opening balances 130.00\n");
+            "The book does not balance: difference on opening balances 130.00\n"
+            "[Transactions] The book does not balance: the opening balances differ by 130.00\n"
+            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
+            "the opening balances differ by 130.00\n");
   EXPECT_EQ(Cell("Accounts", "Account=1050", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1060", "Opening"), "80.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Opening"), "");

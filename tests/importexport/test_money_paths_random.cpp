@@ -293,7 +293,7 @@ class MoneyPathsRandom : public ::testing::Test, public dbltest::DoubleEntryFixt
     CmdExecute_param params;
     params.fromCommandLine = true;
     params.ParseCommandString(CStringW::FromStdUtf8(command));
-    executor.Execute(params);
+    cmdtest::ExecuteInFolder(executor, params, dir.Path());
     return params;
   }
 

@@ -71,7 +71,12 @@ class WrittenValues : public ::testing::Test {
     CmdExecute_param params;
     params.fromCommandLine = fromCommandLine;
     params.ParseCommandString(CmdW(command.c_str()));
-    executor.Execute(params);
+    // From the command line, given in the books' folder as a script there.
+    if (fromCommandLine) {
+      cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
+    } else {
+      executor.Execute(params);
+    }
     return params;
   }
 

@@ -124,9 +124,11 @@ TEST_F(FileExportCommand, EveryFormatEnabledAndHtmlWrittenBesideTheBook) {
   const std::string written = savetest::ReadBytes(home.Root() + "/Company.html");
   EXPECT_EQ(written.substr(0, 14), "<!DOCTYPE html");
   EXPECT_NE(written.find("Sale of the week"), std::string::npos);
-  // The options are now the book's last used ones (one undoable change).
-  EXPECT_TRUE(ListaPreferiti::GetDocumentText(GetListaCartelle()->GetDocumentAt(0), CStringW(u"Archiviahtml"))
-                  .HasText());
+  // The sheet was left as shown: nothing of it is stored in the book, which
+  // the export leaves unmodified.
+  EXPECT_FALSE(ListaPreferiti::GetDocumentText(GetListaCartelle()->GetDocumentAt(0), CStringW(u"Archiviahtml"))
+                   .HasText());
+  EXPECT_FALSE(GetListaCartelle()->GetDocumentAt(0)->IsModified());
 }
 
 TEST_F(FileExportCommand, CancelledSheetWritesNothing) {
