@@ -38,15 +38,7 @@ Decimal Amount(std::u16string_view text) {
 
 CStringW Shown(const Decimal& value) { return value.ToText(true); }
 
-CStringW Fill(unsigned id, std::initializer_list<CStringW> values) {
-  CStringW text = GetResString(id);
-  char16_t mark[3] = {u'@', u'1', 0};
-  for (const CStringW& value : values) {
-    text.ReplaceAll(CStringW(mark), value);
-    ++mark[1];
-  }
-  return text;
-}
+CStringW Fill(unsigned id, std::initializer_list<CStringW> values) { return MoneyText(id, values); }
 
 CStringW Number(int32_t value) {
   CStringW text;

@@ -48,15 +48,7 @@ CStringW Text(std::u16string_view view) {
   return text;
 }
 
-CStringW Fill(unsigned id, std::initializer_list<CStringW> values) {
-  CStringW text = GetResString(id);
-  char16_t mark[3] = {u'@', u'1', 0};
-  for (const CStringW& value : values) {
-    text.ReplaceAll(CStringW(mark), value);
-    ++mark[1];
-  }
-  return text;
-}
+CStringW Fill(unsigned id, std::initializer_list<CStringW> values) { return MoneyText(id, values); }
 
 CStringW Number(int32_t value) {
   CStringW text;
@@ -333,4 +325,14 @@ void MoneyInvariant::Name(ContBase& book, bool mark) const {
       transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
     }
   }
+}
+
+CStringW MoneyText(unsigned id, std::initializer_list<CStringW> values) {
+  CStringW text = GetResString(id);
+  char16_t mark[3] = {u'@', u'1', 0};
+  for (const CStringW& value : values) {
+    text.ReplaceAll(CStringW(mark), value);
+    ++mark[1];
+  }
+  return text;
 }

@@ -31,6 +31,7 @@
 // the end of an undo step.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@
 #include "foundation/Decimal.h"
 
 class ContBase;
+
+// A message of the string table with @1, @2, … replaced by the values in
+// turn: the texts of the money checks.
+CStringW MoneyText(unsigned id, std::initializer_list<CStringW> values);
 
 class MoneyInvariant {
  public:

@@ -3,8 +3,10 @@
 #   cmake -DSOURCE_DIR=<src> -P CheckDoors.cmake
 #
 # - Row errors of what is typed are listed without the modal box through
-#   MsgMgr::ListTypedRowMsgId (ContBase::ReportRowMessagesOnce); no other
-#   place turns the message box off around a message of its own.
+#   MsgMgr::ListTypedRowMsgId (ContBase::ReportRowMessagesOnce), and what
+#   the end of an undo step finds through ContBase::CheckStepEnd (the step
+#   may be one typed cell); no other place turns the message box off around
+#   a message of its own.
 # - A copied row (Selections, account card, a VAT summary line) leads back
 #   to its row through BDTabDati::FindOriginalRow: no place shows a source
 #   table at a copy's noted position (sourceIndex), nor reads that position
@@ -35,7 +37,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 set(rules
-  "showDialog = false|shell/MsgMgr.cpp,app/SampleBooks.cpp"
+  "showDialog = false|shell/MsgMgr.cpp,app/SampleBooks.cpp,accounting/ContBaseMoneyChecks.cpp"
   "SendNotSaid\\(|accounting/ContBaseRowChecks.cpp,accounting/RowMessageRecord.cpp,accounting/RowMessageRecord.h"
   "AddMsg[A-Za-z]*\\(.*GetTableErrorMessageId|importexport/ImportText.cpp"
   "QMenu|platform/owl/TFrameWindow.cpp,platform/owl/NestedLoop.cpp,platform/owl/TPopupMenu.cpp,shell/ui/TSplitButton.cpp,report/ui/TApxPreviewWin.cpp"
