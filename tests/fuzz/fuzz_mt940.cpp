@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CStringW own = kind->GetBaseData().DivisaBase;
   own.MakeUpper();
   bool otherCurrency = false;
+  // A book without a currency takes no statement that names one.
   for (const CStringW& currency : statements.currencies) otherCurrency = otherCurrency || !(currency == own);
-  if (own.IsEmpty()) otherCurrency = false;
   // Another currency imports nothing; otherwise the answer is false only
   // when movements the book would not book were refused, which it says.
   if (imports) {
