@@ -2,6 +2,10 @@
 // export (layout, drawing, compression, writing to memory). Counters: pages,
 // output bytes, and milliseconds per report.
 //
+// LongOverrideTextToPdf: one paragraph of 16,384 and 65,536 code units of
+// right-to-left overrides between short words: the layout's work grows
+// with the text's length.
+//
 // ShapedTableReportToPdf: the same report with its descriptions in a script
 // that is ordered and shaped (0 German, as the plain report; 1 Hebrew with
 // numbers; 2 Arabic with Arabic-Indic digits): the cost of the text layout
@@ -82,10 +86,35 @@ void RunTableReportToPdf(benchmark::State& state, int script) {
   state.counters["bytes"] = double(bytes);
 }
 
+// One paragraph of state.range(0) code units: right-to-left overrides
+// between short words (as an import may bring them), laid out into lines
+// and written. The time per unit stays flat as the text grows.
+void BM_LongOverrideTextToPdf(benchmark::State& state) {
+  CssStyleSheet sheet;
+  sheet.ParseText(u"@page { margin: 15mm }");
+  std::u16string text;
+  while (text.size() < size_t(state.range(0))) text += u"\u202Eab ";
+  DocumentNode doc(u"Overrides");
+  doc.AddParagraph(text);
+  int pages = 0;
+  for (auto _ : state) {
+    ReportPfdOut out;
+    out.Export(&doc, &sheet, nullptr);
+    std::ostringstream stream;
+    out.WriteToStream(stream);
+    pages = out.GetPagesWritten();
+    benchmark::DoNotOptimize(stream);
+  }
+  state.counters["pages"] = pages;
+  state.counters["units"] = double(text.size());
+}
+
 void BM_TableReportToPdf(benchmark::State& state) { RunTableReportToPdf(state, 0); }
 void BM_ShapedTableReportToPdf(benchmark::State& state) { RunTableReportToPdf(state, int(state.range(1))); }
 
 }  // namespace
+
+BENCHMARK(BM_LongOverrideTextToPdf)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // About 100 pages of A4.
 BENCHMARK(BM_TableReportToPdf)->Arg(4800)->Unit(benchmark::kMillisecond)->Iterations(5);

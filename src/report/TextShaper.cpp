@@ -8,6 +8,7 @@
 #include <unicode/ubrk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -32,6 +33,8 @@ namespace {
 // than any script stacks on a letter (Unicode's stream-safe form allows 30
 // marks in a row).
 constexpr int32_t kMaxShapedClusterUnits = 64;
+
+std::atomic<uint64_t> g_unitsExamined{0};
 
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -104,6 +107,8 @@ TextShaper::~TextShaper() {
   if (m_bidi != nullptr) ubidi_close(static_cast<UBiDi*>(m_bidi));
   hb_buffer_destroy(static_cast<hb_buffer_t*>(m_buffer));
 }
+
+uint64_t TextShaper::UnitsExamined() { return g_unitsExamined.load(std::memory_order_relaxed); }
 
 bool TextShaper::NeedsLayout(std::u16string_view text) {
   for (const char16_t unit : text) {
@@ -184,6 +189,7 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
   ShapedLine line;
   const int face = FontOf(faceFile);
   if (face < 0 || text.empty()) return line;
+  g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
   const int32_t length = int32_t(text.size());
   const UChar* units = reinterpret_cast<const UChar*>(text.data());
 
@@ -327,6 +333,7 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
 std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
   std::vector<size_t> places;
   if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
+  g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
   // One iterator per thread (layouts run on export threads), given each
   // text in turn: opening one costs more than a short text's breaks.
   struct Iterator {

@@ -108,6 +108,10 @@ class TextShaper {
   // first unit, or the text's size).
   static size_t ClusterEnd(const ShapedLine& line, size_t textSize, uint32_t start);
 
+  // The code units given to Shape and LineBreaks so far, by every thread:
+  // the work of laying texts out, counted.
+  static uint64_t UnitsExamined();
+
   // The number of a font file, loading it once; -1 when it cannot be read.
   int FontOf(const std::string& file);
   const std::string& FileOf(int font) const;

@@ -20,6 +20,10 @@ namespace Report {
 
 namespace {
 
+// Units after a place where a line may break that ICU's line-break rules may
+// read to decide it.
+constexpr size_t kBreakLookahead = 128;
+
 // The end of a line that breaks before `place`: the blanks before it hang
 // beyond the line (the next piece starts after them).
 size_t LineEndBefore(std::u16string_view text, size_t place) {
@@ -44,6 +48,24 @@ std::u16string_view LongestWord(std::u16string_view text) {
     begin = place;
   }
   return longest;
+}
+
+// A line holds no more units than fit its width: it is fitted in a window
+// of the rest of the text, doubled while the window fits whole (or all but
+// its last units, whose shape may depend on what follows), so the work of a
+// line grows with the line and not with the rest of the text. A cell of tens
+// of thousands of units from an import (bidi controls, letters of scripts
+// that are laid out) was laid out whole again for each of its lines.
+constexpr size_t kFirstFitWindow = 512;
+constexpr size_t kFitMargin = 16;
+
+size_t FitInWindow(IBaseDevice& device, IBaseFont* font, std::u16string_view rest, float width) {
+  size_t window = std::min(rest.size(), kFirstFitWindow);
+  for (;;) {
+    const size_t fit = device.FitText(font, rest.substr(0, window), width);
+    if (window == rest.size() || fit + kFitMargin < window) return std::min(fit, window);
+    window = std::min(rest.size(), 2 * window);
+  }
 }
 
 }  // namespace
@@ -75,19 +97,27 @@ size_t TextView::FindBreak(std::u16string_view text, size_t n) const {
   const size_t length = text.size();
   if (length <= 1 || n >= length) return length;
   // The last place ICU's line-break rules allow whose line fits, else the
-  // first one (a word wider than the line overflows whole).
-  const std::vector<size_t> places = TextShaper::LineBreaks(text);
-  size_t fitting = 0;
-  for (const size_t place : places) {
-    const size_t end = LineEndBefore(text, place);
-    if (end == 0) continue;
-    if (end > n) return fitting != 0 ? fitting : end;
-    // The line ends before a blank: of several blanks, those that still fit
-    // stay on it.
-    fitting = end < place ? std::max(end, std::min(n, place - 1)) : end;
+  // first one (a word wider than the line overflows whole). The places are
+  // found in a window of the text that grows only while the answer lies
+  // beyond it, so a line costs what it holds, not what follows it.
+  size_t window = std::min(length, n + 2 * kBreakLookahead);
+  for (;;) {
+    const std::vector<size_t> places = TextShaper::LineBreaks(text.substr(0, window));
+    // Places near the window's end may depend on what follows it.
+    const size_t reliable = window == length ? length : window - kBreakLookahead;
+    size_t fitting = 0;
+    for (const size_t place : places) {
+      if (place > reliable) break;
+      const size_t end = LineEndBefore(text, place);
+      if (end == 0) continue;
+      if (end > n) return fitting != 0 ? fitting : end;
+      // The line ends before a blank: of several blanks, those that still
+      // fit stay on it.
+      fitting = end < place ? std::max(end, std::min(n, place - 1)) : end;
+    }
+    if (window == length) return fitting != 0 ? fitting : length;
+    window = std::min(length, 2 * window);
   }
-  if (fitting != 0) return fitting;
-  return length;
 }
 
 IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& result, int flags) {
@@ -138,8 +168,7 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
     length = measured.size();
     if (length < rest.size()) result |= LayoutResult::NarrowerPossible;
   } else {
-    const size_t fit = device.FitText(font, rest, available.width);
-    length = FindBreak(rest, fit);
+    length = FindBreak(rest, FitInWindow(device, font, rest, available.width));
     more = start + length < text.size();
     measured = rest.substr(0, length);
   }

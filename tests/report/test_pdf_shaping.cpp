@@ -15,13 +15,19 @@
 #include <cmath>
 #include <memory>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/CStringW.h"
 #include "platform/sys/Fonts.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
 #include "report/PdfDevice.h"
 #include "report/PdfFontFiles.h"
+#include "report/ReportPfdOut.h"
+#include "report/TableNode.h"
+#include "report/TableRowNode.h"
 #include "report/TextShaper.h"
 #include "test_pdf_drawn_glyphs.h"
 #include "test_pdf_support.h"
@@ -370,4 +376,64 @@ TEST(PdfShaping, AFontWithoutOutlinesIsNotChosen) {
   ASSERT_EQ(line.glyphs.size(), 3u);
   EXPECT_TRUE(line.glyphs[1].standIn);
   EXPECT_EQ(shaper.FileOf(line.glyphs[1].font), face);
+}
+
+namespace {
+
+// The code units the layout examined (shaped or searched for line breaks)
+// to export a document of one paragraph, or one table cell, of the text.
+uint64_t UnitsExaminedToExport(const std::u16string& text, bool inCell) {
+  Report::CssStyleSheet sheet;
+  sheet.ParseText(u"@page { margin: 15mm } td { padding: 1pt 2pt }");
+  Report::DocumentNode doc(u"Long text");
+  if (inCell) {
+    auto* table = new Report::TableNode(u"t");
+    doc.AppendChild(table);
+    table->AddColumn(u"a");
+    table->AddColumn(u"b");
+    Report::TableRowNode* row = table->AddRow();
+    row->AddCell(u"1");
+    row->AddCell(text);
+  } else {
+    doc.AddParagraph(text);
+  }
+  const uint64_t before = Report::TextShaper::UnitsExamined();
+  Report::ReportPfdOut out;
+  out.Export(&doc, &sheet, nullptr);
+  std::ostringstream stream;
+  out.WriteToStream(stream);
+  EXPECT_GT(stream.str().size(), 0u);
+  return Report::TextShaper::UnitsExamined() - before;
+}
+
+}  // namespace
+
+// A text from an import can hold tens of thousands of bidi controls and
+// letters that are laid out: the work of laying it out grows with its
+// length, not with its square. Each line used to be fitted and searched for
+// breaks in the whole rest of the text, so four times the text cost sixteen
+// times the work.
+TEST(PdfShaping, TheWorkOfALongTextGrowsWithItsLength) {
+  struct Case {
+    const char* name;
+    std::u16string piece;
+    bool inCell;
+  };
+  const std::vector<Case> cases = {
+      {"right-to-left overrides between words", u"\u202Eab ", false},
+      {"hebrew words", u"\u05D7\u05E9\u05D1\u05D5\u05DF ", false},
+      {"overrides alone in a cell", u"\u202E", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string small, large;
+    for (int i = 0; i < 4096 / int(c.piece.size()); ++i) small += c.piece;
+    for (int i = 0; i < 4; ++i) large += small;
+    const double perUnitSmall = double(UnitsExaminedToExport(small, c.inCell)) / double(small.size());
+    const double perUnitLarge = double(UnitsExaminedToExport(large, c.inCell)) / double(large.size());
+    EXPECT_GT(perUnitSmall, 0.0);
+    EXPECT_LE(perUnitLarge, 1.5 * perUnitSmall) << perUnitSmall << " units examined per unit of text, then "
+                                                << perUnitLarge;
+    EXPECT_LE(perUnitLarge, 40.0);
+  }
 }
