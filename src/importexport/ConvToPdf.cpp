@@ -270,7 +270,7 @@ bool ConvToPdf::ConvertToFile(TipoFile& out, QulCartella*) {
   // Letters no installed font has: the file's text holds them, its pages
   // cannot show them.
   const Report::PdfDevice* device = m_output->GetDevice();
-  const std::u16string missing = device != nullptr ? device->GetMissingLetters() : std::u16string();
+  const std::u16string missing = device != nullptr ? device->GetMissingLettersNamed() : std::u16string();
   if (!missing.empty()) GetMsgMgr()->AddMsgIdItemOnly(CStringW(missing.c_str()), StringIds::kPdfLettersWithoutFont);
   return true;
 }

@@ -119,6 +119,27 @@ class PdfDevice : public IBaseDevice {
   // has, each once, in the order of their code points: the PDF's text holds
   // them, its pages show an empty box in their place.
   std::u16string GetMissingLetters() const;
+  // The same letters as a message names them: each apart, a blank between
+  // two, so that none joins the next when the message is shown (two
+  // regional indicators would show as a flag, a skin tone would colour the
+  // letter before it).
+  std::u16string GetMissingLettersNamed() const;
+
+  // The smallest text drawn: its size as it lands on the page (the font's
+  // size times the scale in force where it is drawn), in points, with the
+  // text (its first 64 code units); points 0 while nothing with a letter
+  // was drawn. Blank texts and texts of characters that draw nothing do
+  // not count.
+  struct DrawnText {
+    float points = 0;
+    std::u16string text;
+  };
+  const DrawnText& GetSmallestTextDrawn() const { return m_smallestText; }
+  // The same over every PDF device of the program since the last
+  // ForgetSmallestTextDrawn (the pages of every output: report, archive,
+  // table export, print).
+  static DrawnText SmallestTextDrawnByAny();
+  static void ForgetSmallestTextDrawn();
 
   size_t GetCachedFontCount() const { return m_fonts.size(); }
   // The cached fonts in creation order; null past the end.
@@ -178,6 +199,9 @@ class PdfDevice : public IBaseDevice {
   void* CurrentPage() const;
   // The current page with its origin transformation applied.
   void* PreparePage();
+  // Notes the text drawn at the font's size on the page (see
+  // GetSmallestTextDrawn).
+  void RecordDrawnText(void* page, std::u16string_view text, float size);
   // The page coordinates {left, bottom, right, top} of a device rectangle.
   void PageRect(void* page, const FloatRect& rect, float out[4]) const;
 
@@ -205,6 +229,7 @@ class PdfDevice : public IBaseDevice {
   static constexpr size_t kKeptLayouts = 4096;
   std::unordered_map<std::u16string, ShapedLine> m_layouts;
   PdfPageSpill* m_pageSpill = nullptr;
+  DrawnText m_smallestText;
 };
 
 }  // namespace Report

@@ -1,6 +1,10 @@
 // The PDF device's texts: code page per text, measuring, fitting and drawing.
 
+#include <hpdf_pages.h>
+
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 
 #include "foundation/CStringW.h"
 #include "report/HpdfSupport_p.h"
@@ -256,6 +260,16 @@ std::u16string PdfDevice::GetMissingLetters() const {
   return letters;
 }
 
+std::u16string PdfDevice::GetMissingLettersNamed() const {
+  const std::u16string letters = GetMissingLetters();
+  std::u16string named;
+  for (size_t i = 0; i < letters.size(); i += CharUnits(letters, i)) {
+    if (!named.empty()) named.push_back(u' ');
+    named.append(letters, i, CharUnits(letters, i));
+  }
+  return named;
+}
+
 float PdfDevice::RunWidth(const TextRun& run) const {
   return AsFont(run.font) != nullptr ? BytesWidth(AsFont(run.font), run.font->GetSize(), run.bytes) : 0;
 }
@@ -382,6 +396,40 @@ float PdfDevice::GetTextAscent(IBaseFont* font) {
   return pdfFont->GetSize() * float(HPDF_Font_GetAscent(AsFont(pdfFont))) / 1000;
 }
 
+namespace {
+
+std::mutex g_smallestMutex;
+PdfDevice::DrawnText g_smallestText;
+
+}  // namespace
+
+PdfDevice::DrawnText PdfDevice::SmallestTextDrawnByAny() {
+  std::lock_guard<std::mutex> lock(g_smallestMutex);
+  return g_smallestText;
+}
+
+void PdfDevice::ForgetSmallestTextDrawn() {
+  std::lock_guard<std::mutex> lock(g_smallestMutex);
+  g_smallestText = DrawnText();
+}
+
+void PdfDevice::RecordDrawnText(void* page, std::u16string_view text, float size) {
+  const bool letters = std::any_of(text.begin(), text.end(), [](char16_t unit) {
+    return unit != u' ' && unit != 0xA0 && !TextShaper::DrawsNothing(unit);
+  });
+  if (!letters || page == nullptr) return;
+  // The scale in force: the square root of the determinant of the page's
+  // current transformation (the same in both directions for the layout's
+  // scaling).
+  const HPDF_TransMatrix m = static_cast<HPDF_PageAttr>(static_cast<HPDF_Page>(page)->attr)->gstate->trans_matrix;
+  const float points = size * float(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)));
+  if (points <= 0 || (m_smallestText.points > 0 && points >= m_smallestText.points)) return;
+  m_smallestText.points = points;
+  m_smallestText.text = std::u16string(text.substr(0, 64));
+  std::lock_guard<std::mutex> lock(g_smallestMutex);
+  if (g_smallestText.points == 0 || points < g_smallestText.points) g_smallestText = m_smallestText;
+}
+
 void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseFont* font,
                          uint32_t colour, bool /*clip*/) {
   if (font == nullptr || PreparePage() == nullptr) return;
@@ -394,7 +442,10 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
     if (!line.glyphs.empty() && page != nullptr) {
       if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
       const float baseline = rect.Top() + GetTextAscent(font);
-      if (m_glyphFonts->DrawLine(page, line, text, rect.Left(), -baseline, font->GetSize())) return;
+      if (m_glyphFonts->DrawLine(page, line, text, rect.Left(), -baseline, font->GetSize())) {
+        RecordDrawnText(page, text, font->GetSize());
+        return;
+      }
     }
   }
   const std::vector<TextRun> runs = MakeRuns(font, text);
@@ -404,6 +455,7 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   // One baseline for every run: the first run's font places it.
   const float baseline = rect.Top() + GetTextAscent(runs.front().font);
   if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
+  RecordDrawnText(page, text, runs.front().font->GetSize());
   float x = rect.Left();
   for (const TextRun& run : runs) {
     if (AsFont(run.font) == nullptr) return;

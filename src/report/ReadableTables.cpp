@@ -82,6 +82,12 @@ float SmallestTableText(const TableView& table, float factor) {
   return smallest > 0 ? smallest : FontPoints(table) * factor;
 }
 
+float SmallestTableTextRatio(const TableView& table) {
+  const float own = FontPoints(table);
+  if (own <= 0) return 1.0f;
+  return std::min(1.0f, SmallestTableText(table, 1.0f) / own);
+}
+
 bool IsReadableTableText(float points) { return points >= kMinimumTableTextPoints - 0.01f; }
 
 TableMeasuringOutput::TableMeasuringOutput() = default;

@@ -72,6 +72,12 @@ const TableView* FirstTableOnPage(const DocView& view, int page);
 // factor when it draws no text.
 float SmallestTableText(const TableView& table, float factor);
 
+// The smallest text of the table before its own shrinking (its headings,
+// body and totals, at their sizes) over the table's own font size: 1 when
+// every text is of that size or larger, below 1 when a text is smaller
+// (headings set smaller than the body).
+float SmallestTableTextRatio(const TableView& table);
+
 // The smallest text (SmallestTableText) of the tables shrunk to the page
 // width on the document's first pages; 0 when none is shrunk there.
 float SmallestShrunkTableText(INode* document, ICssStyleSheet* sheet, const FloatSize& page,

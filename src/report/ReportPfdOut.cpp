@@ -130,7 +130,7 @@ CStringW ReportPfdOut::GetErrorText() const {
 std::vector<LayoutWarning> ReportPfdOut::GetLayoutWarnings() const {
   std::vector<LayoutWarning> warnings = m_warnings;
   // The letters no installed font could draw, once for the whole file.
-  const std::u16string missing = m_device ? m_device->GetMissingLetters() : std::u16string();
+  const std::u16string missing = m_device ? m_device->GetMissingLettersNamed() : std::u16string();
   if (!missing.empty()) {
     LayoutWarning letters;
     letters.code = kWarningLettersWithoutFont;

@@ -11,19 +11,19 @@
 #include "report/TableView.h"
 
 float ReadableTable::Fit::SmallestPoints() const {
-  return std::min(Report::kMinimumTableTextPoints, bodyPoints);
+  return std::min(Report::kMinimumTableTextPoints, textPoints);
 }
 
 bool ReadableTable::Fit::Readable() const {
   // A hundredth of a point below is still readable, as IsReadableTableText
   // has it (the shrink factor is a float).
-  return !measured || scale >= 1.0f || scale * bodyPoints >= SmallestPoints() - 0.01f;
+  return !measured || scale >= 1.0f || scale * textPoints >= SmallestPoints() - 0.01f;
 }
 
 ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
                                           const Builder& build, const PageOf& pageOf) {
   Fit fit;
-  fit.bodyPoints = bodyPoints;
+  fit.bodyPoints = fit.textPoints = bodyPoints;
   Report::DocumentNode document(u"", nullptr);
   Report::CssStyleSheet sheet;
   if (!build(columns, setup, document, sheet)) return fit;
@@ -40,6 +40,9 @@ ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefT
 ReadableTable::Fit ReadableTable::FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints) {
   Fit fit;
   fit.bodyPoints = bodyPoints;
+  // Every text of the table counts, its headings as much as its body: the
+  // shrinking leaves none of them below the smallest size.
+  fit.textPoints = bodyPoints * Report::SmallestTableTextRatio(table);
   fit.measured = true;
   fit.scale = table.GetScale();
   const int count = columns.GetColumnCount();
@@ -89,7 +92,7 @@ std::vector<std::vector<int>> ReadableTable::SplitColumns(const ColonnaList& col
   for (float width : fit.widths) total += width;
   // The width the page gives at the smallest text, in the columns' units;
   // every page across takes the fixed width before its columns.
-  const float smallest = fit.bodyPoints > 0 ? fit.SmallestPoints() / fit.bodyPoints : 1.0f;
+  const float smallest = fit.textPoints > 0 ? fit.SmallestPoints() / fit.textPoints : 1.0f;
   const float room = fit.scale * total / smallest;
   // The leading text columns are repeated on every page across, while they
   // take no more than half of it.

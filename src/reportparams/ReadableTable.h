@@ -52,6 +52,10 @@ class ReadableTable {
     // The body text before shrinking (the zoom of the page setup applied),
     // in points.
     float bodyPoints = 10.0f;
+    // The smallest text the table draws before shrinking (its headings may
+    // be set smaller than its body), in points; the body's when not
+    // measured.
+    float textPoints = 10.0f;
     // The width of each column before shrinking with the spacing that
     // follows it (index of the column list; 0 for one not shown).
     std::vector<float> widths;
@@ -59,9 +63,9 @@ class ReadableTable {
     // columns: the row-number column, the first spacing and the table's
     // edges.
     float fixedWidth = 0;
-    // The smallest body text the shrinking may leave: 6 pt, or the text as
-    // set when the zoom makes it smaller (the user's choice, which no
-    // turning or splitting makes larger).
+    // The smallest text the shrinking may leave: 6 pt, or the text as set
+    // when the zoom makes it smaller (the user's choice, which no turning or
+    // splitting makes larger).
     float SmallestPoints() const;
     // Whether the table is drawn at SmallestPoints or larger: a table that
     // is not shrunk always is.

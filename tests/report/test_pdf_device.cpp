@@ -676,3 +676,41 @@ TEST_F(PdfDeviceTest, LinksGoToTheFirstAnchorOfTheirName) {
   // Only the address link is borderless.
   EXPECT_EQ(pdftest::CountOf(content, "/Border [ 0 0 0 ]"), 1u);
 }
+
+// The device notes the smallest text it drew as it lands on the page: the
+// font's size times the scale in force (a table shrunk to the page width is
+// drawn under a scale), for texts drawn by code page and texts laid out
+// alike; blanks and characters that draw nothing do not count. Every device
+// adds to the program's own record, which a new start forgets.
+TEST_F(PdfDeviceTest, NotesTheSmallestTextAsItLandsOnThePage) {
+  Report::PdfDevice::ForgetSmallestTextDrawn();
+  EXPECT_EQ(device.GetSmallestTextDrawn().points, 0.0f);
+  Report::IBaseFont* ten = device.GetFont(u"Arial", 10, false, false);
+  Report::IBaseFont* two = device.GetFont(u"Arial", 2, false, false);
+  ASSERT_TRUE(ten && two);
+  device.DrawText(u"Balance", FloatRect(72, 72, 500, 90), ten, 0, false);
+  device.DrawText(u"   ", FloatRect(72, 100, 500, 120), two, 0, false);
+  device.DrawText(u"\u202E\u200B", FloatRect(72, 100, 500, 120), two, 0, false);
+  EXPECT_EQ(device.GetSmallestTextDrawn().points, 10.0f);
+  device.SaveState();
+  device.SetTransform(0.55f, 0, 0, 0.55f, 72, 200);
+  device.DrawText(u"\u05D7\u05E9\u05D1\u05D5\u05DF 123", FloatRect(0, 0, 500, 20), ten, 0, false);
+  device.RestoreState();
+  device.DrawText(u"Total", FloatRect(72, 300, 500, 320), ten, 0, false);
+  EXPECT_NEAR(device.GetSmallestTextDrawn().points, 5.5f, 0.001f);
+  EXPECT_EQ(device.GetSmallestTextDrawn().text, u"\u05D7\u05E9\u05D1\u05D5\u05DF 123");
+  EXPECT_NEAR(Report::PdfDevice::SmallestTextDrawnByAny().points, 5.5f, 0.001f);
+  Report::PdfDevice::ForgetSmallestTextDrawn();
+  EXPECT_EQ(Report::PdfDevice::SmallestTextDrawnByAny().points, 0.0f);
+  device.Finish();
+  EXPECT_EQ(doc.Error(), 0u);
+  // An outside reader sees the same size on the page.
+  const std::string path = Save();
+  std::string read;
+  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
+                              "-sOutputFile=-", path},
+                             read),
+            0);
+  EXPECT_NE(read.find("size=\"5.5000\""), std::string::npos) << read;
+  EXPECT_NE(read.find("size=\"10.0000\""), std::string::npos) << read;
+}

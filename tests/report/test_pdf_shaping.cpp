@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -436,4 +437,65 @@ TEST(PdfShaping, TheWorkOfALongTextGrowsWithItsLength) {
                                                 << perUnitLarge;
     EXPECT_LE(perUnitLarge, 40.0);
   }
+}
+
+// Emoji where the installed emoji font is one of colour bitmaps without
+// outlines (Debian's fonts-noto-color-emoji, which scripts/install-deps
+// installs): that font draws nothing on a PDF page, so each letter of a
+// sequence (the people of a family, a skin tone, the two regional
+// indicators of a flag) is drawn as the empty box and named, every one of
+// them; none is left blank.
+TEST(PdfShaping, EmojiOfAColourBitmapFontAreDrawnAsBoxesAndNamedEveryOne) {
+  const std::string emojiFont = Report::PdfFontFiles::FindCoveringFile("Arial", U'\U0001F389');
+  ASSERT_NE(emojiFont.find("NotoColorEmoji"), std::string::npos)
+      << "the colour emoji font is not what covers the emoji (fonts-noto-color-emoji, scripts/install-deps): "
+      << emojiFont;
+  const std::vector<std::string> sequences = {"👨‍👩‍👧‍👦", "👩🏾‍💻", "🇮🇱", "🇩🇪", "🇯🇵", "🎉"};
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+  Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  constexpr float kStep = 90;
+  std::vector<float> widths;
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    const std::u16string text = U16(sequences[i]);
+    widths.push_back(device.MeasureText(font, text).width);
+    device.DrawText(text, FloatRect(kLeft + kStep * float(i), kLine, kStep, kLine), font, 0, false);
+  }
+  device.Finish();
+  EXPECT_EQ(doc.Error(), 0u);
+  const std::string path = dir.File("emoji.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  // Every letter that draws something (not the joiner), each once, in the
+  // order of its code, apart.
+  std::set<char32_t> letters;
+  for (const std::string& sequence : sequences) {
+    const std::u16string units = U16(sequence);
+    for (size_t i = 0; i < units.size(); ++i) {
+      char32_t c = units[i];
+      if (c >= 0xD800 && c <= 0xDBFF) c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
+      if (c != 0x200D) letters.insert(c);
+    }
+  }
+  std::u16string named;
+  for (const char32_t c : letters) {
+    if (!named.empty()) named += u' ';
+    named += char16_t(0xD800 + ((c - 0x10000) >> 10));
+    named += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+  }
+  EXPECT_EQ(letters.size(), 13u);
+  EXPECT_EQ(device.GetMissingLettersNamed(), named);
+  // Each sequence's place shows ink: one box per letter drawn.
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  ASSERT_GT(page.width, 0);
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    SCOPED_TRACE(sequences[i]);
+    ASSERT_GT(widths[i], 0.0f);
+    EXPECT_FALSE(glyphtest::InkIn(page, kLeft + kStep * float(i), kLine, widths[i], kLine).Blank());
+  }
+  // The text layer keeps every sequence as written.
+  const std::string read = ReadBack(path, 1);
+  for (const std::string& sequence : sequences) EXPECT_NE(read.find(sequence), std::string::npos) << read;
 }

@@ -37,7 +37,7 @@ ReadableTable::Fit FitOf(std::vector<float> widths, float scale) {
   ReadableTable::Fit fit;
   fit.measured = true;
   fit.scale = scale;
-  fit.bodyPoints = 10.0f;
+  fit.bodyPoints = fit.textPoints = 10.0f;
   fit.widths = std::move(widths);
   return fit;
 }
@@ -97,7 +97,7 @@ TEST(ReadableTable, ATableShrunkTo6PointsOrNotMeasuredIsReadable) {
 // that size again.
 TEST(ReadableTable, TextSetBelow6PointsIsReadableUnlessShrunk) {
   ReadableTable::Fit fit = FitOf({100, 100, 100, 100}, 1.0f);
-  fit.bodyPoints = 5.0f;
+  fit.bodyPoints = fit.textPoints = 5.0f;
   EXPECT_FLOAT_EQ(fit.SmallestPoints(), 5.0f);
   EXPECT_TRUE(fit.Readable());
   fit.scale = 0.999f;
@@ -108,6 +108,21 @@ TEST(ReadableTable, TextSetBelow6PointsIsReadableUnlessShrunk) {
   fit.scale = 0.5f;
   EXPECT_EQ(ReadableTable::SplitColumns(Columns("aaaa"), fit), (Groups{{0, 1}, {2, 3}}));
   EXPECT_FLOAT_EQ(FitOf({100}, 0.5f).SmallestPoints(), 6.0f);
+}
+
+// The headings count as much as the body: a table whose headings are set
+// at 8 pt over a body of 10 pt is too small at a scale where the body is
+// still 6 pt, and its pages across are planned for its headings.
+TEST(ReadableTable, HeadingsSmallerThanTheBodyAreReadableToo) {
+  ReadableTable::Fit fit = FitOf({100, 100, 100, 100}, 0.65f);
+  fit.textPoints = 8.0f;
+  EXPECT_FLOAT_EQ(fit.SmallestPoints(), 6.0f);
+  EXPECT_FALSE(fit.Readable());
+  fit.scale = 0.75f;
+  EXPECT_TRUE(fit.Readable());
+  // 400 at a scale of 0.5: 200 at 4 pt, 266.7 at 6 pt, two columns to a page.
+  fit.scale = 0.5f;
+  EXPECT_EQ(ReadableTable::SplitColumns(Columns("aaaa"), fit), (Groups{{0, 1}, {2, 3}}));
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// No letter of a PDF the program writes is drawn below 6 pt unless the
+// user's own zoom asks for it: the sample book's archive with every part
+// (by months, quarters and years per column), and each of its tables
+// exported alone, are written by the program on the command line and read by
+// an outside reader, Ghostscript's text device, which gives each drawn text
+// span with its size as it lands on the page (the text's matrix times the
+// page's transformation).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../common/TempFolder.h"
+#include "program_runner.h"
+
+namespace {
+
+using namespace apptest;
+
+struct DrawnSpan {
+  double points = 0;
+  int page = 0;
+  std::string text;
+};
+
+// Every span of text Ghostscript's text device reads from the pages, with
+// its size on the page (the text's matrix times the page's transformation)
+// and its letters (blank spans left out).
+std::vector<DrawnSpan> SpansOf(ProgramRunner& runner, const std::string& pdf) {
+  const ProgramRun read = runner.Run(
+      {"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0", "-sOutputFile=-", pdf});
+  EXPECT_EQ(read.code, 0) << "gs txtwrite " << pdf << ": " << read.err;
+  static const std::regex span(R"re(<span [^>]*size="([0-9.]+)")re");
+  static const std::regex letter(R"re(<char [^>]*c="([^"]*)")re");
+  std::vector<DrawnSpan> spans;
+  int page = 0;
+  std::istringstream lines(read.out);
+  std::string line;
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (line.rfind("<page", 0) == 0) ++page;
+    if (std::regex_search(line, match, span)) {
+      spans.push_back(DrawnSpan{std::stod(match[1]), page, std::string()});
+    } else if (!spans.empty() && std::regex_search(line, match, letter)) {
+      spans.back().text += match[1];
+    }
+  }
+  std::vector<DrawnSpan> lettered;
+  for (DrawnSpan& drawn : spans) {
+    if (drawn.text.find_first_not_of(' ') != std::string::npos) lettered.push_back(std::move(drawn));
+  }
+  return lettered;
+}
+
+class SmallestText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(runner.Run({"/usr/bin/gs", "--version"}).code, 0) << "Ghostscript is not installed (scripts/install-deps)";
+    book = folder.File("books.ac2");
+    const ProgramRun made = runner.Run({QUILLO_SAMPLE_BOOKS, book});
+    ASSERT_EQ(made.code, 0) << made.err;
+  }
+
+  // Runs the program's command; the PDF it writes is checked.
+  void ExpectReadable(const std::string& name, std::vector<std::string> arguments) {
+    SCOPED_TRACE(name);
+    const std::string pdf = folder.File(name + ".pdf");
+    arguments.insert(arguments.begin(), QUILLO_PROGRAM);
+    arguments.push_back("-cmd_p1=" + pdf);
+    arguments.push_back("-cmd_exit=1");
+    const ProgramRun run = runner.Run(arguments);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<DrawnSpan> spans = SpansOf(runner, pdf);
+    ASSERT_FALSE(spans.empty());
+    const DrawnSpan* smallest = &spans.front();
+    for (const DrawnSpan& drawn : spans) {
+      if (drawn.points < smallest->points) smallest = &drawn;
+    }
+    EXPECT_GE(smallest->points, 6.0 - 0.01)
+        << "page " << smallest->page << " draws \"" << smallest->text << "\" at " << smallest->points << " pt";
+  }
+
+  ProgramRunner runner;
+  TempFolder folder;
+  std::string book;
+};
+
+TEST_F(SmallestText, TheArchiveWithEveryPartDrawsNoLetterBelowSixPoints) {
+  // Months, quarters and the year per column of the accounts by period, the
+  // periods of whole years, the account cards and both balance sheets.
+  for (const char* months : {"1", "3", "12"}) {
+    ExpectReadable(std::string("archive-") + months,
+                   {"-cmd=export", "-cmd_file=" + book, "-cmd_p2=pdf", "-export_include=ABCDEFGHILMNOP",
+                    std::string("-export_include_ma=") + months, "-export_include_mm=36"});
+  }
+  ExpectReadable("archive-as-saved", {"-cmd=export", "-cmd_file=" + book, "-cmd_p2=pdf"});
+}
+
+TEST_F(SmallestText, EveryTableExportedAloneDrawsNoLetterBelowSixPoints) {
+  for (const char* table : {"Accounts", "Transactions", "Totals", "AccountCard"}) {
+    ExpectReadable(std::string("table-") + table,
+                   {"-cmd=export", "-cmd_file=" + book, std::string("-cmd_table=") + table, "-cmd_p2=pdf"});
+  }
+}
+
+}  // namespace
