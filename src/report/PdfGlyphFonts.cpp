@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "report/PdfContentOps_p.h"
 
@@ -144,9 +145,9 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
   std::map<uint32_t, int> glyphsOfCluster;
   for (const ShapedGlyph& glyph : line.glyphs) ++glyphsOfCluster[glyph.cluster];
   // The glyphs go in runs "x y Tm [<glyph> adjustment <glyph> ...] TJ": a
-  // run ends at a change of font or baseline and around a span; within it
-  // the number before a glyph moves it from where the font's width left the
-  // pen to where the layout places it.
+  // run ends at a change of font or baseline, around a span and where the
+  // pen goes back left; within it the number before a glyph moves it from
+  // where the font's width left the pen to where the layout places it.
   std::string out = "BT\012";
   int current = -1;
   float pen = x;
@@ -159,17 +160,31 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     if (inRun) out += "] TJ\012";
     inRun = false;
   };
-  for (const ShapedGlyph& glyph : line.glyphs) {
+  // Where the layout puts each glyph's pen, left to right.
+  std::vector<float> penOf(line.glyphs.size());
+  for (size_t i = 0; i < line.glyphs.size(); ++i) {
+    penOf[i] = pen;
+    pen += line.glyphs[i].advance * size;
+  }
+  // The glyphs are written in the order of their clusters in the text, each
+  // at its place (a cluster's own glyphs as laid out), blanks included: a
+  // reader that takes the glyphs in the order they are written (mutool)
+  // copies a right-to-left text as typed, and one that orders them by their
+  // places on the line (poppler, Ghostscript) finds them where they always
+  // were. Such a reader puts the letters of a span's /ActualText back where
+  // the span begins and orders them again, so a span over a whole run would
+  // read backwards there.
+  std::vector<size_t> order(line.glyphs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&line](size_t a, size_t b) { return line.glyphs[a].cluster < line.glyphs[b].cluster; });
+  for (const size_t index : order) {
+    const ShapedGlyph& glyph = line.glyphs[index];
+    pen = penOf[index];
     Font* font = FontFor(glyph.font);
     if (font == nullptr) return false;
     const size_t end = TextShaper::ClusterEnd(line, text.size(), glyph.cluster);
     const std::u16string letters(text.substr(glyph.cluster, end > glyph.cluster ? end - glyph.cluster : 0));
-    // A blank draws nothing: the reader sees the gap (and, in a line of
-    // both directions, keeps it where it belongs).
-    if (letters == u" ") {
-      pen += glyph.advance * size;
-      continue;
-    }
     font->glyphs.insert(glyph.glyph);
     bool alone = glyph.glyph != 0 && !glyph.standIn && glyphsOfCluster[glyph.cluster] == 1 && !letters.empty();
     if (alone) {
@@ -218,7 +233,10 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     }
     const float glyphX = pen + glyph.xOffset * size;
     const float glyphY = y + glyph.yOffset * size;
-    if (inRun && glyphY != runY) endRun();
+    // A glyph left of where the run left the pen (the next letter of a
+    // right-to-left run) starts a run of its own, placed by its own matrix
+    // as exactly as the first glyph of a line.
+    if (inRun && (glyphY != runY || glyphX < runPen - 0.001f)) endRun();
     if (!inRun) {
       out += "1 0 0 1 ";
       AppendReal(out, glyphX);
@@ -238,7 +256,6 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     AppendHex4(out, glyph.glyph);
     out += ">";
     runPen += float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
-    pen += glyph.advance * size;
   }
   endRun();
   if (inSpan) out += "EMC\012";

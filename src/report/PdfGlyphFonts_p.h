@@ -6,9 +6,10 @@
 // CIDs are the file's glyph ids) with the file cut down to the used glyphs
 // (their ids kept) embedded. The text layer reads back the logical text:
 // the font's map to Unicode names the letters of each glyph that stands
-// alone for its cluster, and each drawn line is one marked-content span
-// whose /ActualText is the line as written (the glyphs are in visual order,
-// and a glyph may stand for several letters or several glyphs for one).
+// alone for its cluster; the glyphs of a cluster drawn with several glyphs
+// (or with one that names other letters elsewhere) are a marked-content span
+// whose /ActualText is the cluster's letters. The glyphs are written in the
+// order of the text (reading order), each at the place the layout gives it.
 //
 // The dictionaries are made when a font is first drawn with and completed
 // (widths, map to Unicode, embedded file) by Complete, once: from the

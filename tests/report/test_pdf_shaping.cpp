@@ -499,3 +499,70 @@ TEST(PdfShaping, EmojiOfAColourBitmapFontAreDrawnAsBoxesAndNamedEveryOne) {
   const std::string read = ReadBack(path, 1);
   for (const std::string& sequence : sequences) EXPECT_NE(read.find(sequence), std::string::npos) << read;
 }
+
+namespace {
+
+// The text without the direction marks and embeddings poppler wraps the
+// runs of a line in (U+200E, U+200F, U+202A to U+202E).
+std::string WithoutDirectionMarks(const std::string& utf8) {
+  std::u16string text = U16(utf8);
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char16_t c) { return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E); }),
+             text.end());
+  return CStringW(text.c_str()).ToStdUtf8();
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\f')) text.pop_back();
+  while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.erase(0, 1);
+  return text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// A right-to-left text is copied and found as typed: the glyphs are written
+// in reading order, each at its place, so mutool (which takes them in the
+// order they are written) reads the text as typed, blanks included, and
+// poppler (which orders them by place and then by its own bidi rules) reads
+// the words in their order. Poppler wraps the runs in direction marks and
+// puts the blank beside a number on the number's other side (its own
+// reordering): there its letters and digits are compared in their order.
+TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
+  std::string mutoolVersion;
+  ASSERT_EQ(pdftest::RunTool({"mutool", "-v"}, mutoolVersion), 0) << "mutool is not installed (scripts/install-deps)";
+  struct Case {
+    const char* text;
+    bool popplerKeepsBlanks;
+  };
+  for (const Case& c : {Case{"חשבון 123 שלום", false}, Case{"مرحبا بالعالم", true}, Case{"תשלום לספק.", true}}) {
+    SCOPED_TRACE(c.text);
+    pdftest::ScratchDir dir;
+    pdftest::RecordingDoc doc;
+    PdfDevice device(doc.Get());
+    ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+    Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+    ASSERT_NE(font, nullptr);
+    device.DrawText(U16(c.text), FloatRect(kLeft, kLine, kPageWidth - 20, kLine), font, 0, false);
+    device.Finish();
+    EXPECT_EQ(device.GetMissingLetters(), u"");
+    const std::string path = dir.File("rtl.pdf");
+    ASSERT_TRUE(doc.Save(path));
+    std::string mutool;
+    ASSERT_EQ(pdftest::RunTool({"mutool", "draw", "-q", "-F", "txt", path}, mutool), 0);
+    EXPECT_EQ(Trimmed(mutool), c.text);
+    EXPECT_EQ(Occurrences(mutool, c.text), 1u);
+    const std::string poppler = Trimmed(WithoutDirectionMarks(pdftest::PdfToText(path)));
+    if (c.popplerKeepsBlanks) {
+      EXPECT_EQ(poppler, c.text);
+      EXPECT_EQ(Occurrences(poppler, c.text), 1u);
+    } else {
+      EXPECT_EQ(WithoutBlanks(poppler), WithoutBlanks(c.text)) << poppler;
+    }
+  }
+}
