@@ -455,16 +455,17 @@ std::vector<std::string> DrawnWideAmounts(const std::vector<std::string>& texts)
   return found;
 }
 
-// Twenty-five months would be drawn at 5 pt on portrait: the preview turns
-// the page to landscape, where they fit on one page across; the view keeps
-// its own portrait page setup.
+// Twenty months would draw their headings below 6 pt on portrait: the
+// preview turns the page to landscape, where they fit on one page across at
+// 6 pt or more, headings included; the view keeps its own portrait page
+// setup.
 TEST_F(GridPrintTest, AWideTableTurnsTheSheetToLandscapeWhereItFits) {
-  OpenWith(3, WideView(25));
+  OpenWith(3, WideView(20));
   const Seen seen = Preview();
   ASSERT_TRUE(seen.opened);
   ASSERT_EQ(seen.pages, 1);
   EXPECT_GT(seen.pageSizes[0].width, seen.pageSizes[0].height);
-  EXPECT_EQ(DrawnWideAmounts(seen.texts), WideAmounts(3, 25));
+  EXPECT_EQ(DrawnWideAmounts(seen.texts), WideAmounts(3, 20));
   // The text column, narrowed to its longest word, wraps "Item 1".
   EXPECT_EQ(std::count(seen.texts.begin(), seen.texts.end(), "Item"), 3);
   auto* grid = dynamic_cast<BDTView*>(window->GetView());
