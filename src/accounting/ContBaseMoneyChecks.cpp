@@ -45,9 +45,11 @@ void AssertRowsPostBothSides(ContBase& book, const MoneyInvariant& check) {
 
 }  // namespace
 
+bool ContBase::ChecksMoneyInvariant() { return IsDoubleEntry() || AsContCassa() != nullptr; }
+
 void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) {
   BDTabDati* transactions = GetTransactions();
-  if (!IsDoubleEntry() || transactions == nullptr) return;
+  if (!ChecksMoneyInvariant() || transactions == nullptr) return;
   // The rows of Transactions the step changed; the whole table when the
   // step replaced it or changed the file (its settings, a merge).
   int32_t first = -1;
@@ -60,7 +62,8 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
     }
     if (rows.table != transactions) {
       // Accounts, VAT codes or rates changed: every row may post otherwise.
-      if (rows.table == GetAccounts() || rows.table == GetVatCodes() || rows.table == GetExchangeRates()) {
+      if (rows.table == GetAccounts() || rows.table == GetCategories() || rows.table == GetVatCodes() ||
+          rows.table == GetExchangeRates()) {
         whole = true;
         break;
       }
@@ -109,7 +112,7 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
 }
 
 void ContBase::CheckBeforeSave() {
-  if (!IsDoubleEntry()) return;
+  if (!ChecksMoneyInvariant()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*this);
   if (check.Holds()) return;
   check.Name(*this);

@@ -22,9 +22,22 @@
 // concerns if any, and the text the user reads. The check never changes the
 // book; Name() puts the findings in the message manager and marks their rows.
 //
-// Other kinds (cash books, income/expense files) are checked for 2 to 4 by
-// their own columns where noted in the source; a kind the check does not know
-// holds.
+// For a cash book or income/expense file (the cells the row keeps: what
+// its account, its category and its VAT account receive; what goes to
+// Accounts counts plus, what goes to Categories minus) it holds when:
+//   1. every row that names an account (a cash book's: its cash account)
+//      and a category sums to zero, VAT included; a row with an amount
+//      moves each side it names, unless the kind marked it in error; the
+//      account moves by what was written (with VAT: the amount with its VAT);
+//   2. the book's difference between accounts and categories (what every
+//      row moves) is zero when a row names a category (a cash book of the
+//      cash alone has one side only), and is the difference the book keeps;
+//   3. each account and category is its opening plus what the rows move
+//      there;
+//   4. every account, category, VAT code and VAT account a row names exists
+//      (a category in Categories; in an income/expense file also an account
+//      of Accounts, a transfer), and every exchange rate is above zero.
+// A kind the check does not know holds.
 //
 // Cost: Check reads every row once (one pass, a map of the accounts);
 // CheckRows reads only the rows given and the book's kept difference, for

@@ -558,7 +558,7 @@ void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
   if (params.document == nullptr) return;
   params.document->EndStep();
   auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
-  if (kind == nullptr || !kind->IsDoubleEntry()) return;
+  if (kind == nullptr || !kind->ChecksMoneyInvariant()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*kind);
   if (check.Holds()) return;
   check.Name(*kind, false);
