@@ -115,8 +115,12 @@ void ContBase::CheckBeforeSave() {
   if (!ChecksMoneyInvariant()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*this);
   if (check.Holds()) return;
-  check.Name(*this);
+  // One message says the first finding with its amount: the save's, which
+  // takes the place of the same finding said before (the end of a step).
+  const MoneyInvariant::Finding& first = check.Findings().front();
+  MoneyInvariant::Unsay(first.text);
   CStringW text = GetResString(StringIds::kMsgSaveBookInError);
   text.ReplaceAll(CStringW(u"@1"), check.Summary());
-  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, -1, 0);
+  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, first.row, 0);
+  check.Name(*this);
 }

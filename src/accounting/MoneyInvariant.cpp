@@ -19,6 +19,7 @@
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 namespace moneycells {
@@ -228,7 +229,10 @@ class Reader {
         }
       }
     }
-    if (!m_difference.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(m_difference)}));
+    if (!m_difference.IsZero()) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(m_difference)}));
+      m_findings.back().difference = true;
+    }
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
     if (!(kept == m_difference)) {
       Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}));
@@ -240,7 +244,10 @@ class Reader {
   // over rows; the openings are the whole check's).
   void CheckKeptDifference() {
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
-    if (!kept.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(kept)}));
+    if (!kept.IsZero()) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(kept)}));
+      m_findings.back().difference = true;
+    }
   }
 
   bool m_summing = false;
@@ -364,7 +371,12 @@ class CashReader {
       Add(index, MoneyInvariant::Kind::kRowUnbalanced,
           Fill(StringIds::kMsgMoneyCashRowUnbalanced, {line, Shown(onAccounts), Shown(onCategories), Shown(rowSum)}));
     }
-    if (!m_rowMarked && hasAmount) {
+    // A row the kind has derived (its signed amount, income plus and
+    // expenses minus, is kept): a row written without the kind's hooks is
+    // derived by the next recheck, and the totals of the book, which leave
+    // it out until then, are compared by the money check's recheck.
+    const bool derived = !row.GetFieldView(cash::kAmountField).empty();
+    if (!m_rowMarked && hasAmount && derived) {
       // A side named that moves nothing.
       if (!accountCode.empty() && postedAccount.IsZero()) {
         Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(accountCode.c_str()), Shown(written)}));
@@ -424,6 +436,7 @@ class CashReader {
     }
     if (m_anyCategory && !m_difference.IsZero()) {
       Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashBookDifference, {Shown(m_difference)}));
+      m_findings.back().difference = true;
     }
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaMovimenti.View());
     if (!(kept == m_difference)) {
@@ -436,6 +449,7 @@ class CashReader {
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaMovimenti.View());
     if (kept.IsZero() || !SomeRowNamesACategory()) return;
     Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashBookDifference, {Shown(kept)}));
+    m_findings.back().difference = true;
   }
 
   bool SomeRowNamesACategory() {
@@ -533,21 +547,38 @@ CStringW MoneyInvariant::Summary() const {
   return text;
 }
 
-bool MoneyInvariant::AlreadySaid(const CStringW& text) {
-  MsgMgr* messages = GetMsgMgr();
-  for (size_t n = 0; n < messages->GetCount(); ++n) {
-    if (messages->GetMessage(n)->GetText() == text) return true;
+namespace {
+
+bool Carries(std::u16string_view message, std::u16string_view text) {
+  if (text.empty()) return false;
+  for (size_t at = message.find(text); at != std::u16string_view::npos; at = message.find(text, at + 1)) {
+    const bool starts = at == 0 || (at >= 2 && message[at - 1] == u' ' && (message[at - 2] == u':' || message[at - 2] == u'.'));
+    const std::u16string_view rest = message.substr(at + text.size());
+    if (starts && (rest.empty() || rest.substr(0, 2) == u" (")) return true;
   }
   return false;
 }
 
-void MoneyInvariant::Name(ContBase& book, bool mark) const {
+}  // namespace
+
+bool MoneyInvariant::AlreadySaid(const CStringW& text) {
+  MsgMgr* messages = GetMsgMgr();
+  for (size_t n = 0; n < messages->GetCount(); ++n) {
+    if (Carries(messages->GetMessage(n)->GetText().View(), text.View())) return true;
+  }
+  return false;
+}
+
+void MoneyInvariant::Unsay(const CStringW& text) {
+  GetMsgMgr()->RemoveMessagesIf([&](const TipoMessaggio& message) { return message.GetText() == text; });
+}
+
+void MoneyInvariant::Name(ContBase& book, bool mark, size_t from) const {
   BDTabDati* transactions = book.GetTransactions();
   MsgMgr* messages = GetMsgMgr();
-  std::unordered_set<std::u16string> said;
-  for (size_t n = 0; n < messages->GetCount(); ++n) said.emplace(messages->GetMessage(n)->GetText().View());
-  for (const Finding& finding : m_findings) {
-    if (said.emplace(finding.text.View()).second) {
+  for (size_t n = 0; n < m_findings.size(); ++n) {
+    const Finding& finding = m_findings[n];
+    if (n >= from && !AlreadySaid(finding.text)) {
       messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
     }
     if (mark && finding.row >= 0 && transactions != nullptr) {

@@ -74,6 +74,9 @@ class MoneyInvariant {
     // The kind had marked the row as a row in error already (a code it
     // lacks, a date in the locked period): it is named, not posted.
     bool marked = false;
+    // The book's difference (debit/credit, or between accounts and
+    // categories) is not zero.
+    bool difference = false;
   };
 
   // The whole book.
@@ -109,9 +112,14 @@ class MoneyInvariant {
   // Each finding as a message of the book's Transactions (with its row),
   // unless the messages say it already; with mark each finding's row
   // marked as a row in error.
-  void Name(ContBase& book, bool mark = true) const;
-  // Whether a message of the message manager has the text.
+  // The findings from the index from on (the ones before are said
+  // elsewhere: a command's answer).
+  void Name(ContBase& book, bool mark = true, size_t from = 0) const;
+  // Whether a message of the message manager says the text: is it, or
+  // carries it after ": " or ". " (at its end, or before " (").
   static bool AlreadySaid(const CStringW& text);
+  // Takes out the messages that are the text, for one that carries it.
+  static void Unsay(const CStringW& text);
 
  private:
   std::vector<Finding> m_findings;

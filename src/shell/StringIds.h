@@ -940,5 +940,8 @@ inline constexpr unsigned kMsgMoneyCashRowCategoryUnposted = 21901;  // "Row @1 
 inline constexpr unsigned kMsgMoneyCashRowAccountMoved = 21902;  // "Row @1 moves its account by @2, the amount written gives @3"
 inline constexpr unsigned kMsgMoneyCashBookDifference = 21903;  // "The book does not balance: its rows give a difference between accounts and categories of @1"
 inline constexpr unsigned kMsgMoneyCashKeptDifference = 21904;  // "The book keeps the difference between accounts and categories @1, its rows give @2"
+// The command import refuses rows that leave the book out of balance.
+inline constexpr unsigned kMsgMoneyCheckRowsOneSided = 21905;  // "Not imported: row @1 names one side only, and the rows leave the book out of balance. @2"
+inline constexpr unsigned kMsgMoneyCheckRowsOutOfBalance = 21906;  // "Not imported: the rows leave the book out of balance. @1"
 
 }  // namespace StringIds
