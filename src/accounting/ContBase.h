@@ -234,8 +234,10 @@ class ContBase : public QulAction {
   // Decimals and rounding of the open file's amounts.
   DecimalFormat GetFileAmountFormat() const;
   // The check of double entry from the cells (MoneyInvariant) at the end of
-  // each undo step: the rows the step changed and the book's kept
-  // difference (the whole check after a step over the whole book). A row that posts one side, or names an account it posts
+  // each undo step (double entry, cash books, income/expense files): the
+  // rows the step changed and the book's kept difference (the whole check
+  // after a step over the whole book, or over Accounts, Categories, VAT
+  // codes or rates). A row that posts one side, or names an account it posts
   // nothing to, or names a code the book lacks (unless the kind already
   // marked it) is named in the messages and marked; a difference of the
   // book is named when it changed. In the test build a row that posts one
@@ -244,6 +246,9 @@ class ContBase : public QulAction {
   // Before the user's save: the whole check; a book in error is said first
   // (the findings named, then "Saved, but ..."), and saved all the same.
   void CheckBeforeSave() override;
+  // Whether the kind's books are checked by MoneyInvariant: double entry,
+  // cash books and income/expense files.
+  bool ChecksMoneyInvariant();
   void RecheckAll() override;
   // Also false while the file is marked for a recheck of everything or of
   // the totals.

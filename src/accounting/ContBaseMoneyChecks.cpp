@@ -45,9 +45,11 @@ void AssertRowsPostBothSides(ContBase& book, const MoneyInvariant& check) {
 
 }  // namespace
 
+bool ContBase::ChecksMoneyInvariant() { return IsDoubleEntry() || AsContCassa() != nullptr; }
+
 void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) {
   BDTabDati* transactions = GetTransactions();
-  if (!IsDoubleEntry() || transactions == nullptr) return;
+  if (!ChecksMoneyInvariant() || transactions == nullptr) return;
   // The rows of Transactions the step changed; the whole table when the
   // step replaced it or changed the file (its settings, a merge).
   int32_t first = -1;
@@ -60,7 +62,8 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
     }
     if (rows.table != transactions) {
       // Accounts, VAT codes or rates changed: every row may post otherwise.
-      if (rows.table == GetAccounts() || rows.table == GetVatCodes() || rows.table == GetExchangeRates()) {
+      if (rows.table == GetAccounts() || rows.table == GetCategories() || rows.table == GetVatCodes() ||
+          rows.table == GetExchangeRates()) {
         whole = true;
         break;
       }
@@ -109,11 +112,15 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
 }
 
 void ContBase::CheckBeforeSave() {
-  if (!IsDoubleEntry()) return;
+  if (!ChecksMoneyInvariant()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*this);
   if (check.Holds()) return;
-  check.Name(*this);
+  // One message says the first finding with its amount: the save's, which
+  // takes the place of the same finding said before (the end of a step).
+  const MoneyInvariant::Finding& first = check.Findings().front();
+  MoneyInvariant::Unsay(first.text);
   CStringW text = GetResString(StringIds::kMsgSaveBookInError);
   text.ReplaceAll(CStringW(u"@1"), check.Summary());
-  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, -1, 0);
+  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, first.row, 0);
+  check.Name(*this);
 }

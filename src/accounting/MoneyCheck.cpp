@@ -174,6 +174,7 @@ void MoneyCheck::TakeDown(ContBase& book) {
     m_accounts[code] = Account{Amount(row.GetFieldView(account::kOpening)), Amount(row.GetFieldView(account::kBalance))};
   });
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
+  m_differenceBefore = invariant.Difference();
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     m_invariant.emplace(finding.text.View());
     if (finding.kind == MoneyInvariant::Kind::kBook || finding.kind == MoneyInvariant::Kind::kOpening) {
@@ -229,6 +230,7 @@ bool MoneyCheck::Finish(ContBase& book) {
   // findings (its difference, a balance) count when the book had none
   // before: the path left a balanced book out of balance.
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
+  if (m_refuseNewDifference) CheckNewDifference(book, invariant);
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     if (finding.marked) continue;
     // The book's own findings (its difference, a balance) are the end of
@@ -255,6 +257,40 @@ bool MoneyCheck::Finish(ContBase& book) {
     CheckWrittenRows(book);
   }
   return m_findings == 0;
+}
+
+void MoneyCheck::CheckNewDifference(ContBase& book, const MoneyInvariant& after) {
+  if (after.Difference() == m_differenceBefore) return;
+  const MoneyInvariant::Finding* difference = nullptr;
+  for (const MoneyInvariant::Finding& finding : after.Findings()) {
+    if (finding.difference) difference = &finding;
+  }
+  if (difference == nullptr) return;
+  // The first row the path wrote that names one side only: the account
+  // without the other (double entry), or the account without a category.
+  BDTabDati* transactions = book.GetTransactions();
+  const bool doubleEntry = book.IsDoubleEntry();
+  std::unordered_multiset<std::u16string> before = m_rows;
+  int32_t first = -1;
+  const RigaList& rows = transactions->GetRows();
+  for (int32_t i = 0; i < rows.GetCount() && first < 0; ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const auto old = before.find(RowKey(row, m_cashKind));
+    if (old != before.end()) {
+      before.erase(old);
+      continue;
+    }
+    const bool one = doubleEntry ? row.GetFieldView(1350).empty() != row.GetFieldView(1351).empty()
+                                 : row.GetFieldView(1350).empty();
+    const bool amount = doubleEntry ? !row.GetFieldView(1352).empty() || !row.GetFieldView(1371).empty()
+                                    : !row.GetFieldView(1351).empty() || !row.GetFieldView(1352).empty();
+    if (one && amount) first = i;
+  }
+  // Said once: the refusal carries the book's difference the end of the
+  // import's step said.
+  MoneyInvariant::Unsay(difference->text);
+  Report(book, first >= 0 ? Fill(StringIds::kMsgMoneyCheckRowsOneSided, {Number(first + 1), difference->text})
+                          : Fill(StringIds::kMsgMoneyCheckRowsOutOfBalance, {difference->text}));
 }
 
 bool MoneyCheck::CheckSavedTotals(ContBase& book) {

@@ -55,6 +55,7 @@
 #include "foundation/Decimal.h"
 
 class ContBase;
+class MoneyInvariant;
 class Riga;
 
 class MoneyCheck {
@@ -101,6 +102,14 @@ class MoneyCheck {
   void ExpectCarriedFrom(ContBase& lastYear, const CarryRule& rule);
   void ExpectCarriedFrom(ContBase& lastYear);
 
+  // For a path that brings rows in without a window to finish them (the
+  // command import): Finish also names, as a finding, a book whose rows
+  // leave it out of balance by another difference than before (debit and
+  // credit, or accounts and categories), with the first new row that posts
+  // one side. The caller gives the other side in the same text (the other
+  // account, the category, or the transaction's other rows).
+  void RefuseRowsLeavingTheBookOutOfBalance() { m_refuseNewDifference = true; }
+
   // Runs the check on the book after the path (the same book, or the new
   // one of a copy); true when nothing differs. Findings() counts what was
   // named.
@@ -142,6 +151,9 @@ class MoneyCheck {
   // The findings of MoneyInvariant before the path, by text.
   std::unordered_multiset<std::u16string> m_invariant;
   bool m_bookInError = false;  // a finding of the whole book before
+  Decimal m_differenceBefore;   // the book's difference before
+  bool m_refuseNewDifference = false;
+  void CheckNewDifference(ContBase& book, const MoneyInvariant& after);
   CStringW m_lockDate;
   int32_t m_findings = 0;
 };

@@ -12,12 +12,14 @@
 #include "accounting/DatiBaseConta.h"
 #include "accounting/TipoCampoConParti.h"
 #include "accounting/TipoRigaBase.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 
 namespace {
 namespace moneycells {
@@ -227,7 +229,10 @@ class Reader {
         }
       }
     }
-    if (!m_difference.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(m_difference)}));
+    if (!m_difference.IsZero()) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(m_difference)}));
+      m_findings.back().difference = true;
+    }
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
     if (!(kept == m_difference)) {
       Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}));
@@ -239,7 +244,10 @@ class Reader {
   // over rows; the openings are the whole check's).
   void CheckKeptDifference() {
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
-    if (!kept.IsZero()) Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(kept)}));
+    if (!kept.IsZero()) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyBookDifference, {Shown(kept)}));
+      m_findings.back().difference = true;
+    }
   }
 
   bool m_summing = false;
@@ -257,13 +265,240 @@ class Reader {
   std::unordered_map<std::u16string, Decimal> m_sums;
 };
 
+
+// The rows of a cash book or income/expense file and the book's figures,
+// read from the cells. A row moves its account (a cash book's: the cash
+// account) by the amount it keeps for it, its category (or, in an
+// income/expense file, the account it transfers to) by the category's
+// amount, and the VAT account by the posted VAT; what goes to Accounts
+// counts plus and what goes to Categories minus, and a row naming both an
+// account and a category sums to zero. The book's difference between
+// accounts and categories is that sum over every row.
+class CashReader {
+ public:
+  CashReader(ContBase& book, std::vector<MoneyInvariant::Finding>& findings)
+      : m_book(book), m_findings(findings), m_segments(book.MakeSegmentSplitter()) {
+    const DatiBaseConta& data = book.GetBaseData();
+    m_vat = data.ConIva;
+    m_cashBook = !data.ContaEntrateUscite;
+    m_amountFormat = book.GetFileAmountFormat();
+    auto take = [](BDTabDati* table, std::unordered_set<std::u16string>& into) {
+      if (table == nullptr) return;
+      const RigaList& rows = table->GetRows();
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const std::u16string_view code = rows.GetAt(i)->GetFieldView(account::kAccount);
+        if (!code.empty() && !IsCostCentreCode(Text(code))) into.emplace(code);
+      }
+    };
+    take(book.GetAccounts(), m_accounts);
+    take(book.GetCategories(), m_categories);
+    if (BDTabDati* codes = book.GetVatCodes()) {
+      const RigaList& rows = codes->GetRows();
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::vatcode::kVatCode);
+        if (!code.empty()) m_vatCodes.emplace(code);
+      }
+    }
+    if (m_cashBook) {
+      if (ContCassa* cash = book.AsContCassa()) m_cashAccount = std::u16string(cash->GetCashAccountCode().View());
+    }
+  }
+
+  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text) {
+    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked});
+  }
+
+  std::u16string CodeOf(std::u16string_view written) {
+    if (written.empty()) return {};
+    CStringW code;
+    m_segments.GetPart(Text(written), 0, code);
+    return std::u16string(code.View());
+  }
+
+  // Rules 1 and 4 for one row; adds what the row moves to the sums.
+  void ReadRow(int32_t index, const Riga& row) {
+    namespace cash = acc::cash;
+    const std::u16string accountCode =
+        m_cashBook ? (row.IsEmpty() ? std::u16string() : m_cashAccount) : CodeOf(row.GetFieldView(cash::kAccount));
+    const std::u16string category = CodeOf(row.GetFieldView(cash::kCategory));
+    const Decimal income = Amount(row.GetFieldView(cash::kIncome));
+    const Decimal expenses = Amount(row.GetFieldView(cash::kExpenses));
+    const Decimal written = income - expenses;
+    const bool hasAmount = !written.IsZero() && !written.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero();
+    const std::u16string_view postedAccountView = row.GetFieldView(trans::kAccountDebitAmount);
+    const std::u16string_view postedCategoryView = row.GetFieldView(trans::kAccountDebitAmountCurrency);
+    const Decimal postedAccount = Amount(postedAccountView);
+    const Decimal postedCategory = Amount(postedCategoryView);
+    const Decimal postedVat = m_vat ? Amount(row.GetFieldView(trans::kVatPostedAmount)) : Decimal();
+    const std::u16string vatAccount = m_vat && !postedVat.IsZero() ? CodeOf(row.GetFieldView(trans::kVatAccount)) : std::u16string();
+    const CStringW line = Number(index + 1);
+    m_rowMarked = row.messageLevel >= TipoRigaBase::kLevelError;
+
+    // Every code the row names exists: the account in Accounts, the
+    // category in Categories (in an income/expense file an account of
+    // Accounts too: a transfer), the VAT code and the VAT account it posts
+    // to.
+    const bool categoryInAccounts = !m_cashBook && m_categories.count(category) == 0 && m_accounts.count(category) != 0;
+    if (!accountCode.empty() && m_accounts.count(accountCode) == 0) {
+      Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"account"), CStringW(accountCode.c_str())}));
+    }
+    if (!category.empty() && m_categories.count(category) == 0 && !categoryInAccounts) {
+      Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"category"), CStringW(category.c_str())}));
+    }
+    if (m_vat) {
+      std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
+      if (!vatCode.empty() && vatCode.front() == u'-') vatCode.remove_prefix(1);
+      if (!vatCode.empty() && m_vatCodes.count(std::u16string(vatCode)) == 0) {
+        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT code"), Text(vatCode)}));
+      }
+      if (!vatAccount.empty() && m_accounts.count(vatAccount) == 0 && m_categories.count(vatAccount) == 0) {
+        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT account"), CStringW(vatAccount.c_str())}));
+      }
+    }
+
+    // What the row moves on the accounts (plus) and on the categories
+    // (minus), VAT included.
+    Decimal onAccounts;
+    Decimal onCategories;
+    if (!accountCode.empty()) onAccounts += postedAccount;
+    if (!category.empty()) (categoryInAccounts ? onAccounts : onCategories) += postedCategory;
+    if (!vatAccount.empty()) (m_accounts.count(vatAccount) != 0 ? onAccounts : onCategories) += postedVat;
+    const Decimal rowSum = onAccounts - onCategories;
+    // (A side the book lacks is named as such above.)
+    const bool accountFound = !accountCode.empty() && m_accounts.count(accountCode) != 0;
+    const bool categoryFound = !category.empty() && (categoryInAccounts || m_categories.count(category) != 0);
+    if (accountFound && categoryFound && !rowSum.IsZero()) {
+      Add(index, MoneyInvariant::Kind::kRowUnbalanced,
+          Fill(StringIds::kMsgMoneyCashRowUnbalanced, {line, Shown(onAccounts), Shown(onCategories), Shown(rowSum)}));
+    }
+    // A row the kind has derived (its signed amount, income plus and
+    // expenses minus, is kept): a row written without the kind's hooks is
+    // derived by the next recheck, and the totals of the book, which leave
+    // it out until then, are compared by the money check's recheck.
+    const bool derived = !row.GetFieldView(cash::kAmountField).empty();
+    if (!m_rowMarked && hasAmount && derived) {
+      // A side named that moves nothing.
+      if (!accountCode.empty() && postedAccount.IsZero()) {
+        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(accountCode.c_str()), Shown(written)}));
+      }
+      if (!category.empty() && postedCategory.IsZero()) {
+        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyCashRowCategoryUnposted, {line, CStringW(category.c_str()), Shown(written)}));
+      }
+      // The account moves by what was written: without VAT the amount
+      // itself, with VAT the amount with its VAT (unless the VAT runs the
+      // way of the amount, an income with a recoverable code, which the kind
+      // warns of and books as it always did).
+      if (!accountCode.empty() && !postedAccount.IsZero()) {
+        Decimal expected = written;
+        bool compare = true;
+        if (m_vat && row.GetFieldView(trans::kVatCode).size() > 0) {
+          expected = Amount(row.GetFieldView(trans::kVatAmountWithVat));
+          if (expected.Sign() < 0) expected = expected.Negated();
+          if (written.Sign() < 0) expected = expected.Negated();
+          const Decimal vat = Amount(row.GetFieldView(trans::kVatPosted));
+          compare = !expected.IsZero() && (vat.IsZero() || vat.Sign() != written.Sign());
+        }
+        if (compare && !(postedAccount == expected)) {
+          Add(index, MoneyInvariant::Kind::kRowUnbalanced,
+              Fill(StringIds::kMsgMoneyCashRowAccountMoved, {line, Shown(postedAccount), Shown(expected)}));
+        }
+      }
+    }
+    if (!category.empty()) m_anyCategory = true;
+
+    if (!m_summing) return;
+    m_difference += rowSum;
+    if (!accountCode.empty()) m_sums[accountCode] += postedAccount;
+    if (!category.empty()) m_sums[category] += postedCategory;
+    if (!vatAccount.empty()) m_sums[vatAccount] += postedVat;
+  }
+
+  // Rules 2 and 3 over the sums of every row: each account and category is
+  // its opening plus what the rows move there; the kept difference between
+  // accounts and categories is the rows'; a book whose rows name
+  // categories has none (a cash book of the cash alone, without a
+  // category, has only its account's side).
+  void CheckBook() {
+    for (BDTabDati* table : {m_book.GetAccounts(), m_book.GetCategories()}) {
+      if (table == nullptr) continue;
+      const RigaList& rows = table->GetRows();
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        const std::u16string_view code = row.GetFieldView(account::kAccount);
+        if (code.empty() || IsCostCentreCode(Text(code))) continue;
+        Decimal expected = Amount(row.GetFieldView(account::kOpening));
+        if (const auto sum = m_sums.find(std::u16string(code)); sum != m_sums.end()) expected += sum->second;
+        const Decimal balance = Amount(row.GetFieldView(account::kBalance));
+        if (!(balance == expected)) {
+          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}));
+        }
+      }
+    }
+    if (m_anyCategory && !m_difference.IsZero()) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashBookDifference, {Shown(m_difference)}));
+      m_findings.back().difference = true;
+    }
+    const Decimal kept = Amount(m_book.GetBaseData().DifferenzaMovimenti.View());
+    if (!(kept == m_difference)) {
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashKeptDifference, {Shown(kept), Shown(m_difference)}));
+    }
+  }
+
+  // The kept difference only, for the end of an undo step over rows.
+  void CheckKeptDifference() {
+    const Decimal kept = Amount(m_book.GetBaseData().DifferenzaMovimenti.View());
+    if (kept.IsZero() || !SomeRowNamesACategory()) return;
+    Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashBookDifference, {Shown(kept)}));
+    m_findings.back().difference = true;
+  }
+
+  bool SomeRowNamesACategory() {
+    BDTabDati* transactions = m_book.GetTransactions();
+    if (transactions == nullptr) return false;
+    const RigaList& rows = transactions->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      if (!rows.GetAt(i)->GetFieldView(acc::cash::kCategory).empty()) return true;
+    }
+    return false;
+  }
+
+  bool m_summing = false;
+  Decimal m_difference;
+
+ private:
+  ContBase& m_book;
+  std::vector<MoneyInvariant::Finding>& m_findings;
+  TipoCampoConParti m_segments;
+  std::unordered_set<std::u16string> m_accounts;
+  std::unordered_set<std::u16string> m_categories;
+  std::unordered_set<std::u16string> m_vatCodes;
+  std::u16string m_cashAccount;
+  bool m_vat = false;
+  bool m_cashBook = false;
+  bool m_rowMarked = false;
+  bool m_anyCategory = false;
+  DecimalFormat m_amountFormat;
+  std::unordered_map<std::u16string, Decimal> m_sums;
+};
+
 }  // namespace moneycells
 }  // namespace
 
 MoneyInvariant MoneyInvariant::Check(ContBase& book) {
   MoneyInvariant result;
   BDTabDati* transactions = book.GetTransactions();
-  if (!book.IsDoubleEntry() || transactions == nullptr) return result;
+  if (transactions == nullptr) return result;
+  if (book.AsContCassa() != nullptr) {
+    moneycells::CashReader reader(book, result.m_findings);
+    reader.m_summing = true;
+    const RigaList& rows = transactions->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) reader.ReadRow(i, *rows.GetAt(i));
+    moneycells::Reader(book, result, result.m_findings).CheckRates();
+    reader.CheckBook();
+    result.m_difference = reader.m_difference;
+    return result;
+  }
+  if (!book.IsDoubleEntry()) return result;
   moneycells::Reader reader(book, result, result.m_findings);
   reader.m_summing = true;
   const RigaList& rows = transactions->GetRows();
@@ -277,11 +512,19 @@ MoneyInvariant MoneyInvariant::Check(ContBase& book) {
 MoneyInvariant MoneyInvariant::CheckRows(ContBase& book, int32_t first, int32_t count) {
   MoneyInvariant result;
   BDTabDati* transactions = book.GetTransactions();
-  if (!book.IsDoubleEntry() || transactions == nullptr) return result;
-  moneycells::Reader reader(book, result, result.m_findings);
+  if (transactions == nullptr) return result;
   const RigaList& rows = transactions->GetRows();
   const int32_t begin = std::max<int32_t>(first, 0);
   const int32_t end = std::min<int32_t>(rows.GetCount(), count < 0 ? rows.GetCount() : begin + count);
+  if (book.AsContCassa() != nullptr) {
+    moneycells::CashReader reader(book, result.m_findings);
+    for (int32_t i = begin; i < end; ++i) reader.ReadRow(i, *rows.GetAt(i));
+    reader.CheckKeptDifference();
+    result.m_difference = moneycells::Amount(book.GetBaseData().DifferenzaMovimenti.View());
+    return result;
+  }
+  if (!book.IsDoubleEntry()) return result;
+  moneycells::Reader reader(book, result, result.m_findings);
   for (int32_t i = begin; i < end; ++i) reader.ReadRow(i, *rows.GetAt(i));
   reader.CheckKeptDifference();
   result.m_difference = moneycells::Amount(book.GetBaseData().DifferenzaDareAvere.View());
@@ -304,21 +547,38 @@ CStringW MoneyInvariant::Summary() const {
   return text;
 }
 
-bool MoneyInvariant::AlreadySaid(const CStringW& text) {
-  MsgMgr* messages = GetMsgMgr();
-  for (size_t n = 0; n < messages->GetCount(); ++n) {
-    if (messages->GetMessage(n)->GetText() == text) return true;
+namespace {
+
+bool Carries(std::u16string_view message, std::u16string_view text) {
+  if (text.empty()) return false;
+  for (size_t at = message.find(text); at != std::u16string_view::npos; at = message.find(text, at + 1)) {
+    const bool starts = at == 0 || (at >= 2 && message[at - 1] == u' ' && (message[at - 2] == u':' || message[at - 2] == u'.'));
+    const std::u16string_view rest = message.substr(at + text.size());
+    if (starts && (rest.empty() || rest.substr(0, 2) == u" (")) return true;
   }
   return false;
 }
 
-void MoneyInvariant::Name(ContBase& book, bool mark) const {
+}  // namespace
+
+bool MoneyInvariant::AlreadySaid(const CStringW& text) {
+  MsgMgr* messages = GetMsgMgr();
+  for (size_t n = 0; n < messages->GetCount(); ++n) {
+    if (Carries(messages->GetMessage(n)->GetText().View(), text.View())) return true;
+  }
+  return false;
+}
+
+void MoneyInvariant::Unsay(const CStringW& text) {
+  GetMsgMgr()->RemoveMessagesIf([&](const TipoMessaggio& message) { return message.GetText() == text; });
+}
+
+void MoneyInvariant::Name(ContBase& book, bool mark, size_t from) const {
   BDTabDati* transactions = book.GetTransactions();
   MsgMgr* messages = GetMsgMgr();
-  std::unordered_set<std::u16string> said;
-  for (size_t n = 0; n < messages->GetCount(); ++n) said.emplace(messages->GetMessage(n)->GetText().View());
-  for (const Finding& finding : m_findings) {
-    if (said.emplace(finding.text.View()).second) {
+  for (size_t n = 0; n < m_findings.size(); ++n) {
+    const Finding& finding = m_findings[n];
+    if (n >= from && !AlreadySaid(finding.text)) {
       messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
     }
     if (mark && finding.row >= 0 && transactions != nullptr) {

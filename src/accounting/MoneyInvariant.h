@@ -22,9 +22,22 @@
 // concerns if any, and the text the user reads. The check never changes the
 // book; Name() puts the findings in the message manager and marks their rows.
 //
-// Other kinds (cash books, income/expense files) are checked for 2 to 4 by
-// their own columns where noted in the source; a kind the check does not know
-// holds.
+// For a cash book or income/expense file (the cells the row keeps: what
+// its account, its category and its VAT account receive; what goes to
+// Accounts counts plus, what goes to Categories minus) it holds when:
+//   1. every row that names an account (a cash book's: its cash account)
+//      and a category sums to zero, VAT included; a row with an amount
+//      moves each side it names, unless the kind marked it in error; the
+//      account moves by what was written (with VAT: the amount with its VAT);
+//   2. the book's difference between accounts and categories (what every
+//      row moves) is zero when a row names a category (a cash book of the
+//      cash alone has one side only), and is the difference the book keeps;
+//   3. each account and category is its opening plus what the rows move
+//      there;
+//   4. every account, category, VAT code and VAT account a row names exists
+//      (a category in Categories; in an income/expense file also an account
+//      of Accounts, a transfer), and every exchange rate is above zero.
+// A kind the check does not know holds.
 //
 // Cost: Check reads every row once (one pass, a map of the accounts);
 // CheckRows reads only the rows given and the book's kept difference, for
@@ -61,6 +74,9 @@ class MoneyInvariant {
     // The kind had marked the row as a row in error already (a code it
     // lacks, a date in the locked period): it is named, not posted.
     bool marked = false;
+    // The book's difference (debit/credit, or between accounts and
+    // categories) is not zero.
+    bool difference = false;
   };
 
   // The whole book.
@@ -96,9 +112,14 @@ class MoneyInvariant {
   // Each finding as a message of the book's Transactions (with its row),
   // unless the messages say it already; with mark each finding's row
   // marked as a row in error.
-  void Name(ContBase& book, bool mark = true) const;
-  // Whether a message of the message manager has the text.
+  // The findings from the index from on (the ones before are said
+  // elsewhere: a command's answer).
+  void Name(ContBase& book, bool mark = true, size_t from = 0) const;
+  // Whether a message of the message manager says the text: is it, or
+  // carries it after ": " or ". " (at its end, or before " (").
   static bool AlreadySaid(const CStringW& text);
+  // Takes out the messages that are the text, for one that carries it.
+  static void Unsay(const CStringW& text);
 
  private:
   std::vector<Finding> m_findings;

@@ -558,12 +558,20 @@ void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
   if (params.document == nullptr) return;
   params.document->EndStep();
   auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
-  if (kind == nullptr || !kind->IsDoubleEntry()) return;
+  if (kind == nullptr || !kind->ChecksMoneyInvariant()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*kind);
   if (check.Holds()) return;
-  check.Name(*kind, false);
+  // The book in error is said once, with its amount: by the answer of
+  // calc_all and get_cell (its first finding), else in the log unless a
+  // message there says it already (the import's refusal, the save's warning).
   const bool answersForTheBook = params.cmd == u"calc_all" || params.cmd == u"get_cell";
-  if (answersForTheBook && params.errorCode == 0) params.SetError(CmdError::kBookInError, check.Summary());
+  if (answersForTheBook && params.errorCode == 0) {
+    params.SetError(CmdError::kBookInError, check.Summary());
+    MoneyInvariant::Unsay(check.Findings().front().text);
+    check.Name(*kind, false, 1);
+  } else {
+    check.Name(*kind, false);
+  }
 #if defined(QUILLO_TEST_BUILD)
   // Never success on a book in error.
   if (answersForTheBook && params.errorCode == 0) std::abort();
@@ -672,9 +680,9 @@ void CCmdExecute::ExecuteFileCommand(CmdExecute_param& params) {
     if (action != nullptr) action->Recalculate();
     params.handled = true;
   } else if (cmd == u"calc_all") {
+    // A book that does not balance after the recheck is answered with 21
+    // and its difference at the end of the command.
     if (action != nullptr) action->RecheckAll();
-    // A book that does not balance after the recheck: the log says by how much.
-    ReportBookImbalance(file);
     params.handled = true;
   } else if (cmd == u"file_show") {
     Installed<ICmdExecuteHost>::Get().ShowDocument(file);

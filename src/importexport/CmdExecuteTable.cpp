@@ -352,13 +352,16 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
   if (!ImportRows(params, structure)) return;
   // The group totals above the accounts the rows posted to follow at once.
   params.document->RefreshComputedData();
-  ReportBookImbalance(params.document);
   if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
 }
 
 bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure) {
   if (params.document == nullptr) return false;
   const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
+  // No window shows the rows for the other side to be typed: rows that
+  // leave the book out of balance are refused (the text gives the other
+  // account, the category or the transaction's other rows).
+  if (check != nullptr) check->RefuseRowsLeavingTheBookOutOfBalance();
   if (!ImportRowsUnchecked(params, structure)) return false;
   return FinishCommandMoneyCheck(params, check.get());
 }

@@ -743,18 +743,3 @@ bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line
   }
   return known;
 }
-
-void ReportBookImbalance(QulCartella* file) {
-  auto* kind = file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
-  if (kind == nullptr || !kind->IsDoubleEntry()) return;
-  const DatiBaseConta& data = kind->GetBaseData();
-  MsgMgr* messages = GetMsgMgr();
-  auto report = [&](const CStringW& difference, unsigned id) {
-    if (difference.IsEmpty()) return;
-    CStringW text = GetResString(id);
-    text.ReplaceAll(CStringW(u"@1"), difference);
-    messages->AddMsgText(nullptr, CStringW(), text, -1, 0);
-  };
-  report(data.DifferenzaDareAvere, StringIds::kMsgBookDebitCreditDifference);
-  report(data.DifferenzaSaldiIniziali, StringIds::kMsgBookOpeningDifference);
-}

@@ -274,8 +274,3 @@ int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals&
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);
-
-// When the book's totals do not balance after a command changed its rows
-// (the debit/credit difference, the difference on opening balances), the
-// message manager says by how much, as the file information does.
-void ReportBookImbalance(QulCartella* file);

@@ -934,5 +934,14 @@ inline constexpr unsigned kMsgMoneyAccountBalance = 21508;  // "Account @1 has t
 inline constexpr unsigned kCmdBookInError = 21509;  // "The book does not balance or has a row in error: @1"
 inline constexpr unsigned kMsgMoneyMoreFindings = 21510;  // "(@1 findings in all, each in the messages)"
 inline constexpr unsigned kMsgSaveBookInError = 21511;  // "Saved, but the book does not balance or has a row in error: @1"
+// The same check on a cash book or income/expense file.
+inline constexpr unsigned kMsgMoneyCashRowUnbalanced = 21900;  // "Row @1 moves @2 on the accounts and @3 on the categories (VAT included): a difference of @4"
+inline constexpr unsigned kMsgMoneyCashRowCategoryUnposted = 21901;  // "Row @1 names category @2 and moves nothing there (amount @3)"
+inline constexpr unsigned kMsgMoneyCashRowAccountMoved = 21902;  // "Row @1 moves its account by @2, the amount written gives @3"
+inline constexpr unsigned kMsgMoneyCashBookDifference = 21903;  // "The book does not balance: its rows give a difference between accounts and categories of @1"
+inline constexpr unsigned kMsgMoneyCashKeptDifference = 21904;  // "The book keeps the difference between accounts and categories @1, its rows give @2"
+// The command import refuses rows that leave the book out of balance.
+inline constexpr unsigned kMsgMoneyCheckRowsOneSided = 21905;  // "Not imported: row @1 names one side only, and the rows leave the book out of balance. @2"
+inline constexpr unsigned kMsgMoneyCheckRowsOutOfBalance = 21906;  // "Not imported: the rows leave the book out of balance. @1"
 
 }  // namespace StringIds

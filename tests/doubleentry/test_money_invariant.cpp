@@ -243,8 +243,9 @@ TEST_F(MoneyInvariantTest, TheEndOfAStepNamesTheBooksDifferenceOnce) {
   EXPECT_TRUE(MoneyInvariant::Check(kind).Holds()) << Findings(MoneyInvariant::Check(kind));
 }
 
-// The user's save of a book that does not balance: said first, with the
-// difference, and the book saved all the same (nothing is lost).
+// The user's save of a book that does not balance: said once, with the
+// difference (the save's message takes the place of the same finding), and
+// the book saved all the same (nothing is lost).
 TEST_F(MoneyInvariantTest, ASaveOfABookThatDoesNotBalanceSaysSoAndSaves) {
   ContDoppia& kind = MakeBook(TipoCartella(100, 110, 100));
   Insert(kind, {Transaction("20250105", "1000", "3000", "120.00"), Transaction("20250106", "2000", "", "80.00")});
@@ -254,7 +255,6 @@ TEST_F(MoneyInvariantTest, ASaveOfABookThatDoesNotBalanceSaysSoAndSaves) {
   std::string texts;
   for (size_t i = 0; i < messages.Count(); ++i) texts += messages.Text(i) + "\n";
   EXPECT_EQ(texts,
-            "The book does not balance: its rows give a debit/credit difference of 80.00\n"
             "Saved, but the book does not balance or has a row in error: The book does not balance: its rows give "
             "a debit/credit difference of 80.00\n");
   QulCartella* opened = Open(path);

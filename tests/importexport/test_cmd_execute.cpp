@@ -1117,10 +1117,15 @@ TEST_F(CmdExecBooks, ImportRefusesALineOfALoneOpenQuote) {
             "Mid\"dle");
 }
 
-// An empty file, or a header line only, imports nothing and says so; a
-// command whose rows leave the book out of balance says by how much, and a
-// recheck of such a book answers 21 with the difference.
-TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
+// An empty file, or a header line only, imports nothing and says so. Rows
+// that leave the book out of balance (one side of a transaction whose other
+// side the text does not give) are refused with 20: nothing is saved, and
+// the log says it once, with the first row posting one side and the
+// difference (the import answered 0 and said the difference three times).
+// The same row with its other account, or a transaction over two rows that
+// balance together, comes in. A recheck of a book out of balance answers 21
+// with the difference, said once.
+TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndRefusesRowsLeavingTheBookOutOfBalance) {
   const std::string log = books.dir.File("import.log");
   for (const char* text : {"", "Date\tDescription\tAmount\r\n"}) {
     SCOPED_TRACE(text);
@@ -1131,19 +1136,55 @@ TEST_F(CmdExecBooks, ImportSaysWhenNothingCameInAndWhenTheBookDoesNotBalance) {
     EXPECT_EQ(params.errorCode, 0);
     EXPECT_EQ(ReadCmdFile(log), "[Transactions] \"" + empty + "\" No row imported: the text holds no rows\n");
   }
-  // One side of a transaction of several rows: the book is out by 40.00.
-  WriteCmdFile(books.dir.File("one.txt"), "Date\tDescription\tAccountDebit\tAmount\r\n2026-03-05\tPart\t1020\t40.00\r\n");
+  const std::string saved = ReadCmdFile(path);
+  // One side of a transaction of several rows: the book would be out by 40.00.
+  WriteCmdFile(books.dir.File("one.txt"),
+               "Date\tDescription\tAccountDebit\tAmount\r\n2026-03-05\tPart\t1020\t40.00\r\n");
   CmdExecute_param imported =
       Run("cmd=import cmd_table=Transactions cmd_p1=one.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
-  EXPECT_EQ(imported.errorCode, 0);
-  EXPECT_NE(ReadCmdFile(log).find("The book does not balance: debit/credit difference 40.00\n"), std::string::npos)
-      << ReadCmdFile(log);
-  // Its recheck does not answer success: 21 with the difference.
+  EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed);
+  EXPECT_FALSE(imported.bookSaved);
+  EXPECT_EQ(ReadCmdFile(log),
+            "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the "
+            "messages\n"
+            "[Transactions] Not imported: row 3 names one side only, and the rows leave the book out of balance. The "
+            "book does not balance: its rows give a debit/credit difference of 40.00\n");
+  EXPECT_TRUE(ReadCmdFile(path) == saved);
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t2\r\n");
+
+  // With its other account, or with the transaction's other row: imported.
+  WriteCmdFile(books.dir.File("both.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-05\tWhole\t1020\t3000\t40.00\r\n"
+               "2026-03-06\tPart\t1020\t\t15.00\r\n"
+               "2026-03-06\tPart\t\t3000\t15.00\r\n");
+  imported =
+      Run("cmd=import cmd_table=Transactions cmd_p1=both.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
+  EXPECT_EQ(imported.errorCode, 0) << ReadCmdFile(log);
+  EXPECT_TRUE(imported.bookSaved);
+  EXPECT_EQ(ReadCmdFile(log), "");
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t5\r\n");
+
+  // A book already out of balance (a row typed in the window): its recheck
+  // does not answer success: 21 with the difference, said once.
+  {
+    QulCartella* file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    dbltest::Kind(*file).GetTransactions()->GetRows().AppendRow(
+        dbltest::MakeRow({{dbl::trans::kDate, "20260307"}, {acc::trans::kDescription, "Part"},
+                          {dbl::trans::kAccountDebit, "1020"}, {dbl::trans::kAmount, "40.00"}}),
+        true);
+    file->GetAction()->RecheckAll();
+    ASSERT_TRUE(file->Save(CmdW(path.c_str())));
+    books.app.Manager().CloseDocument(file, false);
+  }
   CmdExecute_param rechecked = Run("cmd=calc_all cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
   EXPECT_EQ(rechecked.errorCode, CmdError::kBookInError);
-  EXPECT_EQ(ReadCmdFile(log).substr(0, ReadCmdFile(log).find('\n')),
+  EXPECT_EQ(ReadCmdFile(log),
             "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: its rows "
-            "give a debit/credit difference of 40.00");
+            "give a debit/credit difference of 40.00\n");
 }
 
 // A header that names no column of the table refuses the whole import: no

@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "document/FileKindFactory.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
@@ -97,6 +100,79 @@ TEST_F(BookInError, AnImportThatLeavesTheOpeningsOutOfBalanceIsAnsweredByTheRech
   EXPECT_EQ(U8(calc.errorText),
             "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: the "
             "opening balances differ by 500.00");
+}
+
+// A cash book and an income/expense file are checked from their cells too:
+// a row naming a category the book lacks (inserted as the grid inserts
+// rows, the kind marks it) makes calc_all answer 21 with the row and the
+// difference between accounts and categories it leaves (it answered 0); an
+// import whose row names no category in a book whose rows name categories
+// is refused with 20, nothing saved, the row and the difference said once.
+TEST_F(BookInError, CashBooksAndIncomeExpenseFilesAnswerTheirFindings) {
+  const FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  InstallCashBookKind();
+  for (const int group : {130, 110}) {
+    SCOPED_TRACE(group);
+    path = books.dir.File("cash" + std::to_string(group) + ".ac2");
+    QulCartella* file = books.Make(TipoCartella(group, 100, 100));
+    ASSERT_NE(file, nullptr);
+    auto* kind = dynamic_cast<ContCassa*>(file->GetAction());
+    ASSERT_NE(kind, nullptr);
+    kind->GetBaseData().DataRegistrazioneObbligatoria = false;
+    RigaList& categories = kind->GetCategories()->GetRows();
+    categories.RemoveAll();
+    categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "3000"}}), true);
+    if (group == 110) {
+      kind->GetAccounts()->GetRows().RemoveAll();
+      kind->GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "1000"}}), true);
+    }
+    kind->GetTransactions()->GetRows().RemoveAll();
+    kind->RecheckAll();
+    auto row = [&](const char* date, const char* income, const char* category) {
+      Riga made = dbltest::MakeRow({{acc::trans::kDate, date}, {acc::cash::kIncome, income}, {acc::cash::kCategory, category}});
+      if (group == 110) made.SetField(acc::cash::kAccount, CmdW("1000"));
+      return made;
+    };
+    RigaList rows;
+    rows.AppendRow(row("20260105", "120.00", "3000"), true);
+    ASSERT_TRUE(file->InsertRows(kind->GetTransactions(), 0, false, rows, 0));
+    file->RefreshComputedData();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+    EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
+
+    const std::string saved = ReadCmdFile(path);
+    const std::string log = books.dir.File("import.log");
+    WriteCmdFile(books.dir.File("cash.txt"), group == 110 ? "Date\tDescription\tAccount\tIncome\r\n2026-01-06\tTill\t1000\t40.00\r\n"
+                                                          : "Date\tDescription\tIncome\r\n2026-01-06\tTill\t40.00\r\n");
+    const CmdExecute_param imported = Run("cmd=import cmd_table=Transactions cmd_p1=cash.txt log_file=" + log);
+    EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed);
+    EXPECT_EQ(ReadCmdFile(log),
+              "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the "
+              "messages\n"
+              "[Transactions] Not imported: row 2 names one side only, and the rows leave the book out of balance. The "
+              "book does not balance: its rows give a difference between accounts and categories of 40.00\n");
+    EXPECT_TRUE(ReadCmdFile(path) == saved);
+
+    file = books.Open(path);
+    ASSERT_NE(file, nullptr);
+    kind = dynamic_cast<ContCassa*>(file->GetAction());
+    RigaList missing;
+    missing.AppendRow(row("20260107", "35.50", "9999"), true);
+    ASSERT_TRUE(file->InsertRows(kind->GetTransactions(), 0, false, missing, 1));
+    file->RefreshComputedData();
+    ASSERT_TRUE(file->Save(CmdW(path.c_str())));
+    books.app.Manager().CloseDocument(file, false);
+    const CmdExecute_param calc = Run("cmd=calc_all log_file=" + log);
+    EXPECT_EQ(calc.errorCode, CmdError::kBookInError);
+    EXPECT_EQ(ReadCmdFile(log),
+              "021: COMMAND ERROR:The book does not balance or has a row in error: Row 2 names category 9999, which "
+              "the book lacks (2 findings in all, each in the messages)\n"
+              "[Transactions : Row 2] \"9999\" Category not found\n"
+              "[Transactions] The book does not balance: its rows give a difference between accounts and "
+              "categories of 35.50\n");
+  }
+  SetFileKindMaker(FileKindClass::kContCassa, previous);
 }
 
 }  // namespace

@@ -255,11 +255,9 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   // The Totals and the book's difference on openings (the one opening has
   // no counterpart) as a recheck gives them.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  // The import's own word, the findings of the end of the command and the
-  // save's warning.
+  // Said once, with the amount: the save's warning (the import's own word
+  // and the end of the command's finding said it again before).
   EXPECT_EQ(log,
-            "The book does not balance: difference on opening balances 50.00\n"
-            "[Transactions] The book does not balance: the opening balances differ by 50.00\n"
             "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
             "the opening balances differ by 50.00\n");
 }
@@ -296,8 +294,6 @@ TEST_F(MoneyPaths, CommandImportOfAccountsRefusesABaseOpeningTheBookComputesOthe
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
             "[Accounts : Line 2, Column Opening] \"999.00\" Not the value the book computes, which is 800.00\n"
             "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n"
-            "The book does not balance: difference on opening balances 130.00\n"
-            "[Transactions] The book does not balance: the opening balances differ by 130.00\n"
             "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
             "the opening balances differ by 130.00\n");
   EXPECT_EQ(Cell("Accounts", "Account=1050", "Opening"), "50.00");
