@@ -51,7 +51,22 @@
 
 namespace {
 
-constexpr int kTransactions = 1000000;
+// The book's transactions: 10^6 (the goal's size); BENCH_VAT_TRANSACTIONS
+// gives another size, for a profile under an instruction counter.
+int Transactions() {
+  static const int count = [] {
+    const char* given = ::getenv("BENCH_VAT_TRANSACTIONS");
+    const int n = given != nullptr ? std::atoi(given) : 0;
+    return n > 0 ? n : 1000000;
+  }();
+  return count;
+}
+
+// The saved book's name: its size in it when not the goal's.
+std::string SavedBookName() {
+  return Transactions() == 1000000 ? std::string("vat-books.ac2")
+                                   : "vat-books-" + std::to_string(Transactions()) + ".ac2";
+}
 
 std::unique_ptr<QulCartella> MakeVatBooks() {
   DatiNuovaCartella params = DoubleEntryBench::BenchParams();
@@ -86,9 +101,9 @@ std::unique_ptr<QulCartella> MakeVatBooks() {
   BenchRows::Lcg random;
   RigaList& rows = kind.GetTransactions()->GetRows();
   rows.RemoveAll();
-  rows.Reserve(kTransactions);
+  rows.Reserve(Transactions());
   DatiIvaMovimento split(&kind);
-  for (int r = 0; r < kTransactions; ++r) {
+  for (int r = 0, n = Transactions(); r < n; ++r) {
     Riga row;
     row.SetField(dbl::trans::kDate, BenchRows::Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
     row.SetField(dbl::trans::kAccountDebit, BenchRows::Format("A%04u", random.Next() % DoubleEntryBench::kAccounts));
@@ -136,9 +151,9 @@ double Median(std::vector<double> values) {
 const std::string& SavedVatBook() {
   static const std::string saved = [] {
     BenchSavedBooks::EngineGlobals();
-    std::string path = BenchSavedBooks::Folder() + "/vat-books.ac2";
+    std::string path = BenchSavedBooks::Folder() + "/" + SavedBookName();
     if (const char* books = ::getenv("BENCH_BOOKS")) {
-      path = std::string(books) + "/vat-books.ac2";
+      path = std::string(books) + "/" + SavedBookName();
       std::error_code error;
       if (std::filesystem::exists(path, error)) return path;
     }

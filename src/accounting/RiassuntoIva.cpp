@@ -581,7 +581,7 @@ void RiassuntoIva::SplitVat(Work& work) {
       if (record.vatCreditNote) negative = !negative;
       const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
       const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-      const bool due = row.GetField(trans::kVatIsDue).HasText();
+      const bool due = !row.GetFieldView(trans::kVatIsDue).empty();
       CStringW taxable2;
       CStringW amount2;
       if (work.currency2) {

@@ -23,6 +23,12 @@ void AssignView(CStringWBase& text, std::u16string_view view) {
   text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
 }
 
+CStringW TextOf(std::u16string_view view) {
+  CStringW text;
+  AssignView(text, view);
+  return text;
+}
+
 CStringW Stripped(const CStringW& text) {
   CStringW result(text);
   StripNumberSign(result, 0);
@@ -123,7 +129,21 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16stri
   if (row.attribute3 == kSummaryRow) return true;
 
   if (data.ConIva) {
-    row.GetField(kVatCode, vatCode);
+    // The VAT fields in one walk of the row's record (the views stay valid:
+    // the row is only read).
+    static const int kVatKeys[] = {kVatCode,       kVatRate,          kVatIsDue,           kVatAmountType,
+                                   kVatAccount,    kVatRateOnGross,   kVatRoundMin,        kVatAmountError,
+                                   kVatPercentCC,  kVatPosted,        kVatAmountWithVat,   kVatAmountLessPosted,
+                                   kVatContraAccount, kVatSignReversed};
+    enum {
+      kCode, kRate, kIsDue, kAmountType, kAccount, kRateOnGross, kRoundMin, kAmountError, kPercentCC,
+      kPosted, kAmountWithVat, kAmountLessPosted, kContraAccount, kSignReversed, kVatKeyCount
+    };
+    static_assert(sizeof kVatKeys / sizeof kVatKeys[0] == kVatKeyCount);
+    static const ContCampo::FieldKeys kVatFields(kVatKeys, kVatKeyCount);
+    std::u16string_view vat[kVatKeyCount];
+    row.values.GetFieldViews(kVatFields, vat);
+    AssignView(vatCode, vat[kCode]);
     StripNumberSign(vatCode, 0);
     bool found = false;
     BDTabDati* codes = kind.GetVatCodes();
@@ -135,8 +155,8 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16stri
       } else {
         vatCodeRow = codeRow;
         const Riga& code = *codes->GetRows().GetAt(codeRow);
-        vatCodeNoWarning = code.GetField(acc::vatcode::kNoWarning).HasText();
-        CStringW rate = row.GetField(kVatRate);
+        vatCodeNoWarning = !code.GetFieldView(acc::vatcode::kNoWarning).empty();
+        CStringW rate = TextOf(vat[kRate]);
         rate.MakePositive();
         CStringW account = code.GetField(acc::vatcode::kVatAccount);
         if (account.IsEmpty()) account = data.ContoIva;
@@ -144,34 +164,34 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16stri
         if (rounding.IsEmpty()) rounding = data.RoundingIva;
         const bool differ =
             !(rate == code.GetField(acc::vatcode::kVatRate)) ||
-            row.GetFieldView(kVatIsDue) != code.GetFieldView(acc::vatcode::kIsDue) ||
-            row.GetFieldView(kVatAmountType) != code.GetFieldView(acc::vatcode::kAmountType) ||
-            !(Stripped(row.GetField(kVatAccount)) == Stripped(account)) ||
-            row.GetFieldView(kVatRateOnGross) != code.GetFieldView(acc::vatcode::kVatRateOnGross) ||
-            row.GetFieldView(kVatRoundMin) != rounding.View();
+            vat[kIsDue] != code.GetFieldView(acc::vatcode::kIsDue) ||
+            vat[kAmountType] != code.GetFieldView(acc::vatcode::kAmountType) ||
+            !(Stripped(TextOf(vat[kAccount])) == Stripped(account)) ||
+            vat[kRateOnGross] != code.GetFieldView(acc::vatcode::kVatRateOnGross) ||
+            vat[kRoundMin] != rounding.View();
         // A split removed because its result was too large has no
         // parameters to compare: that error alone stands.
-        if (differ && row.GetFieldView(kVatAmountError) != u"2") vatParametersDiffer = true;
+        if (differ && vat[kAmountError] != u"2") vatParametersDiffer = true;
       }
     }
-    if (row.GetFieldView(kVatAmountError) == u"1") vatGreaterThanAmount = true;
-    if (row.GetFieldView(kVatAmountError) == u"2") vatResultTooLarge = true;
-    const bool cardPercentage = !row.GetFieldView(kVatPercentCC).empty();
-    const int32_t amountType = row.GetFieldInt(kVatAmountType);
+    if (vat[kAmountError] == u"1") vatGreaterThanAmount = true;
+    if (vat[kAmountError] == u"2") vatResultTooLarge = true;
+    const bool cardPercentage = !vat[kPercentCC].empty();
+    const int32_t amountType = CStringWBase::ToInt(vat[kAmountType]);
     if (found && cardPercentage && (amountType == 1 || amountType == 2)) {
       cardPercentageNotUsable = true;
     }
     if (cardPercentage) cardPercentagePresent = true;
 
-    row.GetField(kVatPosted, vatPosted);
+    AssignView(vatPosted, vat[kPosted]);
     KeepNumber(vatPosted, kVatPosted);
     vatPosted.MakePositive();
-    row.GetField(kVatAmountWithVat, vatAmountWithVat);
+    AssignView(vatAmountWithVat, vat[kAmountWithVat]);
     KeepNumber(vatAmountWithVat, kVatAmountWithVat);
-    row.GetField(kVatAmountLessPosted, vatAmountLessPosted);
+    AssignView(vatAmountLessPosted, vat[kAmountLessPosted]);
     KeepNumber(vatAmountLessPosted, kVatAmountLessPosted);
-    row.GetField(kVatContraAccount, vatContraAccount);
-    row.GetField(kVatAccount, vatAccount);
+    AssignView(vatContraAccount, vat[kContraAccount]);
+    AssignView(vatAccount, vat[kAccount]);
     kind.MakeSegmentSplitter().GetPart(vatAccount, 0, vatAccountCode);
     if (vatAccountCode.HasText()) {
       kind.FindAccount(vatAccountCode, vatAccountTable, vatAccountRow);
@@ -180,7 +200,7 @@ bool TipoMovBase::ReadCommon(const Riga& row, ContBase& kind, const std::u16stri
       vatAccountNotFound = true;
     }
     vatAccountSegmentMissing = kind.CheckCodeSegments(vatAccount, missingVatAccountSegments);
-    if (!row.GetFieldView(kVatSignReversed).empty()) {
+    if (!vat[kSignReversed].empty()) {
       vatSignReversed = true;
       vatSignReversed2 = true;
     }

@@ -95,10 +95,32 @@ bool ParseAmountUnits(std::u16string_view text, int decimals, int64_t& units) {
 
 CStringW FormatAmountUnits(int64_t units, int decimals, int rounding) {
   const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  CStringW text;
+  if (decimals >= 0 && decimals <= 9) {
+    // The value is exact at these decimals: no rounding changes it, and
+    // SetDecimal writes it plain with exactly that many decimals, nothing
+    // for zero. The digits are written straight (a total or balance of a
+    // large report formats hundreds of thousands of them).
+    if (units == 0) return text;
+    char16_t digits[32];
+    int position = 32;
+    uint64_t value = magnitude;
+    for (int i = 0; i < decimals; ++i) {
+      digits[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
+      value /= 10;
+    }
+    if (decimals > 0) digits[--position] = u'.';
+    do {
+      digits[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
+      value /= 10;
+    } while (value != 0);
+    if (units < 0) digits[--position] = u'-';
+    text.AssignChars(digits + position, static_cast<uint32_t>(32 - position));
+    return text;
+  }
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%s%lluE-%d", units < 0 ? "-" : "", static_cast<unsigned long long>(magnitude),
                 decimals);
-  CStringW text;
   text.SetDecimal(Decimal::FromText(buffer), decimals, rounding);
   return text;
 }

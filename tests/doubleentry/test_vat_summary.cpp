@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,6 +60,14 @@ std::vector<std::string> VatSummaryRows(const BDTabDati& table) {
 // due at 5% (never used); a customer 1100 with a VAT number.
 class VatSummaryBookTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
+  // The generated book with its lines rechecked (defined with its tests).
+  ContDoppia& MakeGeneratedBook();
+  // The summary built with the options on that many threads: each row
+  // whole (WholeRow), then the messages said.
+  std::vector<std::u16string> BuildWhole(ContDoppia& kind, const RiassuntoIva_Parametri& params, int threads);
+  // The option sets the generated book is built with.
+  static std::vector<RiassuntoIva_Parametri> GeneratedBookChoices();
+
   ContDoppia& MakeVatBook(const TipoCartella& type = TipoCartella(100, 110, 100)) {
     file = Make(type);
     EXPECT_NE(file, nullptr);
@@ -865,14 +878,11 @@ std::u16string WholeRow(const Riga& row) {
   return text;
 }
 
-// A generated book in CHF with the second currency EUR: sixteen codes of
-// several rates, due and recoverable, in nested groups of their own; lines
-// with credit notes, reversed codes, unknown codes, missing accounts, lines
-// outside the period and lines in EUR. Each choice of the options gives,
-// read on several threads, the table one thread gives (every record unit
-// for unit, every state and the same messages), and the same table when
-// built again over the one before.
-TEST_F(VatSummaryBookTest, GeneratedBookGivesOneTableOnAnyThreadsAndEveryBuild) {
+// The generated book of the tests below: CHF with the second currency EUR,
+// sixteen codes of several rates, due and recoverable, in nested groups of
+// their own; lines with credit notes, reversed codes, unknown codes,
+// missing accounts, lines outside the period and lines in EUR.
+ContDoppia& VatSummaryBookTest::MakeGeneratedBook() {
   ContDoppia& kind = MakeChfBookWithEur();
   RigaList& accounts = kind.GetAccounts()->GetRows();
   accounts.AppendRow(MakeRow({{dbl::account::kAccount, "1200"}, {dbl::account::kDescription, "Customer EUR"},
@@ -929,19 +939,25 @@ TEST_F(VatSummaryBookTest, GeneratedBookGivesOneTableOnAnyThreadsAndEveryBuild) 
     transactions.AppendRow(row, true);
   }
   kind.RecheckAll();
+  return kind;
+}
+
+std::vector<std::u16string> VatSummaryBookTest::BuildWhole(ContDoppia& kind, const RiassuntoIva_Parametri& params,
+                                                          int threads) {
+  kind.recheckThreads = threads;
+  messages.Clear();
+  RiassuntoIva summary(kind, params);
+  EXPECT_TRUE(summary.Build());
   const BDTabDati& report = *kind.GetVatReport();
-  const auto build = [&](const RiassuntoIva_Parametri& params, int threads) {
-    kind.recheckThreads = threads;
-    messages.Clear();
-    RiassuntoIva summary(kind, params);
-    EXPECT_TRUE(summary.Build());
-    std::vector<std::u16string> rows;
-    for (int32_t i = 0; i < report.GetRowCount(); ++i) rows.push_back(WholeRow(*report.GetRows().GetAt(i)));
-    for (size_t m = 0; m < messages.Count(); ++m) {
-      rows.emplace_back(CStringW::FromStdUtf8(messages.Text(m) + "|" + messages.Item(m)).View());
-    }
-    return rows;
-  };
+  std::vector<std::u16string> rows;
+  for (int32_t i = 0; i < report.GetRowCount(); ++i) rows.push_back(WholeRow(*report.GetRows().GetAt(i)));
+  for (size_t m = 0; m < messages.Count(); ++m) {
+    rows.emplace_back(CStringW::FromStdUtf8(messages.Text(m) + "|" + messages.Item(m)).View());
+  }
+  return rows;
+}
+
+std::vector<RiassuntoIva_Parametri> VatSummaryBookTest::GeneratedBookChoices() {
   std::vector<RiassuntoIva_Parametri> choices(6);
   choices[1].includiConti = true;
   choices[2].includiCodici = false;
@@ -952,6 +968,22 @@ TEST_F(VatSummaryBookTest, GeneratedBookGivesOneTableOnAnyThreadsAndEveryBuild) 
   choices[4].singleGroup = W("S");
   choices[5].includiMov = false;
   choices[5].includiPerc = false;
+  return choices;
+}
+
+// A generated book in CHF with the second currency EUR: sixteen codes of
+// several rates, due and recoverable, in nested groups of their own; lines
+// with credit notes, reversed codes, unknown codes, missing accounts, lines
+// outside the period and lines in EUR. Each choice of the options gives,
+// read on several threads, the table one thread gives (every record unit
+// for unit, every state and the same messages), and the same table when
+// built again over the one before.
+TEST_F(VatSummaryBookTest, GeneratedBookGivesOneTableOnAnyThreadsAndEveryBuild) {
+  ContDoppia& kind = MakeGeneratedBook();
+  const auto build = [&](const RiassuntoIva_Parametri& params, int threads) {
+    return BuildWhole(kind, params, threads);
+  };
+  const std::vector<RiassuntoIva_Parametri> choices = GeneratedBookChoices();
   for (size_t c = 0; c < choices.size(); ++c) {
     const std::vector<std::u16string> several = build(choices[c], 4);
     // Lines, totals and the one line of the message count at least.
@@ -959,4 +991,42 @@ TEST_F(VatSummaryBookTest, GeneratedBookGivesOneTableOnAnyThreadsAndEveryBuild) 
     EXPECT_TRUE(build(choices[c], 4) == several) << c;
     EXPECT_TRUE(build(choices[c], 1) == several) << c;
   }
+}
+
+// The same book gives the tables it gave when they were stored: for each
+// option set the row count and a 64-bit FNV-1a digest of every row whole
+// and the messages, against tests/data/vat_summary/generated-book.txt (a
+// change in the way the summary is built leaves every byte as it was).
+// QUILLO_WRITE_VAT_SUMMARY_OUTPUTS=<folder> writes what this build gives
+// there.
+TEST_F(VatSummaryBookTest, GeneratedBookGivesTheStoredTables) {
+  ContDoppia& kind = MakeGeneratedBook();
+  const std::vector<RiassuntoIva_Parametri> choices = GeneratedBookChoices();
+  std::string outputs;
+  for (size_t c = 0; c < choices.size(); ++c) {
+    const std::vector<std::u16string> rows = BuildWhole(kind, choices[c], 2);
+    uint64_t digest = 14695981039346656037ull;
+    const auto add = [&digest](char16_t unit) {
+      for (const unsigned byte : {static_cast<unsigned>(unit & 0xFF), static_cast<unsigned>(unit >> 8)}) {
+        digest ^= byte;
+        digest *= 1099511628211ull;
+      }
+    };
+    for (const std::u16string& row : rows) {
+      for (const char16_t unit : row) add(unit);
+      add(u'\x1E');
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "options %zu: %zu rows, digest %016llx\n", c, rows.size(),
+                  static_cast<unsigned long long>(digest));
+    outputs += line;
+  }
+  if (const char* folder = std::getenv("QUILLO_WRITE_VAT_SUMMARY_OUTPUTS")) {
+    std::ofstream(std::string(folder) + "/generated-book.txt", std::ios::binary) << outputs;
+  }
+  std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/vat_summary/generated-book.txt", std::ios::binary);
+  std::ostringstream expected;
+  expected << stored.rdbuf();
+  ASSERT_FALSE(expected.str().empty());
+  EXPECT_EQ(outputs, expected.str());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -353,6 +354,27 @@ TEST(TableHelpers, AmountUnits) {
   for (const Format& f : formats) {
     SCOPED_TRACE(std::to_string(f.units));
     EXPECT_EQ(U8(FormatAmountUnits(f.units, f.decimals, RoundCommercialV4)), f.expected);
+  }
+  // Against the decimal formatter the text is defined by: every decimals,
+  // rounding, sign and size (the ends of the range included).
+  std::mt19937_64 random(11);
+  std::vector<int64_t> values = {0, 1, -1, 9, -10, 100, INT64_MAX, INT64_MIN + 1, INT64_MIN, 999999999999999999};
+  for (int k = 0; k < 400; ++k) {
+    const int64_t value = static_cast<int64_t>(random() >> (random() % 64));
+    values.push_back(k % 2 == 0 ? value : -value);
+  }
+  for (const int rounding : {RoundCommercialV4, RoundBankingV4, RoundCommercial, RoundBanking}) {
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      for (const int64_t units : values) {
+        const std::string text = std::to_string(units);
+        const std::string magnitude = units < 0 ? text.substr(1) : text;
+        CStringW expected;
+        expected.SetDecimal(Decimal::FromText(((units < 0 ? "-" : "") + magnitude + "E-" + std::to_string(decimals)).c_str()),
+                            decimals, rounding);
+        ASSERT_EQ(U8(FormatAmountUnits(units, decimals, rounding)), U8(expected))
+            << units << " at " << decimals << " decimals, rounding " << rounding;
+      }
+    }
   }
 }
 
