@@ -561,6 +561,10 @@ void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
   if (kind == nullptr || !kind->IsDoubleEntry()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*kind);
   if (check.Holds()) return;
+  // The book's difference may be the command's answer; a row in error the
+  // kind did not mark, a rate not above zero or a balance that is not its
+  // rows' no command may leave.
+  check.AssertInTestBuild(*kind, "at the end of a command");
   check.Name(*kind, false);
   const bool answersForTheBook = params.cmd == u"calc_all" || params.cmd == u"get_cell";
   if (answersForTheBook && params.errorCode == 0) params.SetError(CmdError::kBookInError, check.Summary());
