@@ -369,7 +369,6 @@ class MoneyPathsWindow : public ::testing::Test {
     // The grid's own view (BDTView), as the program shows a table.
     m_previousViews = SetDataViewMaker(nullptr);
     InstallGridUi();
-    m_install.emplace(&answers);
   }
   void TearDown() override {
     app.reset();
@@ -413,6 +412,9 @@ class MoneyPathsWindow : public ::testing::Test {
     window = GetWindowManager().GetWindows()[0];
     window->GetParentO()->MoveWindow(0, 0, 1400, 700);
     GetMsgMgr()->showDialog = false;
+    // The program's questions answered here from now on.
+    m_install.reset();
+    m_install.emplace(&answers);
   }
 
   BDTView* Show(int tableId) {
@@ -473,8 +475,16 @@ class MoneyPathsWindow : public ::testing::Test {
         // The openings' difference is named by the save, the recheck and a
         // command's answer, not at the end of a step.
         if (finding.kind == MoneyInvariant::Kind::kOpening) continue;
-        EXPECT_NE(said.find(U(finding.text)), std::string::npos) << U(finding.text) << "\nsaid:\n" << said;
         EXPECT_FALSE(finding.keptFigure) << U(finding.text);
+        // A difference the step left as it was has been said already (the
+        // messages window may have been emptied since).
+        if (bookFindings.count(U(finding.text)) == 0) {
+          EXPECT_NE(said.find(U(finding.text)), std::string::npos) << U(finding.text) << "\nsaid:\n" << said;
+        }
+      }
+      bookFindings.clear();
+      for (const MoneyInvariant::Finding& finding : check.Findings()) {
+        if (finding.row < 0) bookFindings.insert(U(finding.text));
       }
       // Every row marked in error is named by a message of its row.
       std::set<int> namedRows;
@@ -557,12 +567,13 @@ class MoneyPathsWindow : public ::testing::Test {
   QulDataWindow* window = nullptr;
   Answers answers;
   int verified = 0;
+  std::set<std::string> bookFindings;  // the book's findings at the last check
+  std::optional<ScopedInstall<IUserDialogs>> m_install;
 
  private:
   FileKindMaker m_previousCash = nullptr;
   FileKindMaker m_previousDouble = nullptr;
   DataViewMaker m_previousViews = nullptr;
-  std::optional<ScopedInstall<IUserDialogs>> m_install;
 };
 
 TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
@@ -589,6 +600,7 @@ TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
     }
     OpenInProgram(path);
     GetMsgMgr()->Clear(true);
+    bookFindings.clear();
     Verify("opened");
 
     // Every F6 and Shift+F6 action of Transactions, on the first rows.
@@ -627,6 +639,13 @@ TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
       grid->MoveCursorTo(count, 0);
       Command(CommandIds::kPaste);
       PumpFor(2);
+      for (int i = 0; i < 4; ++i) {
+        for (int column : {acc::trans::kDescription, trans::kDate}) {
+          EXPECT_EQ(U(table->GetRows().GetAt(count + i)->GetField(column)),
+                    U(table->GetRows().GetAt(i)->GetField(column)))
+              << "pasted row " << i;
+        }
+      }
       Verify("paste");
     }
 
@@ -639,17 +658,29 @@ TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
       answers.replacement = kind.doubleEntry ? "3000" : "4000";
       Command(CommandIds::kReplaceText);
       PumpFor(2);
+      // No row names the code any more.
+      for (const auto& row : book->GetTransactions()->GetRows()) {
+        for (int column : kind.doubleEntry ? std::vector<int>{trans::kAccountDebit, trans::kAccountCredit}
+                                           : std::vector<int>{cash::kCategory}) {
+          EXPECT_NE(U(row->GetField(column)), answers.search);
+        }
+      }
       Verify("replace");
     }
 
     // File > Properties: another basic currency (refused in a book with
     // rows), then OK unchanged.
+    const std::string basicCurrency = U(book->GetBaseData().DivisaBase);
     for (const char16_t* currency : {u"USD", u""}) {
       WithDialogs(
           [&](QWidget* modal) {
             auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(modal));
             if (sheet == nullptr) {
-              if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
+              if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->accept();
+              } else if (auto* dialog = dynamic_cast<OWL::TDialog*>(OWL::TWindow::GetWindowPtr(modal))) {
+                dialog->EndDialog(IDOK);
+              }
               return;
             }
             if (*currency != 0) {
@@ -662,16 +693,27 @@ TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
           },
           [&] { Command(CommandIds::kFileProperties); });
       PumpFor(2);
+      // The rows are written in the basic currency: the book keeps it.
+      EXPECT_EQ(U(book->GetBaseData().DivisaBase), basicCurrency);
       Verify(std::string("properties ") + (*currency != 0 ? "USD" : "unchanged"));
     }
 
     // File > Merge file: another generated book of the kind.
+    const int rowsBeforeMerge = book->GetTransactions()->GetRowCount();
     answers.files = {other};
-    WithDialogs([](QWidget* modal) {
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
-    }, [&] { Command(CommandIds::kMergeFile); });
+    WithDialogs(
+        [](QWidget* modal) {
+          // The message box of a row the merge's recheck names: OK.
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->accept();
+          } else if (auto* dialog = dynamic_cast<OWL::TDialog*>(OWL::TWindow::GetWindowPtr(modal))) {
+            dialog->EndDialog(IDOK);
+          }
+        },
+        [&] { Command(CommandIds::kMergeFile); });
     PumpFor(5);
     ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    EXPECT_GT(book->GetTransactions()->GetRowCount(), rowsBeforeMerge);
     Verify("merge");
 
     // The rates import from another file (multi-currency books).
@@ -700,6 +742,7 @@ TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
           << Said() << asked;
       Verify("rates import");
     }
+    m_install.reset();
     app.reset();
   }
   // Every path ran and each was checked.
