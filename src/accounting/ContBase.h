@@ -240,8 +240,10 @@ class ContBase : public QulAction {
   // codes or rates). A row that posts one side, or names an account it posts
   // nothing to, or names a code the book lacks (unless the kind already
   // marked it) is named in the messages and marked; a difference of the
-  // book is named when it changed. In the test build a row that posts one
-  // side ends the program (QUILLO_TEST_BUILD).
+  // book is named when it changed. In the test build a row in error the
+  // kind did not mark (one side posted, a code the book lacks, a rate not
+  // above zero), a rate not above zero or a kept balance or difference that
+  // is not its rows' ends the program (MoneyInvariant::AssertInTestBuild).
   void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) override;
   // Before the user's save: the whole check; a book in error is said first
   // (the findings named, then "Saved, but ..."), and saved all the same.

@@ -269,8 +269,19 @@ bool ContBase::CompleteFromSimilarTransaction(int row, const CStringW& typed) {
     CopyFields(from, current, {kDebitAccount, kCreditAccount});
     if (!hasAmount) CopyFields(from, current, {kAmount});
     if (data.ConMultiDivisa) {
+      const Riga before(current);
       CopyFields(from, current, {kExchangeCurrency, kExchangeRate, kExchangeMultiplier});
-      if (!hasAmount) CopyFields(from, current, {kAmountCurrency});
+      if (!hasAmount) {
+        CopyFields(from, current, {kAmountCurrency});
+      } else if (!(before.GetField(kExchangeCurrency) == current.GetField(kExchangeCurrency)) ||
+                 !(before.GetField(kExchangeRate) == current.GetField(kExchangeRate)) ||
+                 !(before.GetField(kExchangeMultiplier) == current.GetField(kExchangeMultiplier))) {
+        // The row keeps its amount in currency under the other row's
+        // currency and rate: its base amount follows, converted at that
+        // rate (as typing the currency converts it), never left the sum of
+        // the old currency.
+        if (!ConvertChangedRowToBasic(row, current)) return false;
+      }
     }
   } else {
     const bool hasAmount =

@@ -2,8 +2,6 @@
 // the book converges: the end of each undo step, the save, the recheck.
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -16,34 +14,6 @@
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
-
-namespace {
-
-// In the test build, a row that posts one side (or names an account it
-// posts nothing to) at the end of a step ends the program: every test that
-// changes a book checks double entry this way.
-void AssertRowsPostBothSides(ContBase& book, const MoneyInvariant& check) {
-#if defined(QUILLO_TEST_BUILD)
-  if (!check.HasRowsPostingOneSide() || MoneyInvariant::RowsPostingOneSideExpected()) return;
-  const RigaList& rows = book.GetTransactions()->GetRows();
-  for (const MoneyInvariant::Finding& finding : check.Findings()) {
-    if (finding.marked) continue;
-    std::fprintf(stderr, "Double entry broken at the end of an undo step: %s\n", finding.text.ToStdUtf8().c_str());
-    const Riga* row = finding.row >= 0 ? rows.GetAt(finding.row) : nullptr;
-    if (row == nullptr) continue;
-    // The row's cells, for the one who reads the report.
-    for (int column : {1010, 1350, 1351, 1352, 1370, 1371, 1372, 1111, 1114, 1115, 1205, 1400, 1402}) {
-      std::fprintf(stderr, "  %d=[%s]", column, row->GetField(column).ToStdUtf8().c_str());
-    }
-    std::fprintf(stderr, "  level=%d\n", static_cast<int>(row->messageLevel));
-  }
-  std::abort();
-#else
-  (void)check;
-#endif
-}
-
-}  // namespace
 
 bool ContBase::ChecksMoneyInvariant() { return IsDoubleEntry() || AsContCassa() != nullptr; }
 
@@ -77,7 +47,7 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
   // those rows and the book's kept difference.
   MoneyInvariant check = whole ? MoneyInvariant::Check(*this)
                                : MoneyInvariant::CheckRows(*this, std::max(first, 0), first < 0 ? 0 : last - first);
-  AssertRowsPostBothSides(*this, check);
+  check.AssertInTestBuild(*this, "at the end of an undo step");
   // A row the kind already marked in error was named by the kind; the
   // book's findings (its difference) are named when the step before did not
   // name them already.

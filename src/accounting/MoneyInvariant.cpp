@@ -3,6 +3,8 @@
 #include "accounting/MoneyInvariant.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -102,8 +104,8 @@ class Reader {
     }
   }
 
-  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text) {
-    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked});
+  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text, bool keptFigure = false) {
+    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked, keptFigure});
   }
 
   // The account a side names: its code without segments; empty for none
@@ -225,7 +227,8 @@ class Reader {
         if (const auto sum = m_sums.find(std::u16string(code)); sum != m_sums.end()) expected += sum->second;
         const Decimal balance = Amount(row.GetFieldView(account::kBalance));
         if (!(balance == expected)) {
-          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}));
+          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}),
+              true);
         }
       }
     }
@@ -235,7 +238,7 @@ class Reader {
     }
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaDareAvere.View());
     if (!(kept == m_difference)) {
-      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}));
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}), true);
     }
     if (!openings.IsZero()) Add(-1, MoneyInvariant::Kind::kOpening, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(openings)}));
   }
@@ -531,10 +534,33 @@ MoneyInvariant MoneyInvariant::CheckRows(ContBase& book, int32_t first, int32_t 
   return result;
 }
 
-bool MoneyInvariant::HasRowsPostingOneSide() const {
+bool MoneyInvariant::HasFindingsNoStepMayLeave() const {
   return std::any_of(m_findings.begin(), m_findings.end(), [](const Finding& finding) {
-    return !finding.marked && (finding.kind == Kind::kRowUnbalanced || finding.kind == Kind::kSideUnposted);
+    if (finding.row >= 0) return !finding.marked;
+    return finding.keptFigure || finding.kind == Kind::kRate;
   });
+}
+
+void MoneyInvariant::AssertInTestBuild(ContBase& book, const char* where) const {
+#if defined(QUILLO_TEST_BUILD)
+  if (!HasFindingsNoStepMayLeave() || RowsPostingOneSideExpected()) return;
+  BDTabDati* transactions = book.GetTransactions();
+  for (const Finding& finding : m_findings) {
+    if (finding.row >= 0 ? finding.marked : !finding.keptFigure && finding.kind != Kind::kRate) continue;
+    std::fprintf(stderr, "Double entry broken %s: %s\n", where, finding.text.ToStdUtf8().c_str());
+    const Riga* row = finding.row >= 0 && transactions != nullptr ? transactions->GetRows().GetAt(finding.row) : nullptr;
+    if (row == nullptr) continue;
+    // The row's cells, for the one who reads the report.
+    for (int column : {1010, 1350, 1351, 1352, 1370, 1371, 1372, 1111, 1114, 1115, 1205, 1400, 1402}) {
+      std::fprintf(stderr, "  %d=[%s]", column, row->GetField(column).ToStdUtf8().c_str());
+    }
+    std::fprintf(stderr, "  level=%d\n", static_cast<int>(row->messageLevel));
+  }
+  std::abort();
+#else
+  (void)book;
+  (void)where;
+#endif
 }
 
 CStringW MoneyInvariant::Summary() const {

@@ -74,6 +74,11 @@ class MoneyInvariant {
     // The kind had marked the row as a row in error already (a code it
     // lacks, a date in the locked period): it is named, not posted.
     bool marked = false;
+    // A figure the book keeps (an account's balance, the kept debit/credit
+    // difference) that is not what its rows give: the totals were left
+    // behind, which no step may leave (the book's own difference may stay
+    // open while the user types).
+    bool keptFigure = false;
     // The book's difference (debit/credit, or between accounts and
     // categories) is not zero.
     bool difference = false;
@@ -86,13 +91,22 @@ class MoneyInvariant {
   static MoneyInvariant CheckRows(ContBase& book, int32_t first, int32_t count);
 
   bool Holds() const { return m_findings.empty(); }
-  // True when a row the kind did not mark as in error posts one side
-  // (kRowUnbalanced, kSideUnposted): what the test build asserts at the end
-  // of every undo step.
-  bool HasRowsPostingOneSide() const;
+  // True when the check finds what no step may leave, whatever the user is
+  // typing: a row in error the kind did not mark (one side posted, a code
+  // the book lacks, a rate not above zero), a rate of the rates table not
+  // above zero, or a kept figure that is not its rows' (what the test build
+  // asserts at the end of every undo step; the book's difference and the
+  // openings' difference may stay open while a transaction or a chart is
+  // being typed).
+  bool HasFindingsNoStepMayLeave() const;
+  // In the test build (QUILLO_TEST_BUILD) a check that HasFindingsNoStepMayLeave
+  // ends the program, saying where and naming each such finding and its
+  // row's cells (unless a test expects them, below): every test that changes
+  // a book checks double entry this way. Nothing in other builds.
+  void AssertInTestBuild(ContBase& book, const char* where) const;
 
-  // While one lives, the test build's assertion names a row posting one
-  // side in the messages without ending the program: for a test that makes
+  // While one lives, the test build's assertion leaves what it found to be
+  // named in the messages without ending the program: for a test that makes
   // such a row on purpose to see it named.
   class ScopedRowsPostingOneSideExpected {
    public:

@@ -561,6 +561,10 @@ void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
   if (kind == nullptr || !kind->ChecksMoneyInvariant()) return;
   const MoneyInvariant check = MoneyInvariant::Check(*kind);
   if (check.Holds()) return;
+  // The book's difference may be the command's answer; a row in error the
+  // kind did not mark, a rate not above zero or a balance that is not its
+  // rows' no command may leave.
+  check.AssertInTestBuild(*kind, "at the end of a command");
   // The book in error is said once, with its amount: by the answer of
   // calc_all and get_cell (its first finding), else in the log unless a
   // message there says it already (the import's refusal, the save's warning).

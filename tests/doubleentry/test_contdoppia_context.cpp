@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyInvariant.h"
+#include "accounting/TipoRigaBase.h"
 #include "document/StoriaUndo.h"
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
@@ -461,4 +463,38 @@ TEST_F(ContextTest, NewCurrencyAmountWithoutARateKeepsTheBaseAmount) {
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(0), "Currency symbol not found");
   EXPECT_EQ(messages.Item(0), "EUR");
+}
+
+// F6 on the description of a row with an amount completes it from a
+// similar row: accounts, currency and rate come from that row, the row's
+// amount in currency stays, and its base amount is converted at the new
+// currency and rate. It kept the base amount of the old currency: 200.00
+// CHF on 1000 posted 190.48, the row in error.
+TEST_F(ContextTest, CompletingARowFromASimilarOneConvertsItsBaseAmountAtTheNewCurrency) {
+  ContDoppia& kind = Books(TipoCartella(100, 120, 100));
+  BDTabDati* table = kind.GetTransactions();
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountDebit, W("1020")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAccountCredit, W("3000")));
+  ASSERT_TRUE(table->SetCellValue(0, dbl::trans::kAmountCurrency, W("200")));
+  ASSERT_TRUE(table->SetCellValue(0, acc::trans::kDescription, W("Sale Milan")));
+  ASSERT_EQ(CurrencyColumns(), "EUR|1.05|1|190.48");
+  RigaList rows;
+  rows.AppendRow(MakeRow({{dbl::trans::kDate, "20250111"}, {acc::trans::kDescription, "Sale at the counter"},
+                          {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"},
+                          {dbl::trans::kAmountCurrency, "50.00"}, {dbl::trans::kExchangeCurrency, "CHF"},
+                          {dbl::trans::kAmount, "50.00"}}),
+                 true);
+  ASSERT_TRUE(file->InsertRows(table, 0, false, rows, 1));
+  file->GetUndoHistory().Clear();
+  messages.Clear();
+
+  EXPECT_TRUE(F6(acc::trans::kDescription, "Sale at"));
+  EXPECT_EQ(Cell(dbl::trans::kAccountDebit) + "|" + Cell(dbl::trans::kAccountCredit), "1000|3000");
+  EXPECT_EQ(Cell(dbl::trans::kAmountCurrency), "200.00");
+  EXPECT_EQ(CurrencyColumns(), "CHF|1||200.00");
+  EXPECT_EQ(Balance("1000"), "250.00");
+  EXPECT_EQ(Balance("3000"), "-250.00");
+  EXPECT_LT(table->GetRows().GetAt(0)->messageLevel, TipoRigaBase::kLevelError);
+  EXPECT_TRUE(MoneyInvariant::Check(kind).Holds()) << Utf8(MoneyInvariant::Check(kind).Summary());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
 }

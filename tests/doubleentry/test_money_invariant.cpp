@@ -321,6 +321,40 @@ TEST_F(MoneyInvariantTest, InTheTestBuildAStepLeavingARowPostingOneSideStops) {
       "Double entry broken at the end of an undo step: Row 1 posts 120.00 in debit and 0 in credit \\(VAT "
       "included\\): a difference of 120.00");
 }
+
+// What else no step may leave ends the program in the test build too: a
+// row naming a code the book lacks that the kind did not mark (here written
+// into the row behind the kind's back), and, after a step over the whole
+// book, an account whose kept balance is not its opening and its rows. A
+// book left out of balance by a typed row does not (the end of a step
+// names it: TheEndOfAStepNamesTheBooksDifferenceOnce).
+TEST_F(MoneyInvariantTest, InTheTestBuildAStepLeavingAnUnmarkedCodeOrAStaleBalanceStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  Insert(kind, {Transaction("20250105", "1000", "3000", "120.00")});
+  QulCartella& file = *kind.GetFile();
+  BDTabDati* table = kind.GetTransactions();
+  EXPECT_DEATH(
+      {
+        table->GetRows().GetAt(0)->SetField(trans::kAccountDebit, W("9999"));
+        auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEdit);
+        step->AddTableOperation(OperazioneUndo::kRowsChanged, table, 0, 1);
+        file.GetUndoHistory().PushStep(std::move(step));
+        file.RefreshComputedData();
+      },
+      "Double entry broken at the end of an undo step: Row 1 names account 9999, which the book lacks");
+  BDTabDati* accounts = kind.GetAccounts();
+  EXPECT_DEATH(
+      {
+        accounts->GetRows().GetAt(0)->SetField(account::kBalance, W("999.00"));
+        auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEdit);
+        step->AddTableOperation(OperazioneUndo::kRowsChanged, accounts, 0, 1);
+        file.GetUndoHistory().PushStep(std::move(step));
+        file.RefreshComputedData();
+      },
+      "Double entry broken at the end of an undo step: Account 1000 has the balance 999.00, its opening and its "
+      "rows give 120.00");
+}
 #endif
 
 }  // namespace

@@ -123,6 +123,10 @@ class SocketOpenBooks : public ::testing::Test {
     for (int i = 0; i < rows; ++i) {
       transactions.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260301"}, {acc::trans::kDescription, "More"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "1.00"}}), true);
     }
+    // The rows posted as the book posts them (a command ends with the check
+    // of double entry, which a row posting nothing fails).
+    copy->GetAction()->RecheckAll();
+    copy->SetModified(false);
     return copy;
   }
 
