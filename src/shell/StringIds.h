@@ -18,7 +18,6 @@ inline constexpr unsigned kMsgReadOnly = 3070;
 inline constexpr unsigned kMsgUpdateProgram = 3120;
 inline constexpr unsigned kMsgTotalsGroupNotFound = 3128;  // "Totalization group not found"
 inline constexpr unsigned kTextDataPreparation = 3132;    // "Data preparation"
-inline constexpr unsigned kMsgCannotWriteRegistry = 3140; // "Cannot modify Windows register ..."
 inline constexpr unsigned kConfirmTip = 3273;             // "Confirm"
 inline constexpr unsigned kCancelTip = 3274;              // "Cancel"
 inline constexpr unsigned kToggleFilterTip = 3275;        // "Toggle filter"
@@ -934,5 +933,9 @@ inline constexpr unsigned kMsgMoneyAccountBalance = 21508;  // "Account @1 has t
 inline constexpr unsigned kCmdBookInError = 21509;  // "The book does not balance or has a row in error: @1"
 inline constexpr unsigned kMsgMoneyMoreFindings = 21510;  // "(@1 findings in all, each in the messages)"
 inline constexpr unsigned kMsgSaveBookInError = 21511;  // "Saved, but the book does not balance or has a row in error: @1"
+
+// The settings file and the desktop's file association.
+inline constexpr unsigned kMsgSettingsNotSaved = 21960;  // "The settings could not be saved in this file (@2); ..."
+inline constexpr unsigned kMsgNotTheOpener = 21961;      // "The program could not be made the opener of its files ...: @1 (@2)"
 
 }  // namespace StringIds
