@@ -303,10 +303,15 @@ bool MoneyCheck::CheckSavedTotals(ContBase& book) {
   MsgMgr* messages = GetMsgMgr();
   std::vector<TipoMessaggio> said;
   for (size_t n = messages->GetCount(); n-- > 0;) said.push_back(*messages->GetMessage(n));
+  // Neither the recheck's messages (taken out at once) nor those put back
+  // (said before, an earlier refusal among them) are news: no box shows.
   const bool showDialog = messages->showDialog;
-  book.RecheckAll();
+  {
+    MsgMgr::NoDialogScope noBox(messages);
+    book.RecheckAll();
+  }
   messages->RemoveMessagesIf([](const TipoMessaggio&) { return true; });
-  for (const TipoMessaggio& message : said) messages->AddMessage(message);
+  for (const TipoMessaggio& message : said) messages->PutBack(message);
   messages->showDialog = showDialog;
   const std::vector<std::pair<CStringW, Decimal>> rechecked = SavedTotals(book);
   bool same = true;

@@ -9,6 +9,7 @@
 // Threads: all of it belongs to the user-interface thread.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/CStringW.h"
 #include "platform/sys/Installed.h"
@@ -164,12 +165,18 @@ bool ShellExecuteAndWait(OWL::TWindow* owner, const CStringWBase& file, const CS
 
 // How the desktop's opener answered for a file or an address.
 enum class DesktopOpenResult { Opened, NoOpener, NotFound, Failed };
+// The answer of an opener still at work when OpenWithDesktop stopped
+// waiting, given once it ends, on a thread of its own.
+using DesktopOpenLateAnswer = std::function<void(DesktopOpenResult)>;
 // Opens a file or an address with the desktop's opener (one argument, never
-// through a shell) and waits at most waitMilliseconds for its answer: an
-// opener still busy then counts as having opened it. Exit code 0 is Opened,
-// 2 (the opener's "file does not exist") NotFound, any other Failed;
-// NoOpener when the opener could not be started.
-DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMilliseconds = 2000);
+// through a shell) and waits at most waitMilliseconds for its answer. Exit
+// code 0 is Opened, 2 (the opener's "file does not exist") NotFound, any
+// other Failed; NoOpener when the opener could not be started. An opener
+// still busy then (some wait for the program they started, some try one
+// way after another for seconds) answers Opened for now; its real answer
+// goes to late when given.
+DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMilliseconds = 2000,
+                                  DesktopOpenLateAnswer late = {});
 
 // --- Devices, keyboard and sound ---
 

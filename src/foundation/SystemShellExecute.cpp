@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/SystemServices.h"
@@ -34,20 +35,9 @@ bool ShellExecuteAndWait(OWL::TWindow* owner, const CStringWBase& file, const CS
   return false;
 }
 
-DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMilliseconds) {
-  std::vector<std::string> argv = sys::OpenerCommand();
-  argv.push_back(target.ToStdUtf8());
-  int pid = -1;
-  if (target.IsEmpty() || !sys::SpawnProcess(argv, pid)) return DesktopOpenResult::NoOpener;
-  int status = 0;
-  switch (sys::WaitForProcess(pid, waitMilliseconds, &status)) {
-    case sys::WaitResult::TimedOut:
-      // Still at work (some openers wait for the program they started).
-      sys::ReapInBackground(pid);
-      return DesktopOpenResult::Opened;
-    case sys::WaitResult::Failed: return DesktopOpenResult::Failed;
-    case sys::WaitResult::Exited: break;
-  }
+namespace {
+
+DesktopOpenResult ResultOfOpenerStatus(int status) {
   if (!WIFEXITED(status)) return DesktopOpenResult::Failed;
   // An opener that cannot be executed ends the started child with 127.
   switch (WEXITSTATUS(status)) {
@@ -57,4 +47,31 @@ DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMillisecon
     case 127: return DesktopOpenResult::NoOpener;
     default: return DesktopOpenResult::Failed;
   }
+}
+
+}  // namespace
+
+DesktopOpenResult OpenWithDesktop(const CStringWBase& target, int waitMilliseconds, DesktopOpenLateAnswer late) {
+  std::vector<std::string> argv = sys::OpenerCommand();
+  argv.push_back(target.ToStdUtf8());
+  int pid = -1;
+  if (target.IsEmpty() || !sys::SpawnProcess(argv, pid)) return DesktopOpenResult::NoOpener;
+  int status = 0;
+  switch (sys::WaitForProcess(pid, waitMilliseconds, &status)) {
+    case sys::WaitResult::TimedOut:
+      // Still at work: its answer comes when it ends.
+      if (!late) {
+        sys::ReapInBackground(pid);
+        return DesktopOpenResult::Opened;
+      }
+      std::thread([pid, late = std::move(late)] {
+        int ended = 0;
+        late(sys::WaitForProcess(pid, -1, &ended) == sys::WaitResult::Exited ? ResultOfOpenerStatus(ended)
+                                                                             : DesktopOpenResult::Failed);
+      }).detach();
+      return DesktopOpenResult::Opened;
+    case sys::WaitResult::Failed: return DesktopOpenResult::Failed;
+    case sys::WaitResult::Exited: break;
+  }
+  return ResultOfOpenerStatus(status);
 }

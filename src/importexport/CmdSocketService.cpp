@@ -132,7 +132,8 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
     if (system) return refuse(CmdError::kNotRecognised, u"a request on the SYSTEM topic (requests go to CONNECT)");
     params.rawText = text;
   } else if (system) {
-    // The desktop hands over a file name; the file opens with its messages.
+    // The desktop hands over a file name; the file opens with its messages
+    // in the messages window (a protected book still asks its password).
     // The name is data: nothing in it can add options to the command.
     if (!ReadFileOpenRequest(text, params)) {
       params.SetError(CmdError::kInvalidParameter, CStringW(u"file name (empty, or with a NUL character)"));
@@ -143,6 +144,10 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
   } else {
     params.rawText = text;
   }
+  // Another program asked: what happened is said in its answer (and in the
+  // messages window), never in a modal box that would hold this and every
+  // later client until someone at the screen closes it.
+  MsgMgr::NoDialogScope noBox(GetMsgMgr());
   CCmdExecute executor;
   if (params.rawText.HasText()) {
     executor.ExecuteDdeText(params);

@@ -4,14 +4,35 @@
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
-bool OpenWithDesktopOrSay(const CStringW& target) {
-  unsigned why = 0;
-  switch (OpenWithDesktop(target)) {
-    case DesktopOpenResult::Opened: return true;
-    case DesktopOpenResult::NoOpener: why = StringIds::kMsgDesktopOpenerMissing; break;
-    case DesktopOpenResult::NotFound: why = StringIds::kMsgDesktopOpenNotFound; break;
-    case DesktopOpenResult::Failed: why = StringIds::kMsgDesktopOpenFailed; break;
+namespace {
+
+unsigned WhyNotOpened(DesktopOpenResult result) {
+  switch (result) {
+    case DesktopOpenResult::Opened: return 0;
+    case DesktopOpenResult::NoOpener: return StringIds::kMsgDesktopOpenerMissing;
+    case DesktopOpenResult::NotFound: return StringIds::kMsgDesktopOpenNotFound;
+    case DesktopOpenResult::Failed: return StringIds::kMsgDesktopOpenFailed;
   }
+  return StringIds::kMsgDesktopOpenFailed;
+}
+
+}  // namespace
+
+bool OpenWithDesktopOrSay(const CStringW& target) {
+  DesktopOpenLateAnswer late;
+  if (UiThreadTask* post = Installed<UiThreadTask>::GetInstalled()) {
+    late = [post, target](DesktopOpenResult result) {
+      const unsigned why = WhyNotOpened(result);
+      if (why == 0) return;
+      post([target, why] {
+        MsgMgr* messages = GetMsgMgr();
+        MsgMgr::NoDialogScope noBox(messages);
+        messages->AddMsgIdItemOnly(target, why);
+      });
+    };
+  }
+  const unsigned why = WhyNotOpened(OpenWithDesktop(target, 2000, std::move(late)));
+  if (why == 0) return true;
   if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItemOnly(target, why);
   return false;
 }

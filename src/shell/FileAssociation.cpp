@@ -1,6 +1,9 @@
 #include "shell/FileAssociation.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -117,19 +120,45 @@ bool MakeDesktopExec(const std::string& programPath, std::string& exec) {
 
 bool RegisterFileAssociationIn(const std::string& dataFolder, const std::string& programPath,
                                bool reportErrors) {
+  // What failed and why, for the user who asked.
+  std::string what;
+  std::string why;
   bool ok = !dataFolder.empty();
+  if (!ok) {
+    what = "$XDG_DATA_HOME";
+    why = "neither XDG_DATA_HOME nor HOME is set";
+  }
   std::string desktop;
-  if (ok) ok = DesktopEntryText(programPath, desktop);
+  if (ok && !(ok = DesktopEntryText(programPath, desktop))) {
+    what = programPath;
+    why = "a desktop entry cannot name this program file";
+  }
   const std::string code = ProductCodeLower();
   const std::string mimeFolder = dataFolder + "/mime";
   const std::string applications = dataFolder + "/applications";
-  if (ok) ok = sys::WriteFileAtomically(mimeFolder + "/packages/" + code + ".xml", MimePackageText());
-  if (ok) ok = sys::WriteFileAtomically(applications + "/" + code + ".desktop", desktop);
-  if (ok) ok = RunToolIfPresent("update-mime-database", mimeFolder);
-  if (ok) ok = RunToolIfPresent("update-desktop-database", applications);
-  if (!ok && reportErrors)
-    GetUserDialogs()->MessageBox(GetResString(StringIds::kMsgCannotWriteRegistry), GetProgramName(),
-                                 MB_OK | MB_ICONERROR);
+  const auto write = [&](const std::string& path, const std::string& text) {
+    errno = 0;
+    if (sys::WriteFileAtomically(path, text)) return true;
+    what = path;
+    why = errno != 0 ? std::strerror(errno) : "not written";
+    return false;
+  };
+  const auto tool = [&](const char* name, const std::string& folder) {
+    if (RunToolIfPresent(name, folder)) return true;
+    what = name;
+    why = "it failed for " + folder;
+    return false;
+  };
+  if (ok) ok = write(mimeFolder + "/packages/" + code + ".xml", MimePackageText());
+  if (ok) ok = write(applications + "/" + code + ".desktop", desktop);
+  if (ok) ok = tool("update-mime-database", mimeFolder);
+  if (ok) ok = tool("update-desktop-database", applications);
+  if (!ok && reportErrors) {
+    CStringW text = GetResString(StringIds::kMsgNotTheOpener);
+    text.ReplaceAll(CStringW(u"@1"), CStringW::FromStdUtf8(what));
+    text.ReplaceAll(CStringW(u"@2"), CStringW::FromStdUtf8(why));
+    GetUserDialogs()->MessageBox(text, GetProgramName(), MB_OK | MB_ICONERROR);
+  }
   return ok;
 }
 

@@ -10,7 +10,7 @@
 //
 // Errors: a file that cannot be written, a program path the desktop entry
 // cannot hold, or a cache tool that fails answers false; with reportErrors the
-// user is told once (3140).
+// user, who asked, is told in a box naming the file or tool and why.
 
 #include <string>
 

@@ -1,6 +1,8 @@
 #include "shell/ImpostazioniProgramma.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -145,14 +147,23 @@ std::string StoreKeyPath(const CStringW& path) {
 // Builds the new contents in a scratch copy of the store beside it, then
 // replaces the store file with them in one atomic rename: a failure leaves
 // the old settings as they were.
-bool ReplaceKeys(const std::string& root, const std::vector<StoreKey>& keys) {
+// On failure cause is the system's error number (0 when none is known).
+bool ReplaceKeys(const std::string& root, const std::vector<StoreKey>& keys, int& cause) {
+  cause = 0;
   sys::SettingsStore& store = sys::UserSettings();
   const std::string target = store.GetFilePath();
   if (target.empty()) return false;
+  errno = 0;
   // Also keeps a damaged store file aside before it is replaced.
-  if (!store.CreateKey(root)) return false;
+  if (!store.CreateKey(root)) {
+    cause = errno;
+    return false;
+  }
   const std::string scratchPath = target + ".saving";
-  if (!sys::WriteFileAtomically(scratchPath, store.ToText())) return false;
+  if (!sys::WriteFileAtomically(scratchPath, store.ToText())) {
+    cause = errno;
+    return false;
+  }
   bool ok = true;
   std::string text;
   {
@@ -163,9 +174,29 @@ bool ReplaceKeys(const std::string& root, const std::vector<StoreKey>& keys) {
     }
     text = scratch.ToText();
   }
+  errno = 0;
   ok = ok && sys::WriteFileAtomically(target, text);
+  if (!ok) cause = errno;
   std::remove(scratchPath.c_str());
   return ok;
+}
+
+// Settings that could not be saved are said once, in the messages window
+// (a box would stop whatever the user is doing for work nobody asked for:
+// the settings are saved on the program's own initiative), with the file and
+// the system's reason; said again only after a save succeeded in between.
+bool g_unsavedSettingsSaid = false;
+
+void SaySettingsNotSaved(int cause) {
+  if (g_unsavedSettingsSaid) return;
+  g_unsavedSettingsSaid = true;
+  MsgMgr* messages = GetMsgMgr();
+  CStringW text = GetResString(StringIds::kMsgSettingsNotSaved);
+  text.ReplaceAll(CStringW(u"@2"), CStringW::FromStdUtf8(cause != 0 ? std::strerror(cause) : "cause unknown"));
+  std::string path = sys::UserSettingsFilePath();
+  if (path.empty()) path = "(no folder for settings: neither XDG_CONFIG_HOME nor HOME is set)";
+  MsgMgr::NoDialogScope noBox(messages);
+  messages->AddMsgTextOnly(CStringW::FromStdUtf8(path), text);
 }
 
 }  // namespace
@@ -306,9 +337,12 @@ bool ImpostazioniProgramma::Save() {
   };
   const std::vector<StoreKey> keys = {general, fileList(kRecentFiles, 3, RecentUsedFileList),
                                       fileList(kAutobackupFiles, 2, true)};
-  if (ReplaceKeys(StoreKeyPath(m_rootKey), keys)) return true;
-  GetMsgMgr()->AddMsgIdItem(nullptr, CStringW::FromStdUtf8(sys::UserSettingsFilePath()),
-                            StringIds::kMsgCannotWriteRegistry);
+  int cause = 0;
+  if (ReplaceKeys(StoreKeyPath(m_rootKey), keys, cause)) {
+    g_unsavedSettingsSaid = false;
+    return true;
+  }
+  SaySettingsNotSaved(cause);
   return false;
 }
 

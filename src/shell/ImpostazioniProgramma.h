@@ -11,7 +11,8 @@
 // Save writes only what differs from the defaults of this machine, so a value
 // set back to its default disappears. The whole new contents replace the store
 // file in one atomic rename; when that write fails the settings file stays as
-// it was and the failure is reported through the message manager (3140).
+// it was and the failure is said once in the messages window, with the file
+// and the system's reason (no box: nobody asked for that save).
 //
 // Errors: Load keeps the default of every value that is missing or cannot be
 // read, and takes whatever numbers the store holds (only the options dialog
@@ -82,7 +83,7 @@ class ImpostazioniProgramma {
 
   // --- The file association ---
   // Registers the document type and the program as its opener (see
-  // FileAssociation.h); with reportErrors a failure is shown (3140).
+  // FileAssociation.h); with reportErrors a failure is shown.
   bool RegisterFileAssociation(bool reportErrors);
 
   // --- Values of "General" ---

@@ -35,7 +35,11 @@ MsgMgr::~MsgMgr() {
   if (Installed<MsgMgr>::GetInstalled() == this) Installed<MsgMgr>::Install(nullptr);
 }
 
-void MsgMgr::AddMessage(const TipoMessaggio& message) {
+void MsgMgr::AddMessage(const TipoMessaggio& message) { Notify(Store(message)); }
+
+void MsgMgr::PutBack(const TipoMessaggio& message) { Store(message); }
+
+TipoMessaggio MsgMgr::Store(const TipoMessaggio& message) {
   while (m_messages.size() >= kMaxMessages) {
     m_messages.pop_back();
     if (m_window) m_window->DeleteLine(static_cast<int>(m_messages.size()));
@@ -50,7 +54,7 @@ void MsgMgr::AddMessage(const TipoMessaggio& message) {
     m_messages.push_front(copy);
     if (m_window) m_window->InsertLine(0, full);
   }
-  Notify(copy);
+  return copy;
 }
 
 void MsgMgr::AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column) {
@@ -124,7 +128,7 @@ void MsgMgr::Notify(const TipoMessaggio& message) {
     }
     m_lastTick = now;
   }
-  if (m_dialogSuppressed || !dialogOn || m_dialog == nullptr) return;
+  if (m_dialogSuppressed || m_noDialog > 0 || !dialogOn || m_dialog == nullptr) return;
   TipoMessaggio shown = message;
   const CStringW full = shown.FormatText(true);
   bool beep = m_beep;

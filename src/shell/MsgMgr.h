@@ -60,6 +60,9 @@ class MsgMgr {
 
   // --- Adding ---
   void AddMessage(const TipoMessaggio& message);
+  // A message said before, put back in the list and the window (after the
+  // list was emptied for a while): no beep and no dialog, it is no news.
+  void PutBack(const TipoMessaggio& message);
   void AddMsgId(QulDataUnit* unit, const CStringW& item, unsigned id, int row, int column);
   void AddMsgIdAt(QulDataUnit* unit, unsigned id, int row, int column);
   // A message about a line of an imported file (1-based) and the column its
@@ -124,6 +127,25 @@ class MsgMgr {
   // as with the dialog off. The GUI calls this when the user acts anew.
   void BeginUserAction() { m_noticeShown = false; }
 
+  // While one lives, messages go to the list and the messages window but
+  // never to the modal dialog: the work was asked for by another program
+  // (the answer carries its outcome) or by nobody (work the program does by
+  // itself), and nobody waits at the screen to close a box. Scopes nest.
+  class NoDialogScope {
+   public:
+    explicit NoDialogScope(MsgMgr* manager) : m_manager(manager) {
+      if (m_manager != nullptr) ++m_manager->m_noDialog;
+    }
+    ~NoDialogScope() {
+      if (m_manager != nullptr) --m_manager->m_noDialog;
+    }
+    NoDialogScope(const NoDialogScope&) = delete;
+    NoDialogScope& operator=(const NoDialogScope&) = delete;
+
+   private:
+    MsgMgr* m_manager;
+  };
+
   // --- The GUI's side ---
   void SetWindow(IMsgWindow* window) { m_window = window; }
   IMsgWindow* GetWindow() const { return m_window; }
@@ -140,6 +162,8 @@ class MsgMgr {
 
  private:
   void Notify(const TipoMessaggio& message);
+  // Adds to the list and the window; answers the message as stored.
+  TipoMessaggio Store(const TipoMessaggio& message);
 
   std::deque<TipoMessaggio> m_messages;  // index 0 newest
   IMsgWindow* m_window = nullptr;
@@ -148,6 +172,7 @@ class MsgMgr {
   bool m_beep = true;
   bool m_silent = false;
   bool m_dialogSuppressed = false;
+  int m_noDialog = 0;  // NoDialogScope objects alive
   bool m_noticeShown = false;  // the dialog showed in the current action
   std::function<uint32_t()> m_ticks;
   std::function<void()> m_beeper;

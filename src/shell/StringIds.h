@@ -18,7 +18,6 @@ inline constexpr unsigned kMsgReadOnly = 3070;
 inline constexpr unsigned kMsgUpdateProgram = 3120;
 inline constexpr unsigned kMsgTotalsGroupNotFound = 3128;  // "Totalization group not found"
 inline constexpr unsigned kTextDataPreparation = 3132;    // "Data preparation"
-inline constexpr unsigned kMsgCannotWriteRegistry = 3140; // "Cannot modify Windows register ..."
 inline constexpr unsigned kConfirmTip = 3273;             // "Confirm"
 inline constexpr unsigned kCancelTip = 3274;              // "Cancel"
 inline constexpr unsigned kToggleFilterTip = 3275;        // "Toggle filter"
@@ -943,5 +942,9 @@ inline constexpr unsigned kMsgMoneyCashKeptDifference = 21904;  // "The book kee
 // The command import refuses rows that leave the book out of balance.
 inline constexpr unsigned kMsgMoneyCheckRowsOneSided = 21905;  // "Not imported: row @1 names one side only, and the rows leave the book out of balance. @2"
 inline constexpr unsigned kMsgMoneyCheckRowsOutOfBalance = 21906;  // "Not imported: the rows leave the book out of balance. @1"
+
+// The settings file and the desktop's file association.
+inline constexpr unsigned kMsgSettingsNotSaved = 21960;  // "The settings could not be saved in this file (@2); ..."
+inline constexpr unsigned kMsgNotTheOpener = 21961;      // "The program could not be made the opener of its files ...: @1 (@2)"
 
 }  // namespace StringIds

@@ -236,4 +236,24 @@ TEST_F(CommandAnswers, TheClientAndTheSocketReadOneText) {
   ProgramRunner::Stop(program);
 }
 
+// A name handed over by "--ipc-open" that names no file is answered 004 at
+// once, in the answer: no modal box holds the program until someone closes
+// it (the first one of a freshly started program did), and the clients after
+// it are answered too.
+TEST_F(CommandAnswers, AMissingFileHandedOverIsAnsweredWithoutABox) {
+  const pid_t program = StartProgram();
+  ASSERT_GT(program, 0);
+  for (const std::string& name : {root.File("missing.ac2"), root.File("gone/also missing.ac2")}) {
+    SCOPED_TRACE(name);
+    const ProgramRun open = runner.Run({QUILLO_PROGRAM, "--ipc-open", name}, std::chrono::seconds(20));
+    EXPECT_FALSE(open.timedOut);
+    EXPECT_EQ(open.code, 1) << open.err;
+    EXPECT_EQ(open.out, "004: COMMAND ERROR:File not found: " + name + "\n");
+    const ProgramRun cell = Raw("GETCELL;" + book + ";Accounts;1;Description");
+    EXPECT_EQ(cell.code, 0);
+    EXPECT_EQ(cell.out, "Balance sheet\n");
+  }
+  ProgramRunner::Stop(program);
+}
+
 }  // namespace

@@ -396,6 +396,52 @@ TEST_F(ImportRatesTest, TheImportCommandReachesTheRatesImport) {
   EXPECT_EQ(file->GetUndoHistory().GetUndoName(), static_cast<int>(StringIds::kUndoUpdateExchangeRates));
 }
 
+// The boxes shown, as the user reads them.
+class RecordingMessageBox : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio&, const CStringW& fullText, bool&) override {
+    shown.push_back(Utf8(fullText));
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+// A box said for an earlier refusal never comes again after unrelated work:
+// the import's money check puts the messages said before back in the list,
+// but as the old news they are, without a box.
+TEST_F(ImportRatesTest, AnEarlierRefusalIsNotShownAgainAfterASuccessfulImport) {
+  // Only rates the other file has: the import has nothing to say.
+  SetRows(rates, kRateColumns, {{"EUR", "", "-1", "1.05", "1.01", "1.06", ""}});
+  RecordingMessageBox box;
+  MsgMgr& manager = messages.Manager();
+  IMsgDialog* previous = manager.GetDialog();
+  manager.SetDialog(&box);
+  manager.showDialog = true;
+  CStringW typed(u"12o.00");
+  EXPECT_FALSE(rates->ValidateCellInput(0, acc::rate::kRate, typed));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_NE(box.shown[0].find("\"12o.00\""), std::string::npos) << box.shown[0];
+  EXPECT_NE(box.shown[0].find("Must be a numeric value"), std::string::npos) << box.shown[0];
+  const size_t listed = manager.GetCount();
+
+  manager.BeginUserAction();  // the user's next action: the import
+  dialogs.fileRequest.target = ImportTarget::kExchangeRates;
+  dialogs.fileRequest.sourceCode = static_cast<int>(ImportSourceCode::kRatesFile);
+  dialogs.fileRequest.fileName = W(sourcePath);
+  dialogs.editRates = [](Dlg_ImportaCambi_Parametri& p) {
+    p.substitute = true;
+    p.addRows = false;
+    p.date = CStringW();
+  };
+  EXPECT_TRUE(ImportData(dbltest::Kind(*file)));
+  EXPECT_EQ(Rows(rates, kRateColumns)[0], "EUR||-1|1.10|1.08|1.12|");
+  EXPECT_EQ(box.shown.size(), 1u) << box.shown.back();
+  // The refusal is still listed in the messages window.
+  EXPECT_EQ(manager.GetCount(), listed);
+  EXPECT_EQ(messages.Text(0), "Must be a numeric value");
+  manager.SetDialog(previous);
+}
+
 // --- VAT codes ---
 
 const std::vector<int> kVatColumns = {acc::vatcode::kGroup, acc::vatcode::kVatCode, acc::vatcode::kDescription,

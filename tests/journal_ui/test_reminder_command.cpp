@@ -51,6 +51,7 @@
 #include "report/ui/TApxPreviewWin.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -365,6 +366,52 @@ TEST_F(ReminderCommandTest, CancelledPrintBooksNothing) {
       if (entry.path().extension() == ".pdf") written.push_back(entry.path().filename().string());
     EXPECT_EQ(written, std::vector<std::string>{});
   }
+  SetUserDialogs(&app->dialogs);
+}
+
+// Escape closes the print dialog of the sheet's "Print To ..." as its
+// Cancel does: pressed where the focus is, nothing is printed or booked.
+TEST_F(ReminderCommandTest, EscapeClosesThePrintDialogOfPrintTo) {
+  ASSERT_TRUE(InstallReportUi());
+  OpenBook("CL");
+  ShellUserDialogs realDialogs;
+  SetUserDialogs(&realDialogs);
+  const int before = Transactions()->GetRowCount();
+  bool escapePressed = false;
+  bool closedByTheTest = false;
+  int waited = 0;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible() || !widget->inherits("QAbstractPrintDialog")) continue;
+      auto* printDialog = static_cast<QDialog*>(widget);
+      if (!escapePressed) {
+        escapePressed = true;
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus != nullptr && printDialog->isAncestorOf(focus) ? focus : printDialog;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+        return;
+      }
+      // Still up half a second after Escape: closed here so the test ends.
+      if (++waited > 25) {
+        closedByTheTest = true;
+        printDialog->reject();
+      }
+      return;
+    }
+    if (escapePressed) return;
+    if (TLPrintPropertySheet* sheet = ReminderActiveSheet()) sheet->EvCommand(TLPrintPropertySheet::kCmPrintDialog, nullptr, 0);
+  });
+  poll.start();
+  window->EvCommand(CommandIds::kPrintPaymentReminders, nullptr, 0);
+  poll.stop();
+  EXPECT_TRUE(escapePressed);
+  EXPECT_FALSE(closedByTheTest);
+  EXPECT_EQ(Transactions()->GetRowCount(), before);
   SetUserDialogs(&app->dialogs);
 }
 

@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -349,6 +351,69 @@ TEST_F(CommandSocketServer, ClientThatHungUpWhileWaitingIsNotPolled) {
   ASSERT_TRUE(SockEventually([&] { return held.Count() == 1; }));
   held.RunAll();
   EXPECT_EQ(next.get(), "2/2/next");
+}
+
+// A command whose client went away before its turn came is not run: one
+// that closed its socket, one that gave up waiting, and a client process
+// killed while it waited. The command of a client still there runs.
+TEST_F(CommandSocketServer, CommandOfAClientGoneAwayIsNotRun) {
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  server.SetHandler([&](const CommandRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ran.push_back(request.text);
+    CommandAnswer answer;
+    answer.processed = true;
+    answer.text = "ran " + request.text;
+    return answer;
+  });
+  HeldJobs held;
+  held.Hold(server);
+  ASSERT_EQ(server.Start(folder, socketPath), CommandServer::StartStatus::kListening);
+
+  const int closed = RawConnect();
+  const std::string closedFrame = sys::EncodeCommandRequest(Connect("deletelines closed"));
+  ASSERT_EQ(::send(closed, closedFrame.data(), closedFrame.size(), 0), static_cast<ssize_t>(closedFrame.size()));
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 1; }));
+  ::close(closed);
+
+  auto gaveUp = std::async(std::launch::async, [&] {
+    CommandAnswer answer;
+    return sys::SendCommandRequest(socketPath, Connect("deletelines gave up"), answer,
+                                   std::chrono::milliseconds(100), [] { return false; });
+  });
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 2; }));
+  EXPECT_FALSE(gaveUp.get());
+
+  // A process of its own that sends its command and waits, killed.
+  const std::string killedFrame = sys::EncodeCommandRequest(Connect("deletelines killed"));
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socketPath.c_str());
+  const pid_t client = ::fork();
+  ASSERT_GE(client, 0);
+  if (client == 0) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(1);
+    if (::send(fd, killedFrame.data(), killedFrame.size(), 0) != static_cast<ssize_t>(killedFrame.size())) ::_exit(1);
+    for (;;) ::pause();
+  }
+  const bool queued = SockEventually([&] { return held.Count() == 3; });
+  ::kill(client, SIGKILL);
+  int status = 0;
+  ::waitpid(client, &status, 0);
+  ASSERT_TRUE(queued);
+
+  auto there = std::async(std::launch::async, [&] {
+    CommandAnswer answer;
+    sys::SendCommandRequest(socketPath, Connect("get_cell there"), answer, std::chrono::milliseconds(5000));
+    return answer.text;
+  });
+  ASSERT_TRUE(SockEventually([&] { return held.Count() == 4; }));
+  held.RunAll();
+  EXPECT_EQ(there.get(), "ran get_cell there");
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(ran, std::vector<std::string>{"get_cell there"});
 }
 
 // While the program has no descriptor left for a new connection, the server

@@ -76,8 +76,9 @@ TEST_F(FileAssociationTest, FailureIsReportedOnceWhenAsked) {
   EXPECT_FALSE(RegisterFileAssociationIn(temp / "file/data", "/usr/bin/quillo", true));
   const auto& asked = GetUnattendedUserDialogs().GetAsked();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].text.ToStdUtf8(),
-            "Cannot modify Windows register (it is necessary being the administrator)");
+  // The box names what could not be written and why, not another system.
+  EXPECT_EQ(asked[0].text.ToStdUtf8(), "The program could not be made the opener of its files on this desktop: " +
+                                           (temp / "file/data/mime/packages/quillo60.xml") + " (Not a directory)");
   EXPECT_EQ(asked[0].caption.ToStdUtf8(), "Quillo");
 }
 

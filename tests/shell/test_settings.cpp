@@ -282,17 +282,48 @@ TEST_F(SettingsTest, DamagedStoreIsReportedReadAsDefaultsAndKeptAsideAtSave) {
   EXPECT_EQ(loaded.MaxUndo, 7);
 }
 
-TEST_F(SettingsTest, FailedWriteIsReportedAndLeavesNoPartialStore) {
-  WriteFile(temp / "file", "x");
-  sys::SetUserSettingsFileOverride(temp / "file/settings.ini");  // a folder that cannot exist
+// The boxes the manager would show.
+class RecordingBox : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio&, const CStringW& fullText, bool&) override {
+    shown.push_back(fullText.ToStdUtf8());
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+// Settings that cannot be written are said once in the messages window, with
+// the file and the system's reason, never in a box (the program saves them
+// on its own initiative, at moments the user did not choose); said again
+// only after a save succeeded in between.
+TEST_F(SettingsTest, FailedWriteIsSaidOnceWithTheFileAndItsCauseWithoutABox) {
+  RecordingBox box;
+  manager.SetDialog(&box);
+  manager.showDialog = true;
+  manager.SetBeeper([] {});
   ImpostazioniProgramma settings(kRoot);
+  ASSERT_TRUE(settings.Save());
+  WriteFile(temp / "file", "x");
+  const std::string unwritable = temp / "file/settings.ini";  // a folder that cannot exist
+  sys::SetUserSettingsFileOverride(unwritable);
   settings.MaxUndo = 9;
   EXPECT_FALSE(settings.Save());
+  EXPECT_FALSE(settings.Save());
   ASSERT_EQ(manager.GetCount(), 1u);
-  EXPECT_EQ(manager.GetMessage(0)->GetHelpTopic(), 3140);
-  EXPECT_EQ(manager.GetMessage(0)->GetItem().ToStdUtf8(), temp / "file/settings.ini");
+  EXPECT_EQ(manager.GetMessage(0)->GetItem().ToStdUtf8(), unwritable);
   EXPECT_EQ(manager.GetMessage(0)->GetText().ToStdUtf8(),
-            "Cannot modify Windows register (it is necessary being the administrator)");
+            "The settings could not be saved in this file (Not a directory); settings changed now last only until "
+            "the program ends");
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_FALSE(std::filesystem::exists(unwritable));
+
+  sys::SetUserSettingsFileOverride(storePath);
+  EXPECT_TRUE(settings.Save());
+  sys::SetUserSettingsFileOverride(unwritable);
+  EXPECT_FALSE(settings.Save());
+  EXPECT_EQ(manager.GetCount(), 2u);
+  EXPECT_TRUE(box.shown.empty());
+  manager.SetDialog(nullptr);
 }
 
 TEST(MainWindowPlacement, TextFormIgnoresMissingFieldsAndWritesZeroAsNothing) {

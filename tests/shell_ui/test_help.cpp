@@ -9,6 +9,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../common/ScopedEnv.h"
 
 #include "test_shell_ui_support.h"
 #include "foundation/ProgramIdentity.h"
@@ -22,6 +28,8 @@
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/HHHelp.h"
 #include "shell/ui/OnlineHelp.h"
+#include "shell/ui/ShellUserDialogs.h"
+#include "platform/sys/Spawn.h"
 
 namespace {
 
@@ -213,6 +221,70 @@ TEST(HelpProviders, MissingLocalHelpSaysSoOnceEachTimeAndShowsNothing) {
     EXPECT_EQ(Utf8(question.caption), "Quillo");
   }
   EXPECT_EQ(messages.GetCount(), 0u);
+}
+
+// The boxes the message manager would show.
+class RecordingMsgDialog : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio&, const CStringW& fullText, bool&) override {
+    shown.push_back(Utf8(fullText));
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+// Help > Index when the desktop's opener (xdg-open on the PATH) is still at
+// work after two seconds: its answer is waited for, and when it fails (as
+// xdg-open does after some seconds without a browser: "no method
+// available") the guide's message says so in the messages window, without a
+// box; when it succeeds nothing is said.
+TEST(HelpProviders, AnOpenerThatFailsLateIsReportedWhenItEnds) {
+  HelpFolderScope folder;
+  const SettingsScope settings(9, u"local");
+  const std::filesystem::path bin = std::filesystem::temp_directory_path() /
+                                    ("quillo_opener_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(bin);
+  const std::string opener = (bin / "xdg-open").string();
+  const char* path = std::getenv("PATH");
+  ScopedEnv onPath("PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+  sys::SetOpenerCommand({});
+  struct Case {
+    const char* exit;
+    const char* said;  // empty: nothing
+  };
+  const Case cases[] = {
+      {"3", "The desktop could not open the file or page: no program for it, or that program failed"},
+      {"0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exit);
+    std::ofstream(opener) << "#!/bin/sh\nsleep 3\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit "
+                          << c.exit << "\n";
+    ::chmod(opener.c_str(), 0755);
+    MsgMgr messages;
+    ScopedInstall<MsgMgr> swap(&messages);
+    ShellDialogsScope dialogs;
+    RecordingMsgDialog boxes;
+    messages.SetDialog(&boxes);
+    messages.showDialog = true;
+    messages.SetBeeper([] {});
+    EXPECT_TRUE(ShowAppHelpTopic(0, true));  // still opening after two seconds
+    EXPECT_EQ(messages.GetCount(), 0u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(c.said[0] != 0 ? 20 : 4);
+    while (messages.GetCount() == 0 && std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (c.said[0] == 0) {
+      EXPECT_EQ(messages.GetCount(), 0u);
+      continue;
+    }
+    ASSERT_EQ(messages.GetCount(), 1u);
+    EXPECT_EQ(Utf8(messages.GetMessage(0)->GetText()), c.said);
+    EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), folder.Page("index.html"));
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+  std::filesystem::remove_all(bin);
 }
 
 TEST(HelpProviders, ReleasedProviderIsMadeAgainForTheNewLanguage) {

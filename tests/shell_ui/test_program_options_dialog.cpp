@@ -220,7 +220,8 @@ TEST(DlgImpostazioniBase, OkHandsTheCopyToTheProgramAndCancelAfterAssociateChang
   EXPECT_TRUE(openAfterAssociate);
   const auto& asked = GetUnattendedUserDialogs().GetAsked();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(Utf8(asked[0].text), "Cannot modify Windows register (it is necessary being the administrator)");
+  EXPECT_EQ(Utf8(asked[0].text), "The program could not be made the opener of its files on this desktop: " +
+                                     (temp / "file/data/mime/packages/quillo60.xml") + " (Not a directory)");
   EXPECT_EQ(GetProgramSettings()->Zoom, zoom);
 
   const auto ok = Soon([&] {

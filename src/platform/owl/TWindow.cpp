@@ -222,7 +222,11 @@ class AcceleratorFilter : public QObject {
     QWidget* widget = static_cast<QWidget*>(watched);
     QWidget* focus = QApplication::focusWidget();
     if (focus != nullptr && focus != widget) return false;
-    TWindow* window = TWindowPrivate::OwnerOf(widget);
+    // Only a window of ours translates: a key in a window Qt made over one
+    // of ours (the print dialog, a file dialog, a message box) is that
+    // window's own (Escape closes it), not the accelerator of the window
+    // below.
+    TWindow* window = TWindowPrivate::OwnerInWindowOf(widget);
     if (window == nullptr) return false;
     QKeyEvent* key = static_cast<QKeyEvent*>(event);
     const unsigned vk = VirtualKeyOf(key->key(), key->modifiers());
@@ -305,6 +309,17 @@ TWindow* TWindowPrivate::OwnerOf(const QWidget* widget) {
     if (value.isValid()) {
       if (void* owner = value.value<void*>()) return static_cast<TWindow*>(owner);
     }
+  }
+  return nullptr;
+}
+
+TWindow* TWindowPrivate::OwnerInWindowOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    const QVariant value = w->property(kOwnerProperty);
+    if (value.isValid()) {
+      if (void* owner = value.value<void*>()) return static_cast<TWindow*>(owner);
+    }
+    if (w->isWindow()) break;
   }
   return nullptr;
 }

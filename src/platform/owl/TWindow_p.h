@@ -126,6 +126,9 @@ class TWindowPrivate {
   void PaintInvalid();
   // The window that owns a widget (the widget or one of its parents); null when none.
   static TWindow* OwnerOf(const QWidget* widget);
+  // The same, looking no further than the widget's own window (a window
+  // Qt made over one of ours has none).
+  static TWindow* OwnerInWindowOf(const QWidget* widget);
   static TWindowPrivate* Of(const TWindow* window);
 
   // Delivers a key press to a window: accelerator tables of the window and

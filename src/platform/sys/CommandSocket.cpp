@@ -204,6 +204,17 @@ struct CommandServer::State {
   int wakeWrite = -1;
   bool stopped = false;
 
+  // Whether the client on fd still waits for its answer: not when it has
+  // gone away (killed, its socket closed: the connection is hung up), nor
+  // when the server has stopped (its connections closed or closing).
+  bool IsPeerThere(int fd) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopped) return false;
+    pollfd peer{fd, POLLIN, 0};
+    if (::poll(&peer, 1, 0) < 0) return errno == EINTR;
+    return (peer.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  }
+
   void Deliver(uint64_t client, CommandAnswer answer) {
     std::lock_guard<std::mutex> lock(mutex);
     if (stopped) return;
@@ -335,9 +346,16 @@ void CommandServer::Serve() {
   SocketClock::time_point acceptPausedUntil{};
   auto acceptPause = std::chrono::milliseconds(0);
 
-  auto dispatch = [&](uint64_t id, const CommandRequest& request) {
+  auto dispatch = [&](uint64_t id, int fd, const CommandRequest& request) {
     Handler handler = m_handler;
-    Job job = [state, id, request, handler] {
+    Job job = [state, id, fd, request, handler] {
+      // A command whose client went away while it waited its turn is not
+      // run: nobody would learn what it did, and a script that gave up must
+      // not find its work done afterwards. The connection is then dropped.
+      if (!state->IsPeerThere(fd)) {
+        state->Deliver(id, CommandAnswer());
+        return;
+      }
       CommandAnswer answer;
       if (handler) answer = handler(request);
       state->Deliver(id, std::move(answer));
@@ -413,7 +431,7 @@ void CommandServer::Serve() {
             drop = true;
           } else if (status != CommandFrameReader::Status::kNeedMore) {
             client.waiting = true;
-            dispatch(it->first, client.reader.GetRequest());
+            dispatch(it->first, client.fd, client.reader.GetRequest());
           }
         }
       }
@@ -463,6 +481,12 @@ void CommandServer::Serve() {
         if (clients.size() > runtime->peakConnections) runtime->peakConnections = clients.size();
       }
     }
+  }
+  // Jobs still waiting learn that the server stopped before their
+  // connection's descriptor is closed (and may be reused).
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->stopped = true;
   }
   for (auto& [id, client] : clients) ::close(client.fd);
 }

@@ -533,7 +533,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = PutInPlace(temp, path);
   if (!ok) {
+    const int cause = errno;  // the caller says why
     ::unlink(temp.c_str());
+    errno = cause;
     return false;
   }
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -139,12 +139,27 @@ int ShellMsgDialog::ShowMessage(const TipoMessaggio& message, const CStringW& fu
   return result;
 }
 
+namespace {
+
+// A task for the user-interface thread, queued in the application's event
+// loop (dropped when the application is gone).
+void PostToUserInterfaceThread(std::function<void()> task) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+}
+
+}  // namespace
+
 ShellDialogsScope::ShellDialogsScope()
-    : m_previousDialogs(SetUserDialogs(&m_dialogs)), m_previousMsgDialog(GetMsgMgr()->GetDialog()) {
+    : m_previousDialogs(SetUserDialogs(&m_dialogs)),
+      m_previousMsgDialog(GetMsgMgr()->GetDialog()),
+      m_previousPoster(Installed<UiThreadTask>::Install(&PostToUserInterfaceThread)) {
   GetMsgMgr()->SetDialog(&m_msgDialog);
 }
 
 ShellDialogsScope::~ShellDialogsScope() {
+  Installed<UiThreadTask>::Install(m_previousPoster);
   SetUserDialogs(m_previousDialogs);
   if (GetMsgMgr()->GetDialog() == &m_msgDialog) GetMsgMgr()->SetDialog(m_previousMsgDialog);
 }

@@ -16,6 +16,7 @@
 // Threads: the user-interface thread.
 
 #include "platform/sys/Geometry.h"
+#include "shell/DesktopOpen.h"
 #include "shell/MsgMgr.h"
 #include "shell/UserDialogs.h"
 
@@ -63,4 +64,5 @@ class ShellDialogsScope {
   ShellMsgDialog m_msgDialog;
   IUserDialogs* m_previousDialogs;
   IMsgDialog* m_previousMsgDialog;
+  UiThreadTask* m_previousPoster;  // the window layer's poster of tasks, installed meanwhile
 };
