@@ -22,6 +22,7 @@
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella_p.h"
 #include "document/QulCartella.h"
+#include "foundation/HugePages.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
@@ -363,7 +364,11 @@ CaricaSalvaCartella::~CaricaSalvaCartella() = default;
 
 bool CaricaSalvaCartella::Load() {
   if (m_document == nullptr || m_file == nullptr) return false;
-  // The rows and their records are laid side by side in large chunks.
+  // The rows and their records are laid side by side in large chunks, in
+  // memory marked for huge pages: a large book's rows are hundreds of
+  // megabytes written for the first time, which with small pages costs more
+  // in page faults than the decoding itself.
+  HugePageScope hugePages;
   BlockPool pool;
   if (!ReadDocumentHeader(*m_file, m_header)) return false;
   m_digestChecked = false;

@@ -32,6 +32,7 @@
 
 #include "document/CaricaSalvaCartella.h"
 #include "platform/sys/Processors.h"
+#include "foundation/HugePages.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
@@ -303,6 +304,7 @@ class CaricaSalvaCartella::RowDecoders {
   }
 
   void Work() {
+    HugePageScope hugePages;  // as the loading thread's pool (Load)
     BlockPool pool;  // the rows and their records lie in this thread's chunks
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

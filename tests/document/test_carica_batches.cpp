@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,53 @@ TEST_F(RowBatches, EveryWayReadsTheSameRows) {
     ASSERT_NE(loaded, nullptr);
     ASSERT_TRUE(SaveDocument(*loaded, dir.WFile("again.ac2")));
     EXPECT_TRUE(ReadBytes(dir.File("again.ac2")) == ReadBytes(dir.File("a.ac2")));
+  }
+}
+
+// The memory flags the system gives the mapping that holds address
+// ("VmFlags" of /proc/self/smaps); empty when no mapping holds it.
+std::string MappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    uintptr_t begin = 0;
+    uintptr_t end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = begin <= at && at < end;
+      continue;
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line.substr(8) + " ";
+  }
+  return std::string();
+}
+
+// The rows an open decodes are hundreds of megabytes written for the first
+// time in a large book: they lie in memory marked for huge pages (one page
+// fault per 2 MB), whether the loading thread or a worker decodes them.
+TEST_F(RowBatches, OpenedRowsLieInMemoryMarkedForHugePages) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    GTEST_SKIP() << "the system has no transparent huge pages";
+  }
+  std::unique_ptr<QulCartella> document = BuildSampleDocument(700);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(SaveDocument(*document, dir.WFile("a.ac2")));
+  for (const Batching& batching : kBatchings) {
+    SCOPED_TRACE(batching.name);
+    ScopedBatching scoped(batching);
+    std::unique_ptr<QulCartella> loaded = LoadDocument(dir.WFile("a.ac2"));
+    ASSERT_NE(loaded, nullptr);
+    const RigaList& rows = loaded->GetTable(TestKind::kTransactions)->GetRows();
+    ASSERT_EQ(rows.GetCount(), 700);
+    for (const int n : {0, 350, 699}) {
+      const CStringW& values = rows.GetAt(n)->values;
+      ASSERT_GT(values.GetLength(), 0u);
+      EXPECT_EQ(values.GetData()->pooled, 1u) << "row " << n;
+      EXPECT_NE(MappingFlags(values.GetRawBuffer()).find(" hg "), std::string::npos) << "row " << n;
+    }
   }
 }
 
