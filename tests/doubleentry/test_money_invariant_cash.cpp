@@ -218,7 +218,7 @@ TEST_F(MoneyInvariantCashTest, CodesTheBookLacksAreNamed) {
       EXPECT_NE(findings.find("3: Row 4 names VAT code X9, which the book lacks\n"), std::string::npos) << findings;
     }
     // The kind marked these rows in error: named, not a row posting one side.
-    EXPECT_FALSE(check.HasRowsPostingOneSide()) << findings;
+    EXPECT_FALSE(check.HasFindingsNoStepMayLeave()) << findings;
   }
 }
 
@@ -249,7 +249,7 @@ TEST_F(MoneyInvariantCashTest, ARowMovingTheCashByAnotherAmountThanWrittenIsName
     EXPECT_NE(findings.find("1: Row 2 names category 3000 and moves nothing there (amount 20.00)\n"),
               std::string::npos)
         << findings;
-    EXPECT_TRUE(check.HasRowsPostingOneSide());
+    EXPECT_TRUE(check.HasFindingsNoStepMayLeave());
   }
 }
 
