@@ -51,7 +51,9 @@ void ExportScope::Take(QulCartella* book) {
   books.push_back(book);
   Book& entry = m_books.emplace_back();
   entry.book = book;
+#if defined(QUILLO_TEST_BUILD)
   entry.digest = book->ContentDigest();
+#endif
   entry.undo = TakeUndoState(*book);
   entry.wasModified = book->IsModified();
   for (QulDataUnit* unit = book->GetNextTable(nullptr); unit != nullptr; unit = book->GetNextTable(unit)) {
@@ -77,8 +79,14 @@ bool ExportScope::Check(Book& entry) {
   QulCartella* book = entry.book;
   std::vector<QulCartella*>& books = BooksInScope();
   books.erase(std::remove(books.begin(), books.end(), book), books.end());
+#if defined(QUILLO_TEST_BUILD)
   const CStringW digest = book->ContentDigest();
   const bool sameDigest = digest.HasText() && digest == entry.digest;
+#else
+  // The user's build trusts the undo list: the digest is a whole save's
+  // serialization, twice per export.
+  const bool sameDigest = true;
+#endif
   const bool sameUndo = TakeUndoState(*book) == entry.undo;
   if (!sameDigest || !sameUndo) {
     Installed<IExportBreach>::Get().OnBookChanged(*book, m_what, !sameDigest, !sameUndo);

@@ -6,8 +6,10 @@
 // one of these, made before the run and destroyed after it.
 //
 // Made, the scope takes the content digest of what a save would write
-// (QulCartella::ContentDigest), the undo and redo lists (their lengths and
-// newest steps) and the modified marks. Destroyed, it takes them again:
+// (QulCartella::ContentDigest; only in the test build, QUILLO_TEST_BUILD:
+// it serializes the whole book, twice per export), the undo and redo lists
+// (their lengths and newest steps) and the modified marks. Destroyed, it
+// takes them again (the user's build compares the undo lists alone):
 //   - the same digest: the book is as it was. A modified mark the run set
 //     (a table it refilled and gave back) is taken off again, so an
 //     unmodified book stays unmodified; the units marked before stay so.
