@@ -350,7 +350,7 @@ TEST_F(BalanceSheetCommandsTest, RowsDialogCancelChangesNothing) {
 #include "document/ExportScope.h"
 #include "document/StoriaUndo.h"
 #include "document/TableIds.h"
-#include "shell/ui/DlgDefTabStampa.h"
+#include "preview_driver.h"
 #include "report/ui/PrinterN.h"
 #include "shell/AppGlobals.h"
 #include "reportparams/SchedaConto_Parametri.h"
@@ -368,44 +368,6 @@ class PreviewBreaches : public IExportBreach {
  private:
   ScopedInstall<IExportBreach> m_install{this};
 };
-
-// Drives what the command shows: the option sheet is answered with OK the
-// first time (Preview) and Cancel when the preview's Setup brings it back;
-// the table's page setup with Cancel (the progress box ends by itself). The preview is paged
-// to its end and back, zoomed in twice and out, then left by Setup (the
-// options shown again and cancelled) or by Close. Answers the previews seen.
-int PreviewPagedZoomedAndClosed(QulDataWindow& window, unsigned command, bool setup) {
-  int previews = 0;
-  int sheets = 0;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      if (TLPrintPropertySheet* sheet = ActiveSheet()) {
-        sheet->EvCommand(++sheets == 1 ? IDOK : IDCANCEL, nullptr, 0);
-      } else if (auto* box = dynamic_cast<DlgDefTabStampa*>(OWL::TWindow::GetWindowPtr(modal))) {
-        box->EvCommand(IDCANCEL, nullptr, 0);
-      }
-      return;
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
-      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      ++previews;
-      for (const unsigned id : {CommandIds::kPreviewNextPage, CommandIds::kPreviewLastPage,
-                                CommandIds::kPreviewPreviousPage, CommandIds::kPreviewFirstPage,
-                                CommandIds::kPreviewZoomIn, CommandIds::kPreviewZoomIn,
-                                CommandIds::kPreviewZoomOut}) {
-        preview->RouteCommand(id);
-      }
-      preview->RouteCommand(setup ? CommandIds::kPreviewSetup : CommandIds::kPreviewClose);
-    }
-  });
-  poll.start();
-  window.EvCommand(command, nullptr, 0);
-  poll.stop();
-  return previews;
-}
 
 // The preview of every report and of the tables of a book with a saved
 // second-quarter VAT report, a saved card, a selection and a column width of
@@ -459,7 +421,7 @@ TEST_F(PreviewLeavesTheBookTest, PreviewOfEveryReportLeavesTheBookAsItWas) {
     for (const unsigned command : commands) {
      for (const bool setup : {false, true}) {
       SCOPED_TRACE("command " + std::to_string(command) + (setup ? " setup" : " close"));
-      EXPECT_EQ(PreviewPagedZoomedAndClosed(*window, command, setup), 1);
+      EXPECT_EQ(previewtest::PreviewPagedZoomedAndClosed(*window, command, setup), 1);
       EXPECT_TRUE(file->ContentDigest() == digest);
       EXPECT_FALSE(file->IsModified());
       EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u) << file->GetUndoHistory().GetUndoName();
