@@ -29,6 +29,12 @@ std::vector<QulCartella*>& BooksInScope() {
   return books;
 }
 
+// The scopes alive on this thread.
+std::vector<ExportScope*>& LiveScopes() {
+  thread_local std::vector<ExportScope*> scopes;
+  return scopes;
+}
+
 }  // namespace
 
 template <>
@@ -37,9 +43,13 @@ IExportBreach& DefaultInstalled<IExportBreach>() {
   return trace;
 }
 
-ExportScope::ExportScope(QulCartella* book, const char* what) : m_what(what) { Take(book); }
+ExportScope::ExportScope(QulCartella* book, const char* what) : m_what(what) {
+  LiveScopes().push_back(this);
+  Take(book);
+}
 
 ExportScope::ExportScope(const char* what) : m_what(what) {
+  LiveScopes().push_back(this);
   ListaCartelle* open = GetListaCartelle();
   if (open == nullptr) return;
   for (int n = 0; n < open->GetCount(); ++n) Take(open->GetDocumentAt(n));
@@ -61,7 +71,26 @@ void ExportScope::Take(QulCartella* book) {
   }
 }
 
-ExportScope::~ExportScope() { Finish(); }
+ExportScope::~ExportScope() {
+  Finish();
+  std::vector<ExportScope*>& scopes = LiveScopes();
+  scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+}
+
+void ExportScope::BookSaved(QulCartella* book) {
+  for (ExportScope* scope : LiveScopes()) {
+    if (scope->m_finished) continue;
+    for (Book& entry : scope->m_books) {
+      if (entry.book != book) continue;
+#if defined(QUILLO_TEST_BUILD)
+      entry.digest = book->ContentDigest();
+#endif
+      entry.undo = TakeUndoState(*book);
+      entry.wasModified = book->IsModified();
+      entry.marked.clear();
+    }
+  }
+}
 
 ExportScope::UndoState ExportScope::TakeUndoState(QulCartella& book) {
   const StoriaUndo& history = book.GetUndoHistory();

@@ -52,6 +52,11 @@ class ExportScope {
   ExportScope(const ExportScope&) = delete;
   ExportScope& operator=(const ExportScope&) = delete;
 
+  // The book was saved while a scope of it runs (a save another program
+  // asked for while the preview's loop ran): what the scope compares with
+  // is taken again, since a save is no change the export made.
+  static void BookSaved(QulCartella* book);
+
   // Whether this scope checks a book (the outermost scope of it).
   bool IsChecking() const { return !m_books.empty(); }
   // The check at once (the destructor does it when not done): true when
