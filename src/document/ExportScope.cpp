@@ -29,6 +29,12 @@ std::vector<QulCartella*>& BooksInScope() {
   return books;
 }
 
+// The scopes alive on this thread.
+std::vector<ExportScope*>& LiveScopes() {
+  thread_local std::vector<ExportScope*> scopes;
+  return scopes;
+}
+
 }  // namespace
 
 template <>
@@ -37,9 +43,13 @@ IExportBreach& DefaultInstalled<IExportBreach>() {
   return trace;
 }
 
-ExportScope::ExportScope(QulCartella* book, const char* what) : m_what(what) { Take(book); }
+ExportScope::ExportScope(QulCartella* book, const char* what) : m_what(what) {
+  LiveScopes().push_back(this);
+  Take(book);
+}
 
 ExportScope::ExportScope(const char* what) : m_what(what) {
+  LiveScopes().push_back(this);
   ListaCartelle* open = GetListaCartelle();
   if (open == nullptr) return;
   for (int n = 0; n < open->GetCount(); ++n) Take(open->GetDocumentAt(n));
@@ -51,7 +61,9 @@ void ExportScope::Take(QulCartella* book) {
   books.push_back(book);
   Book& entry = m_books.emplace_back();
   entry.book = book;
+#if defined(QUILLO_TEST_BUILD)
   entry.digest = book->ContentDigest();
+#endif
   entry.undo = TakeUndoState(*book);
   entry.wasModified = book->IsModified();
   for (QulDataUnit* unit = book->GetNextTable(nullptr); unit != nullptr; unit = book->GetNextTable(unit)) {
@@ -59,7 +71,26 @@ void ExportScope::Take(QulCartella* book) {
   }
 }
 
-ExportScope::~ExportScope() { Finish(); }
+ExportScope::~ExportScope() {
+  Finish();
+  std::vector<ExportScope*>& scopes = LiveScopes();
+  scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+}
+
+void ExportScope::BookSaved(QulCartella* book) {
+  for (ExportScope* scope : LiveScopes()) {
+    if (scope->m_finished) continue;
+    for (Book& entry : scope->m_books) {
+      if (entry.book != book) continue;
+#if defined(QUILLO_TEST_BUILD)
+      entry.digest = book->ContentDigest();
+#endif
+      entry.undo = TakeUndoState(*book);
+      entry.wasModified = book->IsModified();
+      entry.marked.clear();
+    }
+  }
+}
 
 ExportScope::UndoState ExportScope::TakeUndoState(QulCartella& book) {
   const StoriaUndo& history = book.GetUndoHistory();
@@ -77,8 +108,14 @@ bool ExportScope::Check(Book& entry) {
   QulCartella* book = entry.book;
   std::vector<QulCartella*>& books = BooksInScope();
   books.erase(std::remove(books.begin(), books.end(), book), books.end());
+#if defined(QUILLO_TEST_BUILD)
   const CStringW digest = book->ContentDigest();
   const bool sameDigest = digest.HasText() && digest == entry.digest;
+#else
+  // The user's build trusts the undo list: the digest is a whole save's
+  // serialization, twice per export.
+  const bool sameDigest = true;
+#endif
   const bool sameUndo = TakeUndoState(*book) == entry.undo;
   if (!sameDigest || !sameUndo) {
     Installed<IExportBreach>::Get().OnBookChanged(*book, m_what, !sameDigest, !sameUndo);

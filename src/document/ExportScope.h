@@ -6,8 +6,10 @@
 // one of these, made before the run and destroyed after it.
 //
 // Made, the scope takes the content digest of what a save would write
-// (QulCartella::ContentDigest), the undo and redo lists (their lengths and
-// newest steps) and the modified marks. Destroyed, it takes them again:
+// (QulCartella::ContentDigest; only in the test build, QUILLO_TEST_BUILD:
+// it serializes the whole book, twice per export), the undo and redo lists
+// (their lengths and newest steps) and the modified marks. Destroyed, it
+// takes them again (the user's build compares the undo lists alone):
 //   - the same digest: the book is as it was. A modified mark the run set
 //     (a table it refilled and gave back) is taken off again, so an
 //     unmodified book stays unmodified; the units marked before stay so.
@@ -49,6 +51,11 @@ class ExportScope {
   ~ExportScope();
   ExportScope(const ExportScope&) = delete;
   ExportScope& operator=(const ExportScope&) = delete;
+
+  // The book was saved while a scope of it runs (a save another program
+  // asked for while the preview's loop ran): what the scope compares with
+  // is taken again, since a save is no change the export made.
+  static void BookSaved(QulCartella* book);
 
   // Whether this scope checks a book (the outermost scope of it).
   bool IsChecking() const { return !m_books.empty(); }

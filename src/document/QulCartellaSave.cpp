@@ -15,6 +15,7 @@
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/ExportScope.h"
 #include "document/SafeFileWriter.h"
 #include "document/SaveProposal.h"
 #include "document/WrittenFileCheck.h"
@@ -147,6 +148,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   TakeFileLock();
   ForgetAutoBackup();
   GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateCaption);
+  ExportScope::BookSaved(this);
   return true;
 }
 

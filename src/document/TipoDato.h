@@ -84,6 +84,10 @@ class TipoDato {
   void SetMaxValue(const CStringWBase& text) { m_maxValue = text; }
 
   bool IsNumeric() const { return m_type == kNumber || m_type == kAmount; }
+  // A value shown whole or not at all (a number, an amount, a date, a
+  // time): where it does not fit, the grid and the printed table show marks
+  // (WholeValueOrMarks), never some of its characters.
+  bool IsShownWholeOrNot() const { return IsNumeric() || m_type == kDate || m_type == kTime; }
   bool IsKnownType() const { return m_type >= kText && m_type <= kCheckBox; }
 
   // --- Checking and converting ---

@@ -66,11 +66,6 @@ int AlignedLineX(int alignment, int left, int right, int textWidth) {
 }
 
 CStringW CellLineShown(ITextMeasure& measure, const CStringW& line, int left, int right, bool wholeOnly) {
-  if (!wholeOnly || line.IsEmpty()) return line;
-  const int room = right - left - 4;
-  if (measure.GetTextWidth(line) <= room) return line;
-  CStringW marks(u"#");
-  const char16_t mark = u'#';
-  while (measure.GetTextWidth(marks) + measure.GetTextWidth(&mark, 1) <= room) marks.AppendChar(mark);
-  return marks;
+  if (!wholeOnly) return line;
+  return WholeValueOrMarks(measure, line, right - left - 4);
 }

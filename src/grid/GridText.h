@@ -9,14 +9,7 @@
 #include <cstdint>
 
 #include "foundation/CStringW.h"
-
-// Widths of texts in the font the caller has chosen, in pixels.
-class ITextMeasure {
- public:
-  virtual ~ITextMeasure() = default;
-  virtual int GetTextWidth(const char16_t* text, uint32_t count) = 0;
-  int GetTextWidth(const CStringWBase& text) { return GetTextWidth(text.GetString(), text.GetLength()); }
-};
+#include "foundation/WholeValueText.h"  // ITextMeasure, in pixels here
 
 // Takes the next line of a word-wrapped cell of the horizontal extent
 // left..right out of the text (2 pixels of the width are the cell's margin).
@@ -41,7 +34,8 @@ CStringW TruncateWithEllipsis(ITextMeasure& measure, const CStringW& text, int l
 // whole or not at all (wholeOnly: a number, an amount, a date, a time) is
 // never cut: when the line is wider than the room, the cell shows "#"
 // repeated across the room (at least one), as spreadsheets mark a number
-// that does not fit, and never some of its digits.
+// that does not fit, and never some of its digits (WholeValueOrMarks, the
+// printed table's rule too).
 CStringW CellLineShown(ITextMeasure& measure, const CStringW& line, int left, int right, bool wholeOnly);
 
 // The x of a line of that width: 0 left (left + 2), 1 right (right - width

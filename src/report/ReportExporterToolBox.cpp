@@ -243,6 +243,9 @@ bool ReportExporterToolBox::Run(int action, OWL::TWindow* parent, OWL::TPrinter*
 bool ReportExporterToolBox::Preview(OWL::TWindow* parent, OWL::TPrinter* printer, bool* changeParameters) {
   if (printer == nullptr || m_document == nullptr) return false;
   if (changeParameters) *changeParameters = false;
+  // The preview's whole life (its layout, paging, zoom, its prints and
+  // exports, up to Close or Setup) reads the books and changes none.
+  const ExportScope books("preview");
   return GetExportUi()->Preview(*this, parent, printer, changeParameters);
 }
 

@@ -1,9 +1,11 @@
 #include "report/TextView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <vector>
 
+#include "foundation/WholeValueText.h"
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/CssProperty.h"
@@ -34,6 +36,25 @@ size_t LineEndBefore(std::u16string_view text, size_t place) {
 bool EllipsisLeft(const ICssStyle* style) {
   return StyleTextIs(style, CssProp::TextEllipsis, u"left");
 }
+
+// "text-ellipsis: marks": a value shown whole or not at all (the printed
+// table's numbers and dates).
+bool EllipsisMarks(const ICssStyle* style) {
+  return StyleTextIs(style, CssProp::TextEllipsis, u"marks");
+}
+
+// Widths on the device in hundredths of a point, for WholeValueOrMarks.
+class DeviceTextMeasure : public ITextMeasure {
+ public:
+  DeviceTextMeasure(IBaseDevice& device, IBaseFont* font) : m_device(device), m_font(font) {}
+  int GetTextWidth(const char16_t* text, uint32_t count) override {
+    return static_cast<int>(std::ceil(m_device.MeasureText(m_font, std::u16string_view(text, count)).width * 100.0f));
+  }
+
+ private:
+  IBaseDevice& m_device;
+  IBaseFont* m_font;
+};
 
 // The longest piece between two places where ICU's rules let a line break
 // (the first of equal ones), without the blanks that end it.
@@ -131,6 +152,7 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
   if (start >= text.size()) return nullptr;
   m_length = 0;
   m_clipped = false;
+  m_marks = 0;
   size_t length = 0;
 
   const CssViewFont viewFont(device, this);
@@ -145,7 +167,16 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
 
   if ((flags & LayoutFlags::Clip) != 0 || hidden) {
     length = std::min(device.FitText(font, rest, available.width), rest.size());
-    if (length < rest.size()) {
+    if (length < rest.size() && EllipsisMarks(style)) {
+      // Whole or marks, by the grid's rule; the marks stand in the place
+      // of the whole text.
+      DeviceTextMeasure measure(device, font);
+      const CStringW shown = WholeValueOrMarks(measure, CStringW(std::u16string(rest).c_str()),
+                                               static_cast<int>(std::floor(available.width * 100.0f)));
+      if (shown.View() != rest) m_marks = static_cast<uint16_t>(std::min<uint32_t>(shown.GetLength(), 0xFFFF));
+      length = rest.size();
+    }
+    if (length < rest.size() || m_marks != 0) {
       m_clipped = true;
       if (EllipsisLeft(style)) start = text.size() - length;
       if (DocViewContext* context = GetContext()) {
@@ -159,6 +190,12 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
       }
     }
     measured = all.substr(start, length);
+    if (m_marks != 0) {
+      m_start = static_cast<uint32_t>(start);
+      m_length = static_cast<uint32_t>(length);
+      SetSize(GetOuterSize(device.MeasureText(font, std::u16string(m_marks, u'#'))));
+      return nullptr;
+    }
   } else if ((flags & LayoutFlags::MeasurePreferred) != 0 || neverBreak) {
     length = rest.size();
     measured = rest;
@@ -197,6 +234,7 @@ std::u16string TextView::GetPaintedText() const {
   std::u16string storage;
   const std::u16string& text = ShownText(storage);
   if (m_start >= text.size()) return std::u16string();
+  if (m_marks != 0) return std::u16string(m_marks, u'#');
   std::u16string piece = text.substr(m_start, m_length);
   if (!m_clipped) return piece;
   if (piece.size() < 3) return u"...";

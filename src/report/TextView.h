@@ -44,7 +44,8 @@ class TextView : public BoxView {
   size_t GetLength() const { return m_length; }
   void SetLength(size_t length) { m_length = static_cast<uint32_t>(length); }
   bool IsClipped() const { return m_clipped; }
-  // The characters painted, with the ellipsis of a clipped piece.
+  // The characters painted, with the ellipsis of a clipped piece (the
+  // marks of a clipped value under "text-ellipsis: marks").
   std::u16string GetPaintedText() const;
 
  protected:
@@ -62,6 +63,9 @@ class TextView : public BoxView {
   uint32_t m_start = 0;
   uint32_t m_length = 0;
   bool m_clipped = false;
+  // A clipped value shown whole or not at all ("text-ellipsis: marks"):
+  // the number of "#" painted in its place; 0 otherwise.
+  uint16_t m_marks = 0;
 };
 
 }  // namespace Report

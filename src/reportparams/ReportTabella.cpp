@@ -583,6 +583,9 @@ void ReportTabella::AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& 
   } else if (asOnScreen) {
     bodyRule->SetProperty(LineBreakInside, u"never");
     bodyRule->SetProperty(Overflow, u"hidden");
+    // A number, amount, date or time that does not fit the screen's width
+    // is marked "###" as in the grid, never cut.
+    if (column.GetTipoDato().IsShownWholeOrNot()) bodyRule->SetProperty(TextEllipsis, u"marks");
   } else if (column.GetType() != 0) {
     bodyRule->SetProperty(LineBreakInside, u"never");
   }

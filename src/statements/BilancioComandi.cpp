@@ -201,8 +201,8 @@ void CmdEnhancedBalanceSheet(ContDoppia& kind, IBilancioSheets& sheets, bool& ag
     FillColumnHeaders(kind, options);
   }
   ListaPreferiti favourites;
-  LoadFavourites(kind, kFavouritesByClass, favourites, options);
-  bool firstPass = true;
+  const CStringW oldText = LoadFavourites(kind, kFavouritesByClass, favourites, options);
+  bool stored = false;
   while (again) {
     if (!sheets.HasWindow()) {
       again = false;
@@ -219,12 +219,17 @@ void CmdEnhancedBalanceSheet(ContDoppia& kind, IBilancioSheets& sheets, bool& ag
       break;
     }
     favourites.SaveLastUsed(options);
-    if (firstPass) {
-      favourites.SaveToDocumentUndoable(file, CStringW(kFavouritesByClass), kUndoChangeParameters);
-    } else {
-      favourites.SaveToDocument(file, CStringW(kFavouritesByClass));
+    // Options left as the sheet showed them are not stored (the book stays
+    // unmodified, nothing to undo), as by groups; once stored, a later pass
+    // stores what it shows, also the options of the start again.
+    if (stored || !(favourites.ToXmlText() == oldText)) {
+      if (!stored) {
+        favourites.SaveToDocumentUndoable(file, CStringW(kFavouritesByClass), kUndoChangeParameters);
+      } else {
+        favourites.SaveToDocument(file, CStringW(kFavouritesByClass));
+      }
+      stored = true;
     }
-    firstPass = false;
     sheets.ClampMargins(options, IsLandscape(options));
     ReportBilancio builder(&kind, &options);
     Report::DocumentNode document;

@@ -57,7 +57,8 @@ void CmdEnhancedStatement(ContCassa& kind, ISempliceSheets& sheets) {
   PrepareOptions(kind, options);
   ListaPreferiti favourites;
   favourites.LoadFromDocument(file, CStringW(kFavourites), options);
-  bool firstPass = true;
+  const CStringW oldText = favourites.ToXmlText();
+  bool stored = false;
   for (;;) {
     if (!sheets.HasWindow()) return;
     favourites.SelectCurrent(options);
@@ -68,12 +69,17 @@ void CmdEnhancedStatement(ContCassa& kind, ISempliceSheets& sheets) {
     }
     if (!result.ok) return;
     favourites.SaveLastUsed(options);
-    if (firstPass) {
-      favourites.SaveToDocumentUndoable(file, CStringW(kFavourites), kUndoChangeParameters);
-    } else {
-      favourites.SaveToDocument(file, CStringW(kFavourites));
+    // Options left as the sheet showed them are not stored (the book stays
+    // unmodified, nothing to undo); once stored, a later pass stores what
+    // it shows, also the options of the start again.
+    if (stored || !(favourites.ToXmlText() == oldText)) {
+      if (!stored) {
+        favourites.SaveToDocumentUndoable(file, CStringW(kFavourites), kUndoChangeParameters);
+      } else {
+        favourites.SaveToDocument(file, CStringW(kFavourites));
+      }
+      stored = true;
     }
-    firstPass = false;
     sheets.ClampMargins(options, options.style.orientation.View() == u"landscape");
     ReportSempliceCassa builder(&kind, &options);
     Report::DocumentNode document;

@@ -170,3 +170,131 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindShowsItsValuesWholeOrMarked) 
   EXPECT_GT(columns, 100);
   EXPECT_GT(marked, 0);
 }
+
+#include <algorithm>
+#include <fstream>
+
+#include "../report/test_pdf_drawn_glyphs.h"
+#include "../report/test_pdf_words.h"
+#include "document/DefTabStampa.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/ReportExporterToolBox.h"
+#include "reportparams/ReportTabella.h"
+
+namespace {
+
+bool AllMarkText(const std::string& word) {
+  return !word.empty() && word.find_first_not_of('#') == std::string::npos;
+}
+
+}  // namespace
+
+// The printed table (the layout of the preview, the print and the PDF) by
+// the same rule as the grid: every number, amount and date column of every
+// table of every kind of book, with the widest values of its type in normal
+// and bold rows, laid out with the view's own page setup and "as on screen"
+// (the columns as wide as in the grid, which cuts what does not fit), then
+// saved as a PDF. Each value is drawn whole, as its own word that no other
+// word overlaps and with ink where it stands, or as marks "###": never cut
+// ("28,46...") nor run into the next column.
+TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
+  InstallDoubleEntryKind();
+  InstallCashBookKind();
+  InstallReportFileKind();
+  InstallRateHistoryKind();
+  InstallAddressBookKind();
+  const std::vector<std::string> numbers{"28461.40", "-2815.11", "-1234567.89", "123456789012.34", "0.01"};
+  const std::vector<std::string> dates{"20261231", "20260101"};
+  const std::string pdf = home.Root() + "/table.pdf";
+  int tables = 0;
+  int markedTables = 0;
+  for (const auto& [group, kinds] : std::vector<std::pair<int, std::vector<int>>>{
+           {100, {100, 110, 120, 130}}, {110, {100, 110, 140, 150}}, {130, {100, 110, 140, 150}}, {100, {500, 200}},
+           {400, {100, 110, 120}}}) {
+    for (const int kindId : kinds) {
+      QulCartella* made = GetListaCartelle()->CreateNewDocument(DatiNuovaCartella(TipoCartella(group, kindId, 100)), false);
+      if (made == nullptr) continue;
+      const unsigned language = made->GetProperties().LangID_current;
+      for (QulDataUnit* unit = made->GetNextTable(nullptr); unit != nullptr; unit = made->GetNextTable(unit)) {
+        auto* table = dynamic_cast<BDTabDati*>(unit);
+        if (table == nullptr || table->GetViews().GetViewAt(0) == nullptr) continue;
+        ColonnaList view;
+        ASSERT_TRUE(table->GetViews().GetView(table->GetViews().GetViewAt(0)->GetViewId(), view));
+        view.RemoveNotPrintedColumns();
+        // The values each row shows, in the table's own format.
+        std::vector<std::string> expected;
+        table->GetRows().RemoveAll();
+        for (size_t n = 0; n < numbers.size(); ++n) {
+          for (const int32_t style : {int32_t{0}, kBold}) {
+            Riga row;
+            row.textStyle = style;
+            for (int c = 0; view.GetColumnAt(c) != nullptr; ++c) {
+              const Colonna* column = view.GetColumnAt(c);
+              const TipoDato type = column->GetTipoDato();
+              const bool isDate = type.GetType() == TipoDato::kDate;
+              if (!type.IsNumeric() && !isDate) continue;
+              const CStringW value = W(isDate ? dates[n % dates.size()] : numbers[n]);
+              row.SetField(column->GetColumnId(), value);
+              CStringW shown;
+              if (!type.FormatForDisplay(value, column->GetFormat(), language, shown)) shown = value;
+              if (shown.HasText()) expected.push_back(savetest::Utf8(shown));
+            }
+            table->GetRows().AppendRow(row, true);
+          }
+        }
+        if (expected.empty()) continue;
+        for (const bool asOnScreen : {false, true}) {
+          const std::string name = savetest::Utf8(table->GetXmlName()) + (asOnScreen ? " as on screen" : "");
+          SCOPED_TRACE(std::to_string(group) + "." + std::to_string(kindId) + " " + name);
+          ++tables;
+          DefTabStampa setup(view.GetPageSetup());
+          setup.SetFlag(DefTabStampa::kAsOnScreen, asOnScreen);
+          Report::DocumentNode document;
+          Report::CssStyleSheet sheet;
+          ReportTabella builder(table, &view, setup, CStringW(), CStringW(), static_cast<int>(language));
+          ASSERT_TRUE(builder.Build(&document, &sheet));
+          Report::ReportExporterToolBox toolBox(&document, &sheet);
+          {
+            std::ofstream out(pdf, std::ios::binary | std::ios::trunc);
+            ASSERT_TRUE(toolBox.ExportToStream(Report::ReportExporterToolBox::FilterPdf, &sheet, out));
+          }
+          std::vector<std::string> found;
+          int marks = 0;
+          const int pages = pdftest::PdfPageCount(pdf);
+          ASSERT_GE(pages, 1);
+          for (int page = 1; page <= pages; ++page) {
+            std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(pdf, page);
+            const glyphtest::Raster raster = glyphtest::Render(pdf, 96, page);
+            ASSERT_GT(raster.width, 0);
+            for (const pdftest::PdfWord& word : words) {
+              EXPECT_TRUE(word.text.find("...") == std::string::npos || word.text.find_first_of("0123456789") == std::string::npos)
+                  << "cut: " << word.text;
+              const bool whole = std::find(expected.begin(), expected.end(), word.text) != expected.end();
+              if (!whole && !AllMarkText(word.text)) continue;
+              if (whole) found.push_back(word.text);
+              marks += whole ? 0 : 1;
+              // Drawn where the text layer says, and no other word runs into it.
+              EXPECT_FALSE(glyphtest::InkIn(raster, word.x0, word.y0, word.x1 - word.x0, word.Height()).Blank()) << word.text;
+              for (const pdftest::PdfWord& other : words) {
+                if (&other == &word || other.y1 <= word.y0 + 0.5f || other.y0 >= word.y1 - 0.5f) continue;
+                EXPECT_TRUE(other.x1 <= word.x0 + 0.5f || other.x0 >= word.x1 - 0.5f)
+                    << word.text << " overlaps " << other.text;
+              }
+            }
+          }
+          // Every value shown, whole or as marks (each marks stands for one).
+          EXPECT_EQ(found.size() + static_cast<size_t>(marks), expected.size());
+          for (const std::string& word : found) EXPECT_LE(std::count(found.begin(), found.end(), word),
+                                                          std::count(expected.begin(), expected.end(), word)) << word;
+          markedTables += marks > 0 ? 1 : 0;
+        }
+      }
+      // Closed: every export takes the digest of every open book.
+      made->SetModified(false);
+      GetListaCartelle()->CloseDocument(made, false);
+    }
+  }
+  EXPECT_GT(tables, 20);
+  EXPECT_GT(markedTables, 0);
+}

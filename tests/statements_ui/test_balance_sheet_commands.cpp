@@ -96,7 +96,7 @@ class BalanceSheetCommandsTest : public ::testing::Test {
     InstallGridUi();
     path = home.Root() + "/books.ac2";
     {
-      DatiNuovaCartella params(TipoCartella(100, 100, 100));
+      DatiNuovaCartella params(TipoCartella(100, withVat ? 110 : 100, 100));
       params.language = 0;
       std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
       ASSERT_NE(document, nullptr);
@@ -132,6 +132,24 @@ class BalanceSheetCommandsTest : public ::testing::Test {
         const std::string date = "2026" + std::string(month < 10 ? "0" : "") + std::to_string(month) + "15";
         book(date, "1000", "3000", "700.00");
         book(date, "4000", "2000", "200.00");
+      }
+      if (withVat) {
+        // One VAT code, due, and a sale with it in the second quarter.
+        Riga code;
+        code.SetField(acc::vatcode::kVatCode, W("V1"));
+        code.SetField(acc::vatcode::kDescription, W("Sales 10"));
+        code.SetField(acc::vatcode::kVatRate, W("10"));
+        code.SetField(acc::vatcode::kIsDue, W("1"));
+        code.SetField(acc::vatcode::kVatAccount, W("2000"));
+        kind.GetVatCodes()->GetRows().RemoveAll();
+        kind.GetVatCodes()->GetRows().AppendRow(code, true);
+        Riga sale;
+        sale.SetField(dbl::trans::kDate, W("20260515"));
+        sale.SetField(dbl::trans::kAccountDebit, W("1000"));
+        sale.SetField(dbl::trans::kAccountCredit, W("3000"));
+        sale.SetField(dbl::trans::kAmount, W("28461.40"));
+        sale.SetField(acc::trans::kVatCode, W("V1"));
+        transactions.AppendRow(sale, true);
       }
       kind.RecheckAll();
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
@@ -177,6 +195,8 @@ class BalanceSheetCommandsTest : public ::testing::Test {
     return pdftest::PdfLayoutText(pdf);
   }
 
+  // The book has VAT: a code and a sale with it (set before SetUp).
+  bool withVat = false;
   ScopedTempHome home;
   std::string path;
   std::string title;
@@ -322,6 +342,93 @@ TEST_F(BalanceSheetCommandsTest, RowsDialogCancelChangesNothing) {
   ASSERT_FALSE(listed.empty());
   EXPECT_EQ(listed.front(), "1000\tCash");
   EXPECT_EQ(flags, (std::vector<std::string>{"", "XL;"}));
+}
+
+}  // namespace
+
+#include "accounting/RiassuntoIva.h"
+#include "document/ExportScope.h"
+#include "document/StoriaUndo.h"
+#include "document/TableIds.h"
+#include "preview_driver.h"
+#include "report/ui/PrinterN.h"
+#include "shell/AppGlobals.h"
+#include "reportparams/SchedaConto_Parametri.h"
+
+namespace {
+
+// Records what an export scope found changed, in place of the assertion.
+class PreviewBreaches : public IExportBreach {
+ public:
+  void OnBookChanged(QulCartella&, const char* what, bool digest, bool undo) override {
+    found.push_back(std::string(what) + (digest ? " digest" : "") + (undo ? " undo" : ""));
+  }
+  std::vector<std::string> found;
+
+ private:
+  ScopedInstall<IExportBreach> m_install{this};
+};
+
+// The preview of every report and of the tables of a book with a saved
+// second-quarter VAT report, a saved card, a selection and a column width of
+// its own: opened, paged, zoomed, its options asked for and left, closed.
+// The content digest a save would write is the same afterwards, the book
+// unmodified with nothing to undo, and no scope around a preview found a
+// change.
+class PreviewLeavesTheBookTest : public BalanceSheetCommandsTest {
+ protected:
+  void SetUp() override {
+    withVat = true;
+    BalanceSheetCommandsTest::SetUp();
+  }
+};
+
+TEST_F(PreviewLeavesTheBookTest, PreviewOfEveryReportLeavesTheBookAsItWas) {
+  ASSERT_TRUE(InstallReportUi());
+  // The application's printer writes a PDF: previews need a printer.
+  ASSERT_NE(GetAppPrinter(), nullptr);
+  GetAppPrinter()->SetOutputFile(CStringW::FromStdUtf8(home.Root() + "/printer.pdf"));
+  PreviewBreaches breaches;
+  auto& kind = *dynamic_cast<ContDoppia*>(file->GetAction());
+  RiassuntoIva_Parametri secondQuarter;
+  secondQuarter.period.begin = W("20260401");
+  secondQuarter.period.end = W("20260630");
+  secondQuarter.period.specified = true;
+  RiassuntoIva summary(kind, secondQuarter);
+  ASSERT_TRUE(summary.Build());
+  SchedaConto_Parametri cardOptions;
+  cardOptions.account = W("1000");
+  cardOptions.period.begin = W("20260201");
+  cardOptions.period.end = W("20260331");
+  cardOptions.period.specified = true;
+  ASSERT_NE(kind.BuildAccountCard(cardOptions), nullptr);
+  ASSERT_NE(file->ShowSelection(TableIds::kTransactions), nullptr);
+  Colonna* column = kind.GetAccounts()->GetViews().GetViewAt(0)->FindColumn(acc::account::kDescription);
+  ASSERT_NE(column, nullptr);
+  column->SetWidthPx(333);
+  for (const int table : {TableIds::kAccounts, TableIds::kTransactions, TableIds::kVatReport, TableIds::kAccountCard}) {
+    SCOPED_TRACE("table " + std::to_string(table));
+    ASSERT_NE(window->ShowDataUnitAt(table, -1, -1, -1), nullptr);
+    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(path), false, false));
+    const CStringW digest = file->ContentDigest();
+    ASSERT_TRUE(digest.HasText());
+    ASSERT_FALSE(file->IsModified());
+    std::vector<unsigned> commands{CommandIds::kPrintPreview};
+    if (table == TableIds::kAccounts) {
+      commands.push_back(CommandIds::kEnhancedBalanceSheetGroups);
+      commands.push_back(CommandIds::kEnhancedBalanceSheet);
+    }
+    for (const unsigned command : commands) {
+     for (const bool setup : {false, true}) {
+      SCOPED_TRACE("command " + std::to_string(command) + (setup ? " setup" : " close"));
+      EXPECT_EQ(previewtest::PreviewPagedZoomedAndClosed(*window, command, setup), 1);
+      EXPECT_TRUE(file->ContentDigest() == digest);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u) << file->GetUndoHistory().GetUndoName();
+     }
+    }
+  }
+  EXPECT_TRUE(breaches.found.empty()) << breaches.found.front();
 }
 
 }  // namespace

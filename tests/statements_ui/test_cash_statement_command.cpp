@@ -324,3 +324,35 @@ TEST_F(CashStatementCommandTest, PreviewShowsTheStatement) {
 }
 
 }  // namespace
+
+#include "document/StoriaUndo.h"
+#include "preview_driver.h"
+#include "report/ui/PrinterN.h"
+#include "shell/AppGlobals.h"
+
+namespace {
+
+// The enhanced statement of a cash book and the preview of its tables:
+// opened, paged, zoomed, its options asked for and left, closed. The
+// content digest a save would write is the same afterwards, the book
+// unmodified with nothing to undo. (The statement stored its options as
+// shown, "Change Report parameters", on a book without stored options.)
+TEST_F(CashStatementCommandTest, PreviewLeavesTheBookAsItWas) {
+  ASSERT_TRUE(InstallReportUi());
+  ASSERT_NE(GetAppPrinter(), nullptr);
+  GetAppPrinter()->SetOutputFile(CashW(home.Root() + "/printer.pdf"));
+  for (const unsigned command : {CommandIds::kEnhancedStatement, CommandIds::kPrintPreview}) {
+    for (const bool setup : {false, true}) {
+      SCOPED_TRACE(std::to_string(command) + (setup ? " setup" : " close"));
+      const CStringW digest = file->ContentDigest();
+      ASSERT_TRUE(digest.HasText());
+      ASSERT_FALSE(file->IsModified());
+      EXPECT_EQ(previewtest::PreviewPagedZoomedAndClosed(*window, command, setup), 1);
+      EXPECT_TRUE(file->ContentDigest() == digest);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u) << file->GetUndoHistory().GetUndoName();
+    }
+  }
+}
+
+}  // namespace

@@ -44,8 +44,7 @@ void CellaBase::DrawAlignedLine(const CStringW& text, int y, OWL::TDC& dc) {
   // The one place that draws the text of a data cell: a number, amount,
   // date or time that does not fit is marked "###", never cut.
   DcTextMeasure measure(dc);
-  const int type = dataType.GetType();
-  const bool wholeOnly = dataType.IsNumeric() || type == TipoDato::kDate || type == TipoDato::kTime;
+  const bool wholeOnly = dataType.IsShownWholeOrNot();
   const CStringW line = CellLineShown(measure, text, rect.left, rect.right, wholeOnly);
   // The device places a right-aligned or centred text itself (AlignedLineX
   // with the text's width), which spares measuring it twice.
