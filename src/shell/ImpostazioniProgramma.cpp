@@ -17,6 +17,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ProgramOptions.h"
 #include "shell/StringIds.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace {
 constexpr char16_t kDefaultSecureExt[] = u"bmp gif html jpg pdf txt";
@@ -164,7 +165,7 @@ bool ReplaceKeys(const std::string& root, const std::vector<StoreKey>& keys) {
     text = scratch.ToText();
   }
   ok = ok && sys::WriteFileAtomically(target, text);
-  std::remove(scratchPath.c_str());
+  sys::RemoveWrittenFile(scratchPath);
   return ok;
 }
 

@@ -190,4 +190,20 @@ bool IsStreamTarget(const std::string& path);
 // output of a started program; -1 with errno.
 int OpenDiscardSink();
 
+// Removes a file at the name (a temporary file, a spill, a spool, a socket's
+// name, a file whose write failed, a file the user asked to delete): a link
+// is removed as a link, never the file it names; never a folder. False with
+// errno.
+bool RemoveWrittenFile(const std::string& path);
+
+// Makes a new folder with the permissions (before the umask). False with
+// errno (EEXIST when the name is taken, by a folder or anything else).
+bool MakeFolder(const std::string& path, mode_t mode);
+
+// True while a function of this file makes its system calls on the calling
+// thread. In the test build every write of the system made outside that scope
+// stops the program (tests/common/WriteCheck.cpp): a writer that goes around
+// the door fails the test that runs it.
+bool InsideWriteDoor();
+
 }  // namespace sys

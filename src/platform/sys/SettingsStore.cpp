@@ -533,7 +533,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = PutInPlace(temp, path);
   if (!ok) {
-    ::unlink(temp.c_str());
+    sys::RemoveWrittenFile(temp);
     return false;
   }
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
