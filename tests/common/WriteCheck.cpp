@@ -156,6 +156,34 @@ bool InCacheFolder(const char* path, const char* sub) {
   return length > 0 && length < static_cast<int>(sizeof folder) && StartsWith(path, folder);
 }
 
+// The user's configuration folder (XDG_CONFIG_HOME, else HOME/.config).
+int ConfigFolder(char* folder, size_t size) {
+  const char* config = getenv("XDG_CONFIG_HOME");
+  const char* home = getenv("HOME");
+  if (config != nullptr && config[0] == '/') return snprintf(folder, size, "%s", config);
+  if (home != nullptr && home[0] == '/') return snprintf(folder, size, "%s/.config", home);
+  return -1;
+}
+
+// Qt's own settings file: Qt's file dialog keeps its last folder and view in
+// QtProject.conf of the configuration folder, written by QSettings when the
+// dialog is destroyed (its lock, its temporary file, its folders made with
+// mkpath); the program never names the file and cannot open it for Qt.
+bool QtProjectSettings(const char* call, const char* path) {
+  char folder[512];
+  const int length = ConfigFolder(folder, sizeof folder);
+  if (length <= 0 || length >= static_cast<int>(sizeof folder)) return false;
+  if (strncmp(path, folder, static_cast<size_t>(length)) == 0) {
+    const char* rest = path + length;
+    if (StartsWith(rest, "/QtProject.conf")) return true;
+    // The folder itself: QSaveFile's anonymous temporary file in it
+    // (O_TMPFILE) and mkpath's making of it.
+    if (rest[0] == '\0') return true;
+  }
+  // mkpath makes the configuration folder's parents too.
+  return strcmp(call, "mkdir") == 0 && strncmp(folder, path, strlen(path)) == 0 && folder[strlen(path)] == '/';
+}
+
 // The outside writers that the program cannot route through its door, each
 // with its reason.
 bool KnownOutsideWriter(const char* call, const char* path) {
@@ -177,6 +205,7 @@ bool KnownOutsideWriter(const char* call, const char* path) {
   // FcFontList and its kin, which the program's font lookups and Qt call);
   // the program never names these files and cannot open them for it.
   if (InCacheFolder(path, "fontconfig")) return true;
+  if (QtProjectSettings(call, path)) return true;
   return false;
 }
 

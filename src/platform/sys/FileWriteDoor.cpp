@@ -428,6 +428,17 @@ bool MakeFolder(const std::string& path, mode_t mode) {
   return ::mkdir(path.c_str(), mode) == 0;
 }
 
+bool OpenThroughLibrary(const std::string& path, const std::function<bool()>& open, WriteRefusal* refusal) {
+  if (refusal != nullptr) *refusal = WriteRefusal::kNone;
+  const WriteRefusal checked = CheckWriteTarget(path);
+  if (checked != WriteRefusal::kNone) {
+    Refuse(checked, refusal);
+    return false;
+  }
+  const DoorScope scope;
+  return open();
+}
+
 bool InsideWriteDoor() { return tInsideDoor > 0; }
 
 }  // namespace sys

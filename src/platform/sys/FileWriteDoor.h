@@ -39,6 +39,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 struct stat;
@@ -199,6 +200,14 @@ bool RemoveWrittenFile(const std::string& path);
 // Makes a new folder with the permissions (before the umask). False with
 // errno (EEXIST when the name is taken, by a folder or anything else).
 bool MakeFolder(const std::string& path, mode_t mode);
+
+// A library's opening of a file the program named (Qt's PDF printer opening
+// its output file): the name is checked as OpenForWriting checks it, and the
+// library's opening (open, which answers whether it opened) runs inside the
+// door's scope. False with errno and refusal when the name is refused, else
+// what open answered.
+bool OpenThroughLibrary(const std::string& path, const std::function<bool()>& open,
+                        WriteRefusal* refusal = nullptr);
 
 // True while a function of this file makes its system calls on the calling
 // thread. In the test build every write of the system made outside that scope
