@@ -516,7 +516,7 @@ bool DeleteFileIfExists(const CStringWBase& path) {
   if (!FileExists(path)) {
     return true;
   }
-  return sys::RemoveWrittenFile(NativePath(path));
+  return sys::RemoveFileOrEmptyFolder(NativePath(path));
 }
 
 bool RenameFile(const CStringWBase& oldPath, const CStringWBase& newPath) {

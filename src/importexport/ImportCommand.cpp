@@ -100,7 +100,7 @@ CStringW MakeImportTempFile() {
 }
 
 void RemoveImportTempFile(const CStringW& path) {
-  if (path.HasText()) sys::RemoveWrittenFile(path.ToStdUtf8());
+  if (path.HasText()) sys::RemoveFileOrEmptyFolder(path.ToStdUtf8());
 }
 
 // The message of a failed filter run: its own text for each cause, with the

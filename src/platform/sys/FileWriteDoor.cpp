@@ -423,6 +423,11 @@ bool RemoveWrittenFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+bool RemoveFileOrEmptyFolder(const std::string& path) {
+  const DoorScope scope;
+  return ::remove(path.c_str()) == 0;
+}
+
 bool MakeFolder(const std::string& path, mode_t mode) {
   const DoorScope scope;
   return ::mkdir(path.c_str(), mode) == 0;

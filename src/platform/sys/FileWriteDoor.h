@@ -197,6 +197,10 @@ int OpenDiscardSink();
 // errno.
 bool RemoveWrittenFile(const std::string& path);
 
+// As RemoveWrittenFile, and an empty folder at the name too, as remove(3)
+// does (a filter program that left a folder where its output was to go).
+bool RemoveFileOrEmptyFolder(const std::string& path);
+
 // Makes a new folder with the permissions (before the umask). False with
 // errno (EEXIST when the name is taken, by a folder or anything else).
 bool MakeFolder(const std::string& path, mode_t mode);
