@@ -188,11 +188,16 @@ bool QtProjectSettings(const char* call, const char* path) {
 // with its reason.
 bool KnownOutsideWriter(const char* call, const char* path) {
   if (path == nullptr) return false;
-  // Qt's runtime folder: without XDG_RUNTIME_DIR, Qt's start
+  // Qt's runtime folder: without a usable XDG_RUNTIME_DIR, Qt's start
   // (QStandardPaths::writableLocation(RuntimeLocation), asked by the
   // platform plug-in inside QApplication's constructor) makes
   // <temporary folder>/runtime-<user> for itself; the program never names it.
-  if (strcmp(call, "mkdir") == 0 && getenv("XDG_RUNTIME_DIR") == nullptr) {
+  // With XDG_RUNTIME_DIR set, Qt makes that folder itself when it is missing
+  // (mkdir, also when it is there).
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (strcmp(call, "mkdir") == 0 && runtime != nullptr && strcmp(path, runtime) == 0) return true;
+  // Without it, or when it is not the user's alone (Qt then falls back):
+  if (strcmp(call, "mkdir") == 0) {
     const char* temp = getenv("TMPDIR");
     char folder[512];
     const int length = snprintf(folder, sizeof folder, "%s/runtime-", temp != nullptr && temp[0] == '/' ? temp : "/tmp");
