@@ -18,6 +18,26 @@ function(quillo_unity target)
   endif()
 endfunction()
 
+# A target of the program's own code: in the test build with the write check,
+# its functions go to the program's section (cmake/QuilloProgramText.h).
+function(quillo_program_code target)
+  if(QUILLO_WRITE_CHECK)
+    target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/QuilloProgramText.h)
+  endif()
+endfunction()
+
+# A program that runs in the tests (a test program, the program, a helper the
+# tests start): in the test build with the write check, it holds the check of
+# every write of the system (tests/common/WriteCheck.cpp).
+function(quillo_write_checked target)
+  if(QUILLO_WRITE_CHECK)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/WriteCheck.cpp)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/common/WriteCheck.cpp TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  endif()
+endfunction()
+
 # Leaves files (paths relative to the calling folder) out of the unity batches.
 function(quillo_unity_skip)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -40,6 +60,7 @@ function(quillo_add_module name)
   endif()
   add_library(quillo_${name} STATIC ${_srcs})
   quillo_unity(quillo_${name})
+  quillo_program_code(quillo_${name})
   target_include_directories(quillo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   list(TRANSFORM M_DEPENDS PREPEND quillo_)
   target_link_libraries(quillo_${name} PUBLIC ${M_DEPENDS} ${M_LIBS})
@@ -61,6 +82,7 @@ function(quillo_add_ui_module module)
   set(_target quillo_${module}_ui)
   add_library(${_target} STATIC ${_srcs})
   quillo_unity(${_target})
+  quillo_program_code(${_target})
   target_include_directories(${_target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   list(TRANSFORM U_UI_DEPENDS REPLACE "^(.+)$" "quillo_\\1_ui")
   set(_qt Qt6::Widgets)
@@ -121,6 +143,7 @@ function(quillo_add_test name)
     endif()
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  quillo_write_checked(test_${name})
   # Unity batches of test files come from tests/UnityGroups.cmake (written by
   # scripts/unity-groups so that no two files of a batch share a file-local
   # name); a file it does not list compiles on its own.

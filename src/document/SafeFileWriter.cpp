@@ -511,7 +511,7 @@ void SafeFileWriter::Abandon() {
   DropBackupTemp();
   if (!m_tempPath.IsEmpty()) {
     const std::string temp = Native(m_tempPath);
-    ::unlink(temp.c_str());
+    sys::RemoveWrittenFile(temp);
     RemoveLiveTemp(temp);
     m_tempPath.Empty();
   }
@@ -571,7 +571,7 @@ bool SafeFileWriter::KeepBackup() {
       kept = CopyAndSync(target, backupTemp);
       error = errno;
       if (!kept) {
-        ::unlink(backupTemp.c_str());
+        sys::RemoveWrittenFile(backupTemp);
         RemoveLiveTemp(backupTemp);
       }
     }
@@ -600,7 +600,7 @@ void SafeFileWriter::PublishBackup() {
 void SafeFileWriter::DropBackupTemp() {
   if (!m_backupTemp.IsEmpty()) {
     const std::string backupTemp = Native(m_backupTemp);
-    ::unlink(backupTemp.c_str());
+    sys::RemoveWrittenFile(backupTemp);
     RemoveLiveTemp(backupTemp);
     m_backupTemp.Empty();
   }
@@ -633,7 +633,7 @@ int SafeFileWriter::RemoveStaleTempFiles(const CStringWBase& target) {
   ::closedir(listing);
   int removed = 0;
   for (const std::string& temp : stale) {
-    if (::unlink(temp.c_str()) == 0) ++removed;
+    if (sys::RemoveWrittenFile(temp)) ++removed;
   }
   return removed;
 }

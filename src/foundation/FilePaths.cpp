@@ -411,7 +411,7 @@ int RemoveDeadTempFilesBeside(const std::string& target) {
   ::closedir(listing);
   int removed = 0;
   for (const std::string& file : dead) {
-    if (::unlink(file.c_str()) == 0) ++removed;
+    if (sys::RemoveWrittenFile(file)) ++removed;
   }
   return removed;
 }
@@ -450,7 +450,7 @@ bool CreateFolder(const CStringWBase& path) {
   if (path.IsEmpty()) {
     return false;
   }
-  return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+  return sys::MakeFolder(NativePath(path), 0777);
 }
 
 bool CreateFolderPath(const CStringWBase& path) {
@@ -509,14 +509,14 @@ bool RemoveFile(const CStringWBase& path) {
   if (!FileExists(path)) {
     return true;
   }
-  return ::unlink(NativePath(path).c_str()) == 0;
+  return sys::RemoveWrittenFile(NativePath(path));
 }
 
 bool DeleteFileIfExists(const CStringWBase& path) {
   if (!FileExists(path)) {
     return true;
   }
-  return std::remove(NativePath(path).c_str()) == 0;
+  return sys::RemoveFileOrEmptyFolder(NativePath(path));
 }
 
 bool RenameFile(const CStringWBase& oldPath, const CStringWBase& newPath) {

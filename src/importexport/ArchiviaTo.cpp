@@ -258,7 +258,7 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
   const std::string temp = CreateTempFileBeside(target);
   auto out = temp.empty() ? nullptr : std::make_unique<TipoFile>(CStringW::FromStdUtf8(temp));
   if (out == nullptr || !out->Open(TipoFile::kModeWrite, false)) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+    if (!temp.empty()) sys::RemoveWrittenFile(temp);
     ReportSaveFailed(path);
     return false;
   }
@@ -272,7 +272,7 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
   // mode and owner stay with it (CreateTempFileBeside).
   if (done) done = ReplaceWithTempFile(temp, target);
   if (!done) {
-    ::unlink(temp.c_str());
+    sys::RemoveWrittenFile(temp);
     if (m_failureReported) return false;
     MsgMgr* messages = GetMsgMgr();
     const int error = m_converter ? m_converter->GetLastError() : 0;

@@ -10,6 +10,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TipoFile.h"
 #include "shell/StringIds.h"
+#include "platform/sys/FileWriteDoor.h"
 
 ConvertTabellaTo::ConvertTabellaTo(const ConvertTo_Parametri& options) : m_options(options) {}
 
@@ -73,7 +74,7 @@ std::unique_ptr<TipoFile> OpenSpillFile(const TipoFile& out) {
   if (path.empty()) return nullptr;
   auto spill = std::make_unique<TipoFile>(CStringW::FromStdUtf8(path));
   const bool opened = spill->Open(TipoFile::kModeWriteUpdate, false);
-  ::unlink(path.c_str());
+  sys::RemoveWrittenFile(path);
   return opened ? std::move(spill) : nullptr;
 }
 

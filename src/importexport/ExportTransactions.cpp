@@ -25,6 +25,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ bool ExportTransactionsText(ContBase& kind, const CStringW& fileName, bool utf8)
   // name stays (CreateTempFileBeside, ReplaceWithTempFile).
   if (done) done = ReplaceWithTempFile(temp, target);
   if (!done) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+    if (!temp.empty()) sys::RemoveWrittenFile(temp);
     ReportExportSaveFailed(path);
     return false;
   }

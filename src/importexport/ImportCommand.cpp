@@ -24,6 +24,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
 #include "shell/StringIds.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ CStringW MakeImportTempFile() {
 }
 
 void RemoveImportTempFile(const CStringW& path) {
-  if (path.HasText()) std::remove(path.ToStdUtf8().c_str());
+  if (path.HasText()) sys::RemoveFileOrEmptyFolder(path.ToStdUtf8());
 }
 
 // The message of a failed filter run: its own text for each cause, with the

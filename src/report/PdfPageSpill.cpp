@@ -18,6 +18,7 @@
 
 #include "foundation/FilePaths.h"
 #include "report/HpdfSupport_p.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace Report {
 
@@ -168,7 +169,7 @@ bool PdfPageSpill::Open(const std::string& besidePath) {
   if (path.empty()) return false;
   m_descriptor = descriptor;
   // The file has no name from here on: it goes with its descriptor.
-  ::unlink(path.c_str());
+  sys::RemoveWrittenFile(path);
   m_end = 0;
   return m_descriptor >= 0;
 }

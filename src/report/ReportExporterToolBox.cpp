@@ -28,6 +28,7 @@
 #include "report/WaitToolProgressListener.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace Report {
 
@@ -59,7 +60,7 @@ class PathBeforeWrite {
     std::error_code error;
     if (!std::filesystem::is_regular_file(m_path, error)) return;
     if (m_existed && std::filesystem::last_write_time(m_path, error) == m_time) return;
-    std::filesystem::remove(m_path, error);
+    sys::RemoveWrittenFile(m_path.string());
   }
 
  private:

@@ -179,7 +179,7 @@ bool ReportPfdOut::SaveToFile(const CStringW& path) {
     // What was written of the file is of no use; only a plain file is
     // removed (never a device or a pipe named as the target).
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(target, ignored)) std::filesystem::remove(target, ignored);
+    if (std::filesystem::is_regular_file(target, ignored)) sys::RemoveWrittenFile(file);
     DebugTrace("PDF file %s not written; removed", file.c_str());
   }
   return saved;

@@ -38,7 +38,7 @@ class TempBeside {
  public:
   explicit TempBeside(const std::filesystem::path& target) : m_target(target) {}
   ~TempBeside() {
-    if (!m_path.empty() && !m_renamed) ::unlink(m_path.c_str());
+    if (!m_path.empty() && !m_renamed) sys::RemoveWrittenFile(m_path);
   }
   TempBeside(const TempBeside&) = delete;
   TempBeside& operator=(const TempBeside&) = delete;

@@ -19,6 +19,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ProgramOptions.h"
 #include "shell/StringIds.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace {
 constexpr char16_t kDefaultSecureExt[] = u"bmp gif html jpg pdf txt";
@@ -177,7 +178,7 @@ bool ReplaceKeys(const std::string& root, const std::vector<StoreKey>& keys, int
   errno = 0;
   ok = ok && sys::WriteFileAtomically(target, text);
   if (!ok) cause = errno;
-  std::remove(scratchPath.c_str());
+  sys::RemoveWrittenFile(scratchPath);
   return ok;
 }
 

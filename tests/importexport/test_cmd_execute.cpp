@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -730,6 +731,64 @@ TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
   EXPECT_EQ(user.passwordBoxes, 0);
   EXPECT_EQ(GetUserDialogs(), &user);
   SetUserDialogs(previous);
+}
+
+// The user opens a protected book in the window and its password box is up
+// (a counted loop, as the dialog runs it). Another program's file_open of a
+// sound book then answers that the program is in use, naming the box, and
+// opens nothing inside the user's open; once the box is answered the user's
+// book is open and the same command opens the other book.
+class PasswordBoxWithPeer : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW& password) override {
+    sys::NestedLoopScope box(u"Password");
+    if (whileShown) whileShown();
+    password = CmdW("secret");
+    return true;
+  }
+  std::function<void()> whileShown;
+};
+
+TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpAnswersInUse) {
+  const std::string other = books.dir.File("other.ac2");
+  std::filesystem::copy_file(path, other);
+  Run("cmd=file_open cmd_file=" + path, true);
+  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()));
+  ASSERT_NE(file, nullptr);
+  file->GetProperties().SetPassword(CmdW("secret"));
+  ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+  books.app.Manager().CloseDocument(file, false);
+  ASSERT_EQ(books.app.Manager().GetCount(), 0);
+
+  const auto peer = [&](const std::string& text) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CmdW(text.c_str()));
+    executor.Execute(params);
+    return params;
+  };
+  PasswordBoxWithPeer user;
+  std::optional<CmdExecute_param> duringBox;
+  user.whileShown = [&] { duringBox = peer("cmd=file_open cmd_p1=noshow cmd_file=" + other); };
+  IUserDialogs* previous = SetUserDialogs(&user);
+  bool alreadyOpen = false;
+  QulCartella* opened = books.app.Manager().OpenFile(CmdW(path.c_str()), CStringW(), alreadyOpen, true);
+  SetUserDialogs(previous);
+
+  ASSERT_TRUE(duringBox.has_value());
+  EXPECT_EQ(duringBox->errorCode, 19);
+  EXPECT_EQ(CmdU8(duringBox->errorText), "019: COMMAND ERROR:The book is in use in the window: Password");
+  EXPECT_TRUE(duringBox->handled);
+  // The user's open went on; the other book was not opened inside it.
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(books.app.Manager().GetCount(), 1);
+  EXPECT_EQ(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
+  // With the box answered the same command opens the other book.
+  const CmdExecute_param after = peer("cmd=file_open cmd_p1=noshow cmd_file=" + other);
+  EXPECT_EQ(after.errorCode, 0);
+  EXPECT_EQ(books.app.Manager().GetCount(), 2);
+  EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
 }
 
 // Records what the command's whole-file export asked of its exporter.

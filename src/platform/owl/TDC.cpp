@@ -1,11 +1,13 @@
 // Device contexts over QPainter.
 #include "platform/owl/TDC.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QScreen>
 
 #include <cmath>
+#include <string>
 
 #include "platform/owl/GdiObjects_p.h"
 #include "platform/owl/SystemMetrics.h"
@@ -13,6 +15,7 @@
 #include "platform/owl/TPrinter.h"
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
+#include "platform/sys/FileWriteDoor.h"
 
 namespace OWL {
 
@@ -662,7 +665,11 @@ int TPrintDC::StartDoc(const CStringWBase& title) {
   if (impl->printer == nullptr || impl->painter != nullptr) return 0;
   impl->printer->setDocName(ToQString(title));
   impl->ownedPainter = std::make_unique<QPainter>();
-  if (!impl->ownedPainter->begin(impl->printer)) {
+  // Printing into a file: Qt's PDF engine opens the file the program named,
+  // through the write door.
+  const std::string output = QFile::encodeName(impl->printer->outputFileName()).toStdString();
+  const auto begin = [&] { return impl->ownedPainter->begin(impl->printer); };
+  if (!(output.empty() ? begin() : sys::OpenThroughLibrary(output, begin))) {
     impl->ownedPainter.reset();
     return 0;
   }

@@ -268,7 +268,7 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
   }
   d->job.reset();
   if (ok) ok = DeliverSpoolFile(*printer, spool, target, ToQString(printout.GetTitle()));
-  QFile::remove(spool);
+  sys::RemoveWrittenFile(QFile::encodeName(spool).toStdString());
   return ok;
 }
 
@@ -282,7 +282,7 @@ bool TPrinter::PrintDocument(const CStringW& title, const std::function<bool(con
   if (spool.isEmpty()) return false;
   bool ok = write(QFile::encodeName(spool).toStdString());
   if (ok) ok = DeliverSpoolFile(*printer, spool, target, ToQString(title));
-  QFile::remove(spool);
+  sys::RemoveWrittenFile(QFile::encodeName(spool).toStdString());
   return ok;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/sys/CommandSocket.h"
+#include "platform/sys/FileWriteDoor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -157,7 +158,7 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
 // The folder exists (made when missing), is a real folder of this user and
 // admits nobody else.
 bool MakeSafeFolder(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!MakeFolder(folder, 0700) && errno != EEXIST) return false;
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
@@ -269,7 +270,7 @@ CommandServer::StartStatus CommandServer::Start(const std::string& folder, const
     const bool live = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(probe);
     if (live) return StartStatus::kAnotherInstance;
-    ::unlink(socketPath.c_str());
+    RemoveWrittenFile(socketPath);
   }
 
   auto runtime = std::make_unique<Runtime>();
@@ -286,7 +287,7 @@ CommandServer::StartStatus CommandServer::Start(const std::string& folder, const
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
     ::close(runtime->listenFd);
-    ::unlink(socketPath.c_str());
+    RemoveWrittenFile(socketPath);
     return StartStatus::kFailed;
   }
   runtime->wakeRead = pipeFds[0];
@@ -317,7 +318,7 @@ void CommandServer::Stop() {
     ::close(m_state->wakeWrite);
     m_state->wakeWrite = -1;
   }
-  ::unlink(runtime->socketPath.c_str());
+  RemoveWrittenFile(runtime->socketPath);
   m_refused = runtime->refused;
   m_timedOut = runtime->timedOut;
   m_turns = runtime->turns;

@@ -16,6 +16,18 @@ namespace sys {
 
 namespace {
 
+// How deep the calling thread is inside the door's functions (InsideWriteDoor).
+thread_local int tInsideDoor = 0;
+
+// Held by each function of the door that opens, creates, renames or removes.
+class DoorScope {
+ public:
+  DoorScope() { ++tInsideDoor; }
+  ~DoorScope() { --tInsideDoor; }
+  DoorScope(const DoorScope&) = delete;
+  DoorScope& operator=(const DoorScope&) = delete;
+};
+
 class NoOpenBooks : public IOpenBooks {
  public:
   bool IsOpenBook(const FileIdentity&) override { return false; }
@@ -271,6 +283,7 @@ WriteRefusal CheckChosenName(const std::string& path, const FileIdentity& notThi
 
 bool PutInPlaceAtChosenName(const std::string& from, const std::string& to, WriteRefusal* refusal,
                             const FileIdentity& notThis) {
+  const DoorScope scope;
   if (refusal != nullptr) *refusal = WriteRefusal::kNone;
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
@@ -287,6 +300,7 @@ bool PutInPlaceAtChosenName(const std::string& from, const std::string& to, Writ
 
 int OpenForWriting(const std::string& path, WriteOpen how, mode_t mode, WriteRefusal* refusal,
                    const FileIdentity& ownBook) {
+  const DoorScope scope;
   if (refusal != nullptr) *refusal = WriteRefusal::kNone;
   if (path.empty()) {
     errno = ENOENT;
@@ -333,10 +347,12 @@ int OpenForWriting(const std::string& path, WriteOpen how, mode_t mode, WriteRef
 }
 
 int CreateUniqueFile(std::string& pattern, int suffixLength) {
+  const DoorScope scope;
   return ::mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
 }
 
 bool PutInPlace(const std::string& from, const std::string& to, WriteRefusal* refusal, const FileIdentity& ownBook) {
+  const DoorScope scope;
   if (refusal != nullptr) *refusal = WriteRefusal::kNone;
   std::string file;
   const WriteRefusal checked = CheckWriteTarget(to, ownBook, &file);
@@ -349,6 +365,7 @@ bool PutInPlace(const std::string& from, const std::string& to, WriteRefusal* re
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+  const DoorScope scope;
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the no-replace flag.
@@ -361,6 +378,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 bool LinkNewName(const std::string& existing, const std::string& newName) {
+  const DoorScope scope;
   return ::link(existing.c_str(), newName.c_str()) == 0;
 }
 
@@ -371,6 +389,7 @@ bool IsStreamTarget(const std::string& path) {
 }
 
 bool WriteToStream(const std::string& path, const std::string& bytes) {
+  const DoorScope scope;
   // Without waiting for a reader of a pipe, and never as the controlling
   // terminal.
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -395,8 +414,37 @@ bool WriteToStream(const std::string& path, const std::string& bytes) {
 }
 
 int OpenDiscardSink() {
+  const DoorScope scope;
   return ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
+
+bool RemoveWrittenFile(const std::string& path) {
+  const DoorScope scope;
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool RemoveFileOrEmptyFolder(const std::string& path) {
+  const DoorScope scope;
+  return ::remove(path.c_str()) == 0;
+}
+
+bool MakeFolder(const std::string& path, mode_t mode) {
+  const DoorScope scope;
+  return ::mkdir(path.c_str(), mode) == 0;
+}
+
+bool OpenThroughLibrary(const std::string& path, const std::function<bool()>& open, WriteRefusal* refusal) {
+  if (refusal != nullptr) *refusal = WriteRefusal::kNone;
+  const WriteRefusal checked = CheckWriteTarget(path);
+  if (checked != WriteRefusal::kNone) {
+    Refuse(checked, refusal);
+    return false;
+  }
+  const DoorScope scope;
+  return open();
+}
+
+bool InsideWriteDoor() { return tInsideDoor > 0; }
 
 }  // namespace sys
 

@@ -39,6 +39,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 struct stat;
@@ -189,5 +190,33 @@ bool IsStreamTarget(const std::string& path);
 // A descriptor that discards what is written (the null device), for the
 // output of a started program; -1 with errno.
 int OpenDiscardSink();
+
+// Removes a file at the name (a temporary file, a spill, a spool, a socket's
+// name, a file whose write failed, a file the user asked to delete): a link
+// is removed as a link, never the file it names; never a folder. False with
+// errno.
+bool RemoveWrittenFile(const std::string& path);
+
+// As RemoveWrittenFile, and an empty folder at the name too, as remove(3)
+// does (a filter program that left a folder where its output was to go).
+bool RemoveFileOrEmptyFolder(const std::string& path);
+
+// Makes a new folder with the permissions (before the umask). False with
+// errno (EEXIST when the name is taken, by a folder or anything else).
+bool MakeFolder(const std::string& path, mode_t mode);
+
+// A library's opening of a file the program named (Qt's PDF printer opening
+// its output file): the name is checked as OpenForWriting checks it, and the
+// library's opening (open, which answers whether it opened) runs inside the
+// door's scope. False with errno and refusal when the name is refused, else
+// what open answered.
+bool OpenThroughLibrary(const std::string& path, const std::function<bool()>& open,
+                        WriteRefusal* refusal = nullptr);
+
+// True while a function of this file makes its system calls on the calling
+// thread. In the test build every write of the system made outside that scope
+// stops the program (tests/common/WriteCheck.cpp): a writer that goes around
+// the door fails the test that runs it.
+bool InsideWriteDoor();
 
 }  // namespace sys

@@ -534,7 +534,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   if (ok) ok = PutInPlace(temp, path);
   if (!ok) {
     const int cause = errno;  // the caller says why
-    ::unlink(temp.c_str());
+    sys::RemoveWrittenFile(temp);
     errno = cause;
     return false;
   }

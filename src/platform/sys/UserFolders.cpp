@@ -1,4 +1,5 @@
 #include "platform/sys/UserFolders.h"
+#include "platform/sys/FileWriteDoor.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -118,7 +119,7 @@ bool CreateFolderPath(const std::string& path, unsigned mode) {
     pos = path.find('/', pos + 1);
     std::string part = path.substr(0, pos);
     if (part.empty() || part == "/") continue;
-    if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+    if (!MakeFolder(part, static_cast<mode_t>(mode)) && errno != EEXIST) return false;
   }
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

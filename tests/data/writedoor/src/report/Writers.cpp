@@ -24,3 +24,13 @@ void Writers(const char* path, const char* other) {
   rename(1);
   ::link(path, other);
 }
+
+// Removing and making folders around the door; std::remove of three
+// arguments is the algorithm and no call.
+void Removers(const char* path, std::vector<int>& values) {
+  ::unlink(path);
+  std::remove(path);
+  values.erase(std::remove(values.begin(), values.end(), 0), values.end());
+  std::filesystem::remove_all(path);
+  mkdir(path, 0700);
+}
