@@ -458,6 +458,7 @@ TEST_F(FirstHourWindow, TheReadmesFirstHourDoneInTheWindowMakesTheBalanceSheetTh
   EXPECT_EQ(file->GetType(), TipoCartella(100, 100, 100));
   auto* book = dynamic_cast<ContDoppia*>(file->GetAction());
   ASSERT_NE(book, nullptr);
+  EXPECT_EQ(U(book->GetBaseData().csAddressCompany), company);
   EXPECT_EQ(U(file->GetProperties().Intestazione1), header);
   EXPECT_EQ(U(book->GetBaseData().DataInizio), "20260101");
   EXPECT_EQ(U(book->GetBaseData().DataFine), "20261231");
