@@ -44,6 +44,23 @@ void FillFrom(const BDTabDati* table, const CStringWBase& typed, int key, int de
   builder.CopyTo(list);
 }
 
+// The groups a row's Gr may name: every group but the row's own, which a
+// group cannot total into (completing the Gr "1" of group row "10" to "10"
+// would make the row its own total).
+void FillGroupsOtherThanRows(const BDTabDati* table, int32_t row, const CStringWBase& typed, int key,
+                             int description, ListaContCampo& list) {
+  if (table == nullptr) return;
+  const int32_t first = list.GetCount();
+  FillFrom(table, typed, key, description, list);
+  const Riga* own = row >= 0 ? table->GetRows().GetAt(row) : nullptr;
+  if (own == nullptr) return;
+  const std::u16string_view group = own->GetFieldView(key);
+  if (group.empty()) return;
+  for (int32_t i = list.GetCount() - 1; i >= first; --i) {
+    if (list.GetAt(i)->GetFieldView(ListaCodiciSmartFill::kItemInserted) == group) list.Delete(i);
+  }
+}
+
 bool IsAllDigits(const CStringWBase& text) {
   if (text.IsEmpty() || text.GetLength() > 18) return false;
   for (uint32_t i = 0; i < text.GetLength(); ++i) {
@@ -94,7 +111,7 @@ void ContBase::FillColumnSmartList(int tableId, int row, int column, const CStri
   BDTabDati* vatCodes = GetVatCodes();
   if (tableId == acc::table::kAccounts) {
     if (column == acc::account::kGr) {
-      FillFrom(GetAccounts(), text, acc::account::kGroup, acc::account::kDescription, list);
+      FillGroupsOtherThanRows(GetAccounts(), row, text, acc::account::kGroup, acc::account::kDescription, list);
     } else if (column == acc::account::kVatCode) {
       FillFrom(vatCodes, text, acc::vatcode::kVatCode, acc::vatcode::kDescription, list);
     }
@@ -116,7 +133,7 @@ void ContBase::FillColumnSmartList(int tableId, int row, int column, const CStri
     if (tableId == acc::table::kVatCodes && column == acc::vatcode::kVatAccount) {
       FillAccountSmartList(text, 0, true, true, list);
     } else if (tableId == acc::table::kVatCodes && column == acc::vatcode::kGr) {
-      FillFrom(vatCodes, text, acc::vatcode::kGroup, acc::vatcode::kDescription, list);
+      FillGroupsOtherThanRows(vatCodes, row, text, acc::vatcode::kGroup, acc::vatcode::kDescription, list);
     } else if (tableId == acc::table::kExchangeRates && column == acc::rate::kDate) {
       FillDateSmartList(GetExchangeRates(), GetBaseData(), row, column, text, list);
     }

@@ -13,6 +13,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
+#include "foundation/PlainDigits.h"
 
 namespace {
 
@@ -108,30 +109,16 @@ void FormatUnits(Units units, int decimals, CStringW& output) {
     return;
   }
   char16_t buffer[64];
-  int end = 64;
-  int position = end;
+  char16_t* const end = buffer + 64;
   const bool negative = units < 0;
   const Units magnitude = negative ? -units : units;
-  // Digits from the right; 64-bit steps where the value fits (most sums),
-  // the 128-bit division is a call.
-  auto write = [&](auto value) {
-    for (int i = 0; i < decimals; ++i) {
-      buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
-      value /= 10;
-    }
-    if (decimals > 0) buffer[--position] = u'.';
-    do {
-      buffer[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
-      value /= 10;
-    } while (value != 0);
-  };
-  if (magnitude <= static_cast<Units>(UINT64_MAX)) {
-    write(static_cast<uint64_t>(magnitude));
-  } else {
-    write(magnitude);
-  }
-  if (negative) buffer[--position] = u'-';
-  output.AssignChars(buffer + position, static_cast<uint32_t>(end - position));
+  // 64-bit steps where the value fits (most sums), the 128-bit division is a
+  // call.
+  char16_t* begin = magnitude <= static_cast<Units>(UINT64_MAX)
+                        ? WritePlainDigits(static_cast<uint64_t>(magnitude), decimals, end)
+                        : WritePlainDigits(magnitude, decimals, end);
+  if (negative) *--begin = u'-';
+  output.AssignChars(begin, static_cast<uint32_t>(end - begin));
 }
 
 }  // namespace

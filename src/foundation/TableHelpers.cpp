@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/Decimal.h"
+#include "foundation/PlainDigits.h"
 #include "foundation/RigaList.h"
 #include "foundation/Progress.h"
 
@@ -103,19 +104,9 @@ CStringW FormatAmountUnits(int64_t units, int decimals, int rounding) {
     // large report formats hundreds of thousands of them).
     if (units == 0) return text;
     char16_t digits[32];
-    int position = 32;
-    uint64_t value = magnitude;
-    for (int i = 0; i < decimals; ++i) {
-      digits[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
-      value /= 10;
-    }
-    if (decimals > 0) digits[--position] = u'.';
-    do {
-      digits[--position] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
-      value /= 10;
-    } while (value != 0);
-    if (units < 0) digits[--position] = u'-';
-    text.AssignChars(digits + position, static_cast<uint32_t>(32 - position));
+    char16_t* begin = WritePlainDigits(magnitude, decimals, digits + 32);
+    if (units < 0) *--begin = u'-';
+    text.AssignChars(begin, static_cast<uint32_t>(digits + 32 - begin));
     return text;
   }
   char buffer[48];

@@ -192,6 +192,17 @@ bool ListaPreferiti::SaveToDocument(QulCartella* document, const CStringW& key) 
   return true;
 }
 
+void ListaPreferiti::StoreAfterPass(QulCartella* document, const CStringW& key, const CStringW& startText,
+                                    int undoNameId, bool& stored) {
+  if (!stored && ToXmlText() == startText) return;
+  if (!stored) {
+    SaveToDocumentUndoable(document, key, undoNameId);
+  } else {
+    SaveToDocument(document, key);
+  }
+  stored = true;
+}
+
 bool ListaPreferiti::SaveToDocumentUndoable(QulCartella* document, const CStringW& key,
                                             int undoNameId) {
   if (!document) return false;

@@ -72,6 +72,14 @@ class ListaPreferiti {
   bool SaveToDocument(QulCartella* document, const CStringW& key);
   // The same as an undoable step named by the string id.
   bool SaveToDocumentUndoable(QulCartella* document, const CStringW& key, int undoNameId);
+  // A sheet's options after one of its passes: not stored while they are
+  // still the text the sheet started from (the book stays unmodified,
+  // nothing to undo); the first pass that changes them stores them as an
+  // undoable step named by the string id, and from then on every pass stores
+  // what it shows (also the start's options again). `stored` carries that
+  // between the passes.
+  void StoreAfterPass(QulCartella* document, const CStringW& key, const CStringW& startText, int undoNameId,
+                      bool& stored);
   // The stored text of one document copied to another unchanged.
   static void CopyToDocument(const QulCartella* source, QulCartella* target, const CStringW& key);
   // The stored text of the document; empty when none.

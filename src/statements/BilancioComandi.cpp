@@ -219,17 +219,8 @@ void CmdEnhancedBalanceSheet(ContDoppia& kind, IBilancioSheets& sheets, bool& ag
       break;
     }
     favourites.SaveLastUsed(options);
-    // Options left as the sheet showed them are not stored (the book stays
-    // unmodified, nothing to undo), as by groups; once stored, a later pass
-    // stores what it shows, also the options of the start again.
-    if (stored || !(favourites.ToXmlText() == oldText)) {
-      if (!stored) {
-        favourites.SaveToDocumentUndoable(file, CStringW(kFavouritesByClass), kUndoChangeParameters);
-      } else {
-        favourites.SaveToDocument(file, CStringW(kFavouritesByClass));
-      }
-      stored = true;
-    }
+    // Options left as the sheet showed them are not stored (as by groups).
+    favourites.StoreAfterPass(file, CStringW(kFavouritesByClass), oldText, kUndoChangeParameters, stored);
     sheets.ClampMargins(options, IsLandscape(options));
     ReportBilancio builder(&kind, &options);
     Report::DocumentNode document;

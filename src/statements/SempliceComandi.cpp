@@ -69,17 +69,8 @@ void CmdEnhancedStatement(ContCassa& kind, ISempliceSheets& sheets) {
     }
     if (!result.ok) return;
     favourites.SaveLastUsed(options);
-    // Options left as the sheet showed them are not stored (the book stays
-    // unmodified, nothing to undo); once stored, a later pass stores what
-    // it shows, also the options of the start again.
-    if (stored || !(favourites.ToXmlText() == oldText)) {
-      if (!stored) {
-        favourites.SaveToDocumentUndoable(file, CStringW(kFavourites), kUndoChangeParameters);
-      } else {
-        favourites.SaveToDocument(file, CStringW(kFavourites));
-      }
-      stored = true;
-    }
+    // Options left as the sheet showed them are not stored (as by groups).
+    favourites.StoreAfterPass(file, CStringW(kFavourites), oldText, kUndoChangeParameters, stored);
     sheets.ClampMargins(options, options.style.orientation.View() == u"landscape");
     ReportSempliceCassa builder(&kind, &options);
     Report::DocumentNode document;

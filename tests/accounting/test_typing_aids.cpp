@@ -219,6 +219,25 @@ TEST_F(TypingTest, ColumnsThatOfferCompletion) {
   }
 }
 
+// The Gr of a group row is completed among the other groups: the Gr "1" of
+// the group row "10", typed before group "1" exists, is not completed to
+// "10" (a group that totals into itself, "Group and Gr cannot be the same").
+// An account row is offered every group, and so is a new row.
+TEST_F(TypingTest, AGroupRowsGrIsNotCompletedToItsOwnGroup) {
+  RigaList& accounts = kind->GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  accounts.AppendRow(MakeRow({{acc::account::kAccount, "1000"}, {acc::account::kDescription, "Cash"}}), true);
+  accounts.AppendRow(MakeRow({{acc::account::kGroup, "10"}, {acc::account::kDescription, "Current assets"}}),
+                     true);
+  accounts.AppendRow(MakeRow({{acc::account::kGroup, "100"}, {acc::account::kDescription, "Liquid"}}), true);
+  EXPECT_EQ(List(acc::table::kAccounts, acc::account::kGr, "1", 1),
+            (std::vector<std::string>{"100|100\tLiquid"}));
+  EXPECT_EQ(List(acc::table::kAccounts, acc::account::kGr, "1", 0),
+            (std::vector<std::string>{"10|10\tCurrent assets", "100|100\tLiquid"}));
+  EXPECT_EQ(List(acc::table::kAccounts, acc::account::kGr, "1", 3),
+            (std::vector<std::string>{"10|10\tCurrent assets", "100|100\tLiquid"}));
+}
+
 class SmartListTest : public TypingTest {
  protected:
   void SetUp() override {

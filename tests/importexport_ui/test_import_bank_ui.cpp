@@ -152,15 +152,15 @@ TEST_F(BankImportUiTest, ReceiptTextAndStatementFromTheMenuWithOneUndoStep) {
     });
     script.Start();
     window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
-    // The statement's rows post the bank's side only: the book says that it
-    // does not balance until the other accounts are typed.
-    std::vector<std::string> shown = {"Import to accounting", "Import transactions"};
-    if (std::string(c.fileName) == "statement.sta") {
-      shown.push_back(
-          "unexpected Message: [Transactions] The book does not balance: its rows give a debit/credit difference of "
-          "80.50");
-    }
+    // The statement's rows post the bank's side only: the messages window
+    // says that the book does not balance until the other accounts are
+    // typed, without a box over the import the user just made.
+    const std::vector<std::string> shown = {"Import to accounting", "Import transactions"};
     EXPECT_EQ(script.shown, shown);
+    const std::string said = Utf8(GetMsgMgr()->GetAllText());
+    const bool namesDifference =
+        said.find("The book does not balance: its rows give a debit/credit difference of 80.50") != std::string::npos;
+    EXPECT_EQ(namesDifference, std::string(c.fileName) == "statement.sta") << said;
     EXPECT_EQ(rowCount, "2");
     EXPECT_TRUE(accountListed);
     EXPECT_EQ(BankImportRows(*kind->GetTransactions(), before), c.rows);

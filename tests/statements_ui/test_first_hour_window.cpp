@@ -490,9 +490,10 @@ TEST_F(FirstHourWindow, TheReadmesFirstHourDoneInTheWindowMakesTheBalanceSheetTh
     }
   }
 
-  // The Gr of the group rows 10 and 20 was completed to the row's own group
-  // and kept as typed with Delete, as typing.md says.
-  EXPECT_GE(completionsDeleted, 2);
+  // A group row's Gr is never completed to the row's own group; the Gr 2 of
+  // the group row 28 is completed to 20, a group typed above, and kept as
+  // typed with Delete, as typing.md says.
+  EXPECT_EQ(completionsDeleted, 1);
 
   // 3. Three transactions: the first three rows of the guide's example file.
   const auto examples = TabText(Docs("docs/guide/examples/transactions.txt"));

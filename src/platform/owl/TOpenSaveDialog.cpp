@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <memory>
+
 #include "platform/owl/TWindow.h"
 #include "platform/owl/TWindow_p.h"
 #include "platform/owl/QtBridge_p.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/MessageBoxIds.h"
 
 namespace OWL {
@@ -42,7 +45,14 @@ TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const CStringW& t
 
 int TOpenSaveDialog::Execute() {
   QWidget* owner = m_parent != nullptr ? static_cast<QWidget*>(m_parent->GetHandle()) : nullptr;
-  QFileDialog dialog(owner);
+  // Qt's file dialog writes its own settings file when it is destroyed (its
+  // last folder and view, in QtProject.conf): a file the program never names,
+  // let through the write door as the library's own.
+  struct EndOfDialog {
+    std::unique_ptr<QFileDialog> dialog;
+    ~EndOfDialog() { sys::LetLibraryKeepItsOwnSettings([this] { dialog.reset(); }); }
+  } end{std::make_unique<QFileDialog>(owner)};
+  QFileDialog& dialog = *end.dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   if (m_title.HasText()) dialog.setWindowTitle(ToQString(m_title));

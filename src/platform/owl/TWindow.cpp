@@ -2,6 +2,7 @@
 #include "platform/owl/TWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -319,7 +320,13 @@ TWindow* TWindowPrivate::OwnerInWindowOf(const QWidget* widget) {
     if (value.isValid()) {
       if (void* owner = value.value<void*>()) return static_cast<TWindow*>(owner);
     }
-    if (w->isWindow()) break;
+    // A dialog Qt made (the print dialog, a file dialog, a message box) is
+    // none of ours: its keys are its own. Other windows (ours, also one
+    // closing whose link is cut, a cell's editor or list over the grid)
+    // belong to the window below them.
+    if (w->isWindow() && qobject_cast<const QDialog*>(w) != nullptr && dynamic_cast<const OwnerLink*>(w) == nullptr) {
+      break;
+    }
   }
   return nullptr;
 }

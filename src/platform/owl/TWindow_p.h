@@ -126,8 +126,8 @@ class TWindowPrivate {
   void PaintInvalid();
   // The window that owns a widget (the widget or one of its parents); null when none.
   static TWindow* OwnerOf(const QWidget* widget);
-  // The same, looking no further than the widget's own window (a window
-  // Qt made over one of ours has none).
+  // The same, looking no further than a dialog Qt made over one of ours
+  // (which has none).
   static TWindow* OwnerInWindowOf(const QWidget* widget);
   static TWindowPrivate* Of(const TWindow* window);
 

@@ -444,6 +444,11 @@ bool OpenThroughLibrary(const std::string& path, const std::function<bool()>& op
   return open();
 }
 
+void LetLibraryKeepItsOwnSettings(const std::function<void()>& work) {
+  const DoorScope scope;
+  work();
+}
+
 bool InsideWriteDoor() { return tInsideDoor > 0; }
 
 }  // namespace sys

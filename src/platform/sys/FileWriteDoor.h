@@ -213,6 +213,12 @@ bool MakeFolder(const std::string& path, mode_t mode);
 bool OpenThroughLibrary(const std::string& path, const std::function<bool()>& open,
                         WriteRefusal* refusal = nullptr);
 
+// Work after which a library writes its own settings file, one the program
+// never names (Qt's file dialog keeps its last folder and view in
+// QtProject.conf of the configuration folder when it is destroyed): the work
+// runs inside the door's scope.
+void LetLibraryKeepItsOwnSettings(const std::function<void()>& work);
+
 // True while a function of this file makes its system calls on the calling
 // thread. In the test build every write of the system made outside that scope
 // stops the program (tests/common/WriteCheck.cpp): a writer that goes around
