@@ -576,8 +576,12 @@ class MoneyPathsWindow : public ::testing::Test {
   DataViewMaker m_previousViews = nullptr;
 };
 
-TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
-  for (const BookKind& kind : kKinds) {
+// One process a kind of book, so that each stays short on a small machine.
+class MoneyPathsWindowKind : public MoneyPathsWindow, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(MoneyPathsWindowKind, EveryWindowPathKeepsTheBook) {
+  {
+    const BookKind& kind = kKinds[GetParam()];
     SCOPED_TRACE(kind.name);
     const std::string tag = std::to_string(kind.type.group) + "_" + std::to_string(kind.type.kind);
     const std::string path = Generate(kind, 7u + kind.type.kind + kind.type.group, "book" + tag + ".ac2", 12);
@@ -745,8 +749,10 @@ TEST_F(MoneyPathsWindow, EveryWindowPathKeepsTheBooksOfEveryKind) {
     m_install.reset();
     app.reset();
   }
-  // Every path ran and each was checked.
-  EXPECT_GT(verified, 150);
+  // Every path of this kind ran and each was checked.
+  EXPECT_GT(verified, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, MoneyPathsWindowKind, ::testing::Range<size_t>(0, std::size(kKinds)));
 
 }  // namespace
