@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GuideText.h"
 #include "../common/RecheckDifferences.h"
 #include "../common/TempFolder.h"
 #include "../doubleentry/test_doubleentry_support.h"
@@ -26,32 +27,13 @@
 
 namespace {
 
+using guidetext::Lines;
+using guidetext::Split;
+using guidetext::Trim;
+
 using namespace apptest;
 
 std::string Docs(const std::string& name) { return std::string(QUILLO_DOCS_DIR) + "/" + name; }
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.push_back(std::string());
-  return parts;
-}
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
 
 // The cells of the markdown table whose header line is the one given, row
 // by row (the header and the line under it left out).
@@ -93,17 +75,7 @@ std::vector<std::string> CodeBlocks(const std::string& page) {
 
 // The rows of a TAB-separated text with a header line, each as {header: value}.
 std::vector<std::map<std::string, std::string>> TabText(const std::string& path) {
-  std::vector<std::map<std::string, std::string>> rows;
-  const std::vector<std::string> lines = Lines(ReadProgramFile(path));
-  if (lines.empty()) return rows;
-  const std::vector<std::string> header = Split(lines[0], '\t');
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> cells = Split(lines[i], '\t');
-    std::map<std::string, std::string> row;
-    for (size_t j = 0; j < header.size(); ++j) row[header[j]] = j < cells.size() ? cells[j] : std::string();
-    rows.push_back(row);
-  }
-  return rows;
+  return guidetext::TabRows(ReadProgramFile(path));
 }
 
 const int kChartColumns[] = {dbl::account::kGroup, dbl::account::kAccount, dbl::account::kDescription,

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/GuideText.h"
 #include "../report/test_pdf_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
@@ -74,6 +75,10 @@
 
 namespace {
 
+using guidetext::Lines;
+using guidetext::Split;
+using guidetext::Trim;
+
 std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
 CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
 std::string Docs(const std::string& name) { return std::string(QUILLO_SOURCE_DIR) + "/" + name; }
@@ -101,29 +106,6 @@ bool Names(const std::string& shown, const std::string& named) {
   return shown == named || shown == named + "..." || shown == named + " ...";
 }
 
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.push_back(std::string());
-  return parts;
-}
-
 // The rows of the markdown table under the header line given, as
 // {header: cell}.
 std::vector<std::map<std::string, std::string>> MarkdownTable(const std::string& page, const std::string& header) {
@@ -148,17 +130,7 @@ std::vector<std::map<std::string, std::string>> MarkdownTable(const std::string&
 
 // The rows of a TAB-separated text with a header line, as {header: cell}.
 std::vector<std::map<std::string, std::string>> TabText(const std::string& path) {
-  std::vector<std::map<std::string, std::string>> rows;
-  const std::vector<std::string> lines = Lines(ReadText(path));
-  if (lines.empty()) return rows;
-  const std::vector<std::string> header = Split(lines[0], '\t');
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> cells = Split(lines[i], '\t');
-    std::map<std::string, std::string> row;
-    for (size_t j = 0; j < header.size(); ++j) row[header[j]] = j < cells.size() ? cells[j] : std::string();
-    rows.push_back(row);
-  }
-  return rows;
+  return guidetext::TabRows(ReadText(path));
 }
 
 // An amount or a date as the user's locale shows it.
