@@ -188,6 +188,10 @@ bool QtProjectSettings(const char* call, const char* path) {
 // with its reason.
 bool KnownOutsideWriter(const char* call, const char* path) {
   if (path == nullptr) return false;
+  // /dev/null takes writes and keeps nothing: D-Bus opens it for reading and
+  // writing to make sure the standard descriptors exist (on a real display,
+  // Qt's D-Bus thread at start-up).
+  if (strcmp(call, "open") == 0 && strcmp(path, "/dev/null") == 0) return true;
   // Qt's runtime folder: without a usable XDG_RUNTIME_DIR, Qt's start
   // (QStandardPaths::writableLocation(RuntimeLocation), asked by the
   // platform plug-in inside QApplication's constructor) makes
