@@ -60,22 +60,25 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
   messages->showDialog = false;
   const RigaList& rows = transactions->GetRows();
   std::set<std::u16string> named;
+  MoneyInvariant::SaidTexts said;
   for (const MoneyInvariant::Finding& finding : check.Findings()) {
     if (finding.kind == MoneyInvariant::Kind::kOpening) continue;
     if (finding.row >= 0) {
       const Riga* row = rows.GetAt(finding.row);
       if (row == nullptr) continue;
       if (finding.marked) continue;
-      if (!MoneyInvariant::AlreadySaid(finding.text)) {
+      if (!said.Says(finding.text.View())) {
         messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
+        said.Add(finding.text.View());
       }
       transactions->SetRowMessageLevel(finding.row, TipoRigaBase::kLevelError);
       continue;
     }
     named.emplace(finding.text.View());
     if (m_namedBookFindings.count(std::u16string(finding.text.View())) != 0) continue;
-    if (MoneyInvariant::AlreadySaid(finding.text)) continue;
+    if (said.Says(finding.text.View())) continue;
     messages->AddMsgText(transactions, CStringW(), finding.text, -1, 0);
+    said.Add(finding.text.View());
   }
   messages->showDialog = dialog;
   m_namedBookFindings = std::move(named);

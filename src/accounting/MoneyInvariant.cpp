@@ -585,39 +585,32 @@ bool Carries(std::u16string_view message, std::u16string_view text) {
   return false;
 }
 
-// Every text the messages carry in the sense of Carries, in one set: each
-// part of a message that begins at its start or after ": " or ". " and
-// ends at its end or before " (". Naming many findings asks it once each
-// instead of reading every message for every finding (a recheck of a large
-// book in error names thousands).
-class SaidTexts {
- public:
-  SaidTexts() {
-    MsgMgr* messages = GetMsgMgr();
-    for (size_t n = 0; n < messages->GetCount(); ++n) Add(messages->GetMessage(n)->GetText().View());
-  }
-  void Add(std::u16string_view message) {
-    std::vector<size_t> starts{0};
-    for (size_t at = 2; at < message.size(); ++at) {
-      if (message[at - 1] == u' ' && (message[at - 2] == u':' || message[at - 2] == u'.')) starts.push_back(at);
-    }
-    std::vector<size_t> ends{message.size()};
-    for (size_t at = message.find(u" ("); at != std::u16string_view::npos; at = message.find(u" (", at + 1)) {
-      ends.push_back(at);
-    }
-    for (size_t start : starts) {
-      for (size_t end : ends) {
-        if (end > start) m_texts.emplace(message.substr(start, end - start));
-      }
-    }
-  }
-  bool Says(std::u16string_view text) const { return !text.empty() && m_texts.count(std::u16string(text)) != 0; }
-
- private:
-  std::unordered_set<std::u16string> m_texts;
-};
-
 }  // namespace
+
+MoneyInvariant::SaidTexts::SaidTexts() {
+  MsgMgr* messages = GetMsgMgr();
+  for (size_t n = 0; n < messages->GetCount(); ++n) Add(messages->GetMessage(n)->GetText().View());
+}
+
+void MoneyInvariant::SaidTexts::Add(std::u16string_view message) {
+  std::vector<size_t> starts{0};
+  for (size_t at = 2; at < message.size(); ++at) {
+    if (message[at - 1] == u' ' && (message[at - 2] == u':' || message[at - 2] == u'.')) starts.push_back(at);
+  }
+  std::vector<size_t> ends{message.size()};
+  for (size_t at = message.find(u" ("); at != std::u16string_view::npos; at = message.find(u" (", at + 1)) {
+    ends.push_back(at);
+  }
+  for (size_t start : starts) {
+    for (size_t end : ends) {
+      if (end > start) m_texts.emplace(message.substr(start, end - start));
+    }
+  }
+}
+
+bool MoneyInvariant::SaidTexts::Says(std::u16string_view text) const {
+  return !text.empty() && m_texts.count(std::u16string(text)) != 0;
+}
 
 bool MoneyInvariant::AlreadySaid(const CStringW& text) {
   MsgMgr* messages = GetMsgMgr();

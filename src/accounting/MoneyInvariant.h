@@ -46,6 +46,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -132,6 +134,20 @@ class MoneyInvariant {
   // Whether a message of the message manager says the text: is it, or
   // carries it after ": " or ". " (at its end, or before " (").
   static bool AlreadySaid(const CStringW& text);
+  // Every text the messages carry in AlreadySaid's sense, in one set: each
+  // part of a message that begins at its start or after ": " or ". " and
+  // ends at its end or before " (". Naming many findings asks it once each
+  // instead of reading every message for every finding (a recheck of a
+  // large book in error names thousands).
+  class SaidTexts {
+   public:
+    SaidTexts();  // the messages of the message manager now
+    void Add(std::u16string_view message);
+    bool Says(std::u16string_view text) const;
+
+   private:
+    std::unordered_set<std::u16string> m_texts;
+  };
   // Takes out the messages that are the text, for one that carries it.
   static void Unsay(const CStringW& text);
 
