@@ -214,6 +214,9 @@ bool KnownOutsideWriter(const char* call, const char* path) {
   // FcFontList and its kin, which the program's font lookups and Qt call);
   // the program never names these files and cannot open them for it.
   if (InCacheFolder(path, "fontconfig")) return true;
+  // Run as root (a bare system's CI), fontconfig refreshes the system-wide
+  // cache of a font folder whose cache is missing or older than the folder.
+  if (StartsWith(path, "/var/cache/fontconfig/")) return true;
   if (QtProjectSettings(call, path)) return true;
   return false;
 }
