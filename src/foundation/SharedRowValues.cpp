@@ -56,9 +56,6 @@ constexpr char16_t kReference = 0x8000;
 // The values before an entry that its value is looked for at the end of.
 constexpr int kReferableValues = 16;
 
-// The compact units made by the last MakeOwn of this thread.
-thread_local std::u16string t_compact;
-
 }  // namespace
 
 SharedRowValues::FieldKeys::FieldKeys(const int* keys, int count) : m_plan(keys, count) {
@@ -129,51 +126,68 @@ void SharedRowValues::FreeOwn() noexcept {
 
 bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
   made = nullptr;
-  std::u16string& compact = t_compact;
-  compact.clear();
-  // The plain values kept so far: where they stand among the compact units.
-  uint32_t starts[kReferableValues];
+  const auto size = static_cast<uint32_t>(units.size());
+  if (size == 0) return true;
+  // The compact units are no more than those given, but one more unit of
+  // length each long entry has: on the stack for a row's few entries.
+  constexpr uint32_t kOnStack = 512;
+  char16_t onStack[kOnStack];
+  std::u16string onHeap;
+  char16_t* compact = onStack;
+  const uint32_t room = size + size / kLongEntry + 1;
+  if (room > kOnStack) {
+    onHeap.resize(room);
+    compact = onHeap.data();
+  }
+  uint32_t written = 0;
+  // The plain values kept so far: where they end among the compact units.
+  uint32_t ends[kReferableValues];
   uint32_t lengths[kReferableValues];
   int referable = 0;
   uint32_t position = 0;
-  const auto size = static_cast<uint32_t>(units.size());
+  const char16_t* given = units.data();
   while (size - position >= 3) {
-    const char16_t key = units[position];
+    const char16_t key = given[position];
     if (key == 0) break;
-    const uint32_t length = static_cast<uint16_t>(units[position + 1]) |
-                            (static_cast<uint32_t>(static_cast<uint16_t>(units[position + 2])) << 16);
+    const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
+                            (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
     if (length > size - position - 3) break;
-    const char16_t* value = units.data() + position + 3;
+    const char16_t* value = given + position + 3;
     position += 3 + length;
-    compact.push_back(key);
+    compact[written++] = key;
     if (length >= kLongEntry) {
-      compact.push_back(kLongEntry);
-      compact.push_back(static_cast<char16_t>(length & 0xFFFFu));
-      compact.push_back(static_cast<char16_t>(length >> 16));
-      compact.append(value, length);
+      compact[written++] = kLongEntry;
+      compact[written++] = static_cast<char16_t>(length & 0xFFFFu);
+      compact[written++] = static_cast<char16_t>(length >> 16);
+      std::copy(value, value + length, compact + written);
+      written += length;
       continue;
     }
     // A value that ends one kept before: a reference to its units.
     bool referenced = false;
-    for (int i = 0; i < referable && length >= 2; ++i) {
-      if (lengths[i] < length) continue;
-      const uint32_t at = starts[i] + lengths[i] - length;
-      if (at > 0xFFFFu || !std::equal(value, value + length, compact.data() + at)) continue;
-      compact.push_back(static_cast<char16_t>(kReference | length));
-      compact.push_back(static_cast<char16_t>(at));
-      referenced = true;
-      break;
+    if (length >= 2) {
+      const char16_t last = value[length - 1];
+      for (int i = 0; i < referable; ++i) {
+        if (lengths[i] < length || compact[ends[i] - 1] != last) continue;
+        const uint32_t at = ends[i] - length;
+        if (at > 0xFFFFu || !std::equal(value, value + length, compact + at)) continue;
+        compact[written++] = static_cast<char16_t>(kReference | length);
+        compact[written++] = static_cast<char16_t>(at);
+        referenced = true;
+        break;
+      }
     }
     if (referenced) continue;
-    compact.push_back(static_cast<char16_t>(length));
+    compact[written++] = static_cast<char16_t>(length);
+    std::copy(value, value + length, compact + written);
+    written += length;
     if (referable < kReferableValues) {
-      starts[referable] = static_cast<uint32_t>(compact.size());
+      ends[referable] = written;
       lengths[referable++] = length;
     }
-    compact.append(value, length);
   }
-  if (compact.empty()) return true;
-  made = NewOwn(static_cast<uint32_t>(compact.size()), position, compact.data());
+  if (written == 0) return true;
+  made = NewOwn(written, position, compact);
   return made != nullptr;
 }
 
