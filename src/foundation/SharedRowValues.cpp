@@ -1,7 +1,10 @@
 #include "foundation/SharedRowValues.h"
 
 #include <algorithm>
+#include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,19 +21,22 @@ uint32_t EntryEnd(const ContCampo& record, int position) {
 }  // namespace
 
 bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey) {
-  // A row's record holds some tens of entries: the keys met are compared
-  // with each other directly.
+  // A row's record holds some tens of entries: a key is compared with the
+  // keys met before when one of them has its residue (key mod 64).
   constexpr int kMostKeys = 256;
   uint16_t keys[kMostKeys];
   int count = 0;
   uint32_t end = 0;
+  uint64_t residues = 0;
   for (int at = record.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = record.NextEntry(at)) {
     const int key = record.GetEntryKey(at);
     if (!ContCampo::IsValidFieldKey(key) || (key >= firstOwnKey && key <= lastOwnKey)) return false;
     if (count == kMostKeys) return false;
-    for (int i = 0; i < count; ++i) {
+    const uint64_t residue = uint64_t{1} << (key & 63);
+    for (int i = 0; i < count && (residues & residue) != 0; ++i) {
       if (keys[i] == key) return false;
     }
+    residues |= residue;
     keys[count++] = static_cast<uint16_t>(key);
     end = EntryEnd(record, at);
   }
@@ -39,8 +45,48 @@ bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int 
   return end == record.GetLength();
 }
 
+namespace {
+
+// The compact own entries: the key, then one unit of length and the value
+// (lengths below kLongEntry); kLongEntry, two units of length (low half
+// first) and the value; or kReference plus the length, and the offset among
+// the compact units where the value stands (the end of a value before).
+constexpr char16_t kLongEntry = 0x7FFF;
+constexpr char16_t kReference = 0x8000;
+// The values before an entry that its value is looked for at the end of.
+constexpr int kReferableValues = 16;
+
+}  // namespace
+
+SharedRowValues::FieldKeys::FieldKeys(const int* keys, int count) : m_plan(keys, count) {
+  if (keys == nullptr || count <= 0) return;
+  m_count = std::min(count, 64);
+  for (int i = 0; i < m_count; ++i) {
+    m_keys[i] = keys[i];
+    if (!ContCampo::IsValidFieldKey(keys[i])) continue;
+    m_valid |= uint64_t{1} << i;
+    m_sieve |= uint64_t{1} << (keys[i] & 63);
+  }
+}
+
+SharedRowValues::SharedRowValues(const SharedRowValues& other) { *this = other; }
+
+SharedRowValues& SharedRowValues::operator=(const SharedRowValues& other) {
+  if (this == &other) return *this;
+  OwnBlock* own = nullptr;
+  if (other.m_own != nullptr) own = NewOwn(other.m_own->stored, other.OwnLength(), other.OwnUnits());
+  FreeOwn();
+  m_own = own;
+  for (int i = 0; i < kMaxParts; ++i) {
+    m_parts[i] = other.m_parts[i];
+    m_at[i] = other.m_at[i];
+  }
+  m_count = other.m_count;
+  return *this;
+}
+
 void SharedRowValues::Swap(SharedRowValues& other) noexcept {
-  m_own.Swap(other.m_own);
+  std::swap(m_own, other.m_own);
   for (int i = 0; i < kMaxParts; ++i) {
     m_parts[i].Swap(other.m_parts[i]);
     std::swap(m_at[i], other.m_at[i]);
@@ -55,18 +101,130 @@ bool SharedRowValues::SharesBlockOf(const ContCampo& record) const {
   return false;
 }
 
-void SharedRowValues::AssignOwn(std::u16string_view units) {
-  if (units.empty()) {
-    m_own = ContCampo();
-    return;
+SharedRowValues::OwnBlock* SharedRowValues::NewOwn(uint32_t stored, uint32_t length, const char16_t* units) {
+  const size_t bytes = sizeof(OwnBlock) + size_t{stored} * sizeof(char16_t);
+  void* memory = BlockPool::Allocate(bytes);
+  const bool pooled = memory != nullptr;
+  if (!pooled) memory = ::operator new(bytes, std::nothrow);
+  if (memory == nullptr) return nullptr;
+  auto* block = static_cast<OwnBlock*>(memory);
+  block->stored = stored;
+  block->length = length | (pooled ? kPooledBit : 0u);
+  std::copy(units, units + stored, reinterpret_cast<char16_t*>(block + 1));
+  return block;
+}
+
+void SharedRowValues::FreeOwn() noexcept {
+  if (m_own == nullptr) return;
+  if ((m_own->length & kPooledBit) != 0) {
+    BlockPool::FreeMemory(m_own);
+  } else {
+    ::operator delete(m_own);
   }
-  char16_t* block = m_own.ResetToExactLength(static_cast<uint32_t>(units.size()));
-  if (block != nullptr) std::copy(units.begin(), units.end(), block);
+  m_own = nullptr;
+}
+
+bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
+  made = nullptr;
+  const auto size = static_cast<uint32_t>(units.size());
+  if (size == 0) return true;
+  // The compact units are no more than those given, but one more unit of
+  // length each long entry has: on the stack for a row's few entries.
+  constexpr uint32_t kOnStack = 512;
+  char16_t onStack[kOnStack];
+  std::u16string onHeap;
+  char16_t* compact = onStack;
+  const uint32_t room = size + size / kLongEntry + 1;
+  if (room > kOnStack) {
+    onHeap.resize(room);
+    compact = onHeap.data();
+  }
+  uint32_t written = 0;
+  // The plain values kept so far: where they end among the compact units.
+  uint32_t ends[kReferableValues];
+  uint32_t lengths[kReferableValues];
+  int referable = 0;
+  uint32_t position = 0;
+  const char16_t* given = units.data();
+  while (size - position >= 3) {
+    const char16_t key = given[position];
+    if (key == 0) break;
+    const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
+                            (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
+    if (length > size - position - 3) break;
+    const char16_t* value = given + position + 3;
+    position += 3 + length;
+    compact[written++] = key;
+    if (length >= kLongEntry) {
+      compact[written++] = kLongEntry;
+      compact[written++] = static_cast<char16_t>(length & 0xFFFFu);
+      compact[written++] = static_cast<char16_t>(length >> 16);
+      std::copy(value, value + length, compact + written);
+      written += length;
+      continue;
+    }
+    // A value that ends one kept before: a reference to its units.
+    bool referenced = false;
+    if (length >= 2) {
+      const char16_t last = value[length - 1];
+      for (int i = 0; i < referable; ++i) {
+        if (lengths[i] < length || compact[ends[i] - 1] != last) continue;
+        const uint32_t at = ends[i] - length;
+        if (at > 0xFFFFu || !std::equal(value, value + length, compact + at)) continue;
+        compact[written++] = static_cast<char16_t>(kReference | length);
+        compact[written++] = static_cast<char16_t>(at);
+        referenced = true;
+        break;
+      }
+    }
+    if (referenced) continue;
+    compact[written++] = static_cast<char16_t>(length);
+    std::copy(value, value + length, compact + written);
+    written += length;
+    if (referable < kReferableValues) {
+      ends[referable] = written;
+      lengths[referable++] = length;
+    }
+  }
+  if (written == 0) return true;
+  made = NewOwn(written, position, compact);
+  return made != nullptr;
+}
+
+template <class Visit>
+void SharedRowValues::WalkOwn(const Visit& visit) const {
+  if (m_own == nullptr) return;
+  const char16_t* units = OwnUnits();
+  const uint32_t stored = m_own->stored;
+  uint32_t position = 0;
+  uint32_t offset = 0;
+  while (position < stored) {
+    const int key = units[position];
+    const char16_t head = units[position + 1];
+    std::u16string_view value;
+    if ((head & kReference) != 0) {
+      value = {units + units[position + 2], static_cast<size_t>(head & ~kReference)};
+      position += 3;
+    } else if (head == kLongEntry) {
+      const uint32_t length = static_cast<uint32_t>(units[position + 2]) |
+                              (static_cast<uint32_t>(units[position + 3]) << 16);
+      value = {units + position + 4, length};
+      position += 4 + length;
+    } else {
+      value = {units + position + 2, head};
+      position += 2 + head;
+    }
+    if (!visit(key, value, offset)) return;
+    offset += 3 + static_cast<uint32_t>(value.size());
+  }
 }
 
 void SharedRowValues::Assign(std::u16string_view ownUnits, const ContCampo* const* parts, const uint32_t* offsets,
                              int count) {
-  AssignOwn(ownUnits);
+  OwnBlock* own = nullptr;
+  MakeOwn(ownUnits, own);
+  FreeOwn();
+  m_own = own;
   m_count = std::min(count, kMaxParts);
   for (int i = 0; i < kMaxParts; ++i) {
     if (i < m_count) {
@@ -80,12 +238,16 @@ void SharedRowValues::Assign(std::u16string_view ownUnits, const ContCampo* cons
 }
 
 std::u16string_view SharedRowValues::GetFieldView(int key) const {
+  if (!ContCampo::IsValidFieldKey(key)) return {};
   // The keys of the parts and the own entries differ: the first record
   // that has the key has it where the whole record would.
-  if (m_own.HasText()) {
-    const std::u16string_view own = m_own.GetFieldView(key);
-    if (!own.empty()) return own;
-  }
+  std::u16string_view own;
+  WalkOwn([&own, key](int entryKey, std::u16string_view value, uint32_t) {
+    if (entryKey != key) return true;
+    own = value;
+    return false;
+  });
+  if (!own.empty()) return own;
   for (int i = 0; i < m_count; ++i) {
     const std::u16string_view part = m_parts[i].GetFieldView(key);
     if (!part.empty()) return part;
@@ -93,13 +255,35 @@ std::u16string_view SharedRowValues::GetFieldView(int key) const {
   return {};
 }
 
-uint64_t SharedRowValues::GetFieldViews(const ContCampo::FieldKeys& keys, std::u16string_view* views) const {
-  uint64_t found = m_own.GetFieldViews(keys, views);
-  const int count = keys.Count();
-  const uint64_t all = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+uint64_t SharedRowValues::GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const {
+  const int count = keys.m_count;
+  std::fill(views, views + count, std::u16string_view());
+  // The own entries: the first entry of a key counts.
+  uint64_t wanted = keys.m_valid;
+  WalkOwn([&](int key, std::u16string_view value, uint32_t) {
+    if (((keys.m_sieve >> (key & 63)) & 1) == 0) return true;
+    for (int i = 0; i < count; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      if ((wanted & bit) == 0 || keys.m_keys[i] != key) continue;
+      wanted &= ~bit;
+      views[i] = value;
+    }
+    return wanted != 0;
+  });
+  uint64_t found = keys.m_valid & ~wanted;
+  const uint64_t all = keys.m_valid;
+  // Room for the views of a part: on the stack for a few keys (a row's
+  // walk is made millions of times; 64 views would be cleared each time).
+  constexpr int kFewKeys = 12;
+  std::u16string_view few[kFewKeys];
+  std::vector<std::u16string_view> many;
+  std::u16string_view* more = few;
+  if (count > kFewKeys && found != all) {
+    many.resize(static_cast<size_t>(count));
+    more = many.data();
+  }
   for (int p = 0; p < m_count && found != all; ++p) {
-    std::u16string_view more[64];
-    const uint64_t inPart = m_parts[p].GetFieldViews(keys, more) & ~found;
+    const uint64_t inPart = m_parts[p].GetFieldViews(keys.m_plan, more) & ~found;
     for (int i = 0; i < count; ++i) {
       if ((inPart >> i) & 1) views[i] = more[i];
     }
@@ -109,21 +293,29 @@ uint64_t SharedRowValues::GetFieldViews(const ContCampo::FieldKeys& keys, std::u
 }
 
 uint32_t SharedRowValues::RecordLength() const {
-  uint32_t length = m_own.GetLength();
+  uint32_t length = OwnLength();
   for (int i = 0; i < m_count; ++i) length += m_parts[i].GetLength();
   return length;
 }
 
 void SharedRowValues::WriteRecord(char16_t* output) const {
-  const char16_t* own = m_own.GetRawBuffer();
-  uint32_t from = 0;
-  for (int i = 0; i < m_count; ++i) {
-    output = std::copy(own + from, own + m_at[i], output);
-    from = m_at[i];
-    const char16_t* part = m_parts[i].GetRawBuffer();
-    output = std::copy(part, part + m_parts[i].GetLength(), output);
-  }
-  std::copy(own + from, own + m_own.GetLength(), output);
+  int next = 0;
+  const auto spliceUpTo = [&](uint32_t offset) {
+    for (; next < m_count && m_at[next] <= offset; ++next) {
+      const char16_t* part = m_parts[next].GetRawBuffer();
+      output = std::copy(part, part + m_parts[next].GetLength(), output);
+    }
+  };
+  WalkOwn([&](int key, std::u16string_view value, uint32_t offset) {
+    spliceUpTo(offset);
+    const auto length = static_cast<uint32_t>(value.size());
+    *output++ = static_cast<char16_t>(key);
+    *output++ = static_cast<char16_t>(length & 0xFFFFu);
+    *output++ = static_cast<char16_t>(length >> 16);
+    output = std::copy(value.begin(), value.end(), output);
+    return true;
+  });
+  spliceUpTo(~uint32_t{0});
 }
 
 bool SharedRowValues::CopyRecordTo(ContCampo& values) const {
@@ -140,18 +332,28 @@ bool SharedRowValues::CopyRecordTo(ContCampo& values) const {
 
 int SharedRowValues::SetOwnField(int key, std::u16string_view value) {
   if (!ContCampo::IsValidFieldKey(key)) return ContCampo::kSetOk;
-  std::u16string units(m_own.GetRawBuffer(), m_own.GetLength());
-  for (int at = m_own.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = m_own.NextEntry(at)) {
-    if (m_own.GetEntryKey(at) != key) continue;
-    const auto begin = static_cast<uint32_t>(at);
-    const uint32_t end = EntryEnd(m_own, at);
-    units.erase(begin, end - begin);
-    // A part after the entry moves back with the units after it.
-    for (int i = 0; i < m_count; ++i) {
-      if (m_at[i] > begin) m_at[i] -= end - begin;
+  std::u16string units;
+  units.reserve(OwnLength() + 3 + value.size());
+  uint32_t at[kMaxParts];
+  std::copy(m_at, m_at + kMaxParts, at);
+  // The own entries written whole but the key's, the parts after it
+  // moving back with the units after it.
+  bool removed = false;
+  WalkOwn([&](int entryKey, std::u16string_view entryValue, uint32_t offset) {
+    const auto length = static_cast<uint32_t>(entryValue.size());
+    if (entryKey == key && !removed) {
+      removed = true;
+      for (int i = 0; i < m_count; ++i) {
+        if (at[i] > offset) at[i] -= 3 + length;
+      }
+      return true;
     }
-    break;
-  }
+    const char16_t head[3] = {static_cast<char16_t>(entryKey), static_cast<char16_t>(length & 0xFFFFu),
+                              static_cast<char16_t>(length >> 16)};
+    units.append(head, 3);
+    units.append(entryValue);
+    return true;
+  });
   if (!value.empty()) {
     const auto count = static_cast<uint32_t>(value.size());
     const char16_t head[3] = {static_cast<char16_t>(key), static_cast<char16_t>(count & 0xFFFFu),
@@ -159,12 +361,11 @@ int SharedRowValues::SetOwnField(int key, std::u16string_view value) {
     units.append(head, 3);
     units.append(value);
   }
-  ContCampo kept(m_own);
-  AssignOwn(units);
-  if (!units.empty() && m_own.GetLength() != units.size()) {
-    m_own = kept;
-    return ContCampo::kSetNoMemory;
-  }
+  OwnBlock* own = nullptr;
+  if (!MakeOwn(units, own)) return ContCampo::kSetNoMemory;
+  FreeOwn();
+  m_own = own;
+  std::copy(at, at + kMaxParts, m_at);
   return ContCampo::kSetOk;
 }
 
@@ -182,6 +383,6 @@ void SharedRowValues::DropPart(int index) {
 void SharedRowValues::AppendPart(const ContCampo& part) {
   if (m_count == kMaxParts) return;
   m_parts[m_count] = part;
-  m_at[m_count] = m_own.GetLength();
+  m_at[m_count] = OwnLength();
   ++m_count;
 }

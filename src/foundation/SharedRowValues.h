@@ -14,8 +14,17 @@
 // every key is valid (the maker checks it with IsShareable): a lookup then
 // finds a key where the whole record would have it first, and WriteRecord
 // gives the record a whole copy would hold, entry for entry.
+//
+// The own entries are kept compactly, in one block of the row's own (the
+// pool's when one is in use) with a short head and no text block around
+// it: an entry is its key, one unit of length and its value, and a value
+// that ends another value kept before it in the row (an amount, its debit
+// or credit, its amount by section) is kept as a reference to those units.
+// A journal holds millions of rows: every unit counts. Offsets (the parts'
+// and those given to Assign) are in units of the record as a reader sees
+// it, entries written whole. Entries of the units given to Assign past one
+// that does not fit (no maker gives such) are not kept.
 // Nothing throws; an own record that cannot grow keeps what it had.
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,8 +36,10 @@ class SharedRowValues {
   static constexpr int kMaxParts = 3;
 
   SharedRowValues() = default;
-  SharedRowValues(const SharedRowValues& other) = default;
-  SharedRowValues& operator=(const SharedRowValues& other) = default;
+  ~SharedRowValues() { FreeOwn(); }
+  // A copy has own entries of its own.
+  SharedRowValues(const SharedRowValues& other);
+  SharedRowValues& operator=(const SharedRowValues& other);
   // A move trades the blocks: no reference count changes (a journal moves
   // millions of rows into place).
   SharedRowValues(SharedRowValues&& other) noexcept { Swap(other); }
@@ -44,14 +55,32 @@ class SharedRowValues {
   static bool IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey);
 
   // The own entries (a record laid out as ContCampo's) and the parts with
-  // the offsets in them where they stand, in rising order. The own units
-  // go into an exact block (the pool's when one is in use).
+  // the offsets in them where they stand, in rising order. The own entries
+  // are kept compactly in a block of the row's own (the pool's when one is
+  // in use).
   void Assign(std::u16string_view ownUnits, const ContCampo* const* parts, const uint32_t* offsets, int count);
+
+  // The keys of a walk made again and again, prepared once: ContCampo's
+  // plan, for the parts, and the keys themselves, for the own entries.
+  class FieldKeys {
+   public:
+    FieldKeys(const int* keys, int count);
+    int Count() const { return m_count; }
+    const ContCampo::FieldKeys& Plan() const { return m_plan; }
+
+   private:
+    friend class SharedRowValues;
+    ContCampo::FieldKeys m_plan;
+    int m_count = 0;
+    uint64_t m_valid = 0;  // bit i: keys[i] is a valid key
+    uint64_t m_sieve = 0;  // bit (key mod 64) of each valid key
+    int m_keys[64] = {};
+  };
 
   // The value of the key (empty when absent), as the whole record has it.
   std::u16string_view GetFieldView(int key) const;
   // ContCampo::GetFieldViews over the whole record.
-  uint64_t GetFieldViews(const ContCampo::FieldKeys& keys, std::u16string_view* views) const;
+  uint64_t GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const;
 
   // Units of the whole record, and the record written there.
   uint32_t RecordLength() const;
@@ -74,9 +103,27 @@ class SharedRowValues {
   bool SharesBlockOf(const ContCampo& record) const;
 
  private:
-  void AssignOwn(std::u16string_view units);
+  // The head of the own block; the compact entries follow it.
+  struct OwnBlock {
+    uint32_t stored;  // units of the compact entries
+    uint32_t length;  // units of the entries written whole; top bit: the pool's memory
+  };
+  static constexpr uint32_t kPooledBit = 0x80000000u;
 
-  ContCampo m_own;
+  // The own entries of the units (ContCampo's layout) kept compactly in a
+  // new block (null when there is none); false when it cannot be had.
+  static bool MakeOwn(std::u16string_view units, OwnBlock*& made);
+  // A block of the compact units, in the pool in use or else the heap's.
+  static OwnBlock* NewOwn(uint32_t stored, uint32_t length, const char16_t* units);
+  void FreeOwn() noexcept;
+  uint32_t OwnLength() const { return m_own != nullptr ? m_own->length & ~kPooledBit : 0; }
+  const char16_t* OwnUnits() const { return reinterpret_cast<const char16_t*>(m_own + 1); }
+  // Calls visit(key, value, offset) for each own entry in order, offset its
+  // place in the own record written whole, until visit answers false.
+  template <class Visit>
+  void WalkOwn(const Visit& visit) const;
+
+  OwnBlock* m_own = nullptr;  // null: no own entries
   ContCampo m_parts[kMaxParts];
   uint32_t m_at[kMaxParts] = {};
   int32_t m_count = 0;

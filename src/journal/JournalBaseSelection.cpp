@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -15,6 +16,7 @@
 #include "accounting/StruTotaliGruppi.h"
 #include "foundation/HugePages.h"
 #include "foundation/Progress.h"
+#include "foundation/SharedRowValues.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "journal/JournalBase.h"
 #include "journal/JournalIds.h"
@@ -42,7 +44,7 @@ class PreparedFilters {
       m_columns.push_back(column);
       m_values.push_back(&values);
     }
-    if (m_columns.size() <= kPreparedColumns) {
+    if (m_columns.size() <= kFewColumns) {
       m_keys.emplace(m_columns.data(), static_cast<int>(m_columns.size()));
     }
   }
@@ -50,11 +52,17 @@ class PreparedFilters {
   // Of a row's values: a table row's or a journal row's.
   template <class Values>
   bool Passes(const Values& values) const {
-    std::u16string_view prepared[kPreparedColumns];
+    // Views of the few columns a selection filters on, on the stack (a
+    // row's walk is made millions of times).
+    std::u16string_view prepared[kFewColumns];
     std::vector<std::u16string_view> many;
     const std::u16string_view* views = prepared;
     if (m_keys) {
-      values.GetFieldViews(*m_keys, prepared);
+      if constexpr (std::is_same_v<Values, ContCampo>) {
+        values.GetFieldViews(m_keys->Plan(), prepared);
+      } else {
+        values.GetFieldViews(*m_keys, prepared);
+      }
     } else {
       for (int column : m_columns) many.push_back(values.GetFieldView(column));
       views = many.data();
@@ -79,12 +87,12 @@ class PreparedFilters {
     return result;
   }
 
-  static constexpr size_t kPreparedColumns = 64;  // the most a prepared walk reads
+  static constexpr size_t kFewColumns = 8;  // the most a prepared walk reads
 
   const JournalSelectionCriteria& m_criteria;
   std::vector<int> m_columns;
   std::vector<const JournalCodeSet*> m_values;
-  std::optional<ContCampo::FieldKeys> m_keys;
+  std::optional<SharedRowValues::FieldKeys> m_keys;
 };
 
 // Rows from which the filters of a selection are evaluated, and its rows

@@ -97,6 +97,9 @@ void JournalBuilder::Run(const CStringW& originTag) {
     m_journal->PrepareAccountInfo();
   }
   CollectCashAccounts(m_conta->GetAccounts());
+  // Segments name codes of their own; rows without them name accounts.
+  std::atomic<bool> unknownCodes{m_param.addSegmenti};
+  m_unknownCodes = &unknownCodes;
   // The rows this file likely gives: its openings and two postings per
   // transaction.
   int32_t expected = 0;
@@ -132,6 +135,7 @@ void JournalBuilder::Run(const CStringW& originTag) {
   m_journal->GetCashAccounts().insert(m_cashAccounts.begin(), m_cashAccounts.end());
   m_journal->EditFiles()[originTag] = info;
   if (!(originTag == u"C")) MergePreviousYearAccounts();
+  m_unknownCodes = nullptr;
 }
 
 bool JournalBuilder::IsAccountSelected(const CStringW& account) const {
@@ -180,6 +184,8 @@ void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingField
     const bool again = (seen & bit) != 0;
     seen |= bit;
     if (key == kAccount || IsDerivedField(key) || (!keepPostingFields && IsPostingField(key))) continue;
+    // A segment of the source row is a code the rows may name.
+    if (key >= kSegment1 && key < kSegment1 + kSegmentCount) NoteUnknownCode();
     if (again || !ContCampo::IsValidFieldKey(key)) {
       Put(m_prefix, key, values.GetFieldView(key));
       continue;
@@ -202,6 +208,13 @@ const ContCampo* JournalBuilder::CommonEntries(std::u16string_view units) {
   ContCampo record;
   if (!record.AssignUnits(units.data(), static_cast<uint32_t>(units.size()))) return nullptr;
   return &m_common.emplace(std::u16string(units), record).first->second;
+}
+
+void JournalBuilder::NoteUnknownCode() {
+  // Read first: the rows of many threads meet it, and it is set once.
+  if (m_unknownCodes != nullptr && !m_unknownCodes->load(std::memory_order_relaxed)) {
+    m_unknownCodes->store(true, std::memory_order_relaxed);
+  }
 }
 
 const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view account) {
@@ -294,7 +307,9 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   int count = 0;
   uint32_t accountPart = 0;
   Put(record, kAccount, account);
-  if (const JournalAccountInfo* info = FindRowInfo(account)) {
+  const JournalAccountInfo* info = FindRowInfo(account);
+  if (info == nullptr && !account.empty()) NoteUnknownCode();
+  if (info != nullptr) {
     if (info->rowData.HasText()) {
       parts[count] = &info->rowData;
       offsets[count++] = static_cast<uint32_t>(record.size());
@@ -778,13 +793,16 @@ void JournalBuilder::MergePreviousYearAccounts() {
       if (code.HasText()) known.insert(code);
     }
   }
+  // Each row names an account the journal holds data for, and those are
+  // among its lists' codes: no code is missing.
+  if (m_unknownCodes != nullptr && !m_unknownCodes->load() && m_journal->RowInfoAccountsAmong(known)) return;
   // The file's rows are looked at on several threads (the known codes are
   // only read); the first code missing ends the look.
   std::atomic<bool> missing{false};
   const JournalTransactions& journal = *m_journal;
   int keys[1 + kSegmentCount] = {kAccount};
   for (int i = 0; i < kSegmentCount; ++i) keys[1 + i] = kSegment1 + i;
-  const ContCampo::FieldKeys fields(keys, 1 + kSegmentCount);
+  const SharedRowValues::FieldKeys fields(keys, 1 + kSegmentCount);
   // The known codes hashed once (views of the set's texts, which stay as
   // they are during the look).
   std::unordered_set<std::u16string_view> codes;

@@ -11,8 +11,8 @@
 //
 // A journal row keeps every field of its source row beside the journal
 // fields (not the texts as typed). Its own entries are written once, entry
-// after entry, in a working record and copied exactly into the chunks of a
-// block pool; the source row's values and the account data the journal
+// after entry, in a working record and kept compactly (SharedRowValues) in
+// the chunks of a block pool; the source row's values and the account data the journal
 // holds for its account (JournalTransactions::FindRowInfo) are shared with
 // the row (JournalRow), not copied. A source row whose values hold journal
 // fields or a repeated key is copied into the row as before. The Transactions rows of a double-entry file are
@@ -27,6 +27,7 @@
 // Rounding: the monthly budget amounts use the file's amount decimals and
 // rounding.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ class JournalBuilder {
   // row is written: each movement row of an account whose contra is one of
   // them gets its cash-flow fields as it is written.
   void CollectCashAccounts(const BDTabDati* accounts);
+  // The Accounts and Categories rows of the file whose codes the journal's
+  // lists lack, when one of its rows names such a code (its account or a
+  // segment): the rows are looked at unless the run knows that every row
+  // names an account the journal holds data for and no segment.
   void MergePreviousYearAccounts();
 
   // One side of a read transaction row (account or category, currency,
@@ -133,6 +138,8 @@ class JournalBuilder {
   // 2 or 4 a cost centre (with separate cost-centre lines); 0 skipped.
   int AccountRowKind(const class TipoContiBase& record) const;
 
+  // A row written that may name a code the journal's lists lack.
+  void NoteUnknownCode();
   // The account data the journal's rows carry for the account
   // (JournalTransactions::FindRowInfo), through the memo below.
   const JournalAccountInfo* FindRowInfo(std::u16string_view account);
@@ -156,6 +163,10 @@ class JournalBuilder {
   CStringW m_vatWithoutSign;
   CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
+  // During Run, set (by any thread) once a row is written that may name a
+  // code the journal's lists lack: an account the journal holds no data
+  // for, or a segment. Null outside Run: the merge then looks at the rows.
+  std::atomic<bool>* m_unknownCodes = nullptr;
   JournalTransactions* m_journal;
   // Where the rows go when not straight into the journal: a reading
   // thread's block; they get their ids as they are taken in, in order.

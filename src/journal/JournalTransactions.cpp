@@ -130,6 +130,13 @@ const JournalAccountInfo* JournalTransactions::FindRowInfo(std::u16string_view a
   return found != m_rowsInfoIndex.end() ? found->second : nullptr;
 }
 
+bool JournalTransactions::RowInfoAccountsAmong(const JournalCodeSet& codes) const {
+  for (const auto& entry : m_rowsInfo) {
+    if (codes.count(entry.first) == 0) return false;
+  }
+  return true;
+}
+
 void JournalTransactions::ComputeAccountInfo(bool report) {
   m_accountInfo.clear();
   // The first row of each group: its description and the group it belongs to.

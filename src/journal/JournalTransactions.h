@@ -65,6 +65,8 @@ class JournalTransactions : public JournalBase {
   // The account data the journal's rows carry for the account; null when
   // none.
   const JournalAccountInfo* FindRowInfo(std::u16string_view account) const;
+  // Whether every account FindRowInfo finds is among the codes.
+  bool RowInfoAccountsAmong(const JournalCodeSet& codes) const;
   // The account data the rows of the account share (description,
   // section, Gr, its description, the group path and BClass, the empty
   // ones left out), as a record.

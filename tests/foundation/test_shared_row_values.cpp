@@ -33,10 +33,10 @@ std::u16string Whole(const SharedRowValues& values) {
 void ExpectSameLookups(const SharedRowValues& values, const ContCampo& flat) {
   const std::vector<int> keys = {1, 2, 3, 10, 11, 12, 20, 21, 30, 99};
   for (int key : keys) EXPECT_EQ(values.GetFieldView(key), flat.GetFieldView(key)) << key;
-  const ContCampo::FieldKeys plan(keys.data(), static_cast<int>(keys.size()));
+  const SharedRowValues::FieldKeys plan(keys.data(), static_cast<int>(keys.size()));
   std::u16string_view got[16];
   std::u16string_view want[16];
-  EXPECT_EQ(values.GetFieldViews(plan, got), flat.GetFieldViews(plan, want));
+  EXPECT_EQ(values.GetFieldViews(plan, got), flat.GetFieldViews(plan.Plan(), want));
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(got[i], want[i]) << keys[i];
 }
 
@@ -171,4 +171,55 @@ TEST(SharedRowValuesTest, SourceChangedAfterwardsLeavesTheRow) {
   EXPECT_EQ(Whole(row.values), Units(Spliced::Flat()));
   EXPECT_EQ(row.values.GetFieldView(20), u"20250101");
   EXPECT_TRUE(row.values.GetFieldView(22).empty());
+}
+
+// Own values that end values before them (an amount, its credit, its
+// amount by section), a value too long for one unit of length and a value
+// of one unit: the record and every lookup are the whole copy's, through
+// copies and changes of the entry the others' units stand in.
+TEST(SharedRowValuesTest, OwnValuesEndingOthersReadAsTheCopy) {
+  const std::u16string longValue(0x8000 + 5, u'x');
+  ContCampo flat = Record({{1, u"1000"}, {2, u"-12.50"}, {3, u"12.50"}, {10, u"12.50"}, {11, u"0"}, {12, u"0"},
+                           {20, u"2.50"}, {21, longValue.c_str()}, {30, u"x"}, {31, u"-12.50"}});
+  const ContCampo source = Record({{40, u"20250101"}, {41, u"12.50"}});
+  SharedRowValues values;
+  const std::u16string units = Units(flat);
+  const ContCampo* parts[] = {&source};
+  const uint32_t offsets[] = {static_cast<uint32_t>(units.size())};
+  values.Assign(units, parts, offsets, 1);
+  ContCampo whole = flat;
+  whole.SetField(40, u"20250101");
+  whole.SetField(41, u"12.50");
+  EXPECT_EQ(Whole(values), Units(whole));
+  const std::vector<int> keys = {1, 2, 3, 10, 11, 12, 20, 21, 30, 31, 40, 41, 99};
+  const auto expectLookups = [&keys](const SharedRowValues& row, const ContCampo& copy) {
+    for (int key : keys) EXPECT_EQ(row.GetFieldView(key), copy.GetFieldView(key)) << key;
+    const SharedRowValues::FieldKeys plan(keys.data(), static_cast<int>(keys.size()));
+    std::u16string_view got[16];
+    std::u16string_view want[16];
+    EXPECT_EQ(row.GetFieldViews(plan, got), copy.GetFieldViews(plan.Plan(), want));
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(got[i], want[i]) << keys[i];
+  };
+  expectLookups(values, whole);
+  SharedRowValues copy(values);
+  // The entry whose units the later amounts stand in, changed and removed.
+  EXPECT_EQ(values.SetOwnField(2, u"-99.00"), ContCampo::kSetOk);
+  EXPECT_EQ(values.SetOwnField(3, u""), ContCampo::kSetOk);
+  ContCampo changed = flat;
+  changed.SetField(2, u"-99.00");
+  changed.RemoveField(3);
+  // The part stood after every own entry: it moves back with them.
+  ContCampo rewritten;
+  for (int at = changed.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = changed.NextEntry(at)) {
+    const int key = changed.GetEntryKey(at);
+    if (key == 2) continue;
+    rewritten.SetField(key, changed.GetField(key));
+  }
+  rewritten.SetField(40, u"20250101");
+  rewritten.SetField(41, u"12.50");
+  rewritten.SetField(2, u"-99.00");
+  EXPECT_EQ(Whole(values), Units(rewritten));
+  expectLookups(values, rewritten);
+  EXPECT_EQ(Whole(copy), Units(whole));
+  expectLookups(copy, whole);
 }

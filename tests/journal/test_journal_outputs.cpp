@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/BDTabDati.h"
@@ -119,13 +122,13 @@ class JournalOutputsTest : public ::testing::Test, public JournalBook {
 
   // The previous year: the chart with an account the current one lacks
   // and another opening, generated rows, saved and closed.
-  void SaveGeneratedPreviousYear() {
+  void SaveGeneratedPreviousYear(int count = 24) {
     std::vector<ChartRow> chart = CurrentChart();
     chart[1].opening = "300.00";
     chart[10].opening = "-300.00";
     chart.insert(chart.begin() + 2, {"", "", "1050", "Old bank", "1", "LQ", "12.50"});
     ContDoppia& kind = MakeYear("2024", chart);
-    AddGeneratedRows(kind, 2024, 24, 777);
+    AddGeneratedRows(kind, 2024, count, 777);
     kind.GetTransactions()->GetRows().AppendRow(
         MakeRow({{dbl::trans::kDate, "20241215"}, {dbl::trans::kAccountDebit, "1050"},
                  {dbl::trans::kAccountCredit, "1000"}, {dbl::trans::kAmount, "20.00"}}),
@@ -136,9 +139,9 @@ class JournalOutputsTest : public ::testing::Test, public JournalBook {
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));
   }
 
-  ContDoppia& MakeGeneratedYear(bool budgetTable) {
+  ContDoppia& MakeGeneratedYear(bool budgetTable, int count = 40) {
     ContDoppia& kind = MakeYear("2025", CurrentChart(), budgetTable);
-    AddGeneratedRows(kind, 2025, 40, 4242);
+    AddGeneratedRows(kind, 2025, count, 4242);
     if (budgetTable) {
       namespace t = dbl::trans;
       Add(kind, kind.GetBudget(),
@@ -278,16 +281,16 @@ class JournalOutputsTest : public ::testing::Test, public JournalBook {
   }
 };
 
-}  // namespace
+// The option sets of the outputs: each a name, whether the book has a
+// Budget table and the parameters.
+struct OptionSet {
+  const char* name;
+  bool budgetTable;
+  std::function<void(JournalTransactionsParam&)> options;
+};
 
-TEST_F(JournalOutputsTest, SameOutputsUnderEveryOptionSet) {
-  SaveGeneratedPreviousYear();
-  struct Case {
-    const char* name;
-    bool budgetTable;
-    std::function<void(JournalTransactionsParam&)> options;
-  };
-  const std::vector<Case> cases = {
+std::vector<OptionSet> OptionSets() {
+  return {
       {"movements", true,
        [](JournalTransactionsParam& p) {
          p.addTransactions = true;
@@ -295,7 +298,7 @@ TEST_F(JournalOutputsTest, SameOutputsUnderEveryOptionSet) {
        }},
       {"full-with-previous-year", true,
        [](JournalTransactionsParam& p) {
-         FullParameters(p);
+         JournalBook::FullParameters(p);
          p.includiAnnoPrecedente = true;
          p.includiClienti = true;
          p.controllaDuplicati = true;
@@ -321,10 +324,67 @@ TEST_F(JournalOutputsTest, SameOutputsUnderEveryOptionSet) {
          p.cashFlowGroups.insert(W("CL"));
        }},
   };
-  for (const Case& c : cases) {
+}
+
+}  // namespace
+
+TEST_F(JournalOutputsTest, SameOutputsUnderEveryOptionSet) {
+  SaveGeneratedPreviousYear();
+  const std::vector<OptionSet> cases = OptionSets();
+  for (const OptionSet& c : cases) {
     SCOPED_TRACE(c.name);
     ContDoppia& kind = MakeGeneratedYear(c.budgetTable);
     Check(c.name, Outputs(kind, c.options));
+    ASSERT_TRUE(app.Manager().CloseDocument(kind.GetFile(), false));
+  }
+}
+
+namespace {
+
+// FNV-1a (64 bits) of the text.
+uint64_t Digest(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+// A book large enough that its Transactions rows are read on several
+// threads in many blocks, with a previous year as large: everything the
+// readers see under each option set, as lines, bytes and a digest of the
+// whole text. The figures were taken from the journal as it stood before
+// its rows were kept in fewer bytes; a change in how rows are read, kept or
+// ordered must leave them the same (QUILLO_WRITE_JOURNAL_OUTPUTS writes the
+// texts to compare a difference whole).
+TEST_F(JournalOutputsTest, LargeBookOutputsKeepTheirDigest) {
+  SaveGeneratedPreviousYear(2000);
+  struct Figures {
+    size_t lines;
+    size_t bytes;
+    uint64_t digest;
+  };
+  const std::vector<std::pair<std::string, Figures>> expected = {
+      {"movements", {20275, 9358228, 16839736561637275731ull}},
+      {"full-with-previous-year", {42477, 19596681, 537886620253133796ull}},
+      {"accounts-and-cost-centres", {23682, 10930775, 6036881230686137319ull}},
+      {"budget-of-accounts", {36465, 17143509, 11059459746278218724ull}},
+  };
+  const std::vector<OptionSet> cases = OptionSets();
+  ASSERT_EQ(cases.size(), expected.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const OptionSet& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(expected[i].first, c.name);
+    ContDoppia& kind = MakeGeneratedYear(c.budgetTable, 3000);
+    const std::string outputs = Outputs(kind, c.options);
+    if (const char* folder = std::getenv("QUILLO_WRITE_JOURNAL_OUTPUTS")) {
+      std::ofstream(std::string(folder) + "/large-" + c.name + ".txt", std::ios::binary) << outputs;
+    }
+    const size_t lines = static_cast<size_t>(std::count(outputs.begin(), outputs.end(), '\n'));
+    EXPECT_EQ(lines, expected[i].second.lines);
+    EXPECT_EQ(outputs.size(), expected[i].second.bytes);
+    EXPECT_EQ(Digest(outputs), expected[i].second.digest);
     ASSERT_TRUE(app.Manager().CloseDocument(kind.GetFile(), false));
   }
 }

@@ -216,6 +216,40 @@ TEST_F(JournalTransactionsTest, PreviousYearRowsAccountsAndFiles) {
   EXPECT_EQ(GetListaCartelle()->FindOpenFile(W(previousPath)), nullptr);
 }
 
+// The codes a previous year's rows name that the journal's lists lack are
+// merged into them: an account, and with segments a segment. A year whose
+// rows name only codes the lists have adds nothing, and rows without
+// segments name none of the year's segments.
+TEST_F(JournalTransactionsTest, PreviousYearCodesTheListsLackAreMerged) {
+  std::vector<ChartRow> chart = CurrentChart();
+  chart.push_back({"", "", ":Z", "Segment Z", "", "", ""});
+  ContDoppia& old = MakeYear("2024", chart);
+  using namespace dbl::trans;
+  Add(old, old.GetTransactions(), {{kDate, "20241201"}, {kAccountDebit, "1100:Z"}, {kAccountCredit, "3000"},
+                                   {dbl::trans::kAmount, "50.00"}});
+  old.RecheckAll();
+  ASSERT_TRUE(old.GetFile()->SaveAs(W(dir / "books2024.ac2"), false, false));
+  ASSERT_TRUE(app.Manager().CloseDocument(old.GetFile(), false));
+  ContDoppia& kind = MakeCurrentYear();
+  kind.GetBaseData().NomeFileAnnoPrecedente = W(dir / "books2024.ac2");
+  const auto codes = [&kind](bool segments) {
+    JournalTransactions journal(&kind);
+    journal.GetParam().addTransactions = true;
+    journal.GetParam().addSegmenti = segments;
+    journal.GetParam().includiAnnoPrecedente = true;
+    journal.Build();
+    std::vector<std::string> lines;
+    for (const auto& row : journal.GetAccountList()) lines.push_back(Utf8(row->GetField(acc::account::kAccount)));
+    return lines;
+  };
+  std::vector<std::string> chartCodes;
+  for (const ChartRow& row : CurrentChart()) chartCodes.push_back(row.account);
+  EXPECT_EQ(codes(false), chartCodes);
+  std::vector<std::string> withSegment = chartCodes;
+  withSegment.push_back(":Z");
+  EXPECT_EQ(codes(true), withSegment);
+}
+
 // A previous-year file the user has open stays open after the build.
 TEST_F(JournalTransactionsTest, PreviousYearOpenByTheUserStaysOpen) {
   SavePreviousYear();
