@@ -405,7 +405,8 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
 // (ComputeStatementTables: twelve blocks and the year's) of the rechecked
 // book. Counters: tables_ms per pass, scan_ms the reference of the same
 // run (every transaction's date, accounts and amount read once), the ratio
-// of the two, and the peak memory.
+// of the two, and the peak memory. The goal's size is 10^6; 10^5 is the
+// size for a profile under an instruction counter.
 void BM_StatementTablesByMonths(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
   ContDoppia& kind = Kind(*file);
@@ -450,7 +451,7 @@ void BM_StatementTablesByMonths(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StatementTablesByMonths)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StatementTablesByMonths)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_BalanceSheetByChartSize)
     ->Arg(500)
