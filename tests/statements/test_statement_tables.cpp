@@ -686,4 +686,69 @@ TEST_F(StatementTablesTest, GeneratedBooksGiveTheStoredPeriodTables) {
   EXPECT_EQ(outputs, expected.str());
 }
 
+// Where rows may be left out of the sums (a lock date before which rows
+// without a lock number are ignored, dates required, rows without a date,
+// rows of amounts of more decimals than the file's and not numbers at all,
+// a row marked as a summary) the statement by months read on several
+// threads gives the period tables of the walk row by row on one thread,
+// every table whole.
+TEST_F(StatementTablesTest, PeriodSumsOnThreadsLeaveOutTheRowsTheWalkLeavesOut) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked until 31 March" : "no lock");
+    ContDoppia& kind = MakeBook();
+    AddAccount(".P1", "Project 1");
+    BDTabDati* transactions = kind.GetTransactions();
+    transactions->GetRows().RemoveAll();
+    const char* debits[] = {"1000", "1020", "1100", "4000", "4100", "9999"};
+    const char* credits[] = {"2800", "3000", "2000", "1000", "", "3000"};
+    const char* amounts[] = {"120.50", "-75.25", "0.00", "13.125", "abc", "1000000.00"};
+    RigaList generated;
+    for (int i = 0; i < 600; ++i) {
+      using namespace dbl::trans;
+      Riga row;
+      char date[16];
+      std::snprintf(date, sizeof date, "2026%02d%02d", 1 + i % 12, 1 + i % 28);
+      if (i % 17 != 3) row.SetField(kDate, W(date));
+      row.SetField(kAccountDebit, W(debits[i % 6]));
+      row.SetField(kAccountCredit, W(credits[(i / 6) % 6]));
+      row.SetField(kAmount, W(amounts[(i / 3) % 6]));
+      if (i % 9 == 0) row.SetField(kCc1, W("P1"));
+      if (i % 29 == 0) row.SetField(acc::trans::kLockNumber, W("7"));
+      generated.AppendRow(row, true);
+    }
+    ASSERT_TRUE(file->InsertRows(transactions, 0, false, generated, 0));
+    kind.RecheckAll();
+    transactions->GetRows().GetAt(40)->attribute3 = 2;
+    if (locked) kind.GetBaseData().BloccoRegistrazioni_ActualDate = W("20260331");
+    for (const bool required : {true, false}) {
+      SCOPED_TRACE(required ? "dates required" : "dates not required");
+      kind.GetBaseData().DataRegistrazioneObbligatoria = required;
+      ContiPerPeriodo_Parametri options;
+      options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+      options.frequency = 1;
+      options.periodTotals = true;
+      options.period = Period("20260201", "20261231");
+      std::u16string tables[2];
+      for (const int threads : {4, 1}) {
+        ContiPerPeriodo_Parametri computed = options;
+        kind.recheckThreads = threads;
+        ASSERT_TRUE(kind.ComputeStatementTables(computed));
+        kind.recheckThreads = 0;
+        const BDTabDati* table = file->GetTable(computed.accountsTableId);
+        ASSERT_NE(table, nullptr);
+        tables[threads == 1 ? 1 : 0] = WholeTable(*table);
+        // The sums are not all empty: cash and sales move in some months.
+        for (const char* account : {"1000", "3000"}) {
+          int moving = 0;
+          for (int block = 1; block <= computed.blockCount; ++block) {
+            moving += PeriodCell(*table, account, 15000 + 20 * block + 4).empty() ? 0 : 1;
+          }
+          EXPECT_GT(moving, 2) << account;
+        }
+      }
+      EXPECT_TRUE(tables[0] == tables[1]);
+    }
+  }
+}
+
 }  // namespace
