@@ -403,9 +403,11 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
 
 // The period tables of the statement by months with a total column
 // (ComputeStatementTables: twelve blocks and the year's) of the rechecked
-// book. Counters: tables_ms per pass, scan_ms the reference of the same
+// book. The time is that of the tables alone (manual time). Counters:
+// tables_ms per pass, scan_ms the reference of the same
 // run (every transaction's date, accounts and amount read once), the ratio
-// of the two, and the peak memory.
+// of the two, and the peak memory. The goal's size is 10^6; 10^5 is the
+// size for a profile under an instruction counter.
 void BM_StatementTablesByMonths(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
   ContDoppia& kind = Kind(*file);
@@ -436,6 +438,8 @@ void BM_StatementTablesByMonths(benchmark::State& state) {
     const auto t2 = std::chrono::steady_clock::now();
     tables += Milliseconds(t0, t1);
     scan += Milliseconds(t1, t2);
+    // The pass's time is the tables' alone: the scan is the reference.
+    state.SetIterationTime(Milliseconds(t0, t1) / 1000.0);
     blocks = options.blockCount;
   }
   const double passes = static_cast<double>(state.iterations());
@@ -450,7 +454,12 @@ void BM_StatementTablesByMonths(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StatementTablesByMonths)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StatementTablesByMonths)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 BENCHMARK(BM_BalanceSheetByChartSize)
     ->Arg(500)

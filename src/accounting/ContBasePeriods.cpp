@@ -8,6 +8,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/PostingBatch.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
@@ -42,8 +43,18 @@ CStringW LongDate(const CStringW& date) {
 }
 
 // end := begin + debit - credit, total := debit - credit; zero stays empty.
+// Plain amounts within the format's decimals (nearly all) are summed in
+// whole units: the texts the Decimal sums give them.
 void SumPeriod(const CStringW& begin, const CStringW& debit, const CStringW& credit,
                const DecimalFormat& format, CStringW& end, CStringW& total) {
+  __int128 units[3] = {};
+  if (ParseAmountUnits(begin.View(), format.decimals, units[0]) &&
+      ParseAmountUnits(debit.View(), format.decimals, units[1]) &&
+      ParseAmountUnits(credit.View(), format.decimals, units[2])) {
+    FormatAmountUnits(units[0] + units[1] - units[2], format.decimals, end);
+    FormatAmountUnits(units[1] - units[2], format.decimals, total);
+    return;
+  }
   const Decimal movement = Decimal::FromText(debit) - Decimal::FromText(credit);
   end.SetDecimal(Decimal::FromText(begin) + movement, format);
   total.SetDecimal(movement, format);

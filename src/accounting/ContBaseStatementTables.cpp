@@ -133,6 +133,17 @@ std::vector<DatiSelezionaPeriodo> MakeSubPeriods(const ContiPerPeriodo_Parametri
   return subs;
 }
 
+// A date text of eight ASCII digits as its number; false for any other.
+bool EightDigitDate(std::u16string_view text, int64_t& value) {
+  if (text.size() != 8) return false;
+  value = 0;
+  for (const char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return false;
+    value = value * 10 + (unit - u'0');
+  }
+  return true;
+}
+
 // For each sub-period, the walk over the Transactions rows that posts it:
 // for the first, every row dated before it or within it, as the walk over
 // all rows for that sub-period takes them; for each later one, the rows
@@ -152,10 +163,51 @@ std::vector<std::vector<ContBase::PeriodTransaction>> WalksBySubPeriod(
     int mode = ContBase::kPostNone;
   };
   std::vector<Place> places(static_cast<size_t>(count));
+  // Dates of eight digits (nearly all) are placed as numbers, when every
+  // limit of the sub-periods is one too or empty: for such texts the order
+  // of the numbers is the order of the texts, and an empty limit (-1) comes
+  // before every date as an empty text does.
+  struct Limits {
+    bool specified = false;
+    int64_t begin = -1;
+    int64_t end = -1;
+  };
+  std::vector<Limits> limits(subs.size());
+  bool numeric = true;
+  for (size_t s = 0; s < subs.size() && numeric; ++s) {
+    limits[s].specified = subs[s].specified;
+    for (const auto& [text, value] : {std::pair{subs[s].begin.View(), &limits[s].begin},
+                                      std::pair{subs[s].end.View(), &limits[s].end}}) {
+      if (!text.empty() && !EightDigitDate(text, *value)) numeric = false;
+    }
+  }
+  const auto placeNumeric = [&](int64_t date, Place& place) {
+    const auto before = [date](const Limits& l) { return l.specified && l.begin >= 0 && date < l.begin; };
+    const auto after = [date](const Limits& l) { return l.specified && l.end >= 0 && date > l.end; };
+    const Limits& first = limits.front();
+    if (!before(first) && !after(first)) {
+      place = {1, ContBase::kPostWithinPeriod};
+      return;
+    }
+    if (before(first)) {
+      place = {1, ContBase::kPostBeforePeriod};
+      return;
+    }
+    const auto found = std::lower_bound(limits.begin() + 1, limits.end(), date,
+                                        [](const Limits& l, int64_t d) { return l.end < d; });
+    if (found != limits.end() && !before(*found) && !after(*found)) {
+      place = {static_cast<uint32_t>(found - limits.begin()) + 1, ContBase::kPostWithinPeriod};
+    }
+  };
   RowWorkers workers(RowWorkers::ThreadsFor(kind.recheckThreads, count));
   workers.Run(count, [&](int32_t i) {
     const std::u16string_view date = all.GetAt(i)->GetFieldView(acc::trans::kDate);
     Place& place = places[static_cast<size_t>(i)];
+    int64_t number = 0;
+    if (numeric && EightDigitDate(date, number)) {
+      placeNumeric(number, place);
+      return;
+    }
     const int first = ContBase::PeriodModeOf(subs.front(), date, dateRequired);
     if (first != ContBase::kPostNone) {
       place = {1, first};

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
 
 class BDTabDati;
 
@@ -62,6 +63,26 @@ class PostingRecord {
   void AddToText(CStringW& sum, const CStringWBase& amount, bool add, int decimals, int rounding);
   void Clear();
   bool IsEmpty() const { return m_used == 0; }
+  // The steps taken down, in their order, for a caller that sums them
+  // itself: visit(table, row, column, units, decimals, rounding) answers
+  // whether it took the step, units negated for a subtraction. False, the
+  // rest not visited, at the first step that is not an addition or a
+  // subtraction of an amount in whole units to a cell, or that visit
+  // refuses.
+  template <typename Visit>
+  bool ForEachExactCellStep(Visit&& visit) const {
+    for (size_t i = 0; i < m_used; ++i) {
+      const Step& step = m_steps[i];
+      const bool add = step.operation == ContCampo::kDecimalAdd;
+      if (!step.cell || !step.exact || (!add && step.operation != ContCampo::kDecimalSubtract)) return false;
+      const __int128 units = step.units;
+      if (!visit(static_cast<const BDTabDati*>(step.Table()), step.row, step.column, add ? units : -units,
+                 step.decimals, step.rounding)) {
+        return false;
+      }
+    }
+    return true;
+  }
   // Asks the processor to fetch the first steps (the next row's record
   // while this one is added).
   void Prefetch() const {

@@ -13,6 +13,7 @@
 // and leave their result empty.
 // Threads: the user-interface thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ class DatiNuovaCartella;
 class DlgCD_RiportaSaldi_Parametri;
 class FileInfoBuilder;
 class InfoPaneWriter;
+class PostingBatch;
 class ProspettoParam;
 class QulCartella;
 class StruTotaliGruppi;
@@ -166,6 +168,17 @@ class ContDoppia : public ContBase {
   // no cost centres. With report the rows' messages are reported.
   void AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                  const CStringWBase& segment, bool report) override;
+  // The period walk's rows read on several threads, each row's postings
+  // (postRow of the full reading, or of a plain row its two sides read
+  // alone) summed there in whole units per period cell of Accounts and
+  // Categories, and each cell's sum added to batch as one posting: the
+  // values the postings row by row leave. False, with nothing posted, when
+  // a posting is not an exact addition to such a cell in the file's amount
+  // format.
+  bool SumPeriodMovementsInUnits(const DatiSelezionaPeriodo& period, int segmentLevel,
+                                 const CStringWBase& segment,
+                                 const std::function<void(const TipoMovDoppia&, int)>& postRow,
+                                 PostingBatch& batch);
   // Command 5018: where the debit/credit balance goes wrong (5665 for each
   // range, else 5666). True when a difference was found.
   bool CmdSearchTransactionDifference();

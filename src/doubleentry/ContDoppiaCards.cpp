@@ -6,6 +6,13 @@
 // movements of a period into the period columns of the accounts, for the
 // statements by period.
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowWorkers.h"
@@ -464,6 +471,193 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
 
 // --- Period movements ---
 
+namespace {
+
+// One reading thread's sums of the postings of a period walk: per cell of
+// the period columns (begin, debit, credit of each row of Accounts, then of
+// Categories) the whole units posted and whether any posting went there.
+struct PeriodCellSums {
+  std::vector<__int128> units;
+  std::vector<uint8_t> posted;
+  // The sum of the postings' magnitudes: every sum made on the way stays
+  // below it.
+  __int128 magnitude = 0;
+};
+
+// Sums below 10^33 units are exact in a Decimal and in the posting batch.
+constexpr __int128 kExactUnitLimit = [] {
+  __int128 limit = 1;
+  for (int i = 0; i < 33; ++i) limit *= 10;
+  return limit;
+}();
+
+constexpr int kPeriodCellColumns[3] = {acc::account::kPeriodBegin, acc::account::kPeriodDebit,
+                                       acc::account::kPeriodCredit};
+
+}  // namespace
+
+bool ContDoppia::SumPeriodMovementsInUnits(const DatiSelezionaPeriodo& period, int segmentLevel,
+                                           const CStringWBase& segment,
+                                           const std::function<void(const TipoMovDoppia&, int)>& postRow,
+                                           PostingBatch& batch) {
+  BDTabDati* transactions = GetTransactions();
+  if (transactions == nullptr) return false;
+  std::vector<PeriodTransaction> found;
+  const std::vector<PeriodTransaction>& walk = PeriodTransactions(period, found);
+  const int32_t count = static_cast<int32_t>(walk.size());
+  BDTabDati* const tables[2] = {GetAccounts(), GetCategories()};
+  const int32_t rowCounts[2] = {tables[0] != nullptr ? tables[0]->GetRowCount() : 0,
+                                tables[1] != nullptr ? tables[1]->GetRowCount() : 0};
+  const size_t cells = 3 * static_cast<size_t>(rowCounts[0] + rowCounts[1]);
+  const DecimalFormat format = GetFileAmountFormat();
+  std::mutex made;
+  std::vector<PeriodCellSums*> threadSums;
+  PerThreadObjects<PeriodCellSums> sumsOfThread([&] {
+    auto sums = std::make_unique<PeriodCellSums>();
+    sums->units.assign(cells, 0);
+    sums->posted.assign(cells, 0);
+    std::lock_guard<std::mutex> lock(made);
+    threadSums.push_back(sums.get());
+    return sums;
+  });
+  std::atomic<bool> exact{true};
+  const RigaList& rows = transactions->GetRows();
+  const DatiBaseConta& data = GetBaseData();
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  // The short reading (LightRow) where nothing but the two sides can post
+  // and no row is ignored for a lock.
+  const bool light = !data.ConMultiDivisa && data.BloccoRegistrazioni_ActualDate.IsEmpty() &&
+                     GetAccountTable(acc::table::kAccounts) == tables[0] && tables[0] != nullptr;
+  const auto add = [&](PeriodCellSums& sums, size_t first, int slot, __int128 units) {
+    const size_t cell = 3 * first + static_cast<size_t>(slot);
+    sums.units[cell] += units;
+    sums.posted[cell] = 1;
+    sums.magnitude += units < 0 ? -units : units;
+  };
+  // A plain row of the double entry (the two sides, no cost centre, no VAT
+  // account, no summary row) read in one walk of its fields: each side's
+  // account as the full reader finds it and its posted amount (the credit
+  // side's with its sign turned), posted as PostSignedAmount posts it.
+  // False, nothing added, for any other row (and for an amount that is not
+  // a plain number within the file's decimals): the full reader takes it.
+  static constexpr int kLightKeyList[8] = {kAccountDebit, kDebitPosted, kAccountCredit, kCreditPosted,
+                                           acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3,
+                                           acc::trans::kVatAccount};
+  static const ContCampo::FieldKeys kLightKeys(kLightKeyList, 8);
+  const auto lightRow = [&](const Riga& row, int mode) -> bool {
+    if (row.attribute3 == 2) return false;  // a summary row
+    std::u16string_view views[8];
+    row.values.GetFieldViews(kLightKeys, views);
+    if (!views[4].empty() || !views[5].empty() || !views[6].empty()) return false;
+    if (data.ConIva && !views[7].empty()) return false;
+    struct Posting {
+      size_t first = 0;
+      bool credit = false;
+      __int128 magnitude = 0;
+      bool posts = false;
+    } postings[2];
+    thread_local CStringW entered;
+    thread_local CStringW code;
+    for (int side = 0; side < 2; ++side) {
+      const std::u16string_view account = views[2 * side];
+      const std::u16string_view amount = views[2 * side + 1];
+      entered.AssignChars(account.data(), static_cast<uint32_t>(account.size()));
+      splitter.GetPart(entered, 0, code);
+      if (code.IsEmpty() || amount.empty()) continue;
+      __int128 units = 0;
+      if (!ParseAmountUnits(amount, format.decimals, units)) return false;
+      const __int128 magnitude = units < 0 ? -units : units;
+      if (magnitude > INT64_MAX) return false;
+      int found = -1;
+      int32_t bClass = 0;
+      if (!FindPostingAccount(code, found, bClass) || found < 0 || found >= rowCounts[0]) continue;
+      if (segmentLevel > 0 && !IsInSegment(splitter, entered, segmentLevel, segment)) continue;
+      // The credit side posts its amount with the sign turned.
+      const bool minus = amount[0] == u'-';
+      postings[side] = {static_cast<size_t>(found), side == 0 ? minus : !minus, magnitude, true};
+    }
+    PeriodCellSums& sums = sumsOfThread.Get();
+    for (const Posting& posting : postings) {
+      if (!posting.posts) continue;
+      if (mode == kPostWithinPeriod) {
+        add(sums, posting.first, posting.credit ? 2 : 1, posting.magnitude);
+      } else if (mode == kPostBeforePeriod) {
+        add(sums, posting.first, 0, posting.credit ? -posting.magnitude : posting.magnitude);
+      }
+    }
+    return true;
+  };
+  IProgress& progress = GetProgress();
+  progress.Begin(count, StringIds::kTextRecalculating);
+  {
+    ParallelRowReading parallel(*this);
+    RowWorkers workers(RowWorkers::ThreadsFor(recheckThreads, count));
+    workers.Run(count, [&](int32_t n) {
+      if (!exact.load(std::memory_order_relaxed)) return;
+      thread_local TipoMovDoppia record;
+      thread_local PostingRecord postings;
+      const PeriodTransaction& entry = walk[static_cast<size_t>(n)];
+      if (entry.row < 0 || entry.row >= rows.GetCount()) return;
+      const Riga& row = *rows.GetAt(entry.row);
+      if (light && lightRow(row, entry.mode)) return;
+      ReadTransactionRow(entry.row, row, record);
+      if (record.ignored) return;
+      postings.Clear();
+      SetThreadPostingRecord(&postings);
+      postRow(record, entry.mode);
+      SetThreadPostingRecord(nullptr);
+      if (postings.IsEmpty()) return;
+      PeriodCellSums& sums = sumsOfThread.Get();
+      const bool taken = postings.ForEachExactCellStep(
+          [&](const BDTabDati* table, int32_t row, int column, __int128 units, int decimals, int rounding) {
+            if (decimals != format.decimals || rounding != static_cast<int>(format.rounding)) return false;
+            size_t first = 0;
+            if (table == tables[0] && row >= 0 && row < rowCounts[0]) {
+              first = static_cast<size_t>(row);
+            } else if (table == tables[1] && row >= 0 && row < rowCounts[1]) {
+              first = static_cast<size_t>(rowCounts[0] + row);
+            } else {
+              return false;
+            }
+            const int* slot = std::find(std::begin(kPeriodCellColumns), std::end(kPeriodCellColumns), column);
+            if (slot == std::end(kPeriodCellColumns)) return false;
+            add(sums, first, static_cast<int>(slot - kPeriodCellColumns), units);
+            return true;
+          });
+      if (!taken) exact.store(false, std::memory_order_relaxed);
+    });
+  }
+  progress.Step(count);
+  progress.End();
+  if (!exact.load()) return false;
+  // The threads' sums added (whole numbers: in any order the same).
+  std::vector<__int128> units(cells, 0);
+  std::vector<uint8_t> posted(cells, 0);
+  __int128 magnitude = 0;
+  for (const PeriodCellSums* sums : threadSums) {
+    magnitude += sums->magnitude;
+    for (size_t c = 0; c < cells; ++c) {
+      units[c] += sums->units[c];
+      posted[c] |= sums->posted[c];
+    }
+  }
+  if (magnitude >= kExactUnitLimit) return false;
+  // Each cell posted to takes its sum as one posting of the batch (a cell
+  // posted to whose sum is zero is written too, as the postings leave it).
+  CStringW text;
+  for (size_t c = 0; c < cells; ++c) {
+    if (posted[c] == 0) continue;
+    const size_t first = c / 3;
+    const int t = first < static_cast<size_t>(rowCounts[0]) ? 0 : 1;
+    const int32_t row = static_cast<int32_t>(t == 0 ? first : first - static_cast<size_t>(rowCounts[0]));
+    FormatAmountUnits(units[c], format.decimals, text);
+    batch.AddToCell(*tables[t], row, kPeriodCellColumns[c % 3], text, ContCampo::kDecimalAdd, format.decimals,
+                    static_cast<int>(format.rounding));
+  }
+  return true;
+}
+
+
 void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, int segmentLevel,
                                            const CStringWBase& segment, bool report) {
   BDTabDati* transactions = GetTransactions();
@@ -489,10 +683,15 @@ void ContDoppia::AccumulatePeriodMovements(const DatiSelezionaPeriodo& period, i
   if (batched) SetPostingBatch(&batch);
   // Without messages to report and without foreign currency amounts (whose
   // period fields are written straight into the rows) the rows are read on
-  // several threads (unless the setting asks for one), each row's postings
-  // taken down there and added to the batch in row order: the same sums as
-  // the walk below.
-  if (!report && !GetBaseData().ConMultiDivisa && transactions != nullptr && recheckThreads != 1) {
+  // several threads (unless the setting asks for one) and each row's
+  // postings taken down there. Summed there in whole units (SumInUnits)
+  // when each is an exact addition to a period column; otherwise added to
+  // the batch in row order: the same sums as the walk below.
+  const bool threaded =
+      !report && !GetBaseData().ConMultiDivisa && transactions != nullptr && recheckThreads != 1;
+  if (threaded && batched && SumPeriodMovementsInUnits(period, segmentLevel, segment, postRow, batch)) {
+    // Posted.
+  } else if (threaded) {
     std::vector<PeriodTransaction> found;
     const std::vector<PeriodTransaction>& walk = PeriodTransactions(period, found);
     const int32_t count = static_cast<int32_t>(walk.size());

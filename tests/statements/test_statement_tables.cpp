@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include "shell/MsgMgr.h"
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
 #include "document/ColonnaList.h"
+#include "document/TipoVisteList.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "test_statement_book.h"
@@ -455,6 +458,297 @@ TEST_F(StatementTablesTest, PeriodsReadOnSeveralThreadsGiveTheTablesOfOneWalk) {
     }
   }
   ExpectAccountsWithoutPeriodValues();
+}
+
+// A table as text: its properties, each view's columns (id, names, headers,
+// visibility, width, type and attributes) and every row whole (its fields
+// in their order, the texts as entered and its states).
+std::u16string WholeTable(const BDTabDati& table) {
+  std::u16string text;
+  const auto add = [&text](const std::string& part) { text += CStringW::FromStdUtf8(part).View(); };
+  const auto addText = [&text](const CStringWBase& part) {
+    text += part.View();
+    text += u'|';
+  };
+  add("table " + std::to_string(table.GetId()) + " " + std::to_string(table.GetRowCount()) + " rows, view " +
+      std::to_string(table.GetViews().GetCurrentViewId()) + "\n");
+  addText(table.GetName());
+  for (int key = 0; key < 32; ++key) addText(table.GetProperty(key));
+  const TipoVisteList& views = table.GetViews();
+  for (int v = 0; v < views.GetViewCount(); ++v) {
+    const ColonnaList& view = *views.GetViewAt(v);
+    add("\nview " + std::to_string(view.GetViewId()) + " ");
+    addText(view.GetName());
+    for (int c = 0; c < view.GetColumnCount(); ++c) {
+      const Colonna& column = *view.GetColumnAt(c);
+      add("\n" + std::to_string(column.GetColumnId()) + (column.IsVisible() ? " shown " : " hidden ") +
+          std::to_string(column.GetWidth()) + " " + std::to_string(column.GetType()) + " " +
+          std::to_string(column.GetTipoDato().GetDecimals()) + " " +
+          std::to_string(column.GetTipoDato().GetRounding()) + " ");
+      for (const CStringW* part : {&column.GetName(), &column.GetId(), &column.GetHeader1(), &column.GetHeader2()})
+        addText(*part);
+      text.append(column.GetAttributes().GetRawBuffer(), column.GetAttributes().GetLength());
+    }
+  }
+  for (const auto& row : table.GetRows()) {
+    text += u'\n';
+    text.append(row->values.GetRawBuffer(), row->values.GetLength());
+    text += u'\n';
+    text.append(row->enteredTexts.GetRawBuffer(), row->enteredTexts.GetLength());
+    for (const int32_t state : {row->rowId, row->attribute1, row->attribute2, row->attribute3, row->protection,
+                                row->messageLevel, row->textStyle, row->sourceIndex, row->copyMark,
+                                static_cast<int32_t>(row->newPage)}) {
+      add(" " + std::to_string(state));
+    }
+  }
+  return text;
+}
+
+// A 64-bit FNV-1a digest of the units of a text, each as two bytes.
+uint64_t Digest(const std::u16string& text) {
+  uint64_t digest = 14695981039346656037ull;
+  for (const char16_t unit : text) {
+    for (const unsigned byte : {static_cast<unsigned>(unit & 0xFF), static_cast<unsigned>(unit >> 8)}) {
+      digest ^= byte;
+      digest *= 1099511628211ull;
+    }
+  }
+  return digest;
+}
+
+// Statements by periods of generated books give the tables they gave when
+// they were stored: for each book and option set, the period tables of
+// Accounts and Categories and Accounts itself after the computation, each
+// whole (WholeTable) as a 64-bit FNV-1a digest, against
+// tests/data/statement_tables/generated-books.txt (a change in the way the
+// period sums are made leaves every byte as it was). The books: the plain
+// double entry, one with VAT codes, and one in several currencies with VAT;
+// 1,500 rows from November 2025 to January 2027 (some without a date),
+// segments, cost centres, credit amounts, amounts of more decimals than the
+// file's, unknown and missing accounts, foreign currency amounts. Each
+// option set gives the same tables with one thread.
+// QUILLO_WRITE_STATEMENT_TABLES_OUTPUTS=<folder> writes what this build
+// gives there.
+TEST_F(StatementTablesTest, GeneratedBooksGiveTheStoredPeriodTables) {
+  struct Book {
+    const char* name;
+    TipoCartella type;
+    bool vat;
+    bool currencies;
+  };
+  const Book books[] = {{"plain", TipoCartella(100, 100, 100), false, false},
+                        {"vat", TipoCartella(100, 110, 100), true, false},
+                        {"currencies", TipoCartella(100, 130, 100), true, true}};
+  struct Options {
+    const char* name;
+    int kind;
+    const char* begin;
+    const char* end;
+    int frequency;
+    bool totals;
+    const char* segment;
+  };
+  const Options choices[] = {
+      {"months with the year's total", ContiPerPeriodo_Parametri::kByPeriod, "20260101", "20261231", 1, true, ""},
+      {"quarters without a total", ContiPerPeriodo_Parametri::kByPeriod, "20260101", "20261231", 3, false, ""},
+      {"months within months", ContiPerPeriodo_Parametri::kByPeriod, "20260215", "20261120", 1, true, ""},
+      {"months of segment A", ContiPerPeriodo_Parametri::kByPeriod, "20260101", "20261231", 1, true, ":A"},
+      {"weeks of the book's period", ContiPerPeriodo_Parametri::kByPeriod, "", "", -7, true, ""},
+      {"the period alone", -1, "20260301", "20260930", 0, false, ""},
+  };
+  std::string outputs;
+  for (const Book& book : books) {
+    SCOPED_TRACE(book.name);
+    ContDoppia& kind = MakeBook(true, book.type);
+    AddAccount(":A", "Shop A");
+    AddAccount(":B", "Shop B");
+    AddAccount(".P1", "Project 1");
+    AddAccount(",R", "Region");
+    if (book.currencies) {
+      AddAccount("1030", "Bank EUR");
+      RigaList& accounts = Accounts();
+      for (int i = 0; i < accounts.GetCount(); ++i) {
+        if (accounts.GetAt(i)->GetField(kAccount).IsEmpty()) continue;
+        accounts.GetAt(i)->SetField(kCurrency, W(Cell(i, kAccount) == "1030" ? "EUR" : "CHF"));
+      }
+      accounts.GetAt(RowOf("1030"))->SetField(kBClass, W("1"));
+      accounts.GetAt(RowOf("1030"))->SetField(kGr, W("10"));
+      RigaList& rates = kind.GetExchangeRates()->GetRows();
+      rates.RemoveAll();
+      Riga rate;
+      for (const auto& [column, value] :
+           {std::pair{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"}, {dbl::rate::kRate, "1.05"},
+            {dbl::rate::kRateOpening, "1.02"}}) {
+        rate.SetField(column, W(value));
+      }
+      rates.AppendRow(rate, true);
+    }
+    if (book.vat) {
+      RigaList& codes = kind.GetVatCodes()->GetRows();
+      codes.RemoveAll();
+      for (const auto& [code, rate, due, account] :
+           {std::tuple{"V8", "8.1", "1", "2000"}, std::tuple{"P8", "8.1", "", "1100"},
+            std::tuple{"V2", "2.6", "1", "2000-A"}}) {
+        Riga row;
+        row.SetField(acc::vatcode::kVatCode, W(code));
+        row.SetField(acc::vatcode::kVatRate, W(rate));
+        if (*due) row.SetField(acc::vatcode::kIsDue, W(due));
+        row.SetField(acc::vatcode::kVatAccount, W(account));
+        codes.AppendRow(row, true);
+      }
+    }
+    kind.GetBaseData().DataInizio = W("20260101");
+    kind.GetBaseData().DataFine = W("20261231");
+    kind.RebuildKeyIndexes(true);
+    BDTabDati* transactions = kind.GetTransactions();
+    transactions->GetRows().RemoveAll();
+    const char* debits[] = {"1000-A", "1020", "1100-B", "4000", "4100-A", "1000", "9999", "", "1030"};
+    const char* credits[] = {"2800", "3000-A", "3000-B", "2000", "1000-B", "3000", "1030", "4100", ""};
+    const char* centres1[] = {"", "P1", "-P1", "Q9"};
+    const char* vatCodes[] = {"", "V8", "P8", "-V8", "V2", "ZZ"};
+    RigaList generated;
+    uint32_t seed = 4711;
+    const auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) & 0xFFFFu;
+    };
+    for (int i = 0; i < 1500; ++i) {
+      using namespace dbl::trans;
+      Riga row;
+      const int month = static_cast<int>(next() % 15);
+      const int year = 2025 + (month + 10) / 12;
+      const int day = 1 + static_cast<int>(next() % 28);
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d%02d%02d", year, (month + 10) % 12 + 1, day);
+      if (i % 97 != 5) row.SetField(kDate, W(date));
+      const int pick = static_cast<int>(next() % (book.currencies ? 9 : 8));
+      row.SetField(kAccountDebit, W(debits[pick]));
+      row.SetField(kAccountCredit, W(credits[next() % (book.currencies ? 9 : 8)]));
+      const int cents = static_cast<int>(next() % 200000) - (i % 11 == 0 ? 100000 : 0);
+      char amount[32];
+      std::snprintf(amount, sizeof amount, "%s%d.%02d%s", cents < 0 ? "-" : "", std::abs(cents) / 100,
+                    std::abs(cents) % 100, i % 23 == 0 ? "5" : "");
+      if (book.currencies && (pick == 8 || i % 5 == 0)) {
+        row.SetField(kExchangeCurrency, W("EUR"));
+        row.SetField(kAmountCurrency, W(amount));
+      } else {
+        row.SetField(kAmount, W(amount));
+      }
+      if (i % 7 == 0) row.SetField(kCc1, W(centres1[next() % 4]));
+      if (i % 13 == 0) row.SetField(kCc2, W("R"));
+      if (book.vat && i % 3 == 0) row.SetField(dbl::trans::kVatCode, W(vatCodes[next() % 6]));
+      generated.AppendRow(row, true);
+    }
+    ASSERT_TRUE(file->InsertRows(transactions, 0, false, generated, 0));
+    kind.RecheckAll();
+    ASSERT_EQ(transactions->GetRowCount(), 1500);
+
+    for (const Options& choice : choices) {
+      SCOPED_TRACE(choice.name);
+      ContiPerPeriodo_Parametri options;
+      if (choice.kind >= 0) options.subdivisionKind = choice.kind;
+      options.frequency = choice.frequency;
+      options.periodTotals = choice.totals;
+      if (*choice.begin) options.period = Period(choice.begin, choice.end);
+      options.segment = W(choice.segment);
+      std::u16string tables[2];
+      for (const int threads : {2, 1}) {
+        ContiPerPeriodo_Parametri computed = options;
+        kind.recheckThreads = threads;
+        messages.Clear();
+        ASSERT_TRUE(kind.ComputeStatementTables(computed));
+        kind.recheckThreads = 0;
+        std::u16string& text = tables[threads - 1];
+        for (const int id : {computed.accountsTableId, computed.categoriesTableId}) {
+          const BDTabDati* table = id != 0 ? file->GetTable(id) : nullptr;
+          if (table != nullptr) text += WholeTable(*table);
+        }
+        text += WholeTable(*kind.GetAccounts());
+        text += CStringW::FromStdUtf8(" blocks " + std::to_string(computed.blockCount) + " messages " +
+                                      std::to_string(messages.Count()))
+                    .View();
+      }
+      EXPECT_TRUE(tables[0] == tables[1]);
+      char line[160];
+      std::snprintf(line, sizeof line, "%s, %s: digest %016llx\n", book.name, choice.name,
+                    static_cast<unsigned long long>(Digest(tables[1])));
+      outputs += line;
+    }
+  }
+  if (const char* folder = std::getenv("QUILLO_WRITE_STATEMENT_TABLES_OUTPUTS")) {
+    std::ofstream(std::string(folder) + "/generated-books.txt", std::ios::binary) << outputs;
+  }
+  std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/statement_tables/generated-books.txt",
+                       std::ios::binary);
+  std::ostringstream expected;
+  expected << stored.rdbuf();
+  EXPECT_FALSE(expected.str().empty());
+  EXPECT_EQ(outputs, expected.str());
+}
+
+// Where rows may be left out of the sums (a lock date before which rows
+// without a lock number are ignored, dates required, rows without a date,
+// rows of amounts of more decimals than the file's and not numbers at all,
+// a row marked as a summary) the statement by months read on several
+// threads gives the period tables of the walk row by row on one thread,
+// every table whole.
+TEST_F(StatementTablesTest, PeriodSumsOnThreadsLeaveOutTheRowsTheWalkLeavesOut) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked until 31 March" : "no lock");
+    ContDoppia& kind = MakeBook();
+    AddAccount(".P1", "Project 1");
+    BDTabDati* transactions = kind.GetTransactions();
+    transactions->GetRows().RemoveAll();
+    const char* debits[] = {"1000", "1020", "1100", "4000", "4100", "9999"};
+    const char* credits[] = {"2800", "3000", "2000", "1000", "", "3000"};
+    const char* amounts[] = {"120.50", "-75.25", "0.00", "13.125", "abc", "1000000.00"};
+    RigaList generated;
+    for (int i = 0; i < 600; ++i) {
+      using namespace dbl::trans;
+      Riga row;
+      char date[16];
+      std::snprintf(date, sizeof date, "2026%02d%02d", 1 + i % 12, 1 + i % 28);
+      if (i % 17 != 3) row.SetField(kDate, W(date));
+      row.SetField(kAccountDebit, W(debits[i % 6]));
+      row.SetField(kAccountCredit, W(credits[(i / 6) % 6]));
+      row.SetField(kAmount, W(amounts[(i / 3) % 6]));
+      if (i % 9 == 0) row.SetField(kCc1, W("P1"));
+      if (i % 29 == 0) row.SetField(acc::trans::kLockNumber, W("7"));
+      generated.AppendRow(row, true);
+    }
+    ASSERT_TRUE(file->InsertRows(transactions, 0, false, generated, 0));
+    kind.RecheckAll();
+    transactions->GetRows().GetAt(40)->attribute3 = 2;
+    if (locked) kind.GetBaseData().BloccoRegistrazioni_ActualDate = W("20260331");
+    for (const bool required : {true, false}) {
+      SCOPED_TRACE(required ? "dates required" : "dates not required");
+      kind.GetBaseData().DataRegistrazioneObbligatoria = required;
+      ContiPerPeriodo_Parametri options;
+      options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+      options.frequency = 1;
+      options.periodTotals = true;
+      options.period = Period("20260201", "20261231");
+      std::u16string tables[2];
+      for (const int threads : {4, 1}) {
+        ContiPerPeriodo_Parametri computed = options;
+        kind.recheckThreads = threads;
+        ASSERT_TRUE(kind.ComputeStatementTables(computed));
+        kind.recheckThreads = 0;
+        const BDTabDati* table = file->GetTable(computed.accountsTableId);
+        ASSERT_NE(table, nullptr);
+        tables[threads == 1 ? 1 : 0] = WholeTable(*table);
+        // The sums are not all empty: cash and sales move in some months.
+        for (const char* account : {"1000", "3000"}) {
+          int moving = 0;
+          for (int block = 1; block <= computed.blockCount; ++block) {
+            moving += PeriodCell(*table, account, 15000 + 20 * block + 4).empty() ? 0 : 1;
+          }
+          EXPECT_GT(moving, 2) << account;
+        }
+      }
+      EXPECT_TRUE(tables[0] == tables[1]);
+    }
+  }
 }
 
 }  // namespace
