@@ -21,6 +21,7 @@
 #include "foundation/RigaList.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFile.h"
+#include "importexport/ConvToPdf.h"
 #include "importexport/ConvertTabellaTo.h"
 #include "importexport/ExportText.h"
 #include "report/CssStyleSheet.h"
@@ -314,16 +315,38 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
     CardBatch& operator=(const CardBatch&) = delete;
     ContBase& kind;
   } batch(kind);
+  std::vector<CStringW> codes;
   for (BDTabDati* source : {kind.GetAccounts(), kind.GetCategories()}) {
     if (source == nullptr) continue;
     const RigaList& rows = source->GetRows();
     for (int n = 0; n < rows.GetCount(); ++n) {
-      const CStringW code = rows.GetAt(n)->GetField(acc::account::kAccount);
-      if (code.IsEmpty()) continue;
-      params.account = code;
-      BDTabDati* card = kind.BuildAccountCard(params);
-      if (card == nullptr || !m_converter->ConvertTable(part, card, 0)) return false;
+      CStringW code = rows.GetAt(n)->GetField(acc::account::kAccount);
+      if (code.HasText()) codes.push_back(std::move(code));
     }
+  }
+  size_t next = 0;
+  // In PDF the cards are laid out on the converter's thread while the next
+  // ones are made here (the card table is made again for every account);
+  // the PDF is the same. The run ends early at a card that would not be
+  // readable on its page: it and the cards after it are converted here.
+  auto* pdf = dynamic_cast<ConvToPdf*>(m_converter.get());
+  if (pdf != nullptr && pdf->BeginLayingOutAhead()) {
+    bool done = true;
+    for (; next < codes.size() && pdf->IsLayingOutAhead(); ++next) {
+      params.account = codes[next];
+      BDTabDati* card = kind.BuildAccountCard(params);
+      if (card == nullptr || !pdf->QueueTable(card, 0)) {
+        done = false;
+        break;
+      }
+    }
+    next = pdf->EndLayingOutAhead();
+    if (!done || pdf->GetLastError() > 0) return false;
+  }
+  for (; next < codes.size(); ++next) {
+    params.account = codes[next];
+    BDTabDati* card = kind.BuildAccountCard(params);
+    if (card == nullptr || !m_converter->ConvertTable(part, card, 0)) return false;
   }
   if (xml) ConvertTabellaTo::AppendCloseTag(part, "AccountsCards");
   return true;

@@ -49,7 +49,9 @@
 // (doubleentry/GroupsBalanceSheetDocument.h); a marked balance sheet without
 // an installed builder fails as a part like any other.
 //
-// Threads: the user-interface thread.
+// Threads: the user-interface thread. In PDF the account cards are laid out
+// on the converter's thread while the next cards are made (ConvToPdf's
+// laying out ahead); the book is read and changed on this thread only.
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,13 @@
 #include "importexport/ConvToPdf.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/BDTabDati.h"
@@ -22,7 +27,10 @@
 #include "report/ICssStyle.h"
 #include "report/ICssVisitor.h"
 #include "report/PdfDevice.h"
+#include "report/NodeClassPool.h"
+#include "report/PdfDevice.h"
 #include "report/ReadableTables.h"
+#include "report/RecordedPages.h"
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
 #include "report/VirtualNode.h"
@@ -59,7 +67,10 @@ ConvToPdf::ConvToPdf(const ConvertTo_Parametri& options)
   if (m_options.conCopertina && coverText) AddCoverPage();
 }
 
-ConvToPdf::~ConvToPdf() = default;
+ConvToPdf::~ConvToPdf() {
+  // A run that was not ended (a failure on the way) stops its thread.
+  if (m_ahead != nullptr) EndLayingOutAhead();
+}
 
 void ConvToPdf::SetDocumentTitle(const CStringW& title) { m_output->SetDocumentInfo(0, title); }
 
@@ -307,3 +318,280 @@ int ConvToPdf::GetLastError() const {
 }
 
 CStringW ConvToPdf::GetLastErrorText() const { return m_output->GetErrorText(); }
+
+// --- Laying out ahead ---
+
+// A table's report document waiting to be laid out, then its record waiting
+// to be drawn. Made on the caller's thread; between queuing and coming back
+// laid out only the laying-out thread touches it.
+struct ConvToPdf::AheadJob {
+  std::unique_ptr<Report::DocumentNode> document;
+  std::unique_ptr<Report::CssStyleSheet> sheet;
+  ColonnaList columns;
+  float bodyPoints = 0;
+  // The first page is checked for readable text (a table shrunk to the
+  // page width).
+  bool checkReadable = false;
+  Report::CssPageSize pageSize;
+  Report::RecordedDocument record;
+  bool laidOut = false;  // under the lock
+};
+
+// The laying-out thread and its queue.
+class ConvToPdf::Ahead {
+ public:
+  explicit Ahead(int firstPageNumber, bool continuePageNumbers)
+      : m_nextPageNumber(firstPageNumber), m_continuePageNumbers(continuePageNumbers) {
+    // The names of the document nodes stay pooled for the run, whichever
+    // thread lets go of the last document.
+    Report::NodeClassPool::ForNodes().AddUser();
+    m_thread = std::thread([this] { Work(); });
+  }
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+      m_cancelled.store(true);
+    }
+    m_changed.notify_all();
+    m_thread.join();
+    m_jobs.clear();
+    Report::NodeClassPool::ForNodes().ReleaseUser();
+  }
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+
+  // Jobs queued and not yet drawn.
+  size_t Waiting() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_jobs.size();
+  }
+  void Queue(std::unique_ptr<AheadJob> job) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_jobs.push_back(std::move(job));
+    }
+    m_changed.notify_all();
+  }
+  // The first job once it is laid out (waiting for it with wait); null when
+  // none is queued or, without wait, it is not laid out yet.
+  std::unique_ptr<AheadJob> TakeLaidOut(bool wait) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (wait) m_changed.wait(lock, [this] { return m_jobs.empty() || m_jobs.front()->laidOut; });
+    if (m_jobs.empty() || !m_jobs.front()->laidOut) return nullptr;
+    std::unique_ptr<AheadJob> job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    return job;
+  }
+  // After a table converted on the caller's thread (no job queued): the
+  // number of the next page.
+  void SetNextPageNumber(int number) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextPageNumber = number;
+  }
+  // Drops the jobs queued (after an unreadable table nothing more is
+  // drawn); the thread stops laying out.
+  void Discard() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_halted = true;
+    for (const std::unique_ptr<AheadJob>& job : m_jobs) job->laidOut = true;
+  }
+
+ private:
+  void Work() {
+    // Measured as the output's device measures: a PDF device of a document
+    // of this thread's own, with a page to measure on.
+    Report::ReportPfdOut scratch;
+    Report::PdfDevice* measuring = scratch.GetDevice();
+    if (measuring != nullptr) measuring->AddPage(595.2756f, 841.8898f);
+    std::unique_ptr<Report::RecordingDevice> device;
+    if (measuring != nullptr) device = std::make_unique<Report::RecordingDevice>(*measuring);
+    // The style sheet of the last table, kept while the next tables have the
+    // same rules (as ConvToPdf::TakeSheet keeps it).
+    std::unique_ptr<Report::CssStyleSheet> kept;
+    std::u16string keptText;
+    while (true) {
+      AheadJob* job = nullptr;
+      int firstNumber = 0;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || (!m_halted && NextToLayOut() != nullptr); });
+        if (m_stop) return;
+        job = NextToLayOut();
+        firstNumber = m_nextPageNumber;
+      }
+      Report::CssStyleSheet* sheet = job->sheet.get();
+      std::u16string text = SheetText(*job->sheet);
+      if (kept != nullptr && text == keptText && kept->GetComputedCount() <= kKeptComputedStyles) {
+        sheet = kept.get();
+      } else {
+        kept = std::move(job->sheet);
+        keptText = std::move(text);
+        sheet = kept.get();
+      }
+      const ColonnaList& columns = job->columns;
+      const float bodyPoints = job->bodyPoints;
+      Report::RecordedFirstPageCheck readable;
+      if (job->checkReadable) {
+        readable = [&columns, bodyPoints](const Report::DocView& view) {
+          const Report::TableView* found = Report::FirstTableOnPage(view, 1);
+          return found == nullptr || ReadableTable::FitOf(columns, *found, bodyPoints).Readable();
+        };
+      }
+      if (device == nullptr) {
+        job->record.stopped = true;
+      } else {
+        Report::LayOutRecorded(job->document.get(), sheet,
+                               FloatSize(job->pageSize.GetWidth(), job->pageSize.GetHeight()), firstNumber, *device,
+                               readable, m_cancelled, job->record);
+      }
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        job->laidOut = true;
+        // The pages after an unreadable table are numbered by the table
+        // converted in its place: nothing more is laid out.
+        if (job->record.rejected || job->record.stopped) m_halted = true;
+        if (m_continuePageNumbers) m_nextPageNumber += static_cast<int>(job->record.pages.size());
+      }
+      m_changed.notify_all();
+    }
+  }
+  AheadJob* NextToLayOut() {
+    for (const std::unique_ptr<AheadJob>& job : m_jobs) {
+      if (!job->laidOut) return job.get();
+    }
+    return nullptr;
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<std::unique_ptr<AheadJob>> m_jobs;
+  int m_nextPageNumber;
+  const bool m_continuePageNumbers;
+  bool m_stop = false;
+  bool m_halted = false;
+  std::atomic<bool> m_cancelled{false};
+  std::thread m_thread;
+};
+
+namespace {
+
+// Tables laid out ahead and not yet drawn, at most: their documents and
+// records are what the run holds in memory.
+constexpr size_t kAheadJobs = 3;
+
+}  // namespace
+
+bool ConvToPdf::BeginLayingOutAhead() {
+  if (!m_layOutAhead || m_ahead != nullptr || m_output->HasError() || m_output->IsClosed() ||
+      m_output->IsCancelled() || m_output->HasBlankPageWaiting() || m_output->GetPageRangeFirst() != 1 ||
+      m_output->GetPageRangeLast() != 2147483647) {
+    return false;
+  }
+  m_ahead = std::make_unique<Ahead>(m_output->GetNextPageNumber(), m_output->GetContinuePageNumbers());
+  m_aheadQueued = 0;
+  m_aheadDrawn = 0;
+  m_aheadStopped = false;
+  return true;
+}
+
+bool ConvToPdf::IsLayingOutAhead() const { return m_ahead != nullptr && !m_aheadStopped; }
+
+bool ConvToPdf::DrawLaidOut(bool wait) {
+  if (m_ahead == nullptr || m_aheadStopped) return !m_output->HasError();
+  std::unique_ptr<AheadJob> job = m_ahead->TakeLaidOut(wait);
+  if (job == nullptr) return !m_output->HasError();
+  if (job->record.rejected || job->record.stopped) {
+    // Not drawn: the table is converted again in its place, and nothing
+    // after it is drawn from the run.
+    m_aheadStopped = true;
+    m_ahead->Discard();
+    return !m_output->HasError();
+  }
+  SetPageSize(job->pageSize);
+  const bool drawn = m_output->DrawRecorded(job->document.get(), job->record);
+  if (drawn) ++m_aheadDrawn;
+  return drawn;
+}
+
+bool ConvToPdf::DrawAllQueued() {
+  while (m_ahead != nullptr && !m_aheadStopped && m_ahead->Waiting() > 0) {
+    if (!DrawLaidOut(true)) return false;
+  }
+  return !m_output->HasError();
+}
+
+bool ConvToPdf::QueueTable(BDTabDati* table, int viewId) {
+  if (m_ahead == nullptr) return ConvertTable(m_unusedText, table, viewId);
+  ++m_aheadQueued;
+  // Not drawn after the run stopped: the caller converts it.
+  if (m_aheadStopped) return true;
+  if (table == nullptr) {
+    // Nothing to draw, in its place among the tables.
+    if (!DrawAllQueued()) return false;
+    if (!m_aheadStopped) ++m_aheadDrawn;
+    return true;
+  }
+  // The tables laid out so far are drawn; the queue stays short.
+  while (true) {
+    if (!DrawLaidOut(false)) return false;
+    if (m_aheadStopped) return true;
+    if (m_ahead->Waiting() < kAheadJobs) break;
+    if (!DrawLaidOut(true)) return false;
+    if (m_aheadStopped) return true;
+  }
+
+  auto job = std::make_unique<AheadJob>();
+  table->GetViews().GetView(viewId, job->columns);
+  if (m_options.soloColonneVisibili) job->columns.RemoveNotPrintedColumns();
+  CStringW title = table->GetTitle();
+  const CStringW periodText = PeriodTextForReader(table->GetProperty(kPropPeriodText));
+  if (periodText.HasText()) title = title + CStringW(u" [") + periodText + CStringW(u"]");
+  DefTabStampa pageSetup = job->columns.GetPageSetup();
+  pageSetup.SetFlag(DefTabStampa::kAutotext, true);
+  pageSetup.SetFlag(DefTabStampa::kPageNumbers, m_options.conNumeroPagina);
+  pageSetup.SetFlag(DefTabStampa::kPrintTime, false);
+  pageSetup.SetFlag(DefTabStampa::kPrintDate, m_options.conData);
+  pageSetup.SetFlag(DefTabStampa::kAsOnScreen, false);
+  const bool landscape = job->columns.GetPageSetup().IsLandscape();
+  job->checkReadable = pageSetup.IsShrinkToPageWidth();
+
+  bool direct = m_rowsMadeLaterFrom >= 0 && table->GetRowCount() >= m_rowsMadeLaterFrom;
+  if (!direct) {
+    // As ExportTable makes it, every row made now: the document holds
+    // nothing of the table, which the caller may change once it is queued.
+    DefTabStampa setup(pageSetup);
+    setup.SetLandscape(landscape);
+    ReportTabella builder(table, &job->columns, setup, m_options.csIntestazione1, m_options.csIntestazione2,
+                          static_cast<int>(table->GetFileLanguage()));
+    if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
+    builder.SetRowsMadeLaterFrom(-1);
+    job->document = std::make_unique<Report::DocumentNode>(PdfText16(title), nullptr);
+    job->sheet = std::make_unique<Report::CssStyleSheet>();
+    if (!builder.Build(job->document.get(), job->sheet.get())) return false;
+    job->sheet->AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
+    job->bodyPoints = builder.GetBodyTextPoints();
+    job->pageSize = PageSize(landscape);
+    // A document whose pages show what later pages change is laid out
+    // whole before it is drawn: converted here.
+    direct = !m_output->DrawsAsLaidOut(job->document.get());
+  }
+  if (direct) {
+    job.reset();
+    if (!DrawAllQueued()) return false;
+    if (m_aheadStopped) return true;
+    if (!ConvertTable(m_unusedText, table, viewId)) return false;
+    ++m_aheadDrawn;
+    m_ahead->SetNextPageNumber(m_output->GetNextPageNumber());
+    return true;
+  }
+  m_ahead->Queue(std::move(job));
+  return true;
+}
+
+size_t ConvToPdf::EndLayingOutAhead() {
+  if (m_ahead == nullptr) return 0;
+  DrawAllQueued();
+  m_ahead.reset();
+  return m_aheadDrawn;
+}

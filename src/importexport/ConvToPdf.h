@@ -28,6 +28,31 @@
 // document (Render) whose shrunk tables are too small on a portrait page is
 // turned to landscape (measured first on a scratch output).
 //
+// Laying out ahead (BeginLayingOutAhead ... EndLayingOutAhead, for a run of
+// tables such as the account cards of an archive): QueueTable makes the
+// table's report document on the caller's thread, and a thread of the
+// converter lays the documents out, one after the other, painting their
+// pages into records (Report::LayOutRecorded, measured on a PDF device of
+// its own, which measures as the output's device does); the caller's thread
+// draws the records into the PDF in the order of the tables
+// (ReportPfdOut::DrawRecorded), while the next tables are made and laid
+// out. The PDF is the one ConvertTable of each table makes, byte for byte.
+// A table of kRowsMadeLaterFrom rows or more, or one whose pages cannot be
+// drawn as they are laid out, is converted on the caller's thread once
+// every table before it is drawn. A table whose first page shows its text
+// below the smallest readable size (it would turn to landscape or go on
+// over further pages) is not drawn and ends the run: no later table is
+// drawn, and EndLayingOutAhead tells how many of the queued tables were, so
+// that the caller converts the rest with ConvertTable.
+//
+// Threads: the laying-out thread reads only what a queued job holds (the
+// document, its style sheet and columns, all made before the job is queued
+// and not touched by the caller's thread until the job comes back) and the
+// style sheets it keeps itself; it measures on a scratch document of its
+// own and draws nothing into the output. Jobs go and come back under one
+// lock. The names of the document nodes (Report::NodeClassPool) are shared
+// by both threads: the pool locks them.
+//
 // Errors: a table whose report cannot be built answers false; layout and
 // PDF library failures are recorded by the output: the add operations then
 // answer false, GetLastError answers 3081 and GetLastErrorText the detail
@@ -38,6 +63,7 @@
 #include <vector>
 
 #include "importexport/ConvertTabellaTo.h"
+#include "importexport/ExportText.h"
 #include "reportparams/ReadableTable.h"
 #include "report/WaitToolProgressListener.h"
 
@@ -75,6 +101,25 @@ class ConvToPdf : public ConvertTabellaTo {
   bool EndSection() override;
   int GetLastError() const override;
   CStringW GetLastErrorText() const override;
+
+  // Starts laying tables out ahead; false (and nothing started) when the
+  // output cannot draw records now (a page range, a page waiting for a
+  // document) or laying out ahead is off.
+  bool BeginLayingOutAhead();
+  // Queues the table for laying out ahead (see above) or, for a long table,
+  // converts it at once after the tables before it; false on a failure as
+  // ConvertTable answers it. A table queued after the run ended on an
+  // unreadable table is not drawn.
+  bool QueueTable(BDTabDati* table, int viewId);
+  // Whether tables are laid out ahead (until a table is found unreadable).
+  bool IsLayingOutAhead() const;
+  // Draws the tables laid out, in order, up to the first that is not drawn,
+  // and ends the run: answers how many of the tables queued since
+  // BeginLayingOutAhead are in the PDF (those converted at once included).
+  size_t EndLayingOutAhead();
+  // Off: BeginLayingOutAhead answers false (every table is converted by
+  // ConvertTable). On by default.
+  void SetLayOutAhead(bool on) { m_layOutAhead = on; }
 
   // The title of the PDF's document information.
   void SetDocumentTitle(const CStringW& title);
@@ -119,4 +164,22 @@ class ConvToPdf : public ConvertTabellaTo {
   // out, kept for all of them: its fonts load once.
   std::unique_ptr<Report::TableMeasuringOutput> m_measuring;
   int m_rowsMadeLaterFrom;
+
+  // Laying out ahead.
+  class Ahead;
+  struct AheadJob;
+  // Draws the first queued job when it is laid out (waiting for it with
+  // wait); false when the output failed.
+  bool DrawLaidOut(bool wait);
+  // Draws every queued job (the run stops at an unreadable one).
+  bool DrawAllQueued();
+  bool m_layOutAhead = true;
+  std::unique_ptr<Ahead> m_ahead;
+  // Tables queued and drawn in order since the run began; the run stopped
+  // at an unreadable table.
+  size_t m_aheadQueued = 0;
+  size_t m_aheadDrawn = 0;
+  bool m_aheadStopped = false;
+  // The text ConvertTable takes (a PDF writes none).
+  ExportText m_unusedText;
 };

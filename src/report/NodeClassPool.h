@@ -8,12 +8,15 @@
 // view pool); when the last user goes, the names are dropped, so no pooled
 // pointer may be kept beyond the last user.
 //
-// Threads: plain process-wide state, used by one thread at a time; only the
-// count of users may change in several (page layouts made in two threads).
+// Threads: the names, lists and the count of users may be used by several
+// threads at once (a document made on one thread while another lays out
+// the one before it): the pool locks them. The pointers it answers stay
+// valid while a user is counted.
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,7 +52,10 @@ class NodeClassPool {
   // Clears the names when the count drops from 1 to 0.
   void ReleaseUser();
   int GetUserCount() const { return m_users.load(); }
-  size_t GetNameCount() const { return m_names.size(); }
+  size_t GetNameCount() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_names.size();
+  }
 
  private:
   // Names looked up by a view of their characters, without a string made.
@@ -64,6 +70,7 @@ class NodeClassPool {
   };
 
   std::atomic<int> m_users{0};
+  mutable std::mutex m_lock;
   // Node-based: a name keeps its place while others are added.
   std::unordered_set<std::u16string, NameHash, std::equal_to<>> m_names;
   std::set<std::vector<const std::u16string*>> m_lists;

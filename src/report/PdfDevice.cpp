@@ -58,6 +58,11 @@ PdfFont* PdfDevice::FindFont(const std::u16string& family, float size, bool bold
   return m_fonts.back().get();
 }
 
+void PdfDevice::PrepareFont(const std::u16string& family, float size, bool bold, bool italic, int codePage) {
+  if (PdfTextEncoder::IsCjkCodePage(codePage)) RegisterCjk(codePage);
+  FindFont(family, size, bold, italic, codePage);
+}
+
 PdfFont* PdfDevice::FontForCodePage(IBaseFont* font, int codePage) {
   if (font == nullptr) return nullptr;
   return FindFont(font->GetFamily(), font->GetSize(), font->IsBold(), font->IsItalic(), codePage);

@@ -142,6 +142,11 @@ class PdfDevice : public IBaseDevice {
   static void ForgetSmallestTextDrawn();
 
   size_t GetCachedFontCount() const { return m_fonts.size(); }
+  // Makes the font of the four values for the code page (its libharu font,
+  // and the CJK fonts and encoders the code page needs) as measuring or
+  // drawing a text of that code page would make it; nothing when it is
+  // made already.
+  void PrepareFont(const std::u16string& family, float size, bool bold, bool italic, int codePage);
   // The cached fonts in creation order; null past the end.
   const PdfFont* GetCachedFont(size_t index) const {
     return index < m_fonts.size() ? m_fonts[index].get() : nullptr;

@@ -20,6 +20,7 @@
 #include "report/OutlineBuilder.h"
 #include "report/PdfDevice.h"
 #include "report/PdfPageSpill.h"
+#include "report/RecordedPages.h"
 
 namespace Report {
 
@@ -251,7 +252,7 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
             rejected = true;
             return false;
           }
-          BeginPages(view, document);
+          BeginPages(view.GetPageSize(1), document);
         } else {
           FloatSize size = view.GetPageSize(page);
           if (!(size.width > 0 && size.height > 0)) size = FloatSize(m_pageWidth, m_pageHeight);
@@ -293,6 +294,40 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
   return !Failed() && !m_cancelled.load();
 }
 
+bool ReportPfdOut::DrawRecorded(INode* document, const RecordedDocument& record) {
+  if (Failed() || m_closed || m_cancelled.load()) return false;
+  if (document == nullptr || m_document == nullptr || !m_device) return false;
+  m_lastExportPages = 0;
+  if (record.rejected) {
+    // As Export with a check that answers false: the page added for it
+    // waits, blank, for the next document.
+    if (!m_blankPageWaits && !m_device->AddPage(m_pageWidth, m_pageHeight)) return false;
+    m_blankPageWaits = true;
+    return false;
+  }
+  if (record.stopped) return false;
+  const bool pageReady = m_blankPageWaits || m_device->AddPage(m_pageWidth, m_pageHeight);
+  m_blankPageWaits = false;
+  if (!pageReady) return false;
+  // What the layout made before its first page was drawn.
+  record.Replay(SIZE_MAX, *m_device, m_device.get());
+  for (size_t n = 0; n < record.pages.size() && !Failed(); ++n) {
+    if (n == 0) {
+      BeginPages(record.pages[0].size, document);
+    } else {
+      FloatSize size = record.pages[n].size;
+      if (!(size.width > 0 && size.height > 0)) size = FloatSize(m_pageWidth, m_pageHeight);
+      if (!m_device->AddPage(size.width, size.height)) break;
+    }
+    record.Replay(n, *m_device, m_device.get());
+    ++m_pagesWritten;
+    ++m_lastExportPages;
+  }
+  if (!Failed()) EndPages(document);
+  m_warnings.insert(m_warnings.end(), record.warnings.begin(), record.warnings.end());
+  return !Failed() && !m_cancelled.load();
+}
+
 namespace {
 
 // Finds a field that reads a variable other than the page's own number: such
@@ -326,10 +361,9 @@ bool ReportPfdOut::DrawsAsLaidOut(INode* document) const {
   return !finder.found;
 }
 
-void ReportPfdOut::BeginPages(DocView& view, INode* document) {
+void ReportPfdOut::BeginPages(const FloatSize& size, INode* document) {
   // The page added for this document takes the size of the first page
-  // written (page 1 when the range holds no page).
-  FloatSize size = view.GetPageSize(view.HasPage(m_rangeFirst) ? m_rangeFirst : 1);
+  // written.
   if (size.width > 0 && size.height > 0) m_device->SetCurrentPageSize(size.width, size.height);
 
   if (m_documentBookmarks) {
@@ -353,7 +387,8 @@ void ReportPfdOut::EndPages(INode* document) {
 }
 
 void ReportPfdOut::WritePages(DocView& view, INode* document) {
-  BeginPages(view, document);
+  // Page 1 when the range holds no page.
+  BeginPages(view.GetPageSize(view.HasPage(m_rangeFirst) ? m_rangeFirst : 1), document);
 
   for (int j = m_rangeFirst; j <= m_rangeLast && view.HasPage(j) && !Failed(); ++j) {
     if (j != m_rangeFirst) {

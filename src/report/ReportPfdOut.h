@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FloatGeometry.h"
 #include "report/DocOutline.h"
 #include "report/IOutFilter.h"
 
@@ -57,6 +58,7 @@ class DocView;
 class IBaseOutline;
 class PdfDevice;
 class PdfPageSpill;
+struct RecordedDocument;
 
 class ReportPfdOut : public IOutFilter {
  public:
@@ -88,6 +90,24 @@ class ReportPfdOut : public IOutFilter {
   // the next document), `rejected` is set and Export answers false.
   bool Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress, const FirstPageCheck& accept,
               bool& rejected);
+  // Draws a document laid out and recorded elsewhere (LayOutRecorded, on
+  // pages of this output's page size numbered from GetNextPageNumber): the
+  // same pages, bookmarks and warnings as Export of the document draws
+  // when DrawsAsLaidOut(document). The document is only read (its
+  // bookmarks). A rejected record is not drawn and answers false, as the
+  // export rejected by its check does. False as Export for a failed,
+  // closed or cancelled output, and for a record that stopped.
+  bool DrawRecorded(INode* document, const RecordedDocument& record);
+  // Whether the pages of the document are drawn one by one as they are laid
+  // out: no page range, and no field that may read what later pages change.
+  bool DrawsAsLaidOut(INode* document) const;
+  // The number the first page of the next document gets.
+  int GetNextPageNumber() const {
+    return m_continuePageNumbers ? m_firstPageNumber + m_pagesWritten : m_firstPageNumber;
+  }
+  bool GetContinuePageNumbers() const { return m_continuePageNumbers; }
+  // A page added for a document that was not drawn waits for the next one.
+  bool HasBlankPageWaiting() const { return m_blankPageWaits; }
   bool WriteToStream(std::ostream& stream) override;
   bool SaveToFile(const CStringW& path) override;
   // 0 in either dimension gives A4 (595.2756 x 841.8898).
@@ -158,12 +178,10 @@ class ReportPfdOut : public IOutFilter {
   bool Failed() const;
   // The pages of one laid-out document.
   void WritePages(DocView& view, INode* document);
-  // Whether the pages may be drawn one by one as they are laid out: no page
-  // range, and no field that may read what later pages change.
-  bool DrawsAsLaidOut(INode* document) const;
-  // Before the first page of a document is drawn (its size, its bookmark)
-  // and after the last one (the document's own bookmarks).
-  void BeginPages(DocView& view, INode* document);
+  // Before the first page of a document is drawn (the size of its first
+  // page written, its bookmark) and after the last one (the document's own
+  // bookmarks).
+  void BeginPages(const FloatSize& firstSize, INode* document);
   void EndPages(INode* document);
   void Finish();
   void SetInfoText(int hpdfKind, const std::u16string& text);

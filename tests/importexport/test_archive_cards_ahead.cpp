@@ -1,0 +1,200 @@
+// The account cards of a PDF archive laid out ahead on the converter's
+// thread: the archive is byte for byte the one each card converted in turn
+// makes (its creation date aside), with cards of many pages, a card too wide
+// to be readable on its page (turned and continued over further pages) and
+// long cards converted in between; a run of cards ends at the unreadable
+// one and the caller converts the rest.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../report/test_pdf_support.h"
+#include "../statements/test_statement_book.h"
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
+#include "document/ExportFormat.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/TipoFile.h"
+#include "importexport/CB_ArchiviaTo.h"
+#include "importexport/ConvToPdf.h"
+#include "importexport/ExportText.h"
+#include "report/ReportPfdOut.h"
+#include "reportparams/SchedaConto_Parametri.h"
+
+namespace {
+
+using dbltest::W;
+
+// The accounts of the statements' book, in the order of their rows.
+const std::vector<std::string> kCardCodes = {"1000", "1020", "1100", "2000", "2800", "4000", "4100", "3000"};
+// The card of this account holds a description wider than any page.
+constexpr size_t kWideCard = 6;  // 4100
+
+// The bytes of the file with the PDF's creation date blanked (the one part
+// two runs do not share).
+std::string PdfWithoutDate(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::regex_replace(bytes, std::regex("/CreationDate \\(D:[^)]*\\)"), "/CreationDate ()");
+}
+
+// The archive with the converter set up by `setUp` (laying out ahead on, by
+// default).
+class CardsArchive : public CB_ArchiviaTo {
+ public:
+  CardsArchive(QulCartella* file, std::function<void(ConvToPdf&)> setUp)
+      : CB_ArchiviaTo(file, ExportFormat::kPdf), m_setUp(std::move(setUp)) {}
+
+ protected:
+  std::unique_ptr<ConvertTabellaTo> CreateConverter() override {
+    std::unique_ptr<ConvertTabellaTo> converter = CB_ArchiviaTo::CreateConverter();
+    if (auto* pdf = dynamic_cast<ConvToPdf*>(converter.get())) m_setUp(*pdf);
+    return converter;
+  }
+
+ private:
+  std::function<void(ConvToPdf&)> m_setUp;
+};
+
+// The statements' book with VAT and 700 more transactions between its
+// accounts (a fixed sequence), so that every card runs over several pages;
+// one of them, on 4100, with a description of 160 letters without a place to
+// break, within that account.
+class ArchiveCardsAheadTest : public ::testing::Test, public stmtest::BookFixture {
+ protected:
+  void SetUp() override {
+    previousDialogs = SetUserDialogs(&dialogs);
+    MakeBook(true, TipoCartella(100, 110, 100));
+    ContDoppia& kind = dbltest::Kind(*file);
+    RigaList rows;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) & 0xFFFF;
+    };
+    for (int n = 0; n < 700; ++n) {
+      Riga row;
+      char date[16];
+      std::snprintf(date, sizeof date, "2026%02d%02d", 1 + n % 12, 1 + n % 28);
+      row.SetField(dbl::trans::kDate, W(date));
+      row.SetField(acc::trans::kDescription, W("Entry " + std::to_string(n + 1)));
+      row.SetField(dbl::trans::kAccountDebit, W(kCardCodes[next() % kCardCodes.size()]));
+      row.SetField(dbl::trans::kAccountCredit, W(kCardCodes[next() % kCardCodes.size()]));
+      row.SetField(dbl::trans::kAmount, W(std::to_string(1 + next() % 5000) + ".25"));
+      rows.AppendRow(row, true);
+    }
+    Riga wide;
+    wide.SetField(dbl::trans::kDate, W("20260301"));
+    wide.SetField(acc::trans::kDescription, W(std::string(160, 'W')));
+    wide.SetField(dbl::trans::kAccountDebit, W("4100"));
+    // Within the account: on its card only.
+    wide.SetField(dbl::trans::kAccountCredit, W("4100"));
+    wide.SetField(dbl::trans::kAmount, W("12.00"));
+    rows.AppendRow(wide, true);
+    BDTabDati* transactions = kind.GetTransactions();
+    ASSERT_TRUE(file->InsertRows(transactions, 0, false, rows, transactions->GetRowCount()));
+    kind.RecheckAll();
+    ASSERT_TRUE(file->SaveAs(W(dir.File("Books.ac2")), false, false));
+    messages.Clear();
+  }
+  void TearDown() override { SetUserDialogs(previousDialogs); }
+
+  // The archive (every item, the cards too) written to `name`; its bytes
+  // without the date.
+  std::string Archive(const std::string& name, const std::function<void(ConvToPdf&)>& setUp) {
+    CardsArchive archive(file, setUp);
+    archive.LoadParameters();
+    archive.SetItem(CB_ArchiviaTo::kItemAccountCards, true);
+    // The file information shows the time it was made.
+    archive.SetItem(CB_ArchiviaTo::kItemFileInfo, false);
+    archive.GetOptions()->ricalcolaTutto = false;
+    archive.GetOptions()->shellExecute = false;
+    archive.GetOptions()->csFileName = W(dir.File(name));
+    archive.SetUnattended(true);
+    EXPECT_TRUE(archive.Execute(false)) << name;
+    return PdfWithoutDate(dir.File(name));
+  }
+
+  stmtest::AnsweringDialogs dialogs;
+  IUserDialogs* previousDialogs = nullptr;
+};
+
+TEST_F(ArchiveCardsAheadTest, ArchiveIsTheOneOfEachCardConvertedInTurn) {
+  const std::string inTurn = Archive("InTurn.pdf", [](ConvToPdf& pdf) { pdf.SetLayOutAhead(false); });
+  ASSERT_GT(inTurn.size(), 1000u);
+  // The cards alone fill dozens of pages.
+  EXPECT_GT(pdftest::PdfPageCount(dir.File("InTurn.pdf")), 40);
+  const struct {
+    const char* name;
+    int rowsMadeLaterFrom;  // cards of this many rows or more are converted in between
+  } cases[] = {{"Ahead.pdf", 10000}, {"AheadWithLongCards.pdf", 150}, {"AheadEveryCardLong.pdf", 1}};
+  for (const auto& c : cases) {
+    const std::string ahead = Archive(c.name, [&](ConvToPdf& pdf) { pdf.SetRowsMadeLaterFrom(c.rowsMadeLaterFrom); });
+    EXPECT_TRUE(ahead == inTurn) << c.name << ": " << ahead.size() << " bytes against " << inTurn.size();
+  }
+  // The unreadable card is in the archive turned and continued: its pages
+  // are landscape.
+  std::string info;
+  ASSERT_EQ(pdftest::RunTool({"pdfinfo", "-f", "1", "-l", "100000", dir.File("Ahead.pdf")}, info), 0);
+  EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos);
+}
+
+TEST_F(ArchiveCardsAheadTest, RunEndsAtTheUnreadableCardAndTheRestIsConvertedInTurn) {
+  ContDoppia& kind = dbltest::Kind(*file);
+  // The options of the archive.
+  CB_ArchiviaTo archive(file, ExportFormat::kPdf);
+  archive.LoadParameters();
+  const ConvertTo_Parametri& options = *archive.GetOptions();
+  ConvToPdf pdf(options);
+  ASSERT_TRUE(pdf.BeginLayingOutAhead());
+  kind.BeginAccountCards();
+  SchedaConto_Parametri params;
+  size_t queued = 0;
+  for (; queued < kCardCodes.size() && pdf.IsLayingOutAhead(); ++queued) {
+    params.account = W(kCardCodes[queued]);
+    BDTabDati* card = kind.BuildAccountCard(params);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(pdf.QueueTable(card, 0));
+  }
+  const size_t drawn = pdf.EndLayingOutAhead();
+  // The cards before the wide one are drawn; the run ended there.
+  EXPECT_EQ(drawn, kWideCard);
+  EXPECT_FALSE(pdf.IsLayingOutAhead());
+  const int pagesAhead = pdf.GetOutput().GetPagesWritten();
+  for (size_t n = drawn; n < kCardCodes.size(); ++n) {
+    params.account = W(kCardCodes[n]);
+    ExportText unused;
+    ASSERT_TRUE(pdf.ConvertTable(unused, kind.BuildAccountCard(params), 0));
+  }
+  kind.EndAccountCards();
+  EXPECT_GT(pdf.GetOutput().GetPagesWritten(), pagesAhead);
+  // The same PDF as every card converted in turn.
+  ConvToPdf inTurn(options);
+  kind.BeginAccountCards();
+  for (size_t n = 0; n < kCardCodes.size(); ++n) {
+    params.account = W(kCardCodes[n]);
+    ExportText unused;
+    ASSERT_TRUE(inTurn.ConvertTable(unused, kind.BuildAccountCard(params), 0));
+    if (n + 1 == drawn) EXPECT_EQ(inTurn.GetOutput().GetPagesWritten(), pagesAhead);
+  }
+  kind.EndAccountCards();
+  for (const auto& [converter, name] : {std::pair<ConvToPdf*, const char*>{&pdf, "Ahead.pdf"}, {&inTurn, "InTurn.pdf"}}) {
+    TipoFile out(W(dir.File(name)));
+    ASSERT_TRUE(out.Open(TipoFile::kModeWrite, false));
+    ASSERT_TRUE(converter->ConvertToFile(out, file));
+    ASSERT_TRUE(out.Close());
+  }
+  EXPECT_TRUE(PdfWithoutDate(dir.File("Ahead.pdf")) == PdfWithoutDate(dir.File("InTurn.pdf")));
+  EXPECT_EQ(pdftest::PdfPageCount(dir.File("Ahead.pdf")), pdf.GetOutput().GetPagesWritten());
+}
+
+}  // namespace
