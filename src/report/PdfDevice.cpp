@@ -162,6 +162,7 @@ void PdfDevice::Finish() {
   HPDF_Doc doc = AsDoc(m_document);
   if (!HpdfFailed(doc)) m_glyphFonts->Complete();
   if (!HpdfFailed(doc)) CompleteCompositeGlyphs(doc);
+  AssertReadableInTestBuild();
 }
 
 // --- Drawing ---

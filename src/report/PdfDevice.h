@@ -141,6 +141,33 @@ class PdfDevice : public IBaseDevice {
   static DrawnText SmallestTextDrawnByAny();
   static void ForgetSmallestTextDrawn();
 
+  // No letter is drawn below this size, unless the user's zoom asks for it.
+  static constexpr float kMinimumTextPoints = 6.0f;
+  // The zoom the user chose for the documents drawn from now on (the style
+  // sheet's zoom, from the page setup or the report's style; 1 when none).
+  // A zoom below 1 makes text smaller by the user's own choice.
+  void SetUserZoom(float zoom) { m_userZoom = zoom > 0 ? zoom : 1.0f; }
+  float GetUserZoom() const { return m_userZoom; }
+  // The smallest text drawn as the user's zoom leaves it: its size on the
+  // page divided by the zoom in force where that zoom was below 1 (the size
+  // the text has at 100%); points 0 while nothing with a letter was drawn.
+  const DrawnText& GetSmallestTextUnzoomed() const { return m_smallestUnzoomed; }
+  // In the test build (QUILLO_TEST_BUILD) a document with a letter drawn
+  // below kMinimumTextPoints that the user's zoom does not account for ends
+  // the program, naming the text and its size (unless a
+  // ScopedSmallTextExpected lives): every test that writes a PDF checks the
+  // floor this way. Finish calls it. Nothing in other builds.
+  void AssertReadableInTestBuild() const;
+  // While one lives, the test build's assertion lets small text pass: for a
+  // test that draws it on purpose.
+  class ScopedSmallTextExpected {
+   public:
+    ScopedSmallTextExpected();
+    ~ScopedSmallTextExpected();
+    ScopedSmallTextExpected(const ScopedSmallTextExpected&) = delete;
+    ScopedSmallTextExpected& operator=(const ScopedSmallTextExpected&) = delete;
+  };
+
   size_t GetCachedFontCount() const { return m_fonts.size(); }
   // Makes the font of the four values for the code page (its libharu font,
   // and the CJK fonts and encoders the code page needs) as measuring or
@@ -235,6 +262,8 @@ class PdfDevice : public IBaseDevice {
   std::unordered_map<std::u16string, ShapedLine> m_layouts;
   PdfPageSpill* m_pageSpill = nullptr;
   DrawnText m_smallestText;
+  DrawnText m_smallestUnzoomed;
+  float m_userZoom = 1.0f;
 };
 
 }  // namespace Report

@@ -3,7 +3,10 @@
 #include <hpdf_pages.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "foundation/CStringW.h"
@@ -413,6 +416,26 @@ void PdfDevice::ForgetSmallestTextDrawn() {
   g_smallestText = DrawnText();
 }
 
+namespace {
+
+std::atomic<int> g_smallTextExpected{0};
+
+}  // namespace
+
+PdfDevice::ScopedSmallTextExpected::ScopedSmallTextExpected() { ++g_smallTextExpected; }
+PdfDevice::ScopedSmallTextExpected::~ScopedSmallTextExpected() { --g_smallTextExpected; }
+
+void PdfDevice::AssertReadableInTestBuild() const {
+#if defined(QUILLO_TEST_BUILD)
+  const DrawnText& smallest = m_smallestUnzoomed;
+  if (smallest.points == 0 || smallest.points >= kMinimumTextPoints - 0.01f || g_smallTextExpected.load() > 0) return;
+  const std::string text = CStringW(smallest.text.c_str()).ToStdUtf8();
+  std::fprintf(stderr, "Text drawn below %.0f pt: \"%s\" at %.2f pt at the user's zoom\n", double(kMinimumTextPoints),
+               text.c_str(), double(smallest.points));
+  std::abort();
+#endif
+}
+
 void PdfDevice::RecordDrawnText(void* page, std::u16string_view text, float size) {
   const bool letters = std::any_of(text.begin(), text.end(), [](char16_t unit) {
     return unit != u' ' && unit != 0xA0 && !TextShaper::DrawsNothing(unit);
@@ -423,7 +446,15 @@ void PdfDevice::RecordDrawnText(void* page, std::u16string_view text, float size
   // scaling).
   const HPDF_TransMatrix m = static_cast<HPDF_PageAttr>(static_cast<HPDF_Page>(page)->attr)->gstate->trans_matrix;
   const float points = size * float(std::sqrt(std::fabs(double(m.a) * m.d - double(m.b) * m.c)));
-  if (points <= 0 || (m_smallestText.points > 0 && points >= m_smallestText.points)) return;
+  if (points <= 0) return;
+  // A zoom above 1 excuses nothing: text shrunk below the floor after it is
+  // still too small.
+  const float unzoomed = m_userZoom < 1.0f ? points / m_userZoom : points;
+  if (m_smallestUnzoomed.points == 0 || unzoomed < m_smallestUnzoomed.points) {
+    m_smallestUnzoomed.points = unzoomed;
+    m_smallestUnzoomed.text = std::u16string(text.substr(0, 64));
+  }
+  if (m_smallestText.points > 0 && points >= m_smallestText.points) return;
   m_smallestText.points = points;
   m_smallestText.text = std::u16string(text.substr(0, 64));
   std::lock_guard<std::mutex> lock(g_smallestMutex);

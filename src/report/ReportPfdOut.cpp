@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/sys/DebugTrace.h"
+#include "report/CssStyleSheet.h"
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
@@ -232,6 +233,9 @@ bool ReportPfdOut::Export(INode* document, ICssStyleSheet* sheet, IProgressListe
   if (m_document == nullptr || !m_device) return false;
 
   m_lastExportPages = 0;
+  // Text this document draws small by the user's zoom is the user's choice.
+  const auto* zoomed = dynamic_cast<const CssStyleSheet*>(sheet);
+  m_device->SetUserZoom(zoomed != nullptr ? zoomed->GetZoom() : 1.0f);
   DocViewContext context(sheet);
   context.SetProgressListener(progress);
   DocView view(document, &context);

@@ -14,10 +14,12 @@
 #   scripts, after TextShaper::NeedsLayout said so), report/PdfContentOps.cpp
 #   (its writer of those, with its header) and report/PdfGlyphFonts.cpp
 #   (laid-out lines).
-# - The report's printer path: a report is printed as the PDF its own layout
-#   and PDF writer made (TPrinter::PrintDocument); no report source hands a
-#   print-out to the printer's own page loop (TPrinter::Print), whose pages
-#   the toolkit's engine would draw. Qt's text drawing (drawText,
+# - The printer path: a report or table is printed as the PDF the report
+#   engine's own layout and PDF writer made (TPrinter::PrintDocument); no
+#   source outside the window layer (platform/owl) hands a print-out to the
+#   printer's own page loop (TPrinter::Print), whose pages the toolkit's
+#   engine would draw, or includes a toolkit printer of its own (QPrinter,
+#   QPdfWriter, a print preview widget). Qt's text drawing (drawText,
 #   drawGlyphRun, QTextLayout) in the report serves the preview on the
 #   screen alone: report/ui/TdcDevice.cpp.
 # - No source declares its own right-to-left or mirroring helper (a function
@@ -52,11 +54,17 @@ foreach(file IN LISTS sources)
       string(APPEND failures "${file}: text drawn on a PDF page outside the PDF device (${found})\n")
     endif()
   endif()
-  if(file MATCHES "^report/")
+  if(NOT file MATCHES "^platform/owl/")
+    string(REGEX MATCH "#include[ \t]*<(QPrinter|QPdfWriter|QPrintEngine|QPrintPreview[A-Za-z]*|QtPrintSupport[^>]*)>" found "${text}")
+    if(found)
+      string(APPEND failures "${file}: a toolkit printer outside the window layer's printer (${found})\n")
+    endif()
     string(REGEX MATCH "(->|\\.)Print\\([^,()]*,[ \t]*[A-Za-z_]*[pP]rint[oO]ut" found "${text}")
     if(found)
-      string(APPEND failures "${file}: a report printed through the printer's own page loop (${found})\n")
+      string(APPEND failures "${file}: printed through the printer's own page loop (${found})\n")
     endif()
+  endif()
+  if(file MATCHES "^report/")
     if(NOT file IN_LIST screen_files)
       string(REGEX MATCH "drawText[ \t]*\\(|drawGlyphRun[ \t]*\\(|QTextLayout" found "${text}")
       if(found)

@@ -683,6 +683,9 @@ TEST_F(PdfDeviceTest, LinksGoToTheFirstAnchorOfTheirName) {
 // alike; blanks and characters that draw nothing do not count. Every device
 // adds to the program's own record, which a new start forgets.
 TEST_F(PdfDeviceTest, NotesTheSmallestTextAsItLandsOnThePage) {
+  // The text drawn at 5.5 pt is drawn on purpose: the test build's floor at
+  // the device's Finish lets it pass.
+  Report::PdfDevice::ScopedSmallTextExpected small;
   Report::PdfDevice::ForgetSmallestTextDrawn();
   EXPECT_EQ(device.GetSmallestTextDrawn().points, 0.0f);
   Report::IBaseFont* ten = device.GetFont(u"Arial", 10, false, false);

@@ -379,6 +379,81 @@ TEST(ReportPfdOut, WritesToStreamsAndRefusesBadOnes) {
   EXPECT_FALSE(out.SaveToFile(CStringW()));
 }
 
+// The floor of 6 pt is checked where the PDF is finished: the device notes
+// the smallest text drawn as the user's zoom leaves it (its size divided by
+// a zoom below 1), and in the test build a file with a letter below 6 pt
+// that the zoom does not account for ends the program, naming the text.
+// Text made small by the user's own zoom passes: 10 pt at 50% lands at
+// 5 pt, read so by an outside reader (Ghostscript).
+namespace {
+
+std::unique_ptr<DocumentNode> SmallPrintDocument() {
+  auto doc = std::make_unique<DocumentNode>(u"Notes");
+  doc->AddParagraph(u"Balance 1.250,00");
+  doc->AddParagraph(u"Footnote in small print", u"small");
+  return doc;
+}
+
+// The smallest span size Ghostscript's text device reads from the file.
+double SmallestSpanPoints(const std::string& path) {
+  std::string read;
+  pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
+                    "-sOutputFile=-", path},
+                   read);
+  double smallest = 0;
+  for (size_t at = read.find("size=\""); at != std::string::npos; at = read.find("size=\"", at + 1)) {
+    const double points = std::stod(read.substr(at + 6));
+    if (smallest == 0 || points < smallest) smallest = points;
+  }
+  return smallest;
+}
+
+}  // namespace
+
+TEST(ReportPfdOut, TextSmallByTheUsersZoomIsNotedAsAtFullSize) {
+  pdftest::ScratchDir dir;
+  CssStyleSheet sheet;
+  sheet.ParseText(u"p { font-size: 10pt }");
+  sheet.SetZoom(0.5f);
+  auto doc = SmallPrintDocument();
+  ReportPfdOut out;
+  ASSERT_TRUE(out.Export(doc.get(), &sheet, nullptr));
+  const std::string path = dir.File("zoomed.pdf");
+  ASSERT_TRUE(out.SaveToFile(W(path)));
+  EXPECT_FLOAT_EQ(out.GetDevice()->GetUserZoom(), 0.5f);
+  EXPECT_NEAR(out.GetDevice()->GetSmallestTextDrawn().points, 5.0f, 0.01f);
+  EXPECT_NEAR(out.GetDevice()->GetSmallestTextUnzoomed().points, 10.0f, 0.01f);
+  EXPECT_NEAR(SmallestSpanPoints(path), 5.0, 0.01);
+}
+
+#if defined(QUILLO_TEST_BUILD)
+TEST(ReportPfdOutDeathTest, InTheTestBuildTextBelowSixPointsStopsTheFinishedFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  pdftest::ScratchDir dir;
+  // At 100%, and at a zoom of 50% that draws the 5 pt rule at 2.5 pt (5 pt
+  // at the user's 100%): both below the floor.
+  for (float zoom : {1.0f, 0.5f}) {
+    SCOPED_TRACE(zoom);
+    CssStyleSheet sheet;
+    sheet.ParseText(u"p { font-size: 10pt } p.small { font-size: 5pt }");
+    sheet.SetZoom(zoom);
+    auto doc = SmallPrintDocument();
+    ReportPfdOut out;
+    ASSERT_TRUE(out.Export(doc.get(), &sheet, nullptr));
+    EXPECT_DEATH(out.SaveToFile(W(dir.File("small.pdf"))),
+                 "Text drawn below 6 pt: \"Footnote in small print\" at 5.00 pt at the user's zoom");
+  }
+  // A test that draws small text on purpose says so.
+  CssStyleSheet sheet;
+  sheet.ParseText(u"p.small { font-size: 5pt }");
+  auto doc = SmallPrintDocument();
+  ReportPfdOut out;
+  ASSERT_TRUE(out.Export(doc.get(), &sheet, nullptr));
+  PdfDevice::ScopedSmallTextExpected small;
+  EXPECT_TRUE(out.SaveToFile(W(dir.File("expected.pdf"))));
+}
+#endif
+
 // A write that fails halfway (the file-size limit of the process) answers
 // false and leaves no partial file behind.
 TEST(ReportPfdOutDeathTest, FailedWriteRemovesThePartialFile) {
