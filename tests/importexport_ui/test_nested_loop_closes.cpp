@@ -806,7 +806,13 @@ TEST_F(ShownWithoutALoop, AKeyWithAltOrCtrlThatNothingTakesTypesNothingInTheGrid
     CStringW now;
     EXPECT_TRUE(grid->GetCurrentCellText(now));
     EXPECT_EQ(Utf8(now), Utf8(before));
+    // What a failure opened is closed, so that the next key starts afresh
+    // (an edit left open would be committed, and refused, by the next one).
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (grid->GetCursor().IsEditing()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      PumpFor(10);
+    }
   }
   // The letter alone begins an edit of the cell with it; Escape ends it.
   ASSERT_TRUE(focusGrid());
