@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,14 +65,16 @@ unsigned CmdErrorMessageId(int code) {
 }
 
 // While a silent command runs, no dialog may show: a protected file opened
-// without "cmd_pw" is refused instead of asking for its password.
+// without "cmd_pw" is refused instead of asking for its password. The
+// command's messages are its own (its log reads them): the user's messages
+// are set aside, never emptied, and the messages window keeps them.
 class CmdSilentScope {
  public:
   explicit CmdSilentScope(bool silent) : m_silent(silent) {
     if (!m_silent) return;
     MsgMgr* messages = GetMsgMgr();
     if (messages != nullptr) {
-      messages->Clear(false);
+      m_setAside.emplace(messages);
       messages->SetSilent(true);
     }
     m_previousDialogs = SetUserDialogs(&GetUnattendedUserDialogs());
@@ -82,11 +85,13 @@ class CmdSilentScope {
     m_silent = false;
     SetUserDialogs(m_previousDialogs);
     if (MsgMgr* messages = GetMsgMgr()) messages->SetSilent(false);
+    m_setAside.reset();
   }
 
  private:
   bool m_silent;
   IUserDialogs* m_previousDialogs = nullptr;
+  std::optional<MsgMgr::SetAsideScope> m_setAside;
 };
 
 }  // namespace
@@ -411,6 +416,9 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     GetLastError(params);
     return;
   }
+  // From here on the command's messages are its own, also those of a
+  // command refused before it runs (its log names only them).
+  CmdSilentScope silence(params.silent);
   // What the command names is checked before anything runs: the command,
   // its file, names of other programs, dates given as parameters.
   if (!CheckCommandNames(params)) {
@@ -444,7 +452,6 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     Installed<ICmdExecuteHost>::Get().RefreshLanguage();
     params.handled = true;
   }
-  CmdSilentScope silence(params.silent);
   params.cmd_file = SystemBookName(params.cmd_file);
   if (params.cmd_file.HasText()) FindDocument(params);
   if (params.document != nullptr && params.cmd_table.HasText()) {

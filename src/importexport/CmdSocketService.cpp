@@ -144,9 +144,11 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
   } else {
     params.rawText = text;
   }
-  // Another program asked: what happened is said in its answer (and in the
-  // messages window), never in a modal box that would hold this and every
-  // later client until someone at the screen closes it.
+  // Another program asked: what happened is said in its answer, never in a
+  // modal box that would hold this and every later client until someone at
+  // the screen closes it. A file handed over opens with its messages in the
+  // messages window; a command's messages are its own (its answer and log),
+  // and the user's messages window stays as it was.
   MsgMgr::NoDialogScope noBox(GetMsgMgr());
   CCmdExecute executor;
   if (params.rawText.HasText()) {

@@ -40,9 +40,10 @@ void MsgMgr::AddMessage(const TipoMessaggio& message) { Notify(Store(message)); 
 void MsgMgr::PutBack(const TipoMessaggio& message) { Store(message); }
 
 TipoMessaggio MsgMgr::Store(const TipoMessaggio& message) {
+  IMsgWindow* window = ShownWindow();
   while (m_messages.size() >= kMaxMessages) {
     m_messages.pop_back();
-    if (m_window) m_window->DeleteLine(static_cast<int>(m_messages.size()));
+    if (window) window->DeleteLine(static_cast<int>(m_messages.size()));
   }
   TipoMessaggio copy = message;
   // The row is kept by its id too: going to the message's row finds it
@@ -52,7 +53,7 @@ TipoMessaggio MsgMgr::Store(const TipoMessaggio& message) {
   const CStringW full = copy.FormatText(false);
   if (!full.IsEmpty()) {
     m_messages.push_front(copy);
-    if (m_window) m_window->InsertLine(0, full);
+    if (window) window->InsertLine(0, full);
   }
   return copy;
 }
@@ -142,7 +143,7 @@ void MsgMgr::Notify(const TipoMessaggio& message) {
 void MsgMgr::Clear(bool force) {
   if (m_silent && !force) return;
   m_messages.clear();
-  if (m_window) m_window->ClearLines();
+  if (IMsgWindow* window = ShownWindow()) window->ClearLines();
 }
 
 size_t MsgMgr::RemoveMessagesIf(const std::function<bool(const TipoMessaggio&)>& pick) {
@@ -151,7 +152,7 @@ size_t MsgMgr::RemoveMessagesIf(const std::function<bool(const TipoMessaggio&)>&
   for (size_t i = m_messages.size(); i-- > 0;) {
     if (!pick(m_messages[i])) continue;
     m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(i));
-    if (m_window) m_window->DeleteLine(static_cast<int>(i));
+    if (IMsgWindow* window = ShownWindow()) window->DeleteLine(static_cast<int>(i));
     ++removed;
   }
   return removed;
@@ -182,7 +183,7 @@ CStringW MsgMgr::GetAllTextInOrder() const {
 }
 
 void MsgMgr::RefreshWindow() {
-  if (m_silent || m_window == nullptr) return;
+  if (m_silent || ShownWindow() == nullptr) return;
   m_window->ClearLines();
   const IMessageUnitInfo* info = GetMessageUnitInfo();
   for (auto it = m_messages.begin(); it != m_messages.end();) {
@@ -194,6 +195,28 @@ void MsgMgr::RefreshWindow() {
     m_window->AppendLine(it->text);
     ++it;
   }
+}
+
+MsgMgr::SetAsideScope::SetAsideScope(MsgMgr* manager) : m_manager(manager) {
+  if (m_manager == nullptr || m_manager->m_setAside) {
+    m_manager = nullptr;
+    return;
+  }
+  m_kept.swap(m_manager->m_messages);
+  m_manager->m_setAside = true;
+}
+
+MsgMgr::SetAsideScope::~SetAsideScope() {
+  if (m_manager == nullptr) return;
+  // The window still shows the list set aside, line for line.
+  m_manager->m_messages.swap(m_kept);
+  m_manager->m_setAside = false;
+  // A message of a table closed meanwhile would lead to freed memory.
+  const IMessageUnitInfo* info = GetMessageUnitInfo();
+  if (info == nullptr) return;
+  m_manager->RemoveMessagesIf([info](const TipoMessaggio& message) {
+    return message.GetUnit() != nullptr && !info->IsUnitOpen(message.GetUnit());
+  });
 }
 
 void MsgMgr::SetSilent(bool on) {

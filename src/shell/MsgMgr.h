@@ -146,6 +146,27 @@ class MsgMgr {
     MsgMgr* m_manager;
   };
 
+  // While one lives the list is the work's own (a command of another
+  // program, whose log and answer read what it said): the messages said
+  // before are set aside and the messages window is left as it stands,
+  // showing them; what is said meanwhile goes to the list only. When it
+  // ends the list is the one set aside again, less the messages of a table
+  // closed meanwhile (their lines go too), and what the work said is gone
+  // from it: the user's messages window is never emptied or filled by work
+  // another program asked for. Only the outermost scope sets aside; scopes
+  // inside it change nothing.
+  class SetAsideScope {
+   public:
+    explicit SetAsideScope(MsgMgr* manager);
+    ~SetAsideScope();
+    SetAsideScope(const SetAsideScope&) = delete;
+    SetAsideScope& operator=(const SetAsideScope&) = delete;
+
+   private:
+    MsgMgr* m_manager;
+    std::deque<TipoMessaggio> m_kept;
+  };
+
   // --- The GUI's side ---
   void SetWindow(IMsgWindow* window) { m_window = window; }
   IMsgWindow* GetWindow() const { return m_window; }
@@ -164,6 +185,8 @@ class MsgMgr {
   void Notify(const TipoMessaggio& message);
   // Adds to the list and the window; answers the message as stored.
   TipoMessaggio Store(const TipoMessaggio& message);
+  // The window of the list, null while a SetAsideScope holds it unchanged.
+  IMsgWindow* ShownWindow() const { return m_setAside ? nullptr : m_window; }
 
   std::deque<TipoMessaggio> m_messages;  // index 0 newest
   IMsgWindow* m_window = nullptr;
@@ -173,6 +196,7 @@ class MsgMgr {
   bool m_silent = false;
   bool m_dialogSuppressed = false;
   int m_noDialog = 0;  // NoDialogScope objects alive
+  bool m_setAside = false;  // a SetAsideScope holds the list aside
   bool m_noticeShown = false;  // the dialog showed in the current action
   std::function<uint32_t()> m_ticks;
   std::function<void()> m_beeper;

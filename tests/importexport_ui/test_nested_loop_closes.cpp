@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -45,6 +48,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "foundation/Riga.h"
+#include "grid/Cursore.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataView.h"
@@ -62,8 +66,11 @@
 #include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/ProgramFolders.h"
+#include "shell/StringIds.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
+#include "shell/ui/MsgWin.h"
+#include "platform/owl/TListBox.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "test_import_ui_support.h"
 
@@ -678,6 +685,263 @@ TEST_F(ShownWithoutALoop, EveryMenuOfTheBarAQtModalAndTheWindowManagersMenuRefus
   EXPECT_EQ(Send("DOC_CLOSE;" + path), "processed: ");
   EXPECT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path)), nullptr);
   ExpectOtherKept();
+}
+
+// What another program's command says goes to its answer and its log: the
+// user's messages window lists what it listed, line for line, after a
+// command that ran, one whose import refused a row and one refused before
+// it ran (whose log names only its own error). Only the message of a book
+// a command closed goes, with that book.
+TEST_F(NestedLoopCloses, AnotherProgramsCommandLeavesTheUsersMessagesWindowAsItWas) {
+  Open();
+  if (HasFatalFailure()) return;
+  MsgWin* messagesWindow = GetShBaseClient() != nullptr ? GetShBaseClient()->GetMessageWindow() : nullptr;
+  ASSERT_NE(messagesWindow, nullptr);
+  OWL::TListBox* list = messagesWindow->GetListBox();
+  const auto lines = [list] {
+    std::vector<std::string> shown;
+    for (int i = 0; i < list->GetCount(); ++i) shown.push_back(Utf8(list->GetString(i)));
+    return shown;
+  };
+  auto* bookKind = dynamic_cast<ContBase*>(book->GetAction());
+  auto* otherKind = dynamic_cast<ContBase*>(other->GetAction());
+  ASSERT_NE(bookKind, nullptr);
+  ASSERT_NE(otherKind, nullptr);
+  MsgMgr* messages = GetMsgMgr();
+  messages->Clear(true);
+  {
+    MsgMgr::NoDialogScope noBox(messages);
+    messages->AddMsgIdItemOnly(CStringW(u"note"), StringIds::kMsgFileNotFound);
+    messages->AddMsgId(otherKind->GetTransactions(), CStringW(u"120.00x"), 3026, 0, dbl::trans::kAmount);
+    messages->AddMsgId(bookKind->GetTransactions(), CStringW(u"7y"), 3026, 1, dbl::trans::kAmount);
+  }
+  const std::vector<std::string> users = lines();
+  ASSERT_EQ(users.size(), 3u);
+  EXPECT_EQ(users[0], "[Transactions : Row 2, Column Amount] \"7y\" Must be a numeric value");
+  const auto expectKept = [&](const std::vector<std::string>& expected) {
+    EXPECT_EQ(lines(), expected);
+    ASSERT_EQ(messages->GetCount(), expected.size());
+    for (size_t n = 0; n < expected.size(); ++n) {
+      TipoMessaggio message = *messages->GetMessage(n);
+      EXPECT_EQ(Utf8(message.FormatText(false)), expected[n]);
+    }
+  };
+
+  EXPECT_EQ(Send("cmd=calc_all cmd_file=" + path), "processed: ");
+  expectKept(users);
+
+  const std::string rows = books->home.Root() + "/refused.txt";
+  const std::string log = books->home.Root() + "/import.log";
+  WriteFile(rows, "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                  "20240302\t2\tRefused\t1000\t3000\t12x\r\n"
+                  "20240303\t3\tTaken\t1000\t3000\t5.00\r\n");
+  const std::string imported =
+      Send("cmd=import cmd_file=" + path + " cmd_table=Transactions cmd_p1=" + rows + " log_file=" + log);
+  EXPECT_EQ(imported.rfind("refused: 016: COMMAND ERROR:Rows refused by the import: 1", 0), 0u) << imported;
+  const std::string logText = ReadFile(log);
+  EXPECT_NE(logText.find("\"12x\""), std::string::npos) << logText;
+  EXPECT_EQ(logText.find("7y"), std::string::npos) << logText;
+  expectKept(users);
+
+  const std::string refusedLog = books->home.Root() + "/refused.log";
+  EXPECT_EQ(Send("cmd=calc_all cmd_file=" + path + " cmd_table=Transactions log_file=" + refusedLog),
+            "refused: 010: COMMAND ERROR:Parameter not valid: cmd_table (calc_all does not read this option)");
+  EXPECT_EQ(ReadFile(refusedLog),
+            "010: COMMAND ERROR:Parameter not valid: cmd_table (calc_all does not read this option)\n");
+  expectKept(users);
+
+  // The other book closed by the script: its message goes with it.
+  EXPECT_EQ(Send("DOC_SAVE;" + otherPath), "processed: ");
+  EXPECT_EQ(Send("DOC_CLOSE;" + otherPath), "processed: ");
+  ASSERT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(otherPath)), nullptr);
+  expectKept({users[0], users[2]});
+  // The book's message still leads to its row.
+  messagesWindow->ShowMessageCell(0);
+  PumpFor(20);
+}
+
+// A key with Alt or Ctrl that neither the menu bar (a mnemonic) nor an
+// accelerator takes types nothing in the grid: no edit of the cell starts,
+// nothing opens, the cell keeps its text (Alt+A typed "a" into the cell).
+// The letter alone still types.
+TEST_F(ShownWithoutALoop, AKeyWithAltOrCtrlThatNothingTakesTypesNothingInTheGrid) {
+  Open();
+  if (HasFatalFailure()) return;
+  auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  ActivateFrame();
+  auto* grid = dynamic_cast<BDTView*>(window->GetView());
+  ASSERT_NE(grid, nullptr);
+  CStringW before;
+  ASSERT_TRUE(grid->GetCurrentCellText(before));
+  const std::vector<QChar> taken = Letters();
+  ASSERT_GE(taken.size(), 6u);
+  const auto focusGrid = [this] {
+    window->SetFocus();
+    return PumpUntil([this] { return OWL::TWindow::GetFocus() == window; });
+  };
+  struct Key {
+    char letter;
+    Qt::KeyboardModifiers modifiers;
+  };
+  std::vector<Key> keys;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (std::find(taken.begin(), taken.end(), QChar(letter)) == taken.end()) keys.push_back({letter, Qt::AltModifier});
+  }
+  ASSERT_GE(keys.size(), 10u);
+  keys.push_back({'7', Qt::AltModifier});
+  // Letters with Ctrl that no accelerator of the grid or the frame takes.
+  for (char letter : {'j', 'k', 'q', '7'}) keys.push_back({letter, Qt::ControlModifier});
+  keys.push_back({'a', Qt::ControlModifier | Qt::AltModifier});
+  for (const Key& key : keys) {
+    SCOPED_TRACE(std::string(key.modifiers & Qt::ControlModifier ? "Ctrl+" : "") +
+                 (key.modifiers & Qt::AltModifier ? "Alt+" : "") + key.letter);
+    ASSERT_TRUE(focusGrid());
+    QTest::keyClick(QApplication::focusWidget(), key.letter, key.modifiers);
+    PumpFor(10);
+    EXPECT_FALSE(grid->GetCursor().IsEditing());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(OWL::TWindow::GetFocus(), window);
+    CStringW now;
+    EXPECT_TRUE(grid->GetCurrentCellText(now));
+    EXPECT_EQ(Utf8(now), Utf8(before));
+    // What a failure opened is closed, so that the next key starts afresh
+    // (an edit left open would be committed, and refused, by the next one).
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (grid->GetCursor().IsEditing()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      PumpFor(10);
+    }
+  }
+  // The letter alone begins an edit of the cell with it; Escape ends it.
+  ASSERT_TRUE(focusGrid());
+  QTest::keyClick(QApplication::focusWidget(), 'q');
+  PumpFor(10);
+  EXPECT_TRUE(grid->GetCursor().IsEditing());
+  EXPECT_EQ(Utf8(grid->GetCursor().GetEditText()), "q");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  PumpFor(10);
+  EXPECT_FALSE(grid->GetCursor().IsEditing());
+}
+
+// The menu bar is built again at every switch between the book and the
+// messages window (whose bar has only File, Tools, Window, Help). Switched
+// many times by the keyboard as a user does (Alt+W, M; Alt+W, the book's
+// number; Window > Cascade; Clear messages), with every Alt+letter of each
+// bar opened and closed in between, each letter opens its own menu and
+// nothing the bar or Qt's shortcut map holds is freed under it (the
+// sanitizers of the test build stop the run on a freed menu).
+TEST_F(ShownWithoutALoop, SwitchingWindowsManyTimesKeepsEveryAltLetterOfEachBar) {
+  Open();
+  if (HasFatalFailure()) return;
+  auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  ActivateFrame();
+  // Opens the bar's menu of that letter; the menu shown, or null.
+  const auto open = [frame](QChar letter) -> QMenu* {
+    QTest::keyClick(frame, letter.toLatin1(), Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible() ? menu : nullptr;
+  };
+  const auto close = [this](QMenu* menu) {
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(Bar(), Qt::Key_Escape);
+    PumpFor(5);
+    ActivateFrame();
+  };
+  // The item of the Window menu whose text holds that, chosen by its letter.
+  const auto windowItem = [&](const QString& holding) {
+    QMenu* menu = open(QLatin1Char('w'));
+    if (menu == nullptr) return false;
+    for (QAction* action : menu->actions()) {
+      const QString text = action->text();
+      const int at = text.indexOf(QLatin1Char('&'));
+      if (!QString(text).remove(QLatin1Char('&')).contains(holding) || at < 0 || at + 1 >= text.size()) continue;
+      QTest::keyClick(menu, text.at(at + 1).toLower().toLatin1());
+      PumpFor(10);
+      ActivateFrame();
+      return true;
+    }
+    close(menu);
+    return false;
+  };
+  const auto everyLetter = [&](const std::vector<QChar>& expected) {
+    const std::vector<QChar> letters = Letters();
+    EXPECT_EQ(letters, expected);
+    QMenuBar* bar = Bar();
+    for (QChar letter : letters) {
+      SCOPED_TRACE(std::string("Alt+") + letter.toLatin1());
+      QMenu* menu = open(letter);
+      ASSERT_NE(menu, nullptr);
+      // The menu of the bar's place with that letter.
+      QString title;
+      for (QAction* action : bar->actions()) {
+        if (action->menu() == menu) title = action->text();
+      }
+      EXPECT_TRUE(title.toLower().contains(QStringLiteral("&") + letter)) << title.toStdString();
+      close(menu);
+    }
+  };
+  const std::vector<QChar> bookLetters = Letters();
+  ASSERT_GE(bookLetters.size(), 6u);
+  const QString bookName = QString::fromStdString(std::filesystem::path(path).filename().string());
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(windowItem(QStringLiteral("Message window")));
+    ASSERT_TRUE(PumpUntil([this] { return Letters().size() == 4u; }));
+    everyLetter({QLatin1Char('f'), QLatin1Char('t'), QLatin1Char('w'), QLatin1Char('h')});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(windowItem(QStringLiteral("Clear messages")));
+    ASSERT_TRUE(windowItem(bookName));
+    ASSERT_TRUE(PumpUntil([&] { return Letters() == bookLetters; }));
+    everyLetter(bookLetters);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(windowItem(QStringLiteral("Cascade")));
+  }
+  // Both books as they were.
+  ASSERT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path)), book);
+  ExpectOtherKept();
+}
+
+// The book window's system menu (a right click on its title: Restore ...
+// Close) runs in a loop of Qt's own: while it is up, another program's
+// close and row deletion are refused naming it; once Escape closed it, the
+// deletion runs.
+TEST_F(ShownWithoutALoop, TheBookWindowsSystemMenuRefusesScriptCloses) {
+  Open();
+  if (HasFatalFailure()) return;
+  auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  ActivateFrame();
+  auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(window->GetParentO()->GetHandle()));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(sub->systemMenu(), nullptr);
+  int seen = 0;
+  QTimer driver;
+  driver.setInterval(5);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible() || seen > 0) return;
+    ++seen;
+    EXPECT_EQ(menu, sub->systemMenu());
+    ExpectRefused("Menu");
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  driver.start();
+  // The right click on the title as the window gets it (the offscreen
+  // platform makes no context menu event of a click).
+  const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+  const QPoint at(sub->width() / 2, title / 2);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, sub->mapToGlobal(at));
+  QApplication::sendEvent(sub, &click);
+  PumpUntil([&seen] { return seen > 0 && QApplication::activePopupWidget() == nullptr; }, 2000);
+  driver.stop();
+  EXPECT_EQ(seen, 1);
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(DeleteFirstRow(), "processed: ");
 }
 
 }  // namespace

@@ -332,3 +332,45 @@ TEST_F(MsgMgrTest, RemoveMessagesIfTakesOutOnlyThePickedOnesWithTheirLines) {
   EXPECT_EQ(manager.RemoveMessagesIf([](const TipoMessaggio&) { return false; }), 0u);
   EXPECT_EQ(manager.GetCount(), 2u);
 }
+
+// A command's own list: the messages said before are set aside with the
+// window left as it stands; what is said meanwhile is in the list only (a
+// command's log reads it), through a clear and a removal too; at the end
+// the list set aside is back, less the messages of a table closed
+// meanwhile (with their lines). A scope inside another changes nothing.
+TEST_F(MsgMgrTest, SetAsideKeepsTheUsersMessagesAndTheirWindowThroughAWorksOwnList) {
+  FakeWindow window;
+  manager.SetWindow(&window);
+  manager.AddMsgText(kAccounts, CStringW(), CStringW(u"user one"), 0, 0);
+  manager.AddMsgText(kTransactions, CStringW(), CStringW(u"user two"), 1, 0);
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"user three"));
+  const std::deque<std::string> shown = window.lines;
+  ASSERT_EQ(shown.size(), 3u);
+  {
+    MsgMgr::SetAsideScope aside(&manager);
+    EXPECT_EQ(manager.GetCount(), 0u);
+    manager.AddMsgTextOnly(CStringW(), CStringW(u"command one"));
+    {
+      MsgMgr::SetAsideScope inner(&manager);
+      manager.AddMsgTextOnly(CStringW(), CStringW(u"command two"));
+    }
+    EXPECT_EQ(manager.GetAllTextInOrder().ToStdUtf8(), "command one\r\ncommand two\r\n");
+    manager.RemoveMessagesIf([](const TipoMessaggio& message) { return message.GetText() == CStringW(u"command one"); });
+    EXPECT_EQ(manager.GetAllText().ToStdUtf8(), "command two\r\n");
+    EXPECT_EQ(window.lines, shown);
+    manager.Clear(true);
+    EXPECT_EQ(manager.GetCount(), 0u);
+    EXPECT_EQ(window.lines, shown);
+    manager.AddMsgTextOnly(CStringW(), CStringW(u"command three"));
+    units.open.erase(kTransactions);
+    EXPECT_EQ(window.lines, shown);
+  }
+  ASSERT_EQ(manager.GetCount(), 2u);
+  EXPECT_EQ(Text(0), "user three");
+  EXPECT_EQ(Text(1), "[Accounts : Row 1] user one");
+  EXPECT_EQ(window.lines, (std::deque<std::string>{shown[0], shown[2]}));
+  // The list and the window go on together.
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"after"));
+  EXPECT_EQ(window.lines.front(), "after");
+  EXPECT_EQ(manager.GetCount(), window.lines.size());
+}

@@ -388,6 +388,11 @@ bool TWindowPrivate::DeliverKeyPress(TWindow* window, QKeyEvent* event, bool tra
   }
   const unsigned flags = KeyFlags(event);
   if (vk != 0) window->EvKeyDown(vk, 1, flags);
+  // A key with Alt or Ctrl is a command (a menu's letter, an accelerator),
+  // never typing: the letter of an Alt+letter no menu takes, or of a
+  // Ctrl+letter no accelerator takes, must not land in a cell. (The
+  // desktop's AltGr characters come without either.)
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return true;
   const QString text = event->text();
   for (QChar c : text) {
     if (!IsLiveWindow(window)) break;

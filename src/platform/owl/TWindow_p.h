@@ -133,8 +133,9 @@ class TWindowPrivate {
 
   // Delivers a key press to a window: accelerator tables of the window and
   // its parents first (a match runs the command and the key goes no
-  // further), then EvKeyDown and one EvChar per character typed. False when
-  // nothing took the key.
+  // further), then EvKeyDown and one EvChar per character typed (none for a
+  // key with Alt or Ctrl, which types nothing). False when nothing took the
+  // key.
   static bool DeliverKeyPress(TWindow* window, QKeyEvent* event, bool translateAccelerators);
   static void DeliverKeyRelease(TWindow* window, QKeyEvent* event);
 
