@@ -463,7 +463,8 @@ class CashReader {
         if (const auto sum = m_sums.find(std::u16string(code)); sum != m_sums.end()) expected += sum->second;
         const Decimal balance = Amount(row.GetFieldView(account::kBalance));
         if (!(balance == expected)) {
-          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}));
+          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}),
+              true);
         }
       }
     }
@@ -473,7 +474,8 @@ class CashReader {
     }
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaMovimenti.View());
     if (!(kept == m_difference)) {
-      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashKeptDifference, {Shown(kept), Shown(m_difference)}));
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashKeptDifference, {Shown(kept), Shown(m_difference)}),
+          true);
     }
   }
 
