@@ -499,11 +499,14 @@ class ContBase : public QulAction {
   // punctuation and the leading marks each column does not store.
   void PrepareCellInput(int tableId, int column, CStringWBase& text) override;
   unsigned RefuseCellValue(int tableId, int column, const CStringWBase& value) override;
-  // Rows of Accounts or Categories whose account, or of VatCodes whose
-  // code, a transaction still names (as ReadMoneyRow reads the accounts,
-  // the VatCode column for the codes) are not deleted, unless another row
-  // that stays has the same code: each such code is named
-  // (kMsgCodeStillUsed) and the answer is false.
+  // Rows of Accounts or Categories whose account, of VatCodes whose code,
+  // or of ExchangeRates whose currency a transaction still names are not
+  // deleted, unless another row that stays has the same code: each such
+  // code is named (kMsgCodeStillUsed) and the answer is false. A code counts
+  // as named as ReadMoneyRow reads the accounts, as the VatCode column
+  // holds it, and as the check of double entry reads the cells
+  // (MoneyInvariant::CheckWithoutRows: a code it would find missing after
+  // the deletion and not before).
   bool CanDeleteRows(int tableId, int32_t first, int32_t last) override;
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.

@@ -5,6 +5,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
 #include "foundation/Riga.h"
@@ -42,6 +43,9 @@ bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
   } else if (vatCodes) {
     table = GetVatCodes();
     codeColumn = acc::vatcode::kVatCode;
+  } else if (tableId == acc::table::kExchangeRates) {
+    table = GetExchangeRates();
+    codeColumn = acc::rate::kCurrency;
   }
   if (table == nullptr || transactions == nullptr || transactions->GetRowCount() == 0) return true;
   const RigaList& rows = table->GetRows();
@@ -57,11 +61,11 @@ bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
     gone.erase(std::u16string(rows.GetAt(i)->GetFieldView(codeColumn)));
   }
   if (gone.empty()) return true;
-  // What the transactions name: the accounts as the money check reads
-  // them (ReadMoneyRow), the VAT codes as written.
+  // What the transactions name: the accounts as the kind reads them
+  // (ReadMoneyRow), the VAT codes as written ...
   std::set<std::u16string> used;
   const RigaList& lines = transactions->GetRows();
-  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+  for (int32_t i = 0; i < lines.GetCount() && table != GetExchangeRates(); ++i) {
     const Riga& line = *lines.GetAt(i);
     if (vatCodes) {
       const std::u16string code(line.GetFieldView(acc::trans::kVatCode));
@@ -73,6 +77,29 @@ bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
     for (const CStringW& code : money.named) {
       const std::u16string named(code.View());
       if (gone.count(named) != 0) used.insert(named);
+    }
+  }
+  // ... and as the check of double entry reads them from the cells (a VAT
+  // code with its sign turned, "-V10"; the VAT account a row posts to; the
+  // currency a row names): every code the rows would name that the book
+  // would lack once the rows are gone, where it lacked none before. The
+  // window's Data > Delete rows and the command deletelines both come here,
+  // and the end of the step reads the book the same way.
+  if (ChecksMoneyInvariant()) {
+    std::multiset<std::u16string> before;
+    const MoneyInvariant now = MoneyInvariant::Check(*this);
+    for (const MoneyInvariant::Finding& finding : now.Findings()) {
+      if (finding.kind == MoneyInvariant::Kind::kCodeMissing) before.emplace(finding.text.View());
+    }
+    const MoneyInvariant after = MoneyInvariant::CheckWithoutRows(*this, table, first, last);
+    for (const MoneyInvariant::Finding& finding : after.Findings()) {
+      if (finding.kind != MoneyInvariant::Kind::kCodeMissing) continue;
+      const auto found = before.find(std::u16string(finding.text.View()));
+      if (found != before.end()) {
+        before.erase(found);
+        continue;
+      }
+      used.emplace(finding.code.View());
     }
   }
   for (const std::u16string& code : used) {

@@ -2,12 +2,14 @@
 
 #include "accounting/MoneyCheck.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/MoneyInvariant.h"
+#include "accounting/TipoRigaBase.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/ResString.h"
@@ -231,6 +233,7 @@ bool MoneyCheck::Finish(ContBase& book) {
   // before: the path left a balanced book out of balance.
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
   if (m_refuseNewDifference) CheckNewDifference(book, invariant);
+  if (m_markNewOneSided) MarkNewOneSidedRows(book, invariant);
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     if (finding.marked) continue;
     // The book's own findings (its difference, a balance) are the end of
@@ -259,6 +262,100 @@ bool MoneyCheck::Finish(ContBase& book) {
   return m_findings == 0;
 }
 
+namespace {
+
+// A transaction row that names one side only and has an amount: the
+// account without the other (double entry), or the account without a
+// category (a cash book or income/expense file).
+bool NamesOneSideOnly(const Riga& row, bool doubleEntry) {
+  const bool one = doubleEntry ? row.GetFieldView(1350).empty() != row.GetFieldView(1351).empty()
+                               : row.GetFieldView(1350).empty();
+  const bool amount = doubleEntry ? !row.GetFieldView(1352).empty() || !row.GetFieldView(1371).empty()
+                                  : !row.GetFieldView(1351).empty() || !row.GetFieldView(1352).empty();
+  return one && amount;
+}
+
+}  // namespace
+
+bool MoneyCheck::DeletionLeavesTheBookOutOfBalance(ContBase& book, int32_t first, int32_t last) {
+  BDTabDati* transactions = book.GetTransactions();
+  if (transactions == nullptr || !book.ChecksMoneyInvariant()) return false;
+  const MoneyInvariant now = MoneyInvariant::Check(book);
+  const MoneyInvariant without = MoneyInvariant::CheckWithoutRows(book, transactions, first, last);
+  if (without.Difference() == now.Difference()) return false;
+  // Only the difference the book names counts: a cash book whose rows name
+  // no category has one side only.
+  const bool named = std::any_of(without.Findings().begin(), without.Findings().end(),
+                                 [](const MoneyInvariant::Finding& finding) { return finding.difference; });
+  if (!named) return false;
+  const bool doubleEntry = book.IsDoubleEntry();
+  const RigaList& rows = transactions->GetRows();
+  int32_t oneSided = -1;
+  for (int32_t i = std::max(first, 0); i <= last && i < rows.GetCount() && oneSided < 0; ++i) {
+    if (NamesOneSideOnly(*rows.GetAt(i), doubleEntry)) oneSided = i;
+  }
+  const CStringW difference = Shown(without.Difference());
+  CStringW text;
+  if (oneSided >= 0) {
+    text = Fill(doubleEntry ? StringIds::kMsgMoneyCheckDeletedOneSided : StringIds::kMsgMoneyCheckDeletedOneSidedCash,
+                {Number(oneSided + 1), difference});
+  } else {
+    text = Fill(doubleEntry ? StringIds::kMsgMoneyCheckDeletedOutOfBalance
+                            : StringIds::kMsgMoneyCheckDeletedOutOfBalanceCash,
+                {difference});
+  }
+  GetMsgMgr()->AddMsgText(transactions, CStringW(), text, oneSided, 0);
+  return true;
+}
+
+void MoneyCheck::MarkNewOneSidedRows(ContBase& book, const MoneyInvariant& after) {
+  if (after.Difference() == m_differenceBefore) return;
+  const bool named = std::any_of(after.Findings().begin(), after.Findings().end(),
+                                 [](const MoneyInvariant::Finding& finding) { return finding.difference; });
+  BDTabDati* transactions = book.GetTransactions();
+  if (!named || transactions == nullptr) return;
+  const bool doubleEntry = book.IsDoubleEntry();
+  const std::vector<Decimal> shares = MoneyInvariant::RowDifferences(book);
+  // New rows that name one side only, one after the other, whose shares of
+  // the difference sum to zero are a transaction written over several
+  // rows: they balance. The rows of a run that does not are marked.
+  std::vector<int32_t> run;
+  Decimal sum;
+  // Said in the messages window, never in a box over the rows just brought
+  // in (the end of a step says the book's difference likewise).
+  MsgMgr::NoDialogScope noBox(GetMsgMgr());
+  auto close = [&] {
+    for (int32_t i : sum.IsZero() ? std::vector<int32_t>() : run) {
+      transactions->SetRowMessageLevel(i, TipoRigaBase::kLevelError);
+      GetMsgMgr()->AddMsgText(transactions, CStringW(), Fill(StringIds::kMsgMoneyRowOneSidedImported, {Number(i + 1)}),
+                              i, 0);
+    }
+    run.clear();
+    sum = Decimal();
+  };
+  std::unordered_multiset<std::u16string> before = m_rows;
+  const RigaList& rows = transactions->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const auto old = before.find(RowKey(row, m_cashKind));
+    if (old != before.end()) {
+      before.erase(old);
+      close();
+      continue;
+    }
+    if (!NamesOneSideOnly(row, doubleEntry) || static_cast<size_t>(i) >= shares.size()) {
+      close();
+      continue;
+    }
+    run.push_back(i);
+    sum += shares[static_cast<size_t>(i)];
+    if (sum.IsZero()) {
+      run.clear();
+    }
+  }
+  close();
+}
+
 void MoneyCheck::CheckNewDifference(ContBase& book, const MoneyInvariant& after) {
   if (after.Difference() == m_differenceBefore) return;
   const MoneyInvariant::Finding* difference = nullptr;
@@ -280,11 +377,7 @@ void MoneyCheck::CheckNewDifference(ContBase& book, const MoneyInvariant& after)
       before.erase(old);
       continue;
     }
-    const bool one = doubleEntry ? row.GetFieldView(1350).empty() != row.GetFieldView(1351).empty()
-                                 : row.GetFieldView(1350).empty();
-    const bool amount = doubleEntry ? !row.GetFieldView(1352).empty() || !row.GetFieldView(1371).empty()
-                                    : !row.GetFieldView(1351).empty() || !row.GetFieldView(1352).empty();
-    if (one && amount) first = i;
+    if (NamesOneSideOnly(row, doubleEntry)) first = i;
   }
   // Said once: the refusal carries the book's difference the end of the
   // import's step said.

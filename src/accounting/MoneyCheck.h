@@ -110,6 +110,25 @@ class MoneyCheck {
   // account, the category, or the transaction's other rows).
   void RefuseRowsLeavingTheBookOutOfBalance() { m_refuseNewDifference = true; }
 
+  // For a path that brings rows in for the user to finish in the window
+  // (the window's import dialog: a bank statement's movements name the bank
+  // account only): Finish marks as a row in error each row the path wrote
+  // that names one side only, when the rows leave the book out of balance
+  // by another difference than before, and names each by its row; that is
+  // no finding (the rows stay for their other side to be typed, which
+  // clears the mark).
+  void MarkRowsLeavingTheBookOutOfBalance() { m_markNewOneSided = true; }
+
+  // For a path that deletes Transactions rows [first, last] without a
+  // window to finish the book (the command deletelines): true, with a
+  // finding named in the messages, when the book without those rows would
+  // be out of balance (debit and credit, or accounts and categories where
+  // the rows name categories) by another difference than now: one row of
+  // a transaction written over two rows, say. The text names the first
+  // row deleted that names one side only and the difference. Asked before
+  // anything is deleted; it changes nothing.
+  static bool DeletionLeavesTheBookOutOfBalance(ContBase& book, int32_t first, int32_t last);
+
   // Runs the check on the book after the path (the same book, or the new
   // one of a copy); true when nothing differs. Findings() counts what was
   // named.
@@ -153,7 +172,9 @@ class MoneyCheck {
   bool m_bookInError = false;  // a finding of the whole book before
   Decimal m_differenceBefore;   // the book's difference before
   bool m_refuseNewDifference = false;
+  bool m_markNewOneSided = false;
   void CheckNewDifference(ContBase& book, const MoneyInvariant& after);
+  void MarkNewOneSidedRows(ContBase& book, const MoneyInvariant& after);
   CStringW m_lockDate;
   int32_t m_findings = 0;
 };

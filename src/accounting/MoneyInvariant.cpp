@@ -60,6 +60,15 @@ CStringW Number(int32_t value) {
   return text;
 }
 
+// Rows a check leaves out, as if they were deleted: [first, last] of one
+// table (Transactions, Accounts, Categories, VAT codes or rates).
+struct Without {
+  const BDTabDati* table = nullptr;
+  int32_t first = 0;
+  int32_t last = -1;
+  bool Skips(const BDTabDati* of, int32_t row) const { return of != nullptr && of == table && row >= first && row <= last; }
+};
+
 // What a book holds that the rows may name.
 struct Codes {
   std::unordered_set<std::u16string> accounts;
@@ -71,8 +80,8 @@ struct Codes {
 // cells.
 class Reader {
  public:
-  Reader(ContBase& book, MoneyInvariant& out, std::vector<MoneyInvariant::Finding>& findings)
-      : m_book(book), m_findings(findings), m_segments(book.MakeSegmentSplitter()) {
+  Reader(ContBase& book, MoneyInvariant& out, std::vector<MoneyInvariant::Finding>& findings, const Without& without = {})
+      : m_book(book), m_findings(findings), m_segments(book.MakeSegmentSplitter()), m_without(without) {
     (void)out;
     const DatiBaseConta& data = book.GetBaseData();
     m_multiCurrency = data.ConMultiDivisa;
@@ -81,6 +90,7 @@ class Reader {
     if (BDTabDati* accounts = book.GetAccounts()) {
       const RigaList& rows = accounts->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        if (without.Skips(accounts, i)) continue;
         const std::u16string_view code = rows.GetAt(i)->GetFieldView(account::kAccount);
         if (!code.empty()) m_codes.accounts.emplace(code);
       }
@@ -88,6 +98,7 @@ class Reader {
     if (BDTabDati* codes = book.GetVatCodes()) {
       const RigaList& rows = codes->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        if (without.Skips(codes, i)) continue;
         const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::vatcode::kVatCode);
         if (!code.empty()) m_codes.vatCodes.emplace(code);
       }
@@ -97,6 +108,7 @@ class Reader {
       if (BDTabDati* rates = book.GetExchangeRates()) {
         const RigaList& rows = rates->GetRows();
         for (int32_t i = 0; i < rows.GetCount(); ++i) {
+          if (without.Skips(rates, i)) continue;
           const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::rate::kCurrency);
           if (!code.empty()) m_codes.currencies.emplace(code);
         }
@@ -106,6 +118,12 @@ class Reader {
 
   void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text, bool keptFigure = false) {
     m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked, keptFigure});
+  }
+
+  // A code the row names that the book lacks.
+  void Missing(int32_t row, const CStringW& line, const char16_t* what, const CStringW& code) {
+    Add(row, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(what), code}));
+    m_findings.back().code = code;
   }
 
   // The account a side names: its code without segments; empty for none
@@ -134,7 +152,7 @@ class Reader {
     // Every code the row names exists.
     for (const std::u16string* code : {&debit, &credit}) {
       if (!code->empty() && m_codes.accounts.count(*code) == 0) {
-        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"account"), CStringW(code->c_str())}));
+        Missing(index, line, u"account", CStringW(code->c_str()));
       }
     }
     if (m_vat) {
@@ -142,20 +160,20 @@ class Reader {
       std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
       if (!vatCode.empty() && vatCode.front() == u'-') vatCode.remove_prefix(1);
       if (!vatCode.empty() && m_codes.vatCodes.count(std::u16string(vatCode)) == 0) {
-        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT code"), Text(vatCode)}));
+        Missing(index, line, u"VAT code", Text(vatCode));
       }
       if (!vatAccountView.empty() && !postedVat.IsZero()) {
         CStringW code;
         m_segments.GetPart(Text(vatAccountView), 0, code);
         if (m_codes.accounts.count(std::u16string(code.View())) == 0) {
-          Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT account"), code}));
+          Missing(index, line, u"VAT account", code);
         }
       }
     }
     if (m_multiCurrency) {
       const std::u16string_view currency = row.GetFieldView(kExchangeCurrency);
       if (!currency.empty() && m_codes.currencies.count(std::u16string(currency)) == 0) {
-        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"currency"), Text(currency)}));
+        Missing(index, line, u"currency", Text(currency));
       }
       const std::u16string_view rate = row.GetFieldView(kExchangeRate);
       if (!rate.empty() && Amount(rate).Sign() <= 0) {
@@ -201,6 +219,7 @@ class Reader {
     if (rates == nullptr) return;
     const RigaList& rows = rates->GetRows();
     for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      if (m_without.Skips(rates, i)) continue;
       const Riga& row = *rows.GetAt(i);
       for (int column : {acc::rate::kRate, acc::rate::kRateOpening}) {
         const std::u16string_view rate = row.GetFieldView(column);
@@ -218,6 +237,7 @@ class Reader {
     if (BDTabDati* accounts = m_book.GetAccounts()) {
       const RigaList& rows = accounts->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        if (m_without.Skips(accounts, i)) continue;
         const Riga& row = *rows.GetAt(i);
         const std::u16string_view code = row.GetFieldView(account::kAccount);
         if (code.empty() || IsCostCentreCode(Text(code))) continue;
@@ -261,6 +281,7 @@ class Reader {
   ContBase& m_book;
   std::vector<MoneyInvariant::Finding>& m_findings;
   TipoCampoConParti m_segments;
+  Without m_without;
   Codes m_codes;
   bool m_multiCurrency = false;
   bool m_vat = false;
@@ -279,16 +300,17 @@ class Reader {
 // accounts and categories is that sum over every row.
 class CashReader {
  public:
-  CashReader(ContBase& book, std::vector<MoneyInvariant::Finding>& findings)
-      : m_book(book), m_findings(findings), m_segments(book.MakeSegmentSplitter()) {
+  CashReader(ContBase& book, std::vector<MoneyInvariant::Finding>& findings, const Without& without = {})
+      : m_book(book), m_findings(findings), m_segments(book.MakeSegmentSplitter()), m_without(without) {
     const DatiBaseConta& data = book.GetBaseData();
     m_vat = data.ConIva;
     m_cashBook = !data.ContaEntrateUscite;
     m_amountFormat = book.GetFileAmountFormat();
-    auto take = [](BDTabDati* table, std::unordered_set<std::u16string>& into) {
+    auto take = [&without](BDTabDati* table, std::unordered_set<std::u16string>& into) {
       if (table == nullptr) return;
       const RigaList& rows = table->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        if (without.Skips(table, i)) continue;
         const std::u16string_view code = rows.GetAt(i)->GetFieldView(account::kAccount);
         if (!code.empty() && !IsCostCentreCode(Text(code))) into.emplace(code);
       }
@@ -298,6 +320,7 @@ class CashReader {
     if (BDTabDati* codes = book.GetVatCodes()) {
       const RigaList& rows = codes->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        if (without.Skips(codes, i)) continue;
         const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::vatcode::kVatCode);
         if (!code.empty()) m_vatCodes.emplace(code);
       }
@@ -307,8 +330,14 @@ class CashReader {
     }
   }
 
-  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text) {
-    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked});
+  void Add(int32_t row, MoneyInvariant::Kind kind, const CStringW& text, bool keptFigure = false) {
+    m_findings.push_back({row, kind, text, row >= 0 && m_rowMarked, keptFigure});
+  }
+
+  // A code the row names that the book lacks.
+  void Missing(int32_t row, const CStringW& line, const char16_t* what, const CStringW& code) {
+    Add(row, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(what), code}));
+    m_findings.back().code = code;
   }
 
   std::u16string CodeOf(std::u16string_view written) {
@@ -343,19 +372,19 @@ class CashReader {
     // to.
     const bool categoryInAccounts = !m_cashBook && m_categories.count(category) == 0 && m_accounts.count(category) != 0;
     if (!accountCode.empty() && m_accounts.count(accountCode) == 0) {
-      Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"account"), CStringW(accountCode.c_str())}));
+      Missing(index, line, u"account", CStringW(accountCode.c_str()));
     }
     if (!category.empty() && m_categories.count(category) == 0 && !categoryInAccounts) {
-      Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"category"), CStringW(category.c_str())}));
+      Missing(index, line, u"category", CStringW(category.c_str()));
     }
     if (m_vat) {
       std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
       if (!vatCode.empty() && vatCode.front() == u'-') vatCode.remove_prefix(1);
       if (!vatCode.empty() && m_vatCodes.count(std::u16string(vatCode)) == 0) {
-        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT code"), Text(vatCode)}));
+        Missing(index, line, u"VAT code", Text(vatCode));
       }
       if (!vatAccount.empty() && m_accounts.count(vatAccount) == 0 && m_categories.count(vatAccount) == 0) {
-        Add(index, MoneyInvariant::Kind::kCodeMissing, Fill(StringIds::kMsgMoneyRowCodeMissing, {line, CStringW(u"VAT account"), CStringW(vatAccount.c_str())}));
+        Missing(index, line, u"VAT account", CStringW(vatAccount.c_str()));
       }
     }
 
@@ -426,6 +455,7 @@ class CashReader {
       if (table == nullptr) continue;
       const RigaList& rows = table->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        if (m_without.Skips(table, i)) continue;
         const Riga& row = *rows.GetAt(i);
         const std::u16string_view code = row.GetFieldView(account::kAccount);
         if (code.empty() || IsCostCentreCode(Text(code))) continue;
@@ -433,7 +463,8 @@ class CashReader {
         if (const auto sum = m_sums.find(std::u16string(code)); sum != m_sums.end()) expected += sum->second;
         const Decimal balance = Amount(row.GetFieldView(account::kBalance));
         if (!(balance == expected)) {
-          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}));
+          Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyAccountBalance, {Text(code), Shown(balance), Shown(expected)}),
+              true);
         }
       }
     }
@@ -443,7 +474,8 @@ class CashReader {
     }
     const Decimal kept = Amount(m_book.GetBaseData().DifferenzaMovimenti.View());
     if (!(kept == m_difference)) {
-      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashKeptDifference, {Shown(kept), Shown(m_difference)}));
+      Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyCashKeptDifference, {Shown(kept), Shown(m_difference)}),
+          true);
     }
   }
 
@@ -472,6 +504,7 @@ class CashReader {
   ContBase& m_book;
   std::vector<MoneyInvariant::Finding>& m_findings;
   TipoCampoConParti m_segments;
+  Without m_without;
   std::unordered_set<std::u16string> m_accounts;
   std::unordered_set<std::u16string> m_categories;
   std::unordered_set<std::u16string> m_vatCodes;
@@ -487,29 +520,62 @@ class CashReader {
 }  // namespace moneycells
 }  // namespace
 
-MoneyInvariant MoneyInvariant::Check(ContBase& book) {
+MoneyInvariant MoneyInvariant::Check(ContBase& book) { return CheckWithoutRows(book, nullptr, 0, -1); }
+
+MoneyInvariant MoneyInvariant::CheckWithoutRows(ContBase& book, const BDTabDati* table, int32_t first, int32_t last) {
   MoneyInvariant result;
   BDTabDati* transactions = book.GetTransactions();
   if (transactions == nullptr) return result;
+  const moneycells::Without without{table, first, last};
+  const RigaList& rows = transactions->GetRows();
   if (book.AsContCassa() != nullptr) {
-    moneycells::CashReader reader(book, result.m_findings);
+    moneycells::CashReader reader(book, result.m_findings, without);
     reader.m_summing = true;
-    const RigaList& rows = transactions->GetRows();
-    for (int32_t i = 0; i < rows.GetCount(); ++i) reader.ReadRow(i, *rows.GetAt(i));
-    moneycells::Reader(book, result, result.m_findings).CheckRates();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      if (!without.Skips(transactions, i)) reader.ReadRow(i, *rows.GetAt(i));
+    }
+    moneycells::Reader(book, result, result.m_findings, without).CheckRates();
     reader.CheckBook();
     result.m_difference = reader.m_difference;
     return result;
   }
   if (!book.IsDoubleEntry()) return result;
-  moneycells::Reader reader(book, result, result.m_findings);
+  moneycells::Reader reader(book, result, result.m_findings, without);
   reader.m_summing = true;
-  const RigaList& rows = transactions->GetRows();
-  for (int32_t i = 0; i < rows.GetCount(); ++i) reader.ReadRow(i, *rows.GetAt(i));
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (!without.Skips(transactions, i)) reader.ReadRow(i, *rows.GetAt(i));
+  }
   reader.CheckRates();
   reader.CheckBook();
   result.m_difference = reader.m_difference;
   return result;
+}
+
+std::vector<Decimal> MoneyInvariant::RowDifferences(ContBase& book) {
+  std::vector<Decimal> out;
+  BDTabDati* transactions = book.GetTransactions();
+  if (transactions == nullptr) return out;
+  const RigaList& rows = transactions->GetRows();
+  std::vector<Finding> findings;
+  MoneyInvariant unused;
+  auto each = [&](auto& reader) {
+    out.reserve(static_cast<size_t>(rows.GetCount()));
+    reader.m_summing = true;
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Decimal before = reader.m_difference;
+      reader.ReadRow(i, *rows.GetAt(i));
+      out.push_back(reader.m_difference - before);
+      findings.clear();
+    }
+  };
+  if (book.AsContCassa() != nullptr) {
+    moneycells::CashReader reader(book, findings);
+    each(reader);
+  } else if (book.IsDoubleEntry()) {
+    moneycells::Reader reader(book, unused, findings);
+    each(reader);
+  }
+  return out;
 }
 
 MoneyInvariant MoneyInvariant::CheckRows(ContBase& book, int32_t first, int32_t count) {

@@ -53,6 +53,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 
+class BDTabDati;
 class ContBase;
 
 // A message of the string table with @1, @2, … replaced by the values in
@@ -84,10 +85,24 @@ class MoneyInvariant {
     // The book's difference (debit/credit, or between accounts and
     // categories) is not zero.
     bool difference = false;
+    // A code the book lacks (kCodeMissing): the code the row names.
+    CStringW code;
   };
 
   // The whole book.
   static MoneyInvariant Check(ContBase& book);
+  // The whole book as it would be without the rows [first, last] of table
+  // (Transactions, Accounts, Categories, VatCodes or ExchangeRates), before
+  // they are deleted: what a deletion would leave (a code rows name that
+  // the book would lack, the book's difference). The kept figures still
+  // count the rows, so their findings say nothing of the deletion.
+  static MoneyInvariant CheckWithoutRows(ContBase& book, const BDTabDati* table, int32_t first, int32_t last);
+  // What each Transactions row adds to the book's difference (debit and
+  // credit; in a cash book or income/expense file accounts and
+  // categories), read from the cells as Check reads them: zero for a row
+  // that posts both its sides alike. Empty for a kind the check does not
+  // know.
+  static std::vector<Decimal> RowDifferences(ContBase& book);
   // The Transactions rows [first, first + count) (clipped to the table; a
   // count below 0 to the end), with the book's kept debit/credit difference.
   static MoneyInvariant CheckRows(ContBase& book, int32_t first, int32_t count);

@@ -119,6 +119,10 @@ bool ImportRowsFromText(QulCartella& file, BDTabDati& table, const DefStrutDatiE
   // it lacks, an amount on no account, a locked date, a currency it lacks)
   // stays out by its line, as in the command import.
   structure.soloCodiciNoti = true;
+  // The window shows the rows: one that names one side only (a transaction
+  // over several rows, a statement's movement) comes in marked as a row in
+  // error for its other side to be typed.
+  structure.righeDaCompletare = true;
   CCmdExecute executor;
   const bool imported = executor.ImportRows(params, structure);
   // The reader has reported why the file could not be read.

@@ -178,7 +178,9 @@ class CCmdExecute {
   // reads the structure's file, maps the header, completes and inserts the
   // rows into the record's table before "cmd_p2", then runs the money check
   // of an accounting book. False with error 13 when the file cannot be
-  // read, with error 19 when the money check names a difference.
+  // read, with error 20 when the money check names a difference (rows that
+  // leave the book out of balance among them, unless the structure says
+  // the window shows them: then they are marked in error).
   bool ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure);
   bool ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExport& structure);
   // The raw text of the record run as a command: "[...]" unwrapped, a short

@@ -360,8 +360,13 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
   // No window shows the rows for the other side to be typed: rows that
   // leave the book out of balance are refused (the text gives the other
-  // account, the category or the transaction's other rows).
-  if (check != nullptr) check->RefuseRowsLeavingTheBookOutOfBalance();
+  // account, the category or the transaction's other rows). In the window
+  // (Data > Import rows) they come in marked as rows in error, each named.
+  if (check != nullptr && structure.righeDaCompletare) {
+    check->MarkRowsLeavingTheBookOutOfBalance();
+  } else if (check != nullptr) {
+    check->RefuseRowsLeavingTheBookOutOfBalance();
+  }
   if (!ImportRowsUnchecked(params, structure)) return false;
   return FinishCommandMoneyCheck(params, check.get());
 }
@@ -543,6 +548,17 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
     params.SetError(CmdError::kInvalidParameter,
                     CmdTableText(u"cmd_p1=") + params.cmd_p1 + CmdTableText(u" (row ") + CmdDecimal(row + 1) +
                         CmdTableText(protection == Riga::kLocked ? u" is locked)" : u" is protected)"));
+    return;
+  }
+  // No window shows the book for the other side to be typed again: a
+  // deletion of transactions that leaves the book out of balance (one row of
+  // a transaction written over two rows) is refused before anything is
+  // deleted, as the import refuses rows that leave it so (20, nothing
+  // saved; the log names the row and the difference).
+  auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
+  if (kind != nullptr && table == kind->GetTransactions() &&
+      MoneyCheck::DeletionLeavesTheBookOutOfBalance(*kind, first - 1, first - 2 + count)) {
+    params.SetError(CmdError::kMoneyCheckFailed, CmdDecimal(1));
     return;
   }
   const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);

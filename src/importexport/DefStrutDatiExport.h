@@ -61,4 +61,9 @@ class DefStrutDatiExport : public ParametriDlgCC {
   // A header field that names no column refuses the whole import (message
   // 3055 with the name) instead of leaving that field's values out.
   bool soloIntestazioniNote = false;
+  // The rows are imported into a table the window shows (Data > Import
+  // rows): a transaction that names one side only and leaves the book out
+  // of balance comes in marked as a row in error, for its other side to be
+  // typed, instead of being refused as the command import refuses it.
+  bool righeDaCompletare = false;
 };

@@ -282,6 +282,10 @@ bool ImportData(ContBase& kind) {
     // Every source ends with the one money check: a difference it names
     // makes the import answer false.
     MoneyCheck check(kind);
+    // The rows stay for their other side to be typed (a statement's
+    // movements name the bank account only): each such row that leaves the
+    // book out of balance is marked as a row in error and named.
+    check.MarkRowsLeavingTheBookOutOfBalance();
     result = importer(kind, call);
     if (!check.Finish(kind)) result = false;
   }

@@ -942,6 +942,14 @@ inline constexpr unsigned kMsgMoneyCashKeptDifference = 21904;  // "The book kee
 // The command import refuses rows that leave the book out of balance.
 inline constexpr unsigned kMsgMoneyCheckRowsOneSided = 21905;  // "Not imported: row @1 names one side only, and the rows leave the book out of balance. @2"
 inline constexpr unsigned kMsgMoneyCheckRowsOutOfBalance = 21906;  // "Not imported: the rows leave the book out of balance. @1"
+// The command deletelines refuses a deletion that leaves the book out of
+// balance (double entry; a cash book or income/expense file).
+inline constexpr unsigned kMsgMoneyCheckDeletedOneSided = 21907;  // "Not deleted: row @1 names one side only, and without the rows deleted the book would not balance: ... @2"
+inline constexpr unsigned kMsgMoneyCheckDeletedOutOfBalance = 21908;  // "Not deleted: without the rows deleted the book would not balance: ... @1"
+inline constexpr unsigned kMsgMoneyCheckDeletedOneSidedCash = 21909;  // "Not deleted: row @1 names one side only, ... between accounts and categories of @2"
+inline constexpr unsigned kMsgMoneyCheckDeletedOutOfBalanceCash = 21910;  // "Not deleted: ... between accounts and categories of @1"
+// A row the window's import brought in that names one side only, marked.
+inline constexpr unsigned kMsgMoneyRowOneSidedImported = 21911;  // "Row @1 names one side only and leaves the book out of balance: type its other side"
 
 // The settings file and the desktop's file association.
 inline constexpr unsigned kMsgSettingsNotSaved = 21960;  // "The settings could not be saved in this file (@2); ..."

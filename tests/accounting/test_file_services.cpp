@@ -542,6 +542,8 @@ TEST_F(AccountingFileServices, ANewBasicCurrencyIsRefusedForABookWithTransaction
   for (BDTabDati* table : {kind.GetAccounts(), kind.GetCategories()}) {
     if (table != nullptr) table->GetRows().RemoveFieldAllRows(account::kOpening);
   }
+  // The totals follow the rows taken away, as after any change.
+  kind.RecheckAll();
   ASSERT_TRUE(kind.EditFileProperties(nullptr));
   EXPECT_NE(Utf8(kind.GetBaseData().DivisaBase), basic);
 }
@@ -600,6 +602,7 @@ TEST_F(AccountingFileServices, TheLockCommandShowsTheNewLockInTheInfoTable) {
   QulCartella* document = nullptr;
   ContCassa& kind = MakeBook(document);
   kind.GetTransactions()->GetRows().DeleteRow(3);  // the undated row
+  kind.RecheckAll();
   InfoBloccoRegistrazioni info;
   kind.PrepareLockCommand(info);
   ASSERT_FALSE(info.rowsInError);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "accounting/AccountingIds.h"
@@ -16,6 +17,9 @@
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
 #include "document/FileKindFactory.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "document/StoriaUndo.h"
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
@@ -279,5 +283,61 @@ TEST_F(MoneyInvariantCashTest, ABookWhoseRowsNameCategoriesAndDoNotBalanceIsName
     EXPECT_EQ(Utf8(MoneyInvariant::Check(saved).Difference().ToText(true)), "40.00");
   }
 }
+
+#if defined(QUILLO_TEST_BUILD)
+// A kept figure that is not what its rows give ends the program in the test
+// build at the end of a step, in cash books and income/expense files as in
+// double entry: a category's balance, the cash account's, and the kept
+// difference between accounts and categories (it was only named, so a book
+// whose totals were left behind went on unnoticed).
+TEST_F(MoneyInvariantCashTest, InTheTestBuildAStepLeavingAStaleKeptFigureStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const TipoCartella& type : {TipoCartella(130, 100, 100), TipoCartella(110, 100, 100)}) {
+    SCOPED_TRACE(std::to_string(type.group));
+    ContCassa& kind = MakeBook(type);
+    Insert(kind, {Transaction(kind, "20250105", cash::kIncome, "120.00", "3000")});
+    kind.GetFile()->RefreshComputedData();
+    ASSERT_TRUE(MoneyInvariant::Check(kind).Holds()) << Findings(MoneyInvariant::Check(kind));
+    QulCartella& file = *kind.GetFile();
+    const std::string account = CashAccount(kind);
+    struct Stale {
+      BDTabDati* table;
+      int32_t row;
+      int column;
+      const char* value;
+      std::string said;
+    };
+    int32_t accountRow = -1;
+    ASSERT_TRUE(kind.GetAccounts()->FindRowByKey(account::kAccount, W(account), accountRow));
+    for (const Stale& stale :
+         {Stale{kind.GetCategories(), 0, account::kBalance, "999.00",
+                "Double entry broken at the end of an undo step: Account 3000 has the balance 999.00, its opening and "
+                "its rows give 120.00"},
+          Stale{kind.GetAccounts(), accountRow, account::kBalance, "5.00",
+                "Double entry broken at the end of an undo step: Account " + account +
+                    " has the balance 5.00, its opening and its rows give 220.00"}}) {
+      EXPECT_DEATH(
+          {
+            stale.table->GetRows().GetAt(stale.row)->SetField(stale.column, W(stale.value));
+            auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEdit);
+            step->AddTableOperation(OperazioneUndo::kRowsChanged, stale.table, stale.row, 1);
+            file.GetUndoHistory().PushStep(std::move(step));
+            file.RefreshComputedData();
+          },
+          stale.said);
+    }
+    EXPECT_DEATH(
+        {
+          kind.GetBaseData().DifferenzaMovimenti = W("7.00");
+          auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEdit);
+          step->AddTableOperation(OperazioneUndo::kRowsChanged, kind.GetAccounts(), 0, 1);
+          file.GetUndoHistory().PushStep(std::move(step));
+          file.RefreshComputedData();
+        },
+        "Double entry broken at the end of an undo step: The book keeps the difference between accounts and "
+        "categories 7.00, its rows give 0");
+  }
+}
+#endif
 
 }  // namespace

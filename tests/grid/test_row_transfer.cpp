@@ -545,3 +545,55 @@ TEST_F(RowTransferDoubleEntryTest, RowsTheBookWouldNotBookAreRefusedByTheirLine)
   EXPECT_EQ(messages.At(1)->line, 4);
   EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "20.00");
 }
+
+// Data > Import rows of a transaction's sides on rows of their own whose
+// other side is still to come: the money check refused them as the command
+// import does (error 20, "Not imported: ...") while the rows stayed in the
+// table. The window shows them for the other side to be typed: they come in
+// (error 0), each marked as a row in error and named by its row, and the
+// messages say the book's difference; typing the other account into the
+// last one takes its mark away with the difference. A balanced
+// transaction over two rows comes in unmarked.
+TEST_F(RowTransferDoubleEntryTest, OneSidedRowsComeInMarkedForTheirOtherSide) {
+  QulCartella* book = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(book, nullptr);
+  ContDoppia& kind = dbltest::Kind(*book);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  dbltest::BuildChart(kind);
+  TempFolder folder;
+  const std::string path = folder.Path() + "/rows.txt";
+  RowTransferWrite(path,
+                   "Date\tAccountDebit\tAccountCredit\tAmount\n"
+                   "2026-01-10\t1000\t\t20.00\n"
+                   "2026-01-10\t\t3000\t20.00\n"
+                   "2026-01-11\t1000\t\t30.00\n"
+                   "2026-01-12\t\t2000\t5.00\n");
+  DefStrutDatiExport settings;
+  settings.nrTipoTesto = 1;
+  settings.conIntestazione = true;
+  settings.conUtf8 = true;
+  settings.csNomeFile = savetest::W(path.c_str());
+  messages.Clear();
+  int error = -1;
+  ASSERT_TRUE(ImportRowsFromText(*book, *kind.GetTransactions(), settings, error));
+  EXPECT_EQ(error, 0);
+  const RigaList& rows = kind.GetTransactions()->GetRows();
+  ASSERT_EQ(rows.GetCount(), 4);
+  std::vector<int> levels;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) levels.push_back(static_cast<int>(rows.GetAt(i)->messageLevel));
+  // The first two rows balance each other: a transaction over two rows.
+  EXPECT_EQ(levels, (std::vector<int>{0, 0, 2, 2}));
+  std::vector<std::string> said;
+  for (size_t i = 0; i < messages.Count(); ++i) {
+    said.push_back(std::to_string(messages.At(i)->GetRow()) + ": " + messages.Text(i));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "-1: The book does not balance: its rows give a debit/credit difference of 25.00",
+                      "2: Row 3 names one side only and leaves the book out of balance: type its other side",
+                      "3: Row 4 names one side only and leaves the book out of balance: type its other side",
+                  }));
+  // The other side typed: the row is read again and its mark goes.
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(2, dbl::trans::kAccountCredit, savetest::W("3000")));
+  EXPECT_EQ(static_cast<int>(rows.GetAt(2)->messageLevel), 0);
+  EXPECT_EQ(static_cast<int>(rows.GetAt(3)->messageLevel), 2);
+}

@@ -102,6 +102,138 @@ TEST_F(BookInError, AnImportThatLeavesTheOpeningsOutOfBalanceIsAnsweredByTheRech
             "opening balances differ by 500.00");
 }
 
+// deletelines deleted one row of a transaction written over two rows and
+// saved the book out of balance, exit 0. No window shows the book for the
+// other side to be typed again: the deletion is refused before anything is
+// deleted, as the import refuses rows that leave the book out of balance
+// (20, the book not saved, the log naming the row and the difference the
+// book would have). Deleting the whole transaction, or the lonely row of a
+// book out of balance, is done and saved.
+TEST_F(BookInError, DeletelinesRefusesADeletionThatLeavesTheBookOutOfBalance) {
+  struct Case {
+    const char* rows;  // cmd_p1 cmd_p2
+    bool lonelyRow;    // a third row posting 80.00 on 2000 alone
+    int code;
+    std::string log;
+    int rowsAfter;
+  };
+  const std::string refused =
+      "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the messages\n";
+  for (const Case& c : {
+           Case{"cmd_p1=1 cmd_p2=1", false, 20,
+                refused + "[Transactions : Row 1] Not deleted: row 1 names one side only, and without the rows deleted "
+                          "the book would not balance: its rows would give a debit/credit difference of -120.00\n",
+                2},
+           Case{"cmd_p1=2 cmd_p2=1", false, 20,
+                refused + "[Transactions : Row 2] Not deleted: row 2 names one side only, and without the rows deleted "
+                          "the book would not balance: its rows would give a debit/credit difference of 120.00\n",
+                2},
+           // Row 2 and the lonely row: the book would go from 80.00 out to
+           // 120.00 out (the log names the book's own difference too).
+           Case{"cmd_p1=2 cmd_p2=2", true, 20,
+                refused + "[Transactions : Row 2] Not deleted: row 2 names one side only, and without the rows deleted "
+                          "the book would not balance: its rows would give a debit/credit difference of 120.00\n"
+                          "[Transactions] The book does not balance: its rows give a debit/credit difference of "
+                          "80.00\n",
+                3},
+           Case{"cmd_p1=1 cmd_p2=2", false, 0, "", 1},
+           Case{"cmd_p1=3 cmd_p2=1", true, 0, "", 2},
+       }) {
+    SCOPED_TRACE(c.rows);
+    path = books.dir.File("books.ac2");
+    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    dbltest::BuildChart(kind);
+    RigaList rows;
+    rows.AppendRow(dbltest::Transaction("20260105", "1000", "", "120.00"), true);
+    rows.AppendRow(dbltest::Transaction("20260105", "", "3000", "120.00"), true);
+    if (c.lonelyRow) rows.AppendRow(dbltest::Transaction("20260106", "2000", "", "80.00"), true);
+    ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
+    file->RefreshComputedData();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+    const std::string saved = ReadCmdFile(path);
+
+    const std::string log = books.dir.File("delete.log");
+    const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=Transactions " + std::string(c.rows) + " log_file=" + log);
+    EXPECT_EQ(deleted.errorCode, c.code) << U8(deleted.errorText);
+    EXPECT_EQ(ReadCmdFile(log), c.log);
+    EXPECT_EQ(ReadCmdFile(path) == saved, c.code != 0);
+    const CmdExecute_param count = Run("cmd=get_tableinfo cmd_table=Transactions");
+    EXPECT_NE(U8(count.result).find("LineCount\t" + std::to_string(c.rowsAfter) + "\r\n"), std::string::npos)
+        << U8(count.result);
+    // A deletion done leaves the book balanced: calc_all answers 0.
+    if (c.code == 0) EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
+  }
+}
+
+// In a cash book or income/expense file whose rows name categories, the
+// deletion of a row naming no category that leaves the difference between
+// accounts and categories open is refused likewise; in a cash book whose
+// rows name no category (the cash alone) every row may go.
+TEST_F(BookInError, DeletelinesInCashBooksRefusesADeletionThatLeavesTheBookOutOfBalance) {
+  const FileKindMaker previous = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+  InstallCashBookKind();
+  for (const int group : {130, 110}) {
+    for (const bool categories : {true, false}) {
+      SCOPED_TRACE(std::to_string(group) + (categories ? " with categories" : " without"));
+      path = books.dir.File("cash" + std::to_string(group) + ".ac2");
+      QulCartella* file = books.Make(TipoCartella(group, 100, 100));
+      ASSERT_NE(file, nullptr);
+      auto* kind = dynamic_cast<ContCassa*>(file->GetAction());
+      ASSERT_NE(kind, nullptr);
+      kind->GetBaseData().DataRegistrazioneObbligatoria = false;
+      RigaList& table = kind->GetCategories()->GetRows();
+      table.RemoveAll();
+      table.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "3000"}}), true);
+      if (group == 110) {
+        kind->GetAccounts()->GetRows().RemoveAll();
+        kind->GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, "1000"}}), true);
+      }
+      kind->GetTransactions()->GetRows().RemoveAll();
+      kind->RecheckAll();
+      auto row = [&](int column, const char* amount, const char* category) {
+        Riga made = dbltest::MakeRow({{acc::trans::kDate, "20260105"}, {column, amount}, {acc::cash::kCategory, category}});
+        if (group == 110) made.SetField(acc::cash::kAccount, CmdW("1000"));
+        return made;
+      };
+      RigaList rows;
+      rows.AppendRow(row(acc::cash::kIncome, "120.00", categories ? "3000" : ""), true);
+      // Cash in and out again, no category on either side.
+      rows.AppendRow(row(acc::cash::kIncome, "40.00", ""), true);
+      rows.AppendRow(row(acc::cash::kExpenses, "40.00", ""), true);
+      ASSERT_TRUE(file->InsertRows(kind->GetTransactions(), 0, false, rows, 0));
+      file->RefreshComputedData();
+      ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+      books.app.Manager().CloseDocument(file, false);
+      const std::string saved = ReadCmdFile(path);
+
+      const std::string log = books.dir.File("delete.log");
+      const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=Transactions cmd_p1=2 cmd_p2=1 log_file=" + log);
+      if (categories) {
+        EXPECT_EQ(deleted.errorCode, CmdError::kMoneyCheckFailed);
+        EXPECT_EQ(ReadCmdFile(log),
+                  "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the "
+                  "messages\n"
+                  "[Transactions : Row 2] Not deleted: row 2 names one side only, and without the rows deleted the "
+                  "book would not balance: its rows would give a difference between accounts and categories of "
+                  "-40.00\n");
+        EXPECT_TRUE(ReadCmdFile(path) == saved);
+      } else {
+        EXPECT_EQ(deleted.errorCode, 0) << U8(deleted.errorText);
+        EXPECT_EQ(ReadCmdFile(log), "");
+        EXPECT_FALSE(ReadCmdFile(path) == saved);
+      }
+      // Rows 2 and 3 together leave the book as balanced as it was.
+      EXPECT_EQ(Run("cmd=deletelines cmd_table=Transactions cmd_p1=2 cmd_p2=2 log_file=" + log).errorCode, 0);
+      EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
+    }
+  }
+  SetFileKindMaker(FileKindClass::kContCassa, previous);
+}
+
 // A cash book and an income/expense file are checked from their cells too:
 // a row naming a category the book lacks (inserted as the grid inserts
 // rows, the kind marks it) makes calc_all answer 21 with the row and the

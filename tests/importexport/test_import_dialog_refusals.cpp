@@ -153,11 +153,15 @@ TEST_F(ImportDialogRefusals, AnMt940MovementInTheLockedPeriodIsRefusedByItsLine)
                       ":61:2402050205C20,NMSCNONREF\r\n:86:GOOD\r\n"
                       ":62F:C240205CHF130,00\r\n"));
   // The statement's row posts the bank's side only until the other account
-  // is typed: the end of the import's step says the book does not balance.
+  // is typed: the end of the import's step says the book does not balance,
+  // and the row is marked as a row in error and named by its row.
   EXPECT_EQ(MessageLines(),
             (std::vector<std::string>{"20907:L5:1010:20240120 " + kLocked, "20069:-1:0: Not imported, rows refused: 1",
                                       "0:-1:0: The book does not balance: its rows give a debit/credit difference "
-                                      "of 20.00"}));
+                                      "of 20.00",
+                                      "0:1:0: Row 2 names one side only and leaves the book out of balance: type its "
+                                      "other side"}));
+  EXPECT_EQ(kind.GetTransactions()->GetRows().GetAt(1)->messageLevel, 2);
   EXPECT_EQ(TransactionRows(kind, kColumns),
             (std::vector<std::string>{"20240110||1000|3000|100.00", "20240205|Good|1000||20.00"}));
   EXPECT_EQ(Balance(kind, "1000"), "120.00");

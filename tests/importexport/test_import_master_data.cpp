@@ -382,6 +382,45 @@ TEST_F(ImportRatesTest, RatesFromATextWithHeaders) {
   EXPECT_EQ(Rows(rates, kRateColumns), now);
 }
 
+// A rate of zero or below converts no amount the right way round (a NOK
+// sale at -11.5 booked income on the debit side): from the import dialog's
+// rates text and from an exchange-rate history alike, such a row is refused
+// by its line with the rate as written, the book's rate stays and the
+// import answers false; the other rows come in.
+TEST_F(ImportRatesTest, RatesOfZeroOrBelowFromATextOrAHistoryAreRefusedByTheirLine) {
+  dialogs.editRates = [](Dlg_ImportaCambi_Parametri& p) {
+    p.substitute = true;
+    p.addRows = false;
+    p.date = CStringW();
+  };
+  const std::string text = dir.File("rates.txt");
+  savetest::WriteBytes(text,
+                       "Currency\tCurrencyReference\tMultiplier\tRate\tDate\n"
+                       "USD\tCHF\t100\t-1.25\t\n"
+                       "JPY\tCHF\t1\t0\t\n");
+  {
+    ImportaCambi importer(dbltest::Kind(*file), W(text), false);
+    EXPECT_FALSE(importer.FromText());
+  }
+  EXPECT_EQ(Rows(rates, kRateColumns), before);
+  std::vector<std::string> said;
+  for (size_t i = 0; i < messages.Count(); ++i) said.push_back(messages.Text(i));
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[0], "An exchange rate must be greater than zero");
+  EXPECT_EQ(said[1], "An exchange rate must be greater than zero");
+  EXPECT_EQ(MessageLines()[0], "21540:L2:-1.25");
+  EXPECT_EQ(MessageLines()[1], "21540:L3:0");
+
+  messages.Manager().Clear(true);
+  const std::string history = SaveHistory({{"USD", "CHF", "100", "-1.25", "", "", ""}});
+  ASSERT_FALSE(history.empty());
+  EXPECT_FALSE(SubstituteCurrentRates(history));
+  EXPECT_EQ(Rows(rates, kRateColumns), before);
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "An exchange rate must be greater than zero");
+  EXPECT_EQ(MessageLines()[0], "21540:L1:-1.25");
+}
+
 TEST_F(ImportRatesTest, TheImportCommandReachesTheRatesImport) {
   dialogs.fileRequest.target = ImportTarget::kExchangeRates;
   dialogs.fileRequest.sourceCode = static_cast<int>(ImportSourceCode::kRatesFile);

@@ -202,6 +202,24 @@ TEST_F(WrittenValues, TypedBaseCurrencyRowOnAForeignCurrencyAccountPostsNeitherS
       << U8(GetMsgMgr()->GetAllText());
 }
 
+// The command import of a text in Windows-1252 (what a bank or a
+// spreadsheet program writes) stored "Kontof\u00fchrungsgeb\u00fchr" with
+// replacement characters, exit 0, an empty log. The bytes tell the
+// encoding: the text is stored as written, and the log says how the file
+// was read.
+TEST_F(WrittenValues, CommandImportOfAWindows1252TextKeepsItsLetters) {
+  ASSERT_NE(MakeBook(), nullptr);
+  std::string log;
+  CmdExecute_param params = ImportSaving("Transactions",
+                                         "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+                                         "2026-03-01\tKontof\xFChrungsgeb\xFChr\t3000\t1000\t5.00\r\n",
+                                         log);
+  EXPECT_EQ(params.errorCode, 0) << log;
+  EXPECT_EQ(log.find("\xEF\xBF\xBD"), std::string::npos) << log;
+  EXPECT_EQ(Cell("Transactions", "1", "Description"), "Kontof\xC3\xBChrungsgeb\xC3\xBChr");
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), "-5.00");
+}
+
 // Data > Delete rows of a VAT code that transactions use was done in the
 // window (the rows using it then posted no VAT) while the command refused
 // it. One rule for both: the deletion is refused before anything changes,

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiBaseConta.h"
+#include "accounting/TipoRigaBase.h"
 #include "accounting/ui/AccountingUi.h"
 #include "../common/TempFolder.h"
 #include "document/BDTabDati.h"
@@ -37,6 +39,7 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/ui/ControlHelpers.h"
 #include "test_import_command_support.h"
 #include "test_import_ui_support.h"
@@ -161,6 +164,26 @@ TEST_F(BankImportUiTest, ReceiptTextAndStatementFromTheMenuWithOneUndoStep) {
     const bool namesDifference =
         said.find("The book does not balance: its rows give a debit/credit difference of 80.50") != std::string::npos;
     EXPECT_EQ(namesDifference, std::string(c.fileName) == "statement.sta") << said;
+    // The statement's rows name one side only: each is marked as a row in
+    // error and named by its row, as the check names a row in error. The
+    // receipts name their other account and stay unmarked.
+    const bool statement = std::string(c.fileName) == "statement.sta";
+    std::vector<int32_t> marked;
+    std::set<int32_t> named;
+    for (int32_t i = 0; i < kind->GetTransactions()->GetRowCount(); ++i) {
+      if (kind->GetTransactions()->GetRows().GetAt(i)->messageLevel >= TipoRigaBase::kLevelError) marked.push_back(i);
+    }
+    for (size_t i = 0; i < GetMsgMgr()->GetCount(); ++i) {
+      const TipoMessaggio* message = GetMsgMgr()->GetMessage(i);
+      if (Utf8(message->GetText()) == "Row " + std::to_string(message->GetRow() + 1) +
+                                          " names one side only and leaves the book out of balance: type its other side") {
+        named.insert(message->GetRow());
+      }
+    }
+    const std::vector<int32_t> statementRows = {before, before + 1};
+    EXPECT_EQ(marked, statement ? statementRows : std::vector<int32_t>{}) << said;
+    const std::set<int32_t> statementNamed(statementRows.begin(), statementRows.end());
+    EXPECT_EQ(named, statement ? statementNamed : std::set<int32_t>()) << said;
     EXPECT_EQ(rowCount, "2");
     EXPECT_TRUE(accountListed);
     EXPECT_EQ(BankImportRows(*kind->GetTransactions(), before), c.rows);

@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +56,7 @@
 #include "grid/ui/QulDataView.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "importexport/CmdExecute.h"
 #include "importexport/ui/Dlg_ImportaFile.h"
 #include "importexport/ui/ImportExportUi.h"
 #include "importexport/ui/ImportOptionsDialogs.h"
@@ -77,6 +80,10 @@ namespace cash = acc::cash;
 
 CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
 std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 Decimal Value(const CStringW& text) { return text.IsEmpty() ? Decimal() : Decimal::FromText(text); }
 
 Riga MakeRow(std::initializer_list<std::pair<int, std::string>> cells) {
@@ -754,5 +761,114 @@ TEST_P(MoneyPathsWindowKind, EveryWindowPathKeepsTheBook) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, MoneyPathsWindowKind, ::testing::Range<size_t>(0, std::size(kKinds)));
+
+// Data > Delete rows in the window and the command deletelines read the book
+// as the check of double entry reads its cells: a VAT code rows name with
+// its sign turned ("-D8"), the VAT account of a code rows use (2200, which
+// no row names as debit or credit) and a currency rows name (EUR) are codes
+// in use. The window deleted them (the rows then named codes the book
+// lacked, and posted their VAT nowhere) while the check found them missing;
+// both now refuse the deletion before anything changes, naming the code,
+// and delete a code no row uses.
+TEST_F(MoneyPathsWindow, DeleteRowsInTheWindowAndByCommandReadTheBookAsTheCheck) {
+  const BookKind kind{TipoCartella(100, 130, 100), "multi-currency with VAT", true};
+  const std::string path = home.Root() + "/delete.ac2";
+  {
+    DatiNuovaCartella params(kind.type);
+    params.language = 0;
+    params.decimals = 2;
+    std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+    ASSERT_TRUE(document != nullptr && document->InitNewFile());
+    auto& made = *dynamic_cast<ContDoppia*>(document->GetAction());
+    Dice dice(5);
+    FillDoubleEntry(made, dice, 2);  // a transaction over two rows, no VAT, in CHF
+    RigaList rows;
+    // A credit note of a sale: the code D8 with its sign turned.
+    rows.AppendRow(MakeRow({{trans::kDate, "20250120"}, {trans::kAccountDebit, "3000"}, {trans::kAccountCredit, "1000"},
+                            {trans::kExchangeCurrency, "CHF"}, {trans::kAmountCurrency, "108.00"},
+                            {trans::kAmount, "108.00"}, {trans::kVatCode, "-D8"}}),
+                   true);
+    rows.AppendRow(MakeRow({{trans::kDate, "20250121"}, {trans::kAccountDebit, "1010"}, {trans::kAccountCredit, "2000"},
+                            {trans::kExchangeCurrency, "EUR"}, {trans::kAmountCurrency, "100.00"},
+                            {trans::kExchangeRate, "1.05"}, {trans::kExchangeMultiplier, "-1"},
+                            {trans::kAmount, "105.00"}}),
+                   true);
+    ASSERT_TRUE(document->InsertRows(made.GetTransactions(), 0, false, rows, made.GetTransactions()->GetRowCount()));
+    made.RecheckAll();
+    ASSERT_TRUE(MoneyInvariant::Check(made).Holds()) << Rows(made);
+    ASSERT_TRUE(document->SaveAs(W(path), false, false));
+  }
+  struct Case {
+    int tableId;
+    const char* code;  // the code of the row deleted
+    bool refused;
+  };
+  const Case cases[] = {
+      {acc::table::kVatCodes, "D8", true},
+      {acc::table::kAccounts, "2200", true},
+      {acc::table::kExchangeRates, "EUR", true},
+      {acc::table::kVatCodes, "V8", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const int column = c.tableId == acc::table::kVatCodes      ? acc::vatcode::kVatCode
+                       : c.tableId == acc::table::kAccounts    ? acc::account::kAccount
+                                                               : acc::rate::kCurrency;
+    // The book in the program's window; the row of the code.
+    OpenInProgram(path);
+    GetMsgMgr()->Clear(true);
+    BDTabDati* table = file->GetTable(c.tableId);
+    int32_t row = -1;
+    ASSERT_TRUE(table->FindRowByKey(column, W(c.code), row));
+
+    // The command, on a copy of the book.
+    const std::string copy = home.Root() + "/command.ac2";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    const std::string saved = ReadBytes(copy);
+    const std::string log = home.Root() + "/delete.log";
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    const char* tableName = c.tableId == acc::table::kVatCodes ? "VatCodes"
+                            : c.tableId == acc::table::kAccounts ? "Accounts"
+                                                                 : "ExchangeRates";
+    params.ParseCommandString(W("cmd=deletelines cmd_table=" + std::string(tableName) + " cmd_p1=" +
+                                std::to_string(row + 1) + " cmd_p2=1 cmd_exit=1 log_file=" + log +
+                                " cmd_file=" + copy));
+    CCmdExecute executor;
+    executor.Execute(params);
+    EXPECT_EQ(params.errorCode, c.refused ? 10 : 0) << U(params.errorText);
+    EXPECT_EQ(ReadBytes(copy) == saved, c.refused);
+    if (c.refused) {
+      EXPECT_NE(ReadBytes(log).find("\"" + std::string(c.code) + "\" The code is still used by transactions: the rows "
+                                    "were not deleted"),
+                std::string::npos)
+          << ReadBytes(log);
+    }
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+    GetMsgMgr()->Clear(true);
+
+    // The window's Data > Delete rows, the row selected whole.
+    BDTView* grid = Show(c.tableId);
+    ASSERT_NE(grid, nullptr);
+    const int count = table->GetRowCount();
+    const size_t steps = file->GetUndoHistory().GetUndoCount();
+    grid->MoveCursorTo(row, 1);
+    grid->GetSelection().Set(Posizione(row, 0), true, false);
+    grid->GetSelection().SetMovingEnd(Posizione(row, 0));
+    Command(CommandIds::kDeleteRows);
+    PumpFor(2);
+    EXPECT_EQ(table->GetRowCount(), c.refused ? count : count - 1);
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), c.refused ? steps : steps + 1);
+    const std::string said = Said();
+    EXPECT_EQ(said.find("\"" + std::string(c.code) + "\" The code is still used by transactions: the rows were not "
+                        "deleted") != std::string::npos,
+              c.refused)
+        << said;
+    // What stays posts as before: the check finds nothing.
+    EXPECT_TRUE(MoneyInvariant::Check(*book).Holds()) << Rows(*book) << said;
+    m_install.reset();
+    app.reset();
+  }
+}
 
 }  // namespace
