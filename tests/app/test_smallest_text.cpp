@@ -7,23 +7,18 @@
 // page's transformation).
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../common/TempFolder.h"
+#include "../report/test_pdf_spans.h"
 #include "program_runner.h"
 
 namespace {
 
 using namespace apptest;
 
-struct DrawnSpan {
-  double points = 0;
-  int page = 0;
-  std::string text;
-};
+using pdftest::DrawnSpan;
 
 // Every span of text Ghostscript's text device reads from the pages, with
 // its size on the page (the text's matrix times the page's transformation)
@@ -32,26 +27,7 @@ std::vector<DrawnSpan> SpansOf(ProgramRunner& runner, const std::string& pdf) {
   const ProgramRun read = runner.Run(
       {"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0", "-sOutputFile=-", pdf});
   EXPECT_EQ(read.code, 0) << "gs txtwrite " << pdf << ": " << read.err;
-  static const std::regex span(R"re(<span [^>]*size="([0-9.]+)")re");
-  static const std::regex letter(R"re(<char [^>]*c="([^"]*)")re");
-  std::vector<DrawnSpan> spans;
-  int page = 0;
-  std::istringstream lines(read.out);
-  std::string line;
-  std::smatch match;
-  while (std::getline(lines, line)) {
-    if (line.rfind("<page", 0) == 0) ++page;
-    if (std::regex_search(line, match, span)) {
-      spans.push_back(DrawnSpan{std::stod(match[1]), page, std::string()});
-    } else if (!spans.empty() && std::regex_search(line, match, letter)) {
-      spans.back().text += match[1];
-    }
-  }
-  std::vector<DrawnSpan> lettered;
-  for (DrawnSpan& drawn : spans) {
-    if (drawn.text.find_first_not_of(' ') != std::string::npos) lettered.push_back(std::move(drawn));
-  }
-  return lettered;
+  return pdftest::SpansOfTxtwrite(read.out);
 }
 
 class SmallestText : public ::testing::Test {

@@ -33,19 +33,6 @@ struct LayoutLine {
   const char* withMovements;
 };
 
-class ScopedReportFileKind {
- public:
-  ScopedReportFileKind() : m_previous(SetFileKindMaker(FileKindClass::kContProsp1, nullptr)) {
-    InstallReportFileKind();
-  }
-  ~ScopedReportFileKind() { SetFileKindMaker(FileKindClass::kContProsp1, m_previous); }
-  ScopedReportFileKind(const ScopedReportFileKind&) = delete;
-  ScopedReportFileKind& operator=(const ScopedReportFileKind&) = delete;
-
- private:
-  FileKindMaker m_previous;
-};
-
 class ExternalReportTest : public ::testing::Test, public ReportBookFixture {
  protected:
   // The book with a grouping column (Gr1) naming the layout's groups:

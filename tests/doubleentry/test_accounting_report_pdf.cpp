@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../report/test_pdf_spans.h"
 #include "../report/test_pdf_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/reportfile/ContProsp1.h"
@@ -31,11 +30,7 @@ using namespace reporttest;
 
 namespace {
 
-struct DrawnSpan {
-  double points = 0;
-  int page = 0;
-  std::string text;
-};
+using pdftest::DrawnSpan;
 
 // Every span with letters that Ghostscript's text device reads from the
 // file, with its size on the page.
@@ -44,40 +39,8 @@ std::vector<DrawnSpan> SpansOf(const std::string& pdf) {
   pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
                     "-sOutputFile=-", pdf},
                    read);
-  static const std::regex span(R"re(<span [^>]*size="([0-9.]+)")re");
-  static const std::regex letter(R"re(<char [^>]*c="([^"]*)")re");
-  std::vector<DrawnSpan> spans;
-  int page = 0;
-  std::istringstream lines(read);
-  std::string line;
-  std::smatch match;
-  while (std::getline(lines, line)) {
-    if (line.rfind("<page", 0) == 0) ++page;
-    if (std::regex_search(line, match, span)) {
-      spans.push_back(DrawnSpan{std::stod(match[1]), page, std::string()});
-    } else if (!spans.empty() && std::regex_search(line, match, letter)) {
-      spans.back().text += match[1];
-    }
-  }
-  std::vector<DrawnSpan> lettered;
-  for (DrawnSpan& drawn : spans) {
-    if (drawn.text.find_first_not_of(' ') != std::string::npos) lettered.push_back(std::move(drawn));
-  }
-  return lettered;
+  return pdftest::SpansOfTxtwrite(read);
 }
-
-class ScopedReportFileKind {
- public:
-  ScopedReportFileKind() : m_previous(SetFileKindMaker(FileKindClass::kContProsp1, nullptr)) {
-    InstallReportFileKind();
-  }
-  ~ScopedReportFileKind() { SetFileKindMaker(FileKindClass::kContProsp1, m_previous); }
-  ScopedReportFileKind(const ScopedReportFileKind&) = delete;
-  ScopedReportFileKind& operator=(const ScopedReportFileKind&) = delete;
-
- private:
-  FileKindMaker m_previous;
-};
 
 class AccountingReportPdfTest : public ::testing::Test, public ReportBookFixture {
  protected:

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "accounting/reportfile/ContProsp1.h"
+#include "document/FileKindFactory.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -135,6 +137,21 @@ class ReportBookFixture : public dbltest::DoubleEntryFixture {
   }
 
   QulCartella* file = nullptr;
+};
+
+// The kind of accounting report files installed for a test, and the kind
+// that was there before put back at its end.
+class ScopedReportFileKind {
+ public:
+  ScopedReportFileKind() : m_previous(SetFileKindMaker(FileKindClass::kContProsp1, nullptr)) {
+    InstallReportFileKind();
+  }
+  ~ScopedReportFileKind() { SetFileKindMaker(FileKindClass::kContProsp1, m_previous); }
+  ScopedReportFileKind(const ScopedReportFileKind&) = delete;
+  ScopedReportFileKind& operator=(const ScopedReportFileKind&) = delete;
+
+ private:
+  FileKindMaker m_previous;
 };
 
 }  // namespace reporttest
