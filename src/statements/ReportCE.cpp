@@ -1,6 +1,8 @@
 #include "statements/ReportCE.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -10,10 +12,13 @@
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
 #include "report/NodeTestVisitor.h"
 #include "report/ParagraphNode.h"
+#include "report/ReadableTables.h"
+#include "report/ReportExporterToolBox.h"
 #include "report/SectionNode.h"
 #include "reportparams/IStyleBuilder.h"
 #include "reportparams/StyleTable.h"
@@ -296,11 +301,65 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   AddPageFooter(document);
   if (m_options->conPaginaIniziale) AddCoverPage(document);
   if (IsByPeriod()) document->AddClass(u"by-period");
-  const bool result = PianoReport::Render(document, nullptr);
+  const bool result = IsByPeriod() ? RenderReadablePeriods(document, sheet) : PianoReport::Render(document, nullptr);
   m_renderedDocument = document;
   m_testOutputCollected = false;
   m_testOutput.clear();
   return result;
+}
+
+bool ReportCE::RenderReadablePeriods(Report::DocumentNode* document, Report::CssStyleSheet* sheet) {
+  std::vector<SezioneContaDoppiaPeriodo*> sections;
+  int count = 0;
+  for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+    if (auto* periods = dynamic_cast<SezioneContaDoppiaPeriodo*>(section.get())) {
+      sections.push_back(periods);
+      count = std::max(count, periods->GetValueColumnCount());
+    }
+  }
+  const auto renderPart = [&](Report::BaseNode* into, int first, int shown) {
+    for (SezioneContaDoppiaPeriodo* section : sections) section->SetShownColumns(first, shown);
+    const bool done = PianoReport::Render(into, nullptr);
+    for (SezioneContaDoppiaPeriodo* section : sections) section->ShowAllColumns();
+    return done;
+  };
+  int perPage = count;
+  if (count > 1 && sheet != nullptr) {
+    // Measured on the page every output lays the statement out on, the way
+    // its tables are measured there (report/ReadableTables.h): a portrait
+    // page too narrow for the statement turns to landscape here already, as
+    // the output would turn it.
+    Report::TableMeasuringOutput scratch;
+    FloatSize page = Report::ReportExporterToolBox::GetDocumentPageSize(sheet).GetSize();
+    const float zoom = sheet->GetZoom() > 0 && sheet->GetZoom() < 1.0f ? sheet->GetZoom() : 1.0f;
+    const auto readable = [&](int shown) {
+      for (int first = 0; first < count; first += shown) {
+        Report::DocumentNode part;
+        part.AddClass(u"by-period");
+        renderPart(&part, first, shown);
+        if (shown == count) Report::TurnPageForReadableTables(&part, sheet, page, &scratch);
+        // Text made smaller by the user's zoom is the user's choice: it
+        // counts at the size it has at 100%, as the PDF writer counts it.
+        const float smallest = Report::SmallestShrunkTableText(&part, sheet, page, &scratch) / zoom;
+        if (smallest > 0 && !Report::IsReadableTableText(smallest)) return false;
+      }
+      return true;
+    };
+    // The fewest pages across that keep the text readable; one value
+    // column a page when none does.
+    for (int across = 1; across <= count; ++across) {
+      const int shown = (count + across - 1) / across;
+      if (across > 1 && shown == perPage) continue;
+      perPage = shown;
+      if (readable(shown)) break;
+    }
+  }
+  bool done = true;
+  for (int first = 0; first < std::max(count, 1) && done; first += std::max(perPage, 1)) {
+    if (first > 0) document->AddPageBreak();
+    done = perPage >= count ? PianoReport::Render(document, nullptr) : renderPart(document, first, perPage);
+  }
+  return done;
 }
 
 const std::u16string& ReportCE::GetTestOutput() const {

@@ -1,5 +1,8 @@
 #include "statements/SezioneContaDoppiaPeriodo.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -68,13 +71,22 @@ std::vector<int> SezioneContaDoppiaPeriodo::GetAmountColumns() const {
   return ids;
 }
 
+std::vector<const Colonna*> SezioneContaDoppiaPeriodo::GetShownColumns() const {
+  std::vector<const Colonna*> columns = GetValueColumns();
+  if (m_shownCount < 0) return columns;
+  const size_t first = std::min(columns.size(), static_cast<size_t>(std::max(0, m_shownFirst)));
+  const size_t end = std::min(columns.size(), first + static_cast<size_t>(m_shownCount));
+  return std::vector<const Colonna*>(columns.begin() + static_cast<std::ptrdiff_t>(first),
+                                     columns.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 void SezioneContaDoppiaPeriodo::RenderLayout(Report::TableNode* table, const CStringW& text,
                                              int level, const char16_t* layoutClass,
                                              bool openingFromHeader1) {
   table->AddClass(layoutClass);
   table->AddColumn(u"accountnr");
   table->AddColumn(u"description");
-  const std::vector<const Colonna*> columns = GetValueColumns();
+  const std::vector<const Colonna*> columns = GetShownColumns();
   for (const Colonna* column : columns) {
     table->AddColumn(U16(column->GetId()) + u" amount");
     table->AddColumn(u"percentage");
@@ -94,7 +106,7 @@ void SezioneContaDoppiaPeriodo::RenderRow(Report::TableNode* table, const Riga& 
   (void)inverted;
   Report::TableRowNode* node = table->AddRow(JoinClasses(classes));
   AddCodeCells(node, row, rowIndex);
-  const std::vector<const Colonna*> columns = GetValueColumns();
+  const std::vector<const Colonna*> columns = GetShownColumns();
   if (!HasAccount(row) && !HasGroup(row)) {
     for (size_t i = 0; i < columns.size(); ++i) {
       node->AddCell(u"", u"amount");
@@ -113,7 +125,7 @@ void SezioneContaDoppiaPeriodo::RenderRow(Report::TableNode* table, const Riga& 
 void SezioneContaDoppiaPeriodo::RenderBlankRow(Report::TableNode* table) {
   Report::TableRowNode* node = table->AddRow(u"empty");
   node->AddCell(u"", u"description", 2);
-  for (size_t i = GetValueColumns().size(); i > 0; --i) {
+  for (size_t i = GetShownColumns().size(); i > 0; --i) {
     node->AddCell(u"", u"amount");
     node->AddCell(u"", u"percentage");
   }

@@ -35,6 +35,17 @@ class SezioneContaDoppiaPeriodo : public SezioneContaDoppia {
                  const std::vector<std::u16string>& classes) override;
   void RenderBlankRow(Report::TableNode* table) override;
 
+  // The number of value columns of the section's form.
+  int GetValueColumnCount() const { return static_cast<int>(GetValueColumns().size()); }
+  // The value columns drawn: from the one at `first`, `count` of them (fewer
+  // at the end), when the statement's columns continue on further pages
+  // across; every one of them after ShowAllColumns (as made).
+  void SetShownColumns(int first, int count) {
+    m_shownFirst = first;
+    m_shownCount = count;
+  }
+  void ShowAllColumns() { SetShownColumns(0, -1); }
+
  protected:
   // The columns of the table's current view, in order.
   const std::vector<Colonna>* ViewColumns() const;
@@ -43,6 +54,12 @@ class SezioneContaDoppiaPeriodo : public SezioneContaDoppia {
   // The layout: the class, the column nodes and the header row.
   void RenderLayout(Report::TableNode* table, const CStringW& text, int level,
                     const char16_t* layoutClass, bool openingFromHeader1);
+  // The value columns drawn (SetShownColumns).
+  std::vector<const Colonna*> GetShownColumns() const;
+
+ private:
+  int m_shownFirst = 0;
+  int m_shownCount = -1;
 };
 
 class SezioneBilancioPeriodo : public SezioneContaDoppiaPeriodo {

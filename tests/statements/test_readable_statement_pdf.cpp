@@ -1,16 +1,19 @@
 // A statement wider than the page, as the user gets it from the print, the
 // preview or the PDF: the enhanced balance sheet by groups with a column per
 // month, the previous year and the budget is shrunk to the page width, and
-// its amounts never drawn smaller than 6 pt: the page chosen portrait turns
-// to landscape.
+// its text never drawn smaller than 6 pt (the test build's PDF writer
+// checks every letter when the file is finished): the page chosen portrait
+// turns to landscape, and the value columns continue on further pages
+// across, every amount of the statement drawn once.
 // The archive's PDF lays out the statement of a stored favourite itself:
-// its page turns to landscape in the same way.
+// its page turns to landscape and its columns continue in the same way.
 // The same statement with one period fits and keeps its portrait page, the
 // same bytes as a PDF laid out without the measuring.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -36,11 +39,41 @@
 #include "statements/BilancioDocumento.h"
 #include "statements/ReportBilancioOpzioni.h"
 #include "statements/ReportBilancioOpzioni2.h"
+#include "statements/ReportCE.h"
 #include "test_statement_book.h"
 
 using namespace stmtest;
 
 namespace {
+
+// The cells of a statement document's account and group rows that carry a
+// test node (code, amount and percentage cells), by row and column test
+// node; `conflicting` counts a cell met again with another text (the code
+// cells are on every page across).
+class AmountCells : public Report::IDocVisitor {
+ public:
+  bool IncludePageParts() override { return false; }
+  void VisitEmpty(const Report::INode&) override {}
+  bool VisitEnter(const Report::INode& node) override {
+    const std::u16string* test = node.GetAttribute(u"data-test-node");
+    if (node.GetTagName() == u"tr") m_row = test != nullptr ? U8(*test) : std::string("-");
+    // The rows of accounts and groups, not the headings.
+    if (node.GetTagName() == u"td" && test != nullptr && m_row != "-") {
+      const std::string text = U8(node.GetText());
+      const auto [cell, added] = cells.emplace(m_row + " " + U8(*test), text);
+      if (!added && cell->second != text) ++conflicting;
+    }
+    return true;
+  }
+  void VisitLeave(const Report::INode&) override {}
+  void VisitText(const Report::INode&) override {}
+
+  std::map<std::string, std::string> cells;
+  int conflicting = 0;
+
+ private:
+  std::string m_row;
+};
 
 // The option sheet answers OK (print preview) once after the edit; the
 // output writes the document to a PDF through the tool box every output uses.
@@ -65,6 +98,7 @@ class PdfSheets : public IBilancioSheets {
       plain.ExportToStream(Report::ReportExporterToolBox::FilterPdf, &sheet, bytes);
       unmeasured = bytes.str();
     }
+    document.Accept(drawn);
     Report::ReportExporterToolBox toolBox(&document, &sheet);
     pageWidth = toolBox.GetPageWidth();
     pageHeight = toolBox.GetPageHeight();
@@ -84,6 +118,7 @@ class PdfSheets : public IBilancioSheets {
   bool alsoUnmeasured = false;
   std::string unmeasured;
   std::string measured;
+  AmountCells drawn;
 };
 
 std::string WithoutDate(const std::string& bytes) {
@@ -93,6 +128,17 @@ std::string WithoutDate(const std::string& bytes) {
 bool IsAmount(const std::string& text) {
   static const std::regex amount("-?[0-9',]+\\.[0-9]{2}");
   return std::regex_match(text, amount);
+}
+
+// The amounts of the text, sorted.
+std::vector<std::string> AmountsOf(const std::string& text) {
+  std::vector<std::string> amounts;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (IsAmount(word)) amounts.push_back(word);
+  }
+  std::sort(amounts.begin(), amounts.end());
+  return amounts;
 }
 
 class ReadableStatementTest : public ::testing::Test, public BookFixture {
@@ -146,27 +192,83 @@ void MonthlyWithPreviousAndBudget(ReportBilancioOpzioni2& options) {
   options.style.orientation = W("portrait");
 }
 
-// Twelve months with their percentages, the previous year and the budget are
-// still drawn below 6 pt on the landscape page (Ghostscript reads the
-// amounts at 4.77 pt, the percentages at 3.90 pt): a statement's columns do
-// not continue on further pages as a table report's do. Until they do, the
-// test build's floor at the finished PDF is told that these two tests draw
-// small text, so that what they check (the landscape turn) is still checked.
+// The amount cells of the same statement laid out with every column in one
+// table: built by the statement's own builder without a style sheet, which
+// nothing measures.
+AmountCells StatementInOneTable(QulCartella* file, ContDoppia& kind, RigaList& accounts) {
+  ReportBilancioOpzioni2 options(file, &accounts);
+  BilancioComandi::FillColumnHeaders(kind, options);
+  MonthlyWithPreviousAndBudget(options);
+  ContiPerPeriodo_Parametri periods = options.periods;
+  EXPECT_TRUE(kind.ComputeStatementTables(periods));
+  options.periods.wholePeriod = periods.wholePeriod;
+  options.periodColumnCount = periods.blockCount;
+  ReportCE report(&kind, &options);
+  EXPECT_TRUE(report.LoadPlan(file->GetTable(periods.accountsTableId)));
+  Report::DocumentNode document;
+  EXPECT_TRUE(report.BuildDocument(&document, nullptr, options.margins));
+  AmountCells cells;
+  document.Accept(cells);
+  for (int tableId : {periods.accountsTableId, periods.categoriesTableId}) {
+    if (tableId != 0) file->RemoveUnitsWithId(tableId);
+  }
+  return cells;
+}
+
+// Twelve months with their percentages, the previous year and the budget do
+// not fit a landscape page at 6 pt (shrunk to it, Ghostscript read the
+// amounts at 4.77 pt and the percentages at 3.90 pt): the value columns go
+// on over further pages across, each with the account and description
+// columns, and every letter is drawn at 6 pt or more.
 TEST_F(ReadableStatementTest, AStatementOfTwelveMonthsTurnsToLandscapeAndKeepsItsTextReadable) {
-  Report::PdfDevice::ScopedSmallTextExpected belowTheFloor;
   Run(MonthlyWithPreviousAndBudget);
   const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(sheets.path);
-  ASSERT_FALSE(sizes.empty());
+  ASSERT_GE(sizes.size(), 2u);
   for (const auto& [width, height] : sizes) EXPECT_GT(width, height);
   EXPECT_GT(sheets.pageWidth, sheets.pageHeight);
-  // The header 1 is drawn at 16 pt.
-  const float smallest = SmallestAmountPoints(1, 16.0f, "Quarterly");
-  EXPECT_GE(smallest, 5.9f);
-  EXPECT_LT(smallest, 10.5f);
-  // The twelve months and their amounts are all drawn on the page.
+  // The header 1 is drawn at 16 pt on every page across; every page of the
+  // balance sheet begins with its accounts.
+  int assetPages = 0;
+  for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+    EXPECT_GE(SmallestAmountPoints(page, 16.0f, "Quarterly"), 5.9f) << "page " << page;
+    std::string shown;
+    const std::string number = std::to_string(page);
+    pdftest::RunTool({"pdftotext", "-layout", "-f", number, "-l", number, sheets.path, "-"}, shown);
+    if (shown.find("ASSETS") == std::string::npos) continue;
+    ++assetPages;
+    for (const char* account : {" Cash ", " Bank ", " Receivables ", " Payables ", " Capital "}) {
+      EXPECT_NE(shown.find(account), std::string::npos) << account << " on page " << page << "\n" << shown;
+    }
+  }
+  EXPECT_GE(assetPages, 2);
+  // Every amount of the statement in one table is in the document drawn,
+  // once, in its row and column; and the PDF draws each of them.
+  const AmountCells whole = StatementInOneTable(file, dbltest::Kind(*file), Accounts());
+  EXPECT_EQ(whole.conflicting, 0);
+  EXPECT_EQ(sheets.drawn.conflicting, 0);
+  EXPECT_GT(whole.cells.size(), 100u);
+  EXPECT_EQ(sheets.drawn.cells, whole.cells);
+  std::string expected;
+  for (const auto& [cell, text] : whole.cells) expected += text + "\n";
   std::string text;
   pdftest::RunTool({"pdftotext", "-layout", sheets.path, "-"}, text);
   EXPECT_NE(text.find("10'000.00"), std::string::npos) << text;
+  EXPECT_EQ(AmountsOf(text), AmountsOf(expected)) << text;
+}
+
+// Text the user's zoom makes small is the user's choice: at 50% the twelve
+// months stay on one page across (the PDF writer's check counts their text
+// at the size it has at 100%).
+TEST_F(ReadableStatementTest, AStatementZoomedOutByTheUserKeepsItsMonthsOnOnePage) {
+  Run([](ReportBilancioOpzioni2& options) {
+    MonthlyWithPreviousAndBudget(options);
+    options.style.zoom = 50;
+  });
+  std::string first;
+  pdftest::RunTool({"pdftotext", "-layout", "-f", "1", "-l", "1", sheets.path, "-"}, first);
+  for (const char* month : {"31.01.2026", "30.06.2026", "31.12.2026"}) {
+    EXPECT_NE(first.find(month), std::string::npos) << month << "\n" << first;
+  }
 }
 
 TEST_F(ReadableStatementTest, AStatementThatFitsKeepsItsPortraitPageAndItsBytes) {
@@ -183,7 +285,6 @@ TEST_F(ReadableStatementTest, AStatementThatFitsKeepsItsPortraitPageAndItsBytes)
 }
 
 TEST_F(ReadableStatementTest, TheArchivedStatementOfAMonthlyFavouriteTurnsToLandscapeToo) {
-  Report::PdfDevice::ScopedSmallTextExpected belowTheFloor;
   ContDoppia& kind = MakeBook();
   {
     ReportBilancioOpzioni2 options(file, &Accounts());
@@ -208,8 +309,17 @@ TEST_F(ReadableStatementTest, TheArchivedStatementOfAMonthlyFavouriteTurnsToLand
   }
   const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(sheets.path);
   ASSERT_FALSE(sizes.empty());
+  ASSERT_GE(sizes.size(), 2u);
   for (const auto& [width, height] : sizes) EXPECT_GT(width, height);
-  EXPECT_GE(SmallestAmountPoints(1, 16.0f, "Quarterly"), 5.9f);
+  for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+    EXPECT_GE(SmallestAmountPoints(page, 16.0f, "Quarterly"), 5.9f) << "page " << page;
+  }
+  // The archive draws every amount of the statement in one table.
+  std::string expected;
+  for (const auto& [cell, text] : StatementInOneTable(file, kind, Accounts()).cells) expected += text + "\n";
+  std::string text;
+  pdftest::RunTool({"pdftotext", "-layout", sheets.path, "-"}, text);
+  EXPECT_EQ(AmountsOf(text), AmountsOf(expected)) << text;
 }
 
 }  // namespace
