@@ -108,7 +108,8 @@ void ConvToPdf::AddCoverPage() {
 }
 
 bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup,
-                            bool landscape, const CStringW& title, ReadableTable::Fit* fit, bool* rejected) {
+                            bool landscape, const CStringW& title, ReadableTable::Fit* fit, bool* rejected,
+                            bool longWordsBroken) {
   if (rejected != nullptr) *rejected = false;
   DefTabStampa setup(pageSetup);
   setup.SetLandscape(landscape);
@@ -116,6 +117,7 @@ bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const 
                         static_cast<int>(table->GetFileLanguage()));
   if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
   builder.SetRowsMadeLaterFrom(m_rowsMadeLaterFrom);
+  builder.SetLongWordsBroken(longWordsBroken);
   Report::DocumentNode document(PdfText16(title), nullptr);
   auto built = std::make_unique<Report::CssStyleSheet>();
   if (!builder.Build(&document, built.get())) return false;
@@ -207,8 +209,11 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   if (!pageSetup.IsShrinkToPageWidth()) return ExportTable(table, columns, pageSetup, landscape, title);
   // The table is laid out for the PDF once; when its first page shows its
   // text shrunk below the smallest readable size, nothing of it is drawn
-  // there: it turns to landscape, then goes on over further pages
-  // (ReadableTable).
+  // there: it turns to landscape; when one of its columns is wider than a
+  // page across even alone (a long description without a blank), the
+  // words too wide for their columns break between their letters; then it
+  // goes on over further pages (ReadableTable), its long words still
+  // broken.
   ReadableTable::Fit fit;
   bool rejected = false;
   bool done = ExportTable(table, columns, pageSetup, landscape, title, &fit, &rejected);
@@ -216,6 +221,11 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   if (!landscape) {
     landscape = true;
     done = ExportTable(table, columns, pageSetup, landscape, title, &fit, &rejected);
+    if (!rejected) return done;
+  }
+  const bool longWordsBroken = ReadableTable::HasColumnWiderThanPage(fit);
+  if (longWordsBroken) {
+    done = ExportTable(table, columns, pageSetup, landscape, title, &fit, &rejected, true);
     if (!rejected) return done;
   }
 
@@ -226,7 +236,7 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   for (size_t g = 0; g < groups.size() && done; ++g) {
     const ColonnaList part = ReadableTable::ColumnsOf(columns, groups[g]);
     if (g > 0) m_output->SetDocumentBookmarks(false);
-    done = ExportTable(table, part, pageSetup, landscape, title);
+    done = ExportTable(table, part, pageSetup, landscape, title, nullptr, nullptr, longWordsBroken);
     m_output->SetDocumentBookmarks(true);
   }
   return done;

@@ -20,9 +20,12 @@
 // Readable tables: the engine shrinks a table wider than the page to the
 // page's width, but never so far that its body text is drawn smaller than
 // 6 pt (ReadableTable): a table that would be is turned to landscape; when
-// it is still too wide, its columns are continued on further pages, each
-// with the table's leading text columns (account, description) repeated
-// before them, as spreadsheets print. A table that fits is laid out exactly
+// it is still too wide and one of its columns is wider than a page even
+// alone (a long text without a blank), the words too wide for their text
+// columns are broken between their letters, every letter drawn inside the
+// page; when it is still too wide, its columns are continued on further
+// pages, each with the table's leading text columns (account, description)
+// repeated before them, as spreadsheets print. A table that fits is laid out exactly
 // as before, and only once: its text size is read from its own layout when
 // its first page is laid out, before anything of it is drawn. A ready-made
 // document (Render) whose shrunk tables are too small on a portrait page is
@@ -144,9 +147,12 @@ class ConvToPdf : public ConvertTabellaTo {
   // Lays the table's report out on the page and draws it. With fit and
   // rejected, a table whose text its first page shrinks below the smallest
   // readable size is not drawn: fit tells how it fitted, rejected is set,
-  // and the page added for it waits for the next document.
+  // and the page added for it waits for the next document. With
+  // longWordsBroken a word too wide for its text column is broken between
+  // its letters (ReportTabella::SetLongWordsBroken).
   bool ExportTable(BDTabDati* table, const ColonnaList& columns, const DefTabStampa& pageSetup, bool landscape,
-                   const CStringW& title, ReadableTable::Fit* fit = nullptr, bool* rejected = nullptr);
+                   const CStringW& title, ReadableTable::Fit* fit = nullptr, bool* rejected = nullptr,
+                   bool longWordsBroken = false);
 
   // The style sheet a table's report is laid out with: the sheet of the
   // table before when its rules are the same (the text of SheetText), so

@@ -44,7 +44,7 @@ constexpr Keyword kAlign[] = {{u"left", 1}, {u"right", 2}, {u"center", 3}};
 constexpr Keyword kVAlign[] = {
     {u"top", 1}, {u"bottom", 2}, {u"middle", 3}, {u"baseline", 4}, {u"baseline-lower", 5}};
 constexpr Keyword kOverflow[] = {{u"hidden", 1}, {u"shrink", 2}, {u"visible", 3}};
-constexpr Keyword kBreak[] = {{u"auto", 0}, {u"always", 1}, {u"never", 2}};
+constexpr Keyword kBreak[] = {{u"auto", 0}, {u"always", 1}, {u"never", 2}, {u"anywhere", 3}};
 constexpr Keyword kBorderStyle[] = {
     {u"solid", 1}, {u"dashed", 2}, {u"dotted", 3}, {u"double", 4}, {u"double-strong", 5}};
 

@@ -121,7 +121,9 @@ class CssOverflow : public CssBaseValue {
   int m_value = 0;
 };
 
-// Page, column and line breaks: "auto" 0, "always" 1, "never" 2.
+// Page, column and line breaks: "auto" 0, "always" 1, "never" 2, "anywhere"
+// 3 (for line-break-inside: a word too wide for the line may break between
+// any two of its letters; elsewhere as "auto").
 class CssBreak : public CssBaseValue {
  public:
   CssBreak() = default;
@@ -131,6 +133,7 @@ class CssBreak : public CssBaseValue {
   int GetValue() const { return m_value; }
   bool IsAlways() const { return m_set && m_value == 1; }
   bool IsNever() const { return m_set && m_value == 2; }
+  bool IsAnywhere() const { return m_set && m_value == 3; }
 
  private:
   int m_value = 0;

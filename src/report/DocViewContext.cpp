@@ -208,7 +208,9 @@ void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& fact
   auto always = [style](int id) { return StyleValue<CssBreak>(style, id).IsAlways(); };
   facts.wholeText = !facts.clips && !always(CssProp::PageBreakBefore) && !always(CssProp::PageBreakAfter) &&
                     !always(CssProp::ColumnBreakBefore) && !always(CssProp::ColumnBreakAfter);
-  facts.lineBreakNever = StyleValue<CssBreak>(style, CssProp::LineBreakInside).IsNever();
+  const CssBreak lineBreakInside = StyleValue<CssBreak>(style, CssProp::LineBreakInside);
+  facts.lineBreakNever = lineBreakInside.IsNever();
+  facts.lineBreakAnywhere = lineBreakInside.IsAnywhere();
   facts.lineBreakBefore = always(CssProp::LineBreakBefore);
   facts.lineBreakAfter = always(CssProp::LineBreakAfter);
   facts.pageBreakBefore = always(CssProp::PageBreakBefore);

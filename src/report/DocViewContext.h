@@ -103,6 +103,8 @@ class DocViewContext {
     bool wholeText = false;
     // "line-break-inside: never".
     bool lineBreakNever = false;
+    // "line-break-inside: anywhere".
+    bool lineBreakAnywhere = false;
     // The break properties that are "always".
     bool lineBreakBefore = false;
     bool lineBreakAfter = false;

@@ -356,6 +356,37 @@ std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
   return places;
 }
 
+std::vector<size_t> TextShaper::ClusterBreaks(std::u16string_view text) {
+  std::vector<size_t> places;
+  if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
+  g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
+  struct Iterator {
+    UBreakIterator* breaks = nullptr;
+    ~Iterator() {
+      if (breaks != nullptr) ubrk_close(breaks);
+    }
+  };
+  thread_local Iterator iterator;
+  UErrorCode status = U_ZERO_ERROR;
+  if (iterator.breaks == nullptr) iterator.breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  if (iterator.breaks == nullptr || U_FAILURE(status)) {
+    // Without ICU's rules: between code points, never inside a pair.
+    for (size_t at = 1; at < text.size(); ++at) {
+      if (!(text[at] >= 0xDC00 && text[at] <= 0xDFFF && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF)) {
+        places.push_back(at);
+      }
+    }
+    return places;
+  }
+  ubrk_setText(iterator.breaks, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+  if (U_FAILURE(status)) return places;
+  for (int32_t at = ubrk_first(iterator.breaks); at != UBRK_DONE; at = ubrk_next(iterator.breaks)) {
+    if (at > 0 && size_t(at) < text.size()) places.push_back(size_t(at));
+  }
+  ubrk_setText(iterator.breaks, nullptr, 0, &status);
+  return places;
+}
+
 size_t TextShaper::ClusterEnd(const ShapedLine& line, size_t textSize, uint32_t start) {
   const auto next = std::upper_bound(line.clusterStarts.begin(), line.clusterStarts.end(), start);
   return next == line.clusterStarts.end() ? textSize : std::min(textSize, size_t(*next));

@@ -100,6 +100,11 @@ class TextShaper {
   // (0 < place < size), in ascending order; a mandatory break (a line feed)
   // is one of them.
   static std::vector<size_t> LineBreaks(std::u16string_view text);
+  // Where one grapheme cluster (a letter with its marks, a surrogate pair,
+  // an emoji with its joiners) ends and the next begins, by ICU's rules:
+  // the code unit that starts each cluster but the first (0 < place <
+  // size), in ascending order. A line broken at one of them cuts no letter.
+  static std::vector<size_t> ClusterBreaks(std::u16string_view text);
 
   // The number of code units from the start of the text whose clusters fit
   // the width (em), taken in reading (logical) order: whole clusters only.

@@ -71,6 +71,35 @@ std::u16string_view LongestWord(std::u16string_view text) {
   return longest;
 }
 
+// The widest grapheme cluster of the text, measured itself.
+float WidestCluster(IBaseDevice& device, IBaseFont* font, std::u16string_view text) {
+  float widest = 0;
+  size_t begin = 0;
+  std::vector<size_t> places = TextShaper::ClusterBreaks(text);
+  places.push_back(text.size());
+  for (const size_t place : places) {
+    if (place > begin) widest = std::max(widest, device.MeasureText(font, text.substr(begin, place - begin)).width);
+    begin = place;
+  }
+  return widest;
+}
+
+// The units of the line when the word that starts it is broken between its
+// clusters: the clusters that fit (`fit` units fit the line), at least the
+// first one.
+size_t ClustersThatFit(std::u16string_view text, size_t fit) {
+  // Only the clusters up to the first one past the fit count.
+  const size_t window = std::min(text.size(), fit + 64);
+  std::vector<size_t> places = TextShaper::ClusterBreaks(text.substr(0, window));
+  if (window == text.size()) places.push_back(text.size());
+  size_t fitting = 0;
+  for (const size_t place : places) {
+    if (place > fit) return fitting != 0 ? fitting : place;
+    fitting = place;
+  }
+  return fitting != 0 ? fitting : window;
+}
+
 // A line holds no more units than fit its width: it is fitted in a window
 // of the rest of the text, doubled while the window fits whole (or all but
 // its last units, whose shape may depend on what follows), so the work of a
@@ -159,6 +188,7 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
   IBaseFont* font = viewFont.GetDeviceFont();
   const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(GetContext(), style);
   const bool neverBreak = facts.lineBreakNever;
+  const bool breakAnywhere = facts.lineBreakAnywhere;
   const bool hidden = facts.clips;
   const std::u16string_view all(text);
   const std::u16string_view rest = all.substr(start);
@@ -200,12 +230,26 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
     length = rest.size();
     measured = rest;
   } else if ((flags & LayoutFlags::MeasureMinimum) != 0) {
-    // The narrowest the text can be is its longest word, measured itself.
+    // The narrowest the text can be is its longest word, measured itself;
+    // the widest of its clusters when a word may break anywhere.
     measured = LongestWord(rest);
     length = measured.size();
     if (length < rest.size()) result |= LayoutResult::NarrowerPossible;
+    if (breakAnywhere && measured.size() > 1) {
+      FloatSize size = device.MeasureText(font, measured);
+      size.width = WidestCluster(device, font, measured);
+      m_start = static_cast<uint32_t>(start);
+      m_length = static_cast<uint32_t>(length);
+      SetSize(GetOuterSize(size));
+      result |= LayoutResult::NarrowerPossible;
+      return nullptr;
+    }
   } else {
-    length = FindBreak(rest, FitInWindow(device, font, rest, available.width));
+    const size_t fit = FitInWindow(device, font, rest, available.width);
+    length = FindBreak(rest, fit);
+    // The word that starts the line is wider than it: broken between its
+    // clusters.
+    if (breakAnywhere && length > fit) length = ClustersThatFit(rest, fit);
     more = start + length < text.size();
     measured = rest.substr(0, length);
   }

@@ -12,6 +12,13 @@
 // "01/01/26 - 03/31/26" breaks only at its blanks, between the dates. A word too long for the line overflows up to its next
 // break opportunity instead of being cut.
 //
+// Under "line-break-inside: anywhere" a word too long for the line is broken
+// instead, between two of its grapheme clusters (a letter with its marks and
+// a letter beyond the basic plane stay whole), as many clusters on the line
+// as fit it and at least one; the narrowest such a text can be is its widest
+// cluster. Where a place the rules allow fits the line, the line still ends
+// there.
+//
 // Under clipping (layout flag Clip or "overflow: hidden") the piece is cut to
 // the available width, painted with "..." and reported to the context as
 // warning 2 (one warning per view, its latest layout's).

@@ -21,12 +21,12 @@ bool ReadableTable::Fit::Readable() const {
 }
 
 ReadableTable::Fit ReadableTable::Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                          const Builder& build, const PageOf& pageOf) {
+                                          const Builder& build, const PageOf& pageOf, bool longWordsBroken) {
   Fit fit;
   fit.bodyPoints = fit.textPoints = bodyPoints;
   Report::DocumentNode document(u"", nullptr);
   Report::CssStyleSheet sheet;
-  if (!build(columns, setup, document, sheet)) return fit;
+  if (!build(columns, setup, longWordsBroken, document, sheet)) return fit;
   const FloatSize page = pageOf(sheet, setup.IsLandscape());
   // The first table laid out is the table: its columns are solved for the
   // whole of it. The layout stops there, or after the second page.
@@ -75,25 +75,49 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
   // Only a table shrunk to the page width can be shrunk too far.
   if (!setup.IsShrinkToPageWidth()) return plan;
   Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
+  DefTabStampa turned(setup);
   if (!fit.Readable() && !plan.landscape) {
     plan.landscape = true;
-    DefTabStampa turned(setup);
     turned.SetLandscape(true);
     fit = Measure(columns, turned, bodyPoints, build, pageOf);
   }
   if (fit.Readable()) return plan;
+  if (HasColumnWiderThanPage(fit)) {
+    plan.longWordsBroken = true;
+    fit = Measure(columns, turned, bodyPoints, build, pageOf, true);
+    if (fit.Readable()) return plan;
+  }
   plan.groups = SplitColumns(columns, fit);
   return plan;
 }
 
-std::vector<std::vector<int>> ReadableTable::SplitColumns(const ColonnaList& columns, const Fit& fit) {
-  const int count = columns.GetColumnCount();
+namespace {
+
+// The width a page across gives at the smallest text, in the columns' units
+// (before shrinking).
+float RoomAcross(const ReadableTable::Fit& fit) {
   float total = fit.fixedWidth;
   for (float width : fit.widths) total += width;
+  const float smallest = fit.textPoints > 0 ? fit.SmallestPoints() / fit.textPoints : 1.0f;
+  return fit.scale * total / smallest;
+}
+
+}  // namespace
+
+bool ReadableTable::HasColumnWiderThanPage(const Fit& fit) {
+  if (!fit.measured || fit.Readable()) return false;
+  const float room = RoomAcross(fit);
+  for (float width : fit.widths) {
+    if (fit.fixedWidth + width > room) return true;
+  }
+  return false;
+}
+
+std::vector<std::vector<int>> ReadableTable::SplitColumns(const ColonnaList& columns, const Fit& fit) {
+  const int count = columns.GetColumnCount();
   // The width the page gives at the smallest text, in the columns' units;
   // every page across takes the fixed width before its columns.
-  const float smallest = fit.textPoints > 0 ? fit.SmallestPoints() / fit.textPoints : 1.0f;
-  const float room = fit.scale * total / smallest;
+  const float room = RoomAcross(fit);
   // The leading text columns are repeated on every page across, while they
   // take no more than half of it.
   std::vector<int> leading;

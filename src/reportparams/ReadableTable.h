@@ -8,7 +8,10 @@
 // The plan: a table whose page setup does not shrink it to the page width,
 // or that is readable as set, is printed as it is, on the page setup's own
 // orientation. One too small on a portrait page is measured again on
-// landscape; when still too small there, its columns are split into groups
+// landscape; when still too small there and one of its columns is wider
+// than a page across even alone, its long words are broken
+// (ReportTabella::SetLongWordsBroken) and it is measured again; when still
+// too small, its columns are split into groups
 // that each fit the page at the smallest text, every group beginning with
 // the table's leading text columns (account, description), as spreadsheets
 // print: the columns continue on further pages. Every column is in exactly
@@ -38,8 +41,10 @@ class TableView;
 class ReadableTable {
  public:
   // Builds the table's report for the columns (a part of the table's, or
-  // all) and the page setup into the empty document and sheet.
-  using Builder = std::function<bool(const ColonnaList& columns, const DefTabStampa& setup,
+  // all) and the page setup into the empty document and sheet; with
+  // longWordsBroken its text columns break a word too wide for them
+  // (ReportTabella::SetLongWordsBroken).
+  using Builder = std::function<bool(const ColonnaList& columns, const DefTabStampa& setup, bool longWordsBroken,
                                      Report::DocumentNode& document, Report::CssStyleSheet& sheet)>;
   // The page the report built into the sheet is laid out on, in points.
   using PageOf = std::function<FloatSize(Report::CssStyleSheet& sheet, bool landscape)>;
@@ -77,6 +82,9 @@ class ReadableTable {
     // The groups of columns (indexes of the column list), one for each
     // page across; empty when the table is printed whole.
     std::vector<std::vector<int>> groups;
+    // The text columns break their words too wide for them: a column was
+    // wider than a page across (HasColumnWiderThanPage).
+    bool longWordsBroken = false;
   };
 
   // bodyPoints: the table's body text before shrinking
@@ -84,7 +92,7 @@ class ReadableTable {
   static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
                        const Builder& build, const PageOf& pageOf);
   static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
-                     const PageOf& pageOf);
+                     const PageOf& pageOf, bool longWordsBroken = false);
   // How the table view laid out for the columns fits the page (its shrink
   // factor and each column's width before shrinking).
   static Fit FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints);
@@ -93,6 +101,11 @@ class ReadableTable {
   // others as fit the page at the smallest text (SmallestPoints), the
   // fixed width of every page across included.
   static std::vector<std::vector<int>> SplitColumns(const ColonnaList& columns, const Fit& fit);
+  // Whether a column alone, with the fixed width of every page across, is
+  // wider than a page across at the smallest text: continuing the columns
+  // on further pages cannot make such a table readable, its text must
+  // wrap (ReportTabella::SetLongWordsBroken).
+  static bool HasColumnWiderThanPage(const Fit& fit);
   // The columns of one group, in the table's order.
   static ColonnaList ColumnsOf(const ColonnaList& columns, const std::vector<int>& group);
 };

@@ -589,6 +589,7 @@ void ReportTabella::AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& 
   } else if (column.GetType() != 0) {
     bodyRule->SetProperty(LineBreakInside, u"never");
   }
+  if (m_longWordsBroken && !asOnScreen && column.GetType() == 0) cellRule->SetProperty(LineBreakInside, u"anywhere");
   if (const int style = column.GetStyle(); style != 0) {
     bodyRule->SetProperty(FontSize, DecimalText(TextStylePointSize(style)) + u"pt");
     bodyRule->SetProperty(FontWeight, (style & kStyleBold) != 0 ? u"bold" : u"normal");

@@ -98,6 +98,11 @@ class ReportTabella {
   // The tables of at least rows body rows get them made later; a negative
   // count (the default) makes every row in Build.
   void SetRowsMadeLaterFrom(int rows) { m_rowsMadeLaterFrom = rows; }
+  // The texts of the text columns (headings and body) break a word too
+  // wide for its column between its letters ("line-break-inside:
+  // anywhere") instead of widening the column: for a table that would
+  // otherwise be shrunk to the page below the smallest readable size.
+  void SetLongWordsBroken(bool broken) { m_longWordsBroken = broken; }
   // Takes the margins from the page setup.
   bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
   bool Build(Report::DocumentNode* document, Report::CssStyleSheet* sheet,
@@ -145,6 +150,7 @@ class ReportTabella {
   int m_lastRow = -1;
   int m_rowsMadeLaterFrom = -1;
   bool m_continuation = false;
+  bool m_longWordsBroken = false;
   mutable ReportCellMemo m_memo;
 };
 

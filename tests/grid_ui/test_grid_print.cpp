@@ -2,6 +2,7 @@
 // button is enabled by the grid, and the command opens the preview of every
 // row of the table through the current view's printed columns, from page 1.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "../document/test_save_support.h"
 #include "../report/test_device_recorder.h"
+#include "../report/test_pdf_spans.h"
 #include "../report/test_pdf_words.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
@@ -586,6 +588,51 @@ TEST_F(GridPrintedPdfTest, ATableThatFitsAtASmallZoomIsPrintedAsSet) {
 TEST_F(GridPrintedPdfTest, AVeryWideTableWithRowNumbersIsPrintedWithReadableText) {
   OpenWith(100, WideViewSetUp(60, [](DefTabStampa& setup) { setup.SetFlag(DefTabStampa::kRowNumbers, true); }));
   ExpectReadableOnLandscape(Print(), 100, 60);
+}
+
+// A text of 160 letters and digits without a place to break
+// ("WWWWWWWWW0WWWWWWWWW1..."), wider than any page, in the text column of
+// a view shrunk to the page width: the printed PDF wraps it in its column,
+// broken between its letters, every text drawn at 6 pt or more (as
+// Ghostscript reads it), every letter of it printed in its order and every
+// piece inside its page.
+TEST_F(GridPrintedPdfTest, AWordWiderThanAnyPageIsWrappedInItsColumnReadable) {
+  std::string word;
+  for (int n = 0; n < 160; ++n) word += n % 10 == 9 ? static_cast<char>('0' + n / 10 % 10) : 'W';
+  OpenWith(3, [&word](BDTabDati& table) {
+    WideView(2)(table);
+    table.GetRows().GetAt(1)->SetField(kColText, W(word));
+  });
+  const std::vector<PrintedPage> pages = Print();
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(AllAmounts(pages), WideAmounts(3, 2));
+  const std::string pdf = home.Root() + "/printer.pdf";
+  std::string read;
+  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
+                              "-sOutputFile=-", pdf},
+                             read),
+            0);
+  const std::vector<pdftest::DrawnSpan> spans = pdftest::SpansOfTxtwrite(read);
+  ASSERT_FALSE(spans.empty());
+  for (const pdftest::DrawnSpan& span : spans) {
+    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
+  }
+  std::string text;
+  ASSERT_EQ(pdftest::RunTool({"pdftotext", "-raw", pdf, "-"}, text), 0);
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+             text.end());
+  EXPECT_NE(text.find(word), std::string::npos) << text;
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+  int pieces = 0;
+  for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+    for (const pdftest::PdfWord& piece : pdftest::PdfPageWords(pdf, page)) {
+      if (piece.text.size() < 5 || piece.text.find_first_not_of("W0123456789") != std::string::npos) continue;
+      ++pieces;
+      EXPECT_GE(piece.x0, 0) << piece.text;
+      EXPECT_LE(piece.x1, sizes[static_cast<size_t>(page - 1)].first) << piece.text;
+    }
+  }
+  EXPECT_GE(pieces, 2);
 }
 
 }  // namespace

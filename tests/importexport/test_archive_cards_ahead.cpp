@@ -1,12 +1,14 @@
 // The account cards of a PDF archive laid out ahead on the converter's
 // thread: the archive is byte for byte the one each card converted in turn
 // makes (its creation date aside), with cards of many pages, a card too wide
-// to be readable on its page (turned and continued over further pages) and
-// long cards converted in between; a run of cards ends at the unreadable
-// one and the caller converts the rest.
+// to be readable on its page (turned, its description wider than any page
+// wrapped) and long cards converted in between; a run of cards ends at the
+// unreadable one and the caller converts the rest.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -17,7 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "../report/test_pdf_drawn_glyphs.h"
+#include "../report/test_pdf_spans.h"
 #include "../report/test_pdf_support.h"
+#include "../report/test_pdf_words.h"
 #include "../statements/test_statement_book.h"
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
@@ -39,6 +44,15 @@ using dbltest::W;
 const std::vector<std::string> kCardCodes = {"1000", "1020", "1100", "2000", "2800", "4000", "4100", "3000"};
 // The card of this account holds a description wider than any page.
 constexpr size_t kWideCard = 6;  // 4100
+
+// That description: 160 letters and digits without a place to break
+// ("WWWWWWWWW0WWWWWWWWW1..."), each tenth a digit so that a piece missing
+// or out of order shows.
+std::string WideDescription() {
+  std::string text;
+  for (int n = 0; n < 160; ++n) text += n % 10 == 9 ? static_cast<char>('0' + n / 10 % 10) : 'W';
+  return text;
+}
 
 // The bytes of the file with the PDF's creation date blanked (the one part
 // two runs do not share).
@@ -68,8 +82,8 @@ class CardsArchive : public CB_ArchiviaTo {
 
 // The statements' book with VAT and 700 more transactions between its
 // accounts (a fixed sequence), so that every card runs over several pages;
-// one of them, on 4100, with a description of 160 letters without a place to
-// break, within that account.
+// one of them, on 4100, with a description of 160 letters and digits
+// without a place to break (WideDescription), within that account.
 class ArchiveCardsAheadTest : public ::testing::Test, public stmtest::BookFixture {
  protected:
   void SetUp() override {
@@ -95,7 +109,7 @@ class ArchiveCardsAheadTest : public ::testing::Test, public stmtest::BookFixtur
     }
     Riga wide;
     wide.SetField(dbl::trans::kDate, W("20260301"));
-    wide.SetField(acc::trans::kDescription, W(std::string(160, 'W')));
+    wide.SetField(acc::trans::kDescription, W(WideDescription()));
     wide.SetField(dbl::trans::kAccountDebit, W("4100"));
     // Within the account: on its card only.
     wide.SetField(dbl::trans::kAccountCredit, W("4100"));
@@ -130,11 +144,6 @@ class ArchiveCardsAheadTest : public ::testing::Test, public stmtest::BookFixtur
 };
 
 TEST_F(ArchiveCardsAheadTest, ArchiveIsTheOneOfEachCardConvertedInTurn) {
-  // The card of a description wider than any page is still drawn shrunk
-  // below 6 pt (its description is not wrapped); the floor's check is
-  // lifted here so that what these tests compare, the pages laid out ahead
-  // against those made in turn, is checked.
-  Report::PdfDevice::ScopedSmallTextExpected belowTheFloor;
   const std::string inTurn = Archive("InTurn.pdf", [](ConvToPdf& pdf) { pdf.SetLayOutAhead(false); });
   ASSERT_GT(inTurn.size(), 1000u);
   // The cards alone fill dozens of pages.
@@ -147,19 +156,68 @@ TEST_F(ArchiveCardsAheadTest, ArchiveIsTheOneOfEachCardConvertedInTurn) {
     const std::string ahead = Archive(c.name, [&](ConvToPdf& pdf) { pdf.SetRowsMadeLaterFrom(c.rowsMadeLaterFrom); });
     EXPECT_TRUE(ahead == inTurn) << c.name << ": " << ahead.size() << " bytes against " << inTurn.size();
   }
-  // The unreadable card is in the archive turned and continued: its pages
-  // are landscape.
+  // The unreadable card is in the archive turned: its pages are landscape.
   std::string info;
   ASSERT_EQ(pdftest::RunTool({"pdfinfo", "-f", "1", "-l", "100000", dir.File("Ahead.pdf")}, info), 0);
   EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos);
 }
 
+// The description wider than any page is wrapped in its column, broken
+// between its letters where nothing else lets it break: every text of the
+// archive is drawn at 6 pt or more (as Ghostscript reads it), every letter
+// of the description is in the file in its order, on the transactions'
+// table and on the card alike, and every piece of it is drawn inside its
+// page (as poppler places and renders it), none past the page's right edge.
+TEST_F(ArchiveCardsAheadTest, TheDescriptionWiderThanAnyPageIsWrappedReadableAndWhole) {
+  Archive("Wide.pdf", [](ConvToPdf&) {});
+  const std::string pdf = dir.File("Wide.pdf");
+  std::string read;
+  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
+                              "-sOutputFile=-", pdf},
+                             read),
+            0);
+  const std::vector<pdftest::DrawnSpan> spans = pdftest::SpansOfTxtwrite(read);
+  ASSERT_FALSE(spans.empty());
+  for (const pdftest::DrawnSpan& span : spans) {
+    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
+  }
+  // The text in the order it is drawn, without the blanks and line ends
+  // between the pieces of a wrapped cell.
+  std::string text;
+  ASSERT_EQ(pdftest::RunTool({"pdftotext", "-raw", pdf, "-"}, text), 0);
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+             text.end());
+  EXPECT_GE(pdftest::CountOf(text, WideDescription()), 2u);
+  // The pieces (words of W and digits) on each page lie inside it.
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+  int piecesSeen = 0;
+  for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+    const auto [width, height] = sizes[static_cast<size_t>(page - 1)];
+    std::vector<pdftest::PdfWord> pieces;
+    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, page)) {
+      if (word.text.size() >= 5 && word.text.find_first_not_of("W0123456789") == std::string::npos) {
+        pieces.push_back(word);
+      }
+    }
+    if (pieces.empty()) continue;
+    piecesSeen += static_cast<int>(pieces.size());
+    const glyphtest::Raster raster = glyphtest::Render(pdf, 72, page);
+    ASSERT_GT(raster.width, 0) << "page " << page;
+    for (const pdftest::PdfWord& piece : pieces) {
+      EXPECT_GE(piece.x0, 0) << piece.text << " on page " << page;
+      EXPECT_LE(piece.x1, width) << piece.text << " on page " << page;
+      EXPECT_FALSE(glyphtest::InkIn(raster, piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0).Blank())
+          << piece.text << " on page " << page;
+    }
+    // Nothing is drawn up to the page's right edge (a text running off the
+    // page would be cut there).
+    EXPECT_TRUE(glyphtest::InkIn(raster, width - 10, 0, 10, height).Blank()) << "page " << page;
+  }
+  // Wrapped: the description takes several lines on each table.
+  EXPECT_GE(piecesSeen, 4);
+}
+
 TEST_F(ArchiveCardsAheadTest, RunEndsAtTheUnreadableCardAndTheRestIsConvertedInTurn) {
-  // The card of a description wider than any page is still drawn shrunk
-  // below 6 pt (its description is not wrapped); the floor's check is
-  // lifted here so that what these tests compare, the pages laid out ahead
-  // against those made in turn, is checked.
-  Report::PdfDevice::ScopedSmallTextExpected belowTheFloor;
   ContDoppia& kind = dbltest::Kind(*file);
   // The options of the archive.
   CB_ArchiviaTo archive(file, ExportFormat::kPdf);

@@ -215,6 +215,9 @@ TEST(CssEnumValues, KnownAndUnknownTexts) {
 
   EXPECT_TRUE(CssBreak(u"always").IsAlways());
   EXPECT_TRUE(CssBreak(u"never").IsNever());
+  EXPECT_TRUE(CssBreak(u"anywhere").IsAnywhere());
+  EXPECT_FALSE(CssBreak(u"anywhere").IsNever());
+  EXPECT_FALSE(CssBreak(u"never").IsAnywhere());
   EXPECT_TRUE(CssBreak(u"inherit").IsInherit());
   EXPECT_FALSE(CssBreak(u"inherit").IsAlways());
   EXPECT_FALSE(CssBreak().IsSet());

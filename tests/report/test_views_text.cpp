@@ -83,6 +83,53 @@ TEST_F(TextLayout, WordWiderThanTheLineIsPlacedWholeAndOverflows) {
   ExpectRect(device.texts[1].rect, FloatRect(0, 10, 10, 20));
 }
 
+// "line-break-inside: anywhere": a word wider than the line is broken
+// between its clusters (a letter with its marks stays whole) when no place
+// the line-break rules allow fits; words that fit still break at those
+// places.
+TEST(TextBreak, AnywhereBreaksAWordWiderThanTheLineBetweenItsClusters) {
+  struct Case {
+    const char16_t* text;
+    float width;
+    std::vector<std::u16string> pieces;
+  } cases[] = {
+      // The first word is 80 pt; six letters (30 pt) fit a line.
+      {u"aaaaaaaaaaaaaaaa bb", 30, {u"aaaaaa", u"aaaaaa", u"aaaa", u"bb"}},
+      // Words that fit break at the blanks, as without the rule.
+      {u"aaaa bbbb cccc", 45, {u"aaaa bbbb", u"cccc"}},
+      // An e with its acute accent is one cluster of two units: five
+      // units fit, two clusters are taken.
+      {u"ééééé", 25, {u"éé", u"éé", u"é"}},
+      // A letter beyond the basic plane (a surrogate pair) is never cut.
+      {u"a𝐀𝐀𝐀", 10, {u"a", u"𝐀", u"𝐀", u"𝐀"}},
+      // Not even one cluster fits: one a line.
+      {u"WWW", 5, {u"W", u"W", u"W"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ViewTest::Narrow(c.text));
+    ViewTest::LayoutScene scene;
+    scene.AddRules(u"p.any { line-break-inside: anywhere }");
+    scene.doc.AddParagraph(c.text, u"any");
+    scene.LayBody(scene.Body(), FloatSize(c.width, 400));
+    scene.PaintAll();
+    EXPECT_EQ(scene.device.TextList(), c.pieces);
+  }
+}
+
+// The narrowest a text under "line-break-inside: anywhere" can be is its
+// widest cluster, not its longest word.
+TEST_F(TextLayout, AnywhereMinimumWidthIsTheWidestCluster) {
+  AddRules(u"p.any { line-break-inside: anywhere }");
+  SectionNode node;
+  node.AddParagraph(u"aaaaaaaWaaaaaa iii", u"any");  // "W" is 8 pt, the word 73 pt
+  BlockView block(&node, &context, root.get());
+  Lay(&block, FloatSize(100, 400), LayoutFlags::MeasureMinimum);
+  const IView* text = block.GetChildren().at(0)->GetChildren().at(0);
+  EXPECT_FLOAT_EQ(text->GetSize().width, 8);
+  EXPECT_FLOAT_EQ(block.GetMinWidth(), 8);
+  EXPECT_EQ(result, LayoutResult::NarrowerPossible);
+}
+
 TEST_F(TextLayout, BlanksAfterAPieceAreSkipped) {
   // Five characters fit; the break before the blank at 5 keeps one blank in
   // the first piece, the others are skipped.

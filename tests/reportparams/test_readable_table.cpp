@@ -75,6 +75,39 @@ TEST(ReadableTable, ColumnsAreSplitIntoPagesAcrossWithTheLeadingTextColumnsRepea
   }
 }
 
+// A column that alone (with the fixed width of every page across) is wider
+// than a page across at 6 pt cannot be continued over pages: its text must
+// wrap. Widths before shrinking; the page holds scale * total / 0.6.
+TEST(ReadableTable, AColumnWiderThanAPageAcrossIsFound) {
+  struct Case {
+    const char* name;
+    std::vector<float> widths;
+    float scale;
+    float fixedWidth;
+    bool wider;
+  } cases[] = {
+      // 1600 at 0.3: 800 at 6 pt; the description alone takes 1500.
+      {"a description of 1500", {50, 1500, 50}, 0.3f, 0, true},
+      // 450 at 0.42: 315 at 6 pt; no column over 100.
+      {"many narrow columns", {100, 50, 50, 50, 50, 50, 50, 50}, 0.42f, 0, false},
+      // 400 + 120 at 0.5: 433.3 at 6 pt; 300 and the row numbers fit it.
+      {"the widest with the row numbers fits", {300, 50, 50}, 0.5f, 120, false},
+      // 400 + 220 at 0.5: 516.7 at 6 pt; 300 and 220 do not.
+      {"the widest with the row numbers does not fit", {300, 50, 50}, 0.5f, 220, true},
+      // Readable: nothing to wrap.
+      {"readable", {2000}, 0.6f, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadableTable::Fit fit = FitOf(c.widths, c.scale);
+    fit.fixedWidth = c.fixedWidth;
+    EXPECT_EQ(ReadableTable::HasColumnWiderThanPage(fit), c.wider);
+  }
+  ReadableTable::Fit unmeasured = FitOf({1500}, 0.1f);
+  unmeasured.measured = false;
+  EXPECT_FALSE(ReadableTable::HasColumnWiderThanPage(unmeasured));
+}
+
 TEST(ReadableTable, AGroupsColumnsKeepTheirOrderAndTheirIds) {
   const ColonnaList columns = Columns("ttaaa");
   const ColonnaList part = ReadableTable::ColumnsOf(columns, {0, 1, 4});

@@ -251,9 +251,10 @@ std::unique_ptr<BDTView::TableDocument> BDTView::BuildTableDocument(const DefTab
   columns.RemoveNotPrintedColumns();
   auto built = std::make_unique<TableDocument>();
   const DatiCartella& properties = file->GetProperties();
-  const auto makeBuilder = [&](const ColonnaList& part, const DefTabStampa& partSetup) {
+  const auto makeBuilder = [&](const ColonnaList& part, const DefTabStampa& partSetup, bool longWordsBroken) {
     auto builder = std::make_unique<ReportTabella>(table, &part, partSetup, properties.Intestazione1,
                                                    properties.Intestazione2, FileLanguage());
+    builder->SetLongWordsBroken(longWordsBroken);
     if (selectedRowsOnly) {
       const ZonaSelezione& selection = GetSelection();
       builder->SetRowRange(std::min(selection.GetStart().row, selection.GetEnd().row),
@@ -271,8 +272,9 @@ std::unique_ptr<BDTView::TableDocument> BDTView::BuildTableDocument(const DefTab
     return MarginiStampa(margins, 0);
   };
   const ReadableTable::Builder build = [&](const ColonnaList& part, const DefTabStampa& partSetup,
-                                           Report::DocumentNode& document, Report::CssStyleSheet& sheet) {
-    return makeBuilder(part, partSetup)->Build(&document, &sheet, marginsOf(partSetup));
+                                           bool longWordsBroken, Report::DocumentNode& document,
+                                           Report::CssStyleSheet& sheet) {
+    return makeBuilder(part, partSetup, longWordsBroken)->Build(&document, &sheet, marginsOf(partSetup));
   };
   const ReadableTable::PageOf pageOf = [](Report::CssStyleSheet& sheet, bool) {
     return Report::ReportExporterToolBox::GetDocumentPageSize(&sheet, Report::GetAppPrinterDevice()).GetSize();
@@ -280,7 +282,7 @@ std::unique_ptr<BDTView::TableDocument> BDTView::BuildTableDocument(const DefTab
   // A table shrunk to the page width too far turns to landscape, then goes
   // on over further pages; the view's own page setup stays as it is.
   const ReadableTable::Plan plan =
-      ReadableTable::MakePlan(columns, setup, makeBuilder(columns, setup)->GetBodyTextPoints(), build, pageOf);
+      ReadableTable::MakePlan(columns, setup, makeBuilder(columns, setup, false)->GetBodyTextPoints(), build, pageOf);
   DefTabStampa printed(setup);
   printed.SetLandscape(plan.landscape);
   if (plan.groups.empty()) {
@@ -289,7 +291,7 @@ std::unique_ptr<BDTView::TableDocument> BDTView::BuildTableDocument(const DefTab
     for (const std::vector<int>& group : plan.groups) built->parts.push_back(ReadableTable::ColumnsOf(columns, group));
   }
   for (size_t p = 0; p < built->parts.size(); ++p) {
-    std::unique_ptr<ReportTabella> builder = makeBuilder(built->parts[p], printed);
+    std::unique_ptr<ReportTabella> builder = makeBuilder(built->parts[p], printed, plan.longWordsBroken);
     if (p == 0) {
       builder->Build(&built->document, &built->sheet, marginsOf(printed));
     } else {
