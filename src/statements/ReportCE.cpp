@@ -301,14 +301,15 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   AddPageFooter(document);
   if (m_options->conPaginaIniziale) AddCoverPage(document);
   if (IsByPeriod()) document->AddClass(u"by-period");
-  const bool result = IsByPeriod() ? RenderReadablePeriods(document, sheet) : PianoReport::Render(document, nullptr);
+  const bool result = IsByPeriod() || IsBySegment() ? RenderReadableColumns(document, sheet)
+                                                    : PianoReport::Render(document, nullptr);
   m_renderedDocument = document;
   m_testOutputCollected = false;
   m_testOutput.clear();
   return result;
 }
 
-bool ReportCE::RenderReadablePeriods(Report::DocumentNode* document, Report::CssStyleSheet* sheet) {
+bool ReportCE::RenderReadableColumns(Report::DocumentNode* document, Report::CssStyleSheet* sheet) {
   std::vector<SezioneContaDoppiaPeriodo*> sections;
   int count = 0;
   for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
@@ -334,8 +335,10 @@ bool ReportCE::RenderReadablePeriods(Report::DocumentNode* document, Report::Css
     const float zoom = sheet->GetZoom() > 0 && sheet->GetZoom() < 1.0f ? sheet->GetZoom() : 1.0f;
     const auto readable = [&](int shown) {
       for (int first = 0; first < count; first += shown) {
+        // Measured with the classes of the statement's document, which its
+        // rules may name.
         Report::DocumentNode part;
-        part.AddClass(u"by-period");
+        for (const std::u16string* name : document->GetClasses()) part.AddClass(name->c_str());
         renderPart(&part, first, shown);
         if (shown == count) Report::TurnPageForReadableTables(&part, sheet, page, &scratch);
         // Text made smaller by the user's zoom is the user's choice: it

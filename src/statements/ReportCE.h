@@ -98,12 +98,13 @@ class ReportCE : public PianoReport {
   void AddCoverPage(Report::DocumentNode* document);
 
  private:
-  // The sections of the statement by period, drawn so that no text of
-  // their tables is shrunk below the smallest readable size: the sheet's
-  // page turns to landscape, then the value columns continue on further
-  // pages across (each repeating the account and description columns), the
-  // whole statement drawn once for every part of the columns.
-  bool RenderReadablePeriods(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
+  // The sections of the statement by period or by segment, drawn so that
+  // no text of their tables is shrunk below the smallest readable size: the
+  // sheet's page turns to landscape, then the value columns (a period's or
+  // a segment's each) continue on further pages across (each repeating the
+  // account and description columns), the whole statement drawn once for
+  // every part of the columns.
+  bool RenderReadableColumns(Report::DocumentNode* document, Report::CssStyleSheet* sheet);
   CStringW LoadString(unsigned id) const;
   void AddMessage(int row, int column, const CStringW& item, unsigned id, unsigned helpId = 0);
   CStringW PeriodDescription() const;

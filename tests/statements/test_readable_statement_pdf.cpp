@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <regex>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../report/test_pdf_spans.h"
 #include "../report/test_pdf_support.h"
 #include "../report/test_pdf_words.h"
 #include "report/CssStyleSheet.h"
@@ -150,9 +152,11 @@ class ReadableStatementTest : public ::testing::Test, public BookFixture {
   }
   void TearDown() override { SetUserDialogs(previous); }
 
-  // The PDF of the statement with the options as edited.
-  void Run(std::function<void(ReportBilancioOpzioni2&)> edit) {
+  // The PDF of the statement with the options as edited, of the book
+  // added to by `more` when given.
+  void Run(std::function<void(ReportBilancioOpzioni2&)> edit, const std::function<void(ContDoppia&)>& more = {}) {
     ContDoppia& kind = MakeBook();
+    if (more) more(kind);
     sheets.edit = std::move(edit);
     BilancioComandi::CmdEnhancedBalanceSheetByGroups(kind, sheets);
     ASSERT_TRUE(sheets.exported);
@@ -195,10 +199,11 @@ void MonthlyWithPreviousAndBudget(ReportBilancioOpzioni2& options) {
 // The amount cells of the same statement laid out with every column in one
 // table: built by the statement's own builder without a style sheet, which
 // nothing measures.
-AmountCells StatementInOneTable(QulCartella* file, ContDoppia& kind, RigaList& accounts) {
+AmountCells StatementInOneTable(QulCartella* file, ContDoppia& kind, RigaList& accounts,
+                                const std::function<void(ReportBilancioOpzioni2&)>& edit = MonthlyWithPreviousAndBudget) {
   ReportBilancioOpzioni2 options(file, &accounts);
   BilancioComandi::FillColumnHeaders(kind, options);
-  MonthlyWithPreviousAndBudget(options);
+  edit(options);
   ContiPerPeriodo_Parametri periods = options.periods;
   EXPECT_TRUE(kind.ComputeStatementTables(periods));
   options.periods.wholePeriod = periods.wholePeriod;
@@ -253,6 +258,95 @@ TEST_F(ReadableStatementTest, AStatementOfTwelveMonthsTurnsToLandscapeAndKeepsIt
   std::string text;
   pdftest::RunTool({"pdftotext", "-layout", sheets.path, "-"}, text);
   EXPECT_NE(text.find("10'000.00"), std::string::npos) << text;
+  EXPECT_EQ(AmountsOf(text), AmountsOf(expected)) << text;
+}
+
+// Twenty segments of level 1 (":S01" to ":S20"), each with its own
+// bookings on the accounts of the chart, amounts different from segment to
+// segment.
+void AddTwentySegments(ContDoppia& kind) {
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  for (int n = 1; n <= 20; ++n) {
+    const std::string code = (n < 10 ? "S0" : "S") + std::to_string(n);
+    Riga row;
+    row.SetField(dbl::account::kAccount, W(":" + code));
+    row.SetField(dbl::account::kDescription, W("Shop " + code));
+    accounts.AppendRow(row, true);
+  }
+  for (int n = 1; n <= 20; ++n) {
+    const std::string code = (n < 10 ? "S0" : "S") + std::to_string(n);
+    BDTabDati* table = kind.GetTransactions();
+    RigaList rows;
+    const std::pair<const char*, const char*> bookings[] = {{"1000", "3000"}, {"4000", "1020"}, {"1100", "3000"}};
+    int b = 0;
+    for (const auto& [debit, credit] : bookings) {
+      Riga row;
+      row.SetField(dbl::trans::kDate, W("202602" + std::to_string(10 + b)));
+      row.SetField(dbl::trans::kAccountDebit, W(std::string(debit) + "-" + code));
+      row.SetField(dbl::trans::kAccountCredit, W(std::string(credit) + "-" + code));
+      row.SetField(dbl::trans::kAmount, W(std::to_string(100 * n + 11 * (b + 1)) + ".50"));
+      rows.AppendRow(row, true);
+      ++b;
+    }
+    ASSERT_TRUE(kind.GetFile()->InsertRows(table, 0, false, rows, table->GetRowCount()));
+  }
+  kind.RecheckAll();
+}
+
+void ByTwentySegments(ReportBilancioOpzioni2& options) {
+  options.header1 = W("Segments");
+  options.periods.subdivisionKind = ContiPerPeriodo_Parametri::kBySegment;
+  options.periods.segmentLevel = 1;
+  options.periods.segmentTotals = true;
+  options.style.orientation = W("portrait");
+}
+
+// A statement by segments (cost centres) with twenty of them and their
+// total, shrunk to a landscape page, drew its text below 6 pt: its segment
+// columns go on over further pages across, each with the account and
+// description columns, every text at 6 pt or more as Ghostscript reads it,
+// and every amount of the statement in one table drawn.
+TEST_F(ReadableStatementTest, AStatementOfTwentySegmentsContinuesItsColumnsReadable) {
+  Run(ByTwentySegments, AddTwentySegments);
+  const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(sheets.path);
+  ASSERT_GE(sizes.size(), 2u);
+  for (const auto& [width, height] : sizes) EXPECT_GT(width, height);
+  std::string read;
+  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
+                              "-sOutputFile=-", sheets.path},
+                             read),
+            0);
+  const std::vector<pdftest::DrawnSpan> spans = pdftest::SpansOfTxtwrite(read);
+  ASSERT_FALSE(spans.empty());
+  for (const pdftest::DrawnSpan& span : spans) {
+    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
+  }
+  // Every page across of the balance sheet begins with its accounts.
+  int assetPages = 0;
+  for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+    std::string shown;
+    const std::string number = std::to_string(page);
+    pdftest::RunTool({"pdftotext", "-layout", "-f", number, "-l", number, sheets.path, "-"}, shown);
+    if (shown.find("ASSETS") == std::string::npos) continue;
+    ++assetPages;
+    for (const char* account : {" Cash ", " Bank ", " Receivables ", " Capital "}) {
+      EXPECT_NE(shown.find(account), std::string::npos) << account << " on page " << page << "\n" << shown;
+    }
+  }
+  EXPECT_GE(assetPages, 2);
+  // Every amount of the statement in one table is drawn, once, in its row
+  // and column.
+  const AmountCells whole = StatementInOneTable(file, dbltest::Kind(*file), Accounts(), ByTwentySegments);
+  EXPECT_EQ(whole.conflicting, 0);
+  EXPECT_EQ(sheets.drawn.conflicting, 0);
+  EXPECT_GT(whole.cells.size(), 200u);
+  EXPECT_EQ(sheets.drawn.cells, whole.cells);
+  std::string expected;
+  for (const auto& [cell, text] : whole.cells) expected += text + "\n";
+  std::string text;
+  pdftest::RunTool({"pdftotext", "-layout", sheets.path, "-"}, text);
+  // Segment S20's sales: 2011.50 and 2033.50, its two bookings on 3000.
+  EXPECT_NE(text.find("4'045.00"), std::string::npos) << text;
   EXPECT_EQ(AmountsOf(text), AmountsOf(expected)) << text;
 }
 
