@@ -15,7 +15,6 @@
 #include "accounting/RowLinks.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
-#include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/QulAction.h"
@@ -538,7 +537,7 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) co
 }
 
 void RiassuntoIva::SplitVat(Work& work) {
-  if (m_kind.MakeTransactionRowRecord() == nullptr) {
+  if (m_kind.MakeVatLineReader() == nullptr) {
     FillVatNumbers();
     return;
   }
@@ -552,14 +551,14 @@ void RiassuntoIva::SplitVat(Work& work) {
   // account totals, marked with its group too.
   const bool mark = !m_params.includiConti;
   std::vector<uint8_t> leftOut(mark ? count : 0, 0);
-  // Each reading thread's record and group lookups, made on the thread's
-  // first row.
-  PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
+  // Each reading thread's reader of the lines and group lookups, made on
+  // the thread's first row.
+  PerThreadObjects<ContBase::VatLineReader> readers([this] { return m_kind.MakeVatLineReader(); });
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
   const auto readRow = [&](int32_t i) {
-    TipoMovBase& record = records.Get();
+    ContBase::VatLineReader& reader = readers.Get();
     Riga& row = *m_transactions.GetAt(i);
     PooledRecordWriter& writer = writers.Get();
     writer.Begin(row);
@@ -567,8 +566,8 @@ void RiassuntoIva::SplitVat(Work& work) {
     FindVatNumber(row, threadNumbers.Get(), number);
     // Only a row without a VAT number gets one.
     if (number.HasText()) row.SetField(trans::kVatNumber, number);
-    m_kind.ReadTransactionRow(row.sourceIndex, row, record);
-    if (record.messageLevel >= TipoMovBase::kLevelError) {
+    const ContBase::VatLineVerdict verdict = reader.Read(row.sourceIndex, row);
+    if (verdict.error) {
       for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
                          trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
         row.RemoveField(column);
@@ -578,7 +577,7 @@ void RiassuntoIva::SplitVat(Work& work) {
       CleanVatCode(row, negative);
       // A credit note (a double-entry row with a negative amount) lessens
       // the VAT of its code; with a code written with a minus it adds again.
-      if (record.vatCreditNote) negative = !negative;
+      if (verdict.creditNote) negative = !negative;
       const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
       const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
       const bool due = !row.GetFieldView(trans::kVatIsDue).empty();

@@ -1227,3 +1227,87 @@ TEST_F(VatSummaryBookTest, BooksOfEveryShapeGiveTheStoredTables) {
   ASSERT_FALSE(expected.str().empty());
   EXPECT_EQ(outputs, expected.str());
 }
+
+// The reader the VAT summary gives each line (ContBase::MakeVatLineReader)
+// answers for every row what the kind's whole reader of the row answers:
+// in error or not, credit note or not. The rows are those of the books in
+// the basic currency with and without cost centres, and rows such as a
+// damaged or hand-made file holds after the recheck: amounts and VAT that
+// are no numbers, split results marked too large or above the amount, VAT
+// without a VAT account, codes in brackets, accounts with segments, a lock
+// number on a locked date, summary rows. Read again without the lock date
+// and without the required date, and again with a reader that has met
+// every row before.
+TEST_F(VatSummaryBookTest, VatLineReaderAnswersAsTheWholeReader) {
+  for (const bool costCentres : {true, false}) {
+    ContDoppia& kind = MakeBasicCurrencyBook(costCentres);
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    const auto add = [&rows](std::initializer_list<std::pair<int, const char*>> fields, int32_t kind = 0) {
+      Riga row;
+      for (const auto& [column, text] : fields) row.SetField(column, W(text));
+      row.attribute3 = kind;
+      rows.AppendRow(row, true);
+    };
+    // Made on the rows after the recheck: the hooks would rewrite them.
+    const auto vatRow = [&](const char* amount, const char* posted, const char* error, const char* account) {
+      add({{dbl::trans::kDate, "20261015"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"},
+           {dbl::trans::kAmount, amount}, {trans::kVatCode, "S2"}, {trans::kVatRate, "8.1"}, {trans::kVatIsDue, "1"},
+           {trans::kVatAccount, account}, {trans::kVatPosted, posted}, {trans::kVatAmountError, error}});
+    };
+    vatRow("108.10", "8.10", "", "2200");
+    vatRow("-108.10", "-8.10", "", "2200");
+    vatRow("12x", "8.10", "", "2200");
+    vatRow("-", "8.10", "", "2200");
+    vatRow("--5", "--8.10", "", "2200");
+    vatRow("-108.10", "abc", "", "2200");
+    vatRow("108.10", "8.10", "1", "2200");
+    vatRow("108.10", "8.10", "2", "2200");
+    vatRow("108.10", "8.10", "", "");
+    vatRow("108.10", "", "", "");
+    vatRow("108.10", "8.10", "", "2299");
+    vatRow("108.10", "8.10", "", "2200:X");
+    add({{dbl::trans::kDate, "20261015"}, {dbl::trans::kAccountDebit, "1000:A"}, {dbl::trans::kAccountCredit, ":A"},
+         {dbl::trans::kAmount, "5.00"}, {trans::kVatCode, "[S2]"}});
+    add({{dbl::trans::kDate, "20261015"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kDebitPosted, "7q"},
+         {dbl::trans::kAmount, "5.00"}});
+    add({{dbl::trans::kDate, "20260105"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"},
+         {dbl::trans::kAmount, "5.00"}, {trans::kLockNumber, "1"}});
+    add({{dbl::trans::kAccountDebit, "9999"}, {dbl::trans::kAmount, "5.00"}, {trans::kVatCode, "ZZ"}}, 2);
+    add({{trans::kDescription, "A text alone"}});
+    add({{trans::kCc1, "P1"}});
+    add({{trans::kVatAccount, "2200"}});
+    kind.RebuildKeyIndexes(true);
+
+    DatiBaseConta& data = kind.GetBaseData();
+    for (const bool lock : {true, false}) {
+      if (!lock) {
+        data.BloccoRegistrazioni_ActualDate.Empty();
+        data.DataRegistrazioneObbligatoria = false;
+      }
+      std::unique_ptr<ContBase::VatLineReader> whole = kind.ContBase::MakeVatLineReader();
+      std::unique_ptr<ContBase::VatLineReader> reader = kind.MakeVatLineReader();
+      ASSERT_NE(whole, nullptr);
+      ASSERT_NE(reader, nullptr);
+      std::vector<ContBase::VatLineVerdict> first;
+      int errors = 0;
+      int creditNotes = 0;
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        const ContBase::VatLineVerdict expected = whole->Read(i, row);
+        const ContBase::VatLineVerdict read = reader->Read(i, row);
+        EXPECT_EQ(read.error, expected.error) << costCentres << lock << " row " << i;
+        EXPECT_EQ(read.creditNote, expected.creditNote) << costCentres << lock << " row " << i;
+        errors += expected.error ? 1 : 0;
+        creditNotes += expected.creditNote ? 1 : 0;
+        first.push_back(read);
+      }
+      // Rows of each answer, and rows of the other.
+      EXPECT_GT(errors, 50) << costCentres << lock;
+      EXPECT_LT(errors, rows.GetCount() - 200) << costCentres << lock;
+      EXPECT_GT(creditNotes, 50) << costCentres << lock;
+      for (int32_t i = rows.GetCount() - 1; i >= 0; --i) {
+        EXPECT_TRUE(reader->Read(i, *rows.GetAt(i)) == first[static_cast<size_t>(i)]) << " row " << i;
+      }
+    }
+  }
+}
