@@ -78,6 +78,15 @@ CStringW CleanVatCode(const Riga& row, bool& negative) {
   return code;
 }
 
+// Whether the VAT code as written is reversed: its first unit that is not
+// a bracket is a minus (CleanVatCode's answer, read in place).
+bool IsReversedCode(std::u16string_view written) {
+  for (const char16_t unit : written) {
+    if (unit != u'[' && unit != u']') return unit == u'-';
+  }
+  return false;
+}
+
 // The rate written for a key: the stored VatRate, "0.0" when empty.
 CStringW RateText(const Riga& code) {
   CStringW rate = code.GetField(vatcode::kVatRate);
@@ -509,21 +518,23 @@ void RiassuntoIva::FillVatNumbers() {
   progress.End();
 }
 
-// The group of a selected transaction's code, looked up once per code by
-// each thread that marks rows.
+// The group of a selected transaction's code, looked up once per code as
+// written by each thread that marks rows.
 struct RiassuntoIva::CodeParent {
   bool found = false;
   CStringW key;
 };
 
 bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) const {
-  bool negative = false;
-  const CStringW code = CleanVatCode(row, negative);
-  std::u16string key = KeyOf(code);
+  // Kept by the code as written: its brackets and minus leave its group as
+  // it is.
+  std::u16string key(row.GetFieldView(trans::kVatCode));
   auto known = parents.find(key);
   if (known == parents.end()) {
+    bool negative = false;
+    const CStringW code = CleanVatCode(row, negative);
     CodeParent parent;
-    const auto found = work.selectedCodes.find(key);
+    const auto found = work.selectedCodes.find(KeyOf(code));
     if (found != work.selectedCodes.end()) {
       parent.found = true;
       parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
@@ -573,8 +584,7 @@ void RiassuntoIva::SplitVat(Work& work) {
         row.RemoveField(column);
       }
     } else {
-      bool negative = false;
-      CleanVatCode(row, negative);
+      bool negative = IsReversedCode(row.GetFieldView(trans::kVatCode));
       // A credit note (a double-entry row with a negative amount) lessens
       // the VAT of its code; with a code written with a minus it adds again.
       if (verdict.creditNote) negative = !negative;
