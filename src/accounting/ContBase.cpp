@@ -1,6 +1,8 @@
 #include "accounting/ContBase.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/MoneyInvariant.h"
@@ -82,6 +84,34 @@ ContDoppia* ContBase::AsContDoppia() { return nullptr; }
 std::unique_ptr<TipoContiBase> ContBase::MakeAccountRowRecord() const { return nullptr; }
 
 std::unique_ptr<TipoMovBase> ContBase::MakeTransactionRowRecord() const { return nullptr; }
+
+namespace {
+
+// The kind's whole reader of a row, its record kept from row to row.
+class WholeRowVatLineReader : public ContBase::VatLineReader {
+ public:
+  WholeRowVatLineReader(ContBase& kind, std::unique_ptr<TipoMovBase> record)
+      : m_kind(kind), m_record(std::move(record)) {}
+  ContBase::VatLineVerdict Read(int rowIndex, const Riga& row) override {
+    m_kind.ReadTransactionRow(rowIndex, row, *m_record);
+    ContBase::VatLineVerdict verdict;
+    verdict.error = m_record->messageLevel >= TipoMovBase::kLevelError;
+    verdict.creditNote = m_record->vatCreditNote;
+    return verdict;
+  }
+
+ private:
+  ContBase& m_kind;
+  std::unique_ptr<TipoMovBase> m_record;
+};
+
+}  // namespace
+
+std::unique_ptr<ContBase::VatLineReader> ContBase::MakeVatLineReader() {
+  std::unique_ptr<TipoMovBase> record = MakeTransactionRowRecord();
+  if (record == nullptr) return nullptr;
+  return std::make_unique<WholeRowVatLineReader>(*this, std::move(record));
+}
 
 bool ContBase::ReadAccountRow(BDTabDati*, int, const Riga&, TipoContiBase& record) {
   record.Reset(-1);

@@ -168,6 +168,26 @@ class ContBase : public QulAction {
   virtual bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                               TipoContiBase& record);
   virtual bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record);
+  // What the VAT summary needs of a Transactions row, as the kind's reader
+  // above finds it: whether the row is in error (message level 2) and
+  // whether its VAT is a credit note's (TipoMovBase::vatCreditNote).
+  struct VatLineVerdict {
+    bool error = false;
+    bool creditNote = false;
+    bool operator==(const VatLineVerdict&) const = default;
+  };
+  // Reads those two answers of the rows of one pass on one thread; it may
+  // keep what it looked up from row to row (the book does not change during
+  // the pass). Not shared between threads.
+  class VatLineReader {
+   public:
+    virtual ~VatLineReader() = default;
+    virtual VatLineVerdict Read(int rowIndex, const Riga& row) = 0;
+  };
+  // A reader of the kind: the base reads each row whole with the kind's
+  // record (ReadTransactionRow); null when the kind has no record of its
+  // Transactions rows.
+  virtual std::unique_ptr<VatLineReader> MakeVatLineReader();
   // A Transactions row as the money check (MoneyCheck) reads it: each
   // account (or category) code with the amount in base currency its row
   // posts there, debit positive (cost centres left out); the account codes

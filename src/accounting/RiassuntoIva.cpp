@@ -15,7 +15,6 @@
 #include "accounting/RowLinks.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/StruTotaliGruppi.h"
-#include "accounting/TipoMovBase.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/QulAction.h"
@@ -77,6 +76,15 @@ CStringW CleanVatCode(const Riga& row, bool& negative) {
   CStringW code = row.GetField(trans::kVatCode);
   negative = StripNumberSign(code, 0);
   return code;
+}
+
+// Whether the VAT code as written is reversed: its first unit that is not
+// a bracket is a minus (CleanVatCode's answer, read in place).
+bool IsReversedCode(std::u16string_view written) {
+  for (const char16_t unit : written) {
+    if (unit != u'[' && unit != u']') return unit == u'-';
+  }
+  return false;
 }
 
 // The rate written for a key: the stored VatRate, "0.0" when empty.
@@ -510,21 +518,23 @@ void RiassuntoIva::FillVatNumbers() {
   progress.End();
 }
 
-// The group of a selected transaction's code, looked up once per code by
-// each thread that marks rows.
+// The group of a selected transaction's code, looked up once per code as
+// written by each thread that marks rows.
 struct RiassuntoIva::CodeParent {
   bool found = false;
   CStringW key;
 };
 
 bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) const {
-  bool negative = false;
-  const CStringW code = CleanVatCode(row, negative);
-  std::u16string key = KeyOf(code);
+  // Kept by the code as written: its brackets and minus leave its group as
+  // it is.
+  std::u16string key(row.GetFieldView(trans::kVatCode));
   auto known = parents.find(key);
   if (known == parents.end()) {
+    bool negative = false;
+    const CStringW code = CleanVatCode(row, negative);
     CodeParent parent;
-    const auto found = work.selectedCodes.find(key);
+    const auto found = work.selectedCodes.find(KeyOf(code));
     if (found != work.selectedCodes.end()) {
       parent.found = true;
       parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
@@ -538,7 +548,7 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) co
 }
 
 void RiassuntoIva::SplitVat(Work& work) {
-  if (m_kind.MakeTransactionRowRecord() == nullptr) {
+  if (m_kind.MakeVatLineReader() == nullptr) {
     FillVatNumbers();
     return;
   }
@@ -552,14 +562,14 @@ void RiassuntoIva::SplitVat(Work& work) {
   // account totals, marked with its group too.
   const bool mark = !m_params.includiConti;
   std::vector<uint8_t> leftOut(mark ? count : 0, 0);
-  // Each reading thread's record and group lookups, made on the thread's
-  // first row.
-  PerThreadObjects<TipoMovBase> records([this] { return m_kind.MakeTransactionRowRecord(); });
+  // Each reading thread's reader of the lines and group lookups, made on
+  // the thread's first row.
+  PerThreadObjects<ContBase::VatLineReader> readers([this] { return m_kind.MakeVatLineReader(); });
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
   const auto readRow = [&](int32_t i) {
-    TipoMovBase& record = records.Get();
+    ContBase::VatLineReader& reader = readers.Get();
     Riga& row = *m_transactions.GetAt(i);
     PooledRecordWriter& writer = writers.Get();
     writer.Begin(row);
@@ -567,18 +577,17 @@ void RiassuntoIva::SplitVat(Work& work) {
     FindVatNumber(row, threadNumbers.Get(), number);
     // Only a row without a VAT number gets one.
     if (number.HasText()) row.SetField(trans::kVatNumber, number);
-    m_kind.ReadTransactionRow(row.sourceIndex, row, record);
-    if (record.messageLevel >= TipoMovBase::kLevelError) {
+    const ContBase::VatLineVerdict verdict = reader.Read(row.sourceIndex, row);
+    if (verdict.error) {
       for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
                          trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
         row.RemoveField(column);
       }
     } else {
-      bool negative = false;
-      CleanVatCode(row, negative);
+      bool negative = IsReversedCode(row.GetFieldView(trans::kVatCode));
       // A credit note (a double-entry row with a negative amount) lessens
       // the VAT of its code; with a code written with a minus it adds again.
-      if (record.vatCreditNote) negative = !negative;
+      if (verdict.creditNote) negative = !negative;
       const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
       const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
       const bool due = !row.GetFieldView(trans::kVatIsDue).empty();

@@ -91,6 +91,12 @@ void TipoMovBase::Reset(int32_t index) {
   EmptyTexts({&notNumberText});
 }
 
+bool TipoMovBase::IsKeptNumber(std::u16string_view amount) {
+  // Plain amounts (nearly all) need no Decimal.
+  if (amount.empty() || IsAmountUnitsText(amount, 18)) return true;
+  return !TextOf(amount).ToDecimal().IsSpecial();
+}
+
 bool TipoMovBase::KeepNumber(CStringWBase& amount, int column) {
   // Plain amounts (nearly all) need no Decimal.
   if (amount.IsEmpty() || IsAmountUnitsText(amount.View(), 18)) return true;
@@ -250,6 +256,8 @@ TipoMovBase::ReadingBudgetRows::ReadingBudgetRows(bool budget)
 }
 
 TipoMovBase::ReadingBudgetRows::~ReadingBudgetRows() { t_readingBudgetRows = m_previous; }
+
+bool TipoMovBase::IsReadingBudgetRows() { return t_readingBudgetRows; }
 
 bool TipoMovBase::CheckDatesAndState(const Riga& row, ContBase& kind) {
   const DatiBaseConta& data = kind.GetBaseData();

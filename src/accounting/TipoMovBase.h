@@ -83,6 +83,8 @@ class TipoMovBase {
    private:
     bool m_previous;
   };
+  // Whether one is held on this thread.
+  static bool IsReadingBudgetRows();
 
   // Both outputs emptied; when the row posts there and is not ignored, the
   // amount and the amount in currency (negative when the sign is reversed).
@@ -155,6 +157,8 @@ class TipoMovBase {
   // The amount emptied (so nothing posts it) when it holds a text that is
   // not a number, which is noted with the column. False when emptied.
   bool KeepNumber(CStringWBase& amount, int column);
+  // Whether KeepNumber keeps the text: empty, or a number.
+  static bool IsKeptNumber(std::u16string_view amount);
 
  protected:
   // Each text that has any emptied in place (a private buffer stays).

@@ -63,6 +63,9 @@ class ContDoppia : public ContBase {
   bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row,
                       TipoContiBase& record) override;
   bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovBase& record) override;
+  // In a book without currencies a reader of its own that reads only the
+  // cells the answers need; with currencies the base's.
+  std::unique_ptr<VatLineReader> MakeVatLineReader() override;
   bool ReadMoneyRow(int rowIndex, const Riga& row, MoneyRow& out) override;
 
   // --- Hooks of QulAction ---

@@ -2,8 +2,11 @@
 // Budget row into a TipoMovDoppia, an Accounts row into a TipoContiDoppia,
 // and the messages of their flags. The readers change nothing: they look
 // up Accounts, VatCodes, ExchangeRates and Totals and the base data.
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -555,4 +558,184 @@ void ContDoppia::ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia&
   add(r.openingWithoutCode, StringIds::kMsgOpeningWithoutAccount, r.code);
   add(r.minusInCode, StringIds::kMsgMinusIsSegmentSeparator, none);
   add(r.accountWithoutBClass, StringIds::kMsgAccountWithoutBClass, none);
+}
+
+// --- The VAT summary's reader of a row ---
+
+namespace {
+
+// A lookup's answers by the texts that decide them, for the rows of one
+// pass on one thread; emptied when it grows past its room (books whose
+// rows all differ then cost a lookup per row, as without it).
+template <class Answer>
+class PassMemo {
+ public:
+  // The key of the texts given, each with its length before it.
+  std::u16string& Key(std::initializer_list<std::u16string_view> parts) {
+    m_key.clear();
+    for (const std::u16string_view part : parts) {
+      m_key.push_back(static_cast<char16_t>(part.size() & 0xFFFF));
+      m_key.push_back(static_cast<char16_t>(part.size() >> 16));
+      m_key.append(part);
+    }
+    return m_key;
+  }
+  const Answer* Find(const std::u16string& key) const {
+    const auto found = m_answers.find(key);
+    return found == m_answers.end() ? nullptr : &found->second;
+  }
+  const Answer& Keep(const std::u16string& key, const Answer& answer) {
+    if (m_answers.size() >= kRoom) m_answers.clear();
+    return m_answers.emplace(key, answer).first->second;
+  }
+
+ private:
+  static constexpr size_t kRoom = 1 << 14;
+  std::u16string m_key;
+  std::unordered_map<std::u16string, Answer> m_answers;
+};
+
+// The VAT summary's reader of the rows of a book in its basic currency
+// alone: the answers of ReadTransactionRow without making the whole
+// record. What the VAT code, the VAT account and the cost centres give
+// depends only on their texts (and on the tables, which the pass leaves as
+// they are): the common reader (TipoMovBase::ReadCommon) answers once per
+// set of texts. The amounts, the accounts, the dates and the lock are read
+// row by row as the whole reader reads them.
+class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
+ public:
+  explicit BasicCurrencyVatLineReader(ContDoppia& kind) : m_kind(kind), m_splitter(kind.MakeSegmentSplitter()) {}
+
+  ContBase::VatLineVerdict Read(int rowIndex, const Riga& row) override {
+    namespace at = acc::trans;
+    namespace dt = dbl::trans;
+    ContBase::VatLineVerdict verdict;
+    if (row.attribute3 == kSummaryRow) return verdict;
+    static constexpr int kKeyList[] = {
+        at::kDate,          at::kCc1,           at::kCc2,           at::kCc3,
+        at::kVatCode,       at::kVatRate,       at::kVatIsDue,      at::kVatAmountType,
+        at::kVatAccount,    at::kVatRateOnGross, at::kVatRoundMin,  at::kVatAmountError,
+        at::kVatPosted,     at::kVatAmountWithVat, at::kVatAmountLessPosted, dt::kAmount,
+        dt::kAccountDebit,  dt::kDebitPosted,   dt::kAccountCredit, dt::kCreditPosted,
+        at::kLockNumber};
+    enum {
+      vDate, vCc1, vCc2, vCc3, vCode, vRate, vIsDue, vAmountType, vAccount, vRateOnGross, vRoundMin,
+      vAmountError, vPosted, vAmountWithVat, vAmountLessPosted, vAmount, vDebit, vDebitPosted, vCredit,
+      vCreditPosted, vLockNumber, vCount
+    };
+    static_assert(sizeof kKeyList / sizeof kKeyList[0] == vCount);
+    static const ContCampo::FieldKeys kKeys(kKeyList, vCount);
+    std::u16string_view views[vCount];
+    row.values.GetFieldViews(kKeys, views);
+    const DatiBaseConta& data = m_kind.GetBaseData();
+    const bool vat = data.ConIva;
+
+    // The amounts as the record keeps them: a text that is no number is
+    // emptied and puts the row in error.
+    bool notNumber = false;
+    bool postedHasText = false;
+    if (vat) {
+      AssignView(m_posted, views[vPosted]);
+      if (!TipoMovBase::IsKeptNumber(m_posted.View())) {
+        notNumber = true;
+        m_posted.Empty();
+      }
+      m_posted.MakePositive();
+      postedHasText = m_posted.HasText();
+      notNumber = notNumber || !TipoMovBase::IsKeptNumber(views[vAmountWithVat]) ||
+                  !TipoMovBase::IsKeptNumber(views[vAmountLessPosted]);
+    }
+    const bool amountKept = TipoMovBase::IsKeptNumber(views[vAmount]);
+    notNumber = notNumber || !amountKept || !TipoMovBase::IsKeptNumber(views[vDebitPosted]) ||
+                !TipoMovBase::IsKeptNumber(views[vCreditPosted]);
+    const std::u16string_view amount = amountKept ? views[vAmount] : std::u16string_view();
+    verdict.creditNote = vat && postedHasText && !amount.empty() && amount[0] == u'-';
+
+    // The VAT code, the VAT account and the cost centres.
+    const bool noVat = !vat;
+    const std::u16string_view none;
+    std::u16string& key = m_common.Key(
+        {noVat ? none : views[vCode], noVat ? none : views[vRate], noVat ? none : views[vIsDue],
+         noVat ? none : views[vAmountType], noVat ? none : views[vAccount], noVat ? none : views[vRateOnGross],
+         noVat ? none : views[vRoundMin], noVat ? none : views[vAmountError],
+         postedHasText ? std::u16string_view(u"1") : none, views[vCc1], views[vCc2], views[vCc3]});
+    const Common* common = m_common.Find(key);
+    if (common == nullptr) {
+      m_record.Reset(rowIndex);
+      m_record.ReadCommon(row, m_kind);
+      Common found;
+      found.error = m_record.vatCodeNotFound || m_record.vatAccountNotFound || m_record.vatParametersDiffer ||
+                    m_record.vatGreaterThanAmount || m_record.vatResultTooLarge;
+      for (const TipoMovBase::CostCenter& centre : m_record.cc) found.error = found.error || centre.notFound;
+      found.content = m_record.hasContent || m_record.vatAccount.HasText();
+      common = &m_common.Keep(key, found);
+    }
+
+    // The accounts: a code that Accounts lacks puts the row in error.
+    const Side& debit = ReadSide(views[vDebit]);
+    const Side& credit = ReadSide(views[vCredit]);
+    const bool hasContent = common->content || debit.code || credit.code || !amount.empty();
+
+    // The dates and the lock, as TipoMovBase::CheckDatesAndState reads them.
+    static const CStringW kNoLock;
+    const CStringW& lockDate = TipoMovBase::IsReadingBudgetRows() ? kNoLock : data.BloccoRegistrazioni_ActualDate;
+    bool ignored = false;
+    if (!views[vDate].empty()) {
+      AssignView(m_date, views[vDate]);
+      ignored = lockDate.HasText() && m_date.LessOrEqual(lockDate) && views[vLockNumber].empty();
+    } else {
+      ignored = (data.DataRegistrazioneObbligatoria || lockDate.HasText()) && hasContent;
+    }
+    verdict.error = notNumber || common->error || debit.notFound || credit.notFound || ignored;
+    return verdict;
+  }
+
+ private:
+  struct Common {
+    bool error = false;
+    bool content = false;  // a VAT account or a cost centre
+  };
+  struct Side {
+    bool code = false;
+    bool notFound = false;
+  };
+
+  static void AssignView(CStringWBase& text, std::u16string_view view) {
+    text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+  }
+
+  // A debit or credit account as entered: its code before the segments,
+  // looked up in Accounts.
+  const Side& ReadSide(std::u16string_view entered) {
+    std::u16string& key = m_sides.Key({entered});
+    if (const Side* known = m_sides.Find(key)) return *known;
+    Side side;
+    AssignView(m_entered, entered);
+    m_splitter.GetPart(m_entered, 0, m_code);
+    if (m_code.HasText()) {
+      side.code = true;
+      int row = -1;
+      side.notFound = !m_kind.FindAccountInAccounts(m_code, row);
+    }
+    return m_sides.Keep(key, side);
+  }
+
+  ContDoppia& m_kind;
+  TipoCampoConParti m_splitter;
+  TipoMovDoppia m_record;
+  PassMemo<Common> m_common;
+  PassMemo<Side> m_sides;
+  CStringW m_posted;
+  CStringW m_date;
+  CStringW m_entered;
+  CStringW m_code;
+};
+
+}  // namespace
+
+std::unique_ptr<ContBase::VatLineReader> ContDoppia::MakeVatLineReader() {
+  // Books with currencies read the rows whole: their checks of rates and
+  // currencies need the record.
+  if (GetBaseData().ConMultiDivisa) return ContBase::MakeVatLineReader();
+  return std::make_unique<BasicCurrencyVatLineReader>(*this);
 }

@@ -62,6 +62,8 @@ class VatSummaryBookTest : public ::testing::Test, public DoubleEntryFixture {
  protected:
   // The generated book with its lines rechecked (defined with its tests).
   ContDoppia& MakeGeneratedBook();
+  // A generated book in the basic currency alone (defined with its test).
+  ContDoppia& MakeBasicCurrencyBook(bool costCentres);
   // The summary built with the options on that many threads: each row
   // whole (WholeRow), then the messages said.
   std::vector<std::u16string> BuildWhole(ContDoppia& kind, const RiassuntoIva_Parametri& params, int threads);
@@ -1029,4 +1031,283 @@ TEST_F(VatSummaryBookTest, GeneratedBookGivesTheStoredTables) {
   expected << stored.rdbuf();
   ASSERT_FALSE(expected.str().empty());
   EXPECT_EQ(outputs, expected.str());
+}
+
+namespace {
+
+// The digest of a built table (every row whole, then the messages) as the
+// stored-table tests write it: the row count and a 64-bit FNV-1a digest.
+std::string TableDigestLine(const std::string& name, const std::vector<std::u16string>& rows) {
+  uint64_t digest = 14695981039346656037ull;
+  const auto add = [&digest](char16_t unit) {
+    for (const unsigned byte : {static_cast<unsigned>(unit & 0xFF), static_cast<unsigned>(unit >> 8)}) {
+      digest ^= byte;
+      digest *= 1099511628211ull;
+    }
+  };
+  for (const std::u16string& row : rows) {
+    for (const char16_t unit : row) add(unit);
+    add(u'\x1E');
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: %zu rows, digest %016llx\n", name.c_str(), rows.size(),
+                static_cast<unsigned long long>(digest));
+  return line;
+}
+
+void OneMonth(RiassuntoIva_Parametri& p) {
+  p.period.specified = true;
+  p.period.begin = W("20261101");
+  p.period.end = W("20261130");
+}
+
+}  // namespace
+
+// A generated book in the basic currency alone, as most books are: ten
+// codes (due and recoverable, several rates) in groups of their own, lines
+// with credit notes, reversed and unknown codes, missing accounts, lines
+// outside the period, without a date (the date is required) and before the
+// lock date; with cost centres, lines naming the three kinds, some with a
+// minus, some that the book lacks, and a cost centre 3 with a VAT number.
+// After the recheck the rate of one code changes in VatCodes (its lines
+// then differ from their code) and the book is read as saved.
+ContDoppia& VatSummaryBookTest::MakeBasicCurrencyBook(bool costCentres) {
+  file = Make(TipoCartella(100, 110, 100));
+  EXPECT_NE(file, nullptr);
+  ContDoppia& kind = Kind(*file);
+  DatiBaseConta& data = kind.GetBaseData();
+  data.DataInizio = W("20260101");
+  data.DataFine = W("20261231");
+  data.DataRegistrazioneObbligatoria = true;
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  for (const auto& [account, description, vatNumber] :
+       {std::tuple{"1000", "Cash", ""}, std::tuple{"1100", "Customer Rossi", "CHE-123"},
+        std::tuple{"1200", "Customer Bianchi", "CHE-456"}, std::tuple{"2200", "VAT", ""},
+        std::tuple{"3000", "Sales", ""}, std::tuple{"4000", "Purchases", ""}, std::tuple{".P1", "Project 1", ""},
+        std::tuple{".P2", "Project 2", ""}, std::tuple{",R1", "Region 1", ""}, std::tuple{";K1", "Client K", "IT-99"},
+        std::tuple{";K2", "Client L", ""}}) {
+    accounts.AppendRow(MakeRow({{dbl::account::kAccount, account},
+                                {dbl::account::kDescription, description},
+                                {dbl::account::kVatNumber, vatNumber},
+                                {dbl::account::kBClass, account[0] < '3' ? "1" : "3"}}),
+                       true);
+  }
+  RigaList& codes = kind.GetVatCodes()->GetRows();
+  codes.RemoveAll();
+  const char* const kRates[] = {"0", "2.6", "8.1", "10", "20"};
+  for (int c = 0; c < 10; ++c) {
+    const std::string code = (c % 2 == 0 ? "S" : "P") + std::to_string(c);
+    const std::string description = "Code " + code;
+    codes.AppendRow(MakeRow({{acc::vatcode::kVatCode, code.c_str()},
+                             {acc::vatcode::kDescription, description.c_str()},
+                             {acc::vatcode::kVatRate, kRates[c % 5]},
+                             {acc::vatcode::kIsDue, c % 2 == 0 ? "1" : ""},
+                             {acc::vatcode::kVatAccount, "2200"},
+                             {acc::vatcode::kGr, c % 2 == 0 ? "S" : "P"}}),
+                    true);
+  }
+  for (const auto& [group, description, gr] :
+       {std::tuple{"S", "Sales", "T"}, std::tuple{"P", "Purchases", "T"}, std::tuple{"T", "All", ""}}) {
+    codes.AppendRow(MakeRow({{acc::vatcode::kGroup, group}, {acc::vatcode::kDescription, description},
+                             {acc::vatcode::kGr, gr}}),
+                    true);
+  }
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  std::mt19937 random(costCentres ? 11 : 13);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const kAccountsUsed[] = {"1000", "1100", "1200", "3000", "4000", "9999", ""};
+  const char* const kCc1[] = {"", "", "P1", "P2", "-P1", "P9"};
+  const char* const kCc2[] = {"", "", "", "R1", "-R1", "R7"};
+  const char* const kCc3[] = {"", "", "K1", "K2", "-K1", "K5"};
+  for (int r = 0; r < 1200; ++r) {
+    std::string code = (pick(2) == 0 ? "S" : "P") + std::to_string(pick(10));
+    if (pick(10) == 0) code = "-" + code;
+    if (pick(40) == 0) code = "ZZ";
+    if (pick(20) == 0) code.clear();
+    std::string date = "2026" + std::to_string(10 + pick(3)) + std::to_string(10 + pick(19));
+    if (pick(30) == 0) date = "20270105";
+    if (pick(25) == 0) date = "20260105";
+    if (pick(60) == 0) date.clear();
+    std::string amount = std::to_string(pick(5000)) + "." + std::to_string(10 + pick(90));
+    if (pick(6) == 0) amount = "-" + amount;
+    const std::string description = "Line " + std::to_string(pick(300));
+    Riga row = MakeRow({{dbl::trans::kDate, date.c_str()},
+                        {trans::kDescription, description.c_str()},
+                        {dbl::trans::kAccountDebit, kAccountsUsed[pick(7)]},
+                        {dbl::trans::kAccountCredit, kAccountsUsed[pick(7)]},
+                        {dbl::trans::kAmount, amount.c_str()},
+                        {trans::kVatCode, code.c_str()}});
+    if (costCentres) {
+      row.SetField(trans::kCc1, W(kCc1[pick(6)]));
+      row.SetField(trans::kCc2, W(kCc2[pick(6)]));
+      row.SetField(trans::kCc3, W(kCc3[pick(6)]));
+    }
+    transactions.AppendRow(row, true);
+  }
+  // Lines dated up to the lock date without a lock number are left out of
+  // the totals.
+  data.BloccoRegistrazioni_ActualDate = W("20260110");
+  kind.RebuildKeyIndexes(true);
+  kind.RecheckAll();
+  codes.GetAt(4)->SetField(acc::vatcode::kVatRate, W("7.7"));
+  kind.RebuildKeyIndexes(true);
+  return kind;
+}
+
+// Books of each shape (the basic currency with and without cost centres,
+// and the two currencies of the generated book above) give, for each
+// option set (the whole file or one month, account totals, own groups,
+// other sort columns, some codes, totals only), the tables they gave when
+// they were stored: tests/data/vat_summary/book-shapes.txt holds a line of
+// each (row count and digest of every row whole and the messages).
+// QUILLO_WRITE_VAT_SUMMARY_OUTPUTS=<folder> writes what this build gives
+// there.
+TEST_F(VatSummaryBookTest, BooksOfEveryShapeGiveTheStoredTables) {
+  struct Choice {
+    const char* name;
+    void (*set)(RiassuntoIva_Parametri&);
+  };
+  const Choice choices[] = {
+      {"whole file", [](RiassuntoIva_Parametri&) {}},
+      {"one month", [](RiassuntoIva_Parametri& p) { OneMonth(p); }},
+      {"one month by account",
+       [](RiassuntoIva_Parametri& p) {
+         OneMonth(p);
+         p.includiConti = true;
+       }},
+      {"one month in own groups, unused codes kept",
+       [](RiassuntoIva_Parametri& p) {
+         OneMonth(p);
+         p.gruppiUtente = true;
+         p.tieniGruppiVuoti = true;
+       }},
+      {"own groups by account", [](RiassuntoIva_Parametri& p) {
+         p.gruppiUtente = true;
+         p.includiConti = true;
+       }},
+      {"sorted by amount", [](RiassuntoIva_Parametri& p) { p.period.sortColumn = dbl::trans::kAmount; }},
+      {"sorted by description, rate totals off",
+       [](RiassuntoIva_Parametri& p) {
+         p.period.sortColumn = trans::kDescription;
+         p.includiPerc = false;
+       }},
+      {"in the book's order", [](RiassuntoIva_Parametri& p) { p.period.sortColumn = 0; }},
+      {"three codes", [](RiassuntoIva_Parametri& p) {
+         p.singoloCodice = true;
+         p.singleCode = W("S2;P3;S4");
+       }},
+      {"one group, totals only",
+       [](RiassuntoIva_Parametri& p) {
+         p.gruppiUtente = true;
+         p.singoloGruppo = true;
+         p.singleGroup = W("S");
+         p.includiMov = false;
+       }},
+  };
+  std::string outputs;
+  for (int shape = 0; shape < 3; ++shape) {
+    ContDoppia& kind = shape == 2 ? MakeGeneratedBook() : MakeBasicCurrencyBook(shape == 0);
+    const char* const shapeName = shape == 0 ? "cost centres" : shape == 1 ? "no cost centres" : "two currencies";
+    for (const Choice& choice : choices) {
+      RiassuntoIva_Parametri params;
+      choice.set(params);
+      const std::vector<std::u16string> rows = BuildWhole(kind, params, 2);
+      ASSERT_GT(rows.size(), 5u) << shapeName << ", " << choice.name;
+      outputs += TableDigestLine(std::string(shapeName) + ", " + choice.name, rows);
+    }
+  }
+  if (const char* folder = std::getenv("QUILLO_WRITE_VAT_SUMMARY_OUTPUTS")) {
+    std::ofstream(std::string(folder) + "/book-shapes.txt", std::ios::binary) << outputs;
+  }
+  std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/vat_summary/book-shapes.txt", std::ios::binary);
+  std::ostringstream expected;
+  expected << stored.rdbuf();
+  ASSERT_FALSE(expected.str().empty());
+  EXPECT_EQ(outputs, expected.str());
+}
+
+// The reader the VAT summary gives each line (ContBase::MakeVatLineReader)
+// answers for every row what the kind's whole reader of the row answers:
+// in error or not, credit note or not. The rows are those of the books in
+// the basic currency with and without cost centres, and rows such as a
+// damaged or hand-made file holds after the recheck: amounts and VAT that
+// are no numbers, split results marked too large or above the amount, VAT
+// without a VAT account, codes in brackets, accounts with segments, a lock
+// number on a locked date, summary rows. Read again without the lock date
+// and without the required date, and again with a reader that has met
+// every row before.
+TEST_F(VatSummaryBookTest, VatLineReaderAnswersAsTheWholeReader) {
+  for (const bool costCentres : {true, false}) {
+    ContDoppia& kind = MakeBasicCurrencyBook(costCentres);
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    const auto add = [&rows](std::initializer_list<std::pair<int, const char*>> fields, int32_t kind = 0) {
+      Riga row;
+      for (const auto& [column, text] : fields) row.SetField(column, W(text));
+      row.attribute3 = kind;
+      rows.AppendRow(row, true);
+    };
+    // Made on the rows after the recheck: the hooks would rewrite them.
+    const auto vatRow = [&](const char* amount, const char* posted, const char* error, const char* account) {
+      add({{dbl::trans::kDate, "20261015"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"},
+           {dbl::trans::kAmount, amount}, {trans::kVatCode, "S2"}, {trans::kVatRate, "8.1"}, {trans::kVatIsDue, "1"},
+           {trans::kVatAccount, account}, {trans::kVatPosted, posted}, {trans::kVatAmountError, error}});
+    };
+    vatRow("108.10", "8.10", "", "2200");
+    vatRow("-108.10", "-8.10", "", "2200");
+    vatRow("12x", "8.10", "", "2200");
+    vatRow("-", "8.10", "", "2200");
+    vatRow("--5", "--8.10", "", "2200");
+    vatRow("-108.10", "abc", "", "2200");
+    vatRow("108.10", "8.10", "1", "2200");
+    vatRow("108.10", "8.10", "2", "2200");
+    vatRow("108.10", "8.10", "", "");
+    vatRow("108.10", "", "", "");
+    vatRow("108.10", "8.10", "", "2299");
+    vatRow("108.10", "8.10", "", "2200:X");
+    add({{dbl::trans::kDate, "20261015"}, {dbl::trans::kAccountDebit, "1000:A"}, {dbl::trans::kAccountCredit, ":A"},
+         {dbl::trans::kAmount, "5.00"}, {trans::kVatCode, "[S2]"}});
+    add({{dbl::trans::kDate, "20261015"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kDebitPosted, "7q"},
+         {dbl::trans::kAmount, "5.00"}});
+    add({{dbl::trans::kDate, "20260105"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"},
+         {dbl::trans::kAmount, "5.00"}, {trans::kLockNumber, "1"}});
+    add({{dbl::trans::kAccountDebit, "9999"}, {dbl::trans::kAmount, "5.00"}, {trans::kVatCode, "ZZ"}}, 2);
+    add({{trans::kDescription, "A text alone"}});
+    add({{trans::kCc1, "P1"}});
+    add({{trans::kVatAccount, "2200"}});
+    kind.RebuildKeyIndexes(true);
+
+    DatiBaseConta& data = kind.GetBaseData();
+    for (const bool lock : {true, false}) {
+      if (!lock) {
+        data.BloccoRegistrazioni_ActualDate.Empty();
+        data.DataRegistrazioneObbligatoria = false;
+      }
+      std::unique_ptr<ContBase::VatLineReader> whole = kind.ContBase::MakeVatLineReader();
+      std::unique_ptr<ContBase::VatLineReader> reader = kind.MakeVatLineReader();
+      ASSERT_NE(whole, nullptr);
+      ASSERT_NE(reader, nullptr);
+      std::vector<ContBase::VatLineVerdict> first;
+      int errors = 0;
+      int creditNotes = 0;
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        const ContBase::VatLineVerdict expected = whole->Read(i, row);
+        const ContBase::VatLineVerdict read = reader->Read(i, row);
+        EXPECT_EQ(read.error, expected.error) << costCentres << lock << " row " << i;
+        EXPECT_EQ(read.creditNote, expected.creditNote) << costCentres << lock << " row " << i;
+        errors += expected.error ? 1 : 0;
+        creditNotes += expected.creditNote ? 1 : 0;
+        first.push_back(read);
+      }
+      // Rows of each answer, and rows of the other.
+      EXPECT_GT(errors, 50) << costCentres << lock;
+      EXPECT_LT(errors, rows.GetCount() - 200) << costCentres << lock;
+      EXPECT_GT(creditNotes, 50) << costCentres << lock;
+      for (int32_t i = rows.GetCount() - 1; i >= 0; --i) {
+        EXPECT_TRUE(reader->Read(i, *rows.GetAt(i)) == first[static_cast<size_t>(i)]) << " row " << i;
+      }
+    }
+  }
 }
