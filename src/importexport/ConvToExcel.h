@@ -17,6 +17,9 @@
 //
 // Names are collected while tables are converted and written once at the
 // end of the workbook, after the worksheets they refer to; at most 64,000.
+// The head (document properties and styles) is the same whatever the
+// tables, so a streamed workbook goes straight into its file, worksheet by
+// worksheet, without waiting in a spill file.
 
 #include <string>
 #include <unordered_set>
@@ -67,10 +70,6 @@ class ConvToExcel : public ConvToXml {
     CStringW reference;
   };
   const std::vector<Name>& GetNames() const { return m_names; }
-
- protected:
-  // The head lists the names of every table.
-  bool HeadListsTables() const override { return true; }
 
  private:
   void WriteDocumentProperties(ExportText& out);

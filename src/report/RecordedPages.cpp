@@ -271,8 +271,15 @@ void LayOutRecorded(INode* document, ICssStyleSheet* sheet, const FloatSize& pag
       return false;
     }
     RecordedDocument::Page& recorded = record.pages.emplace_back();
+    // The pages of the tables laid out one after the other hold about as
+    // many operations each: the room is made once, for those of the page
+    // painted before and an eighth more, instead of grown (and moved) as
+    // the page is painted.
+    const size_t before = device.GetLastPageOpCount();
+    if (before > 0) recorded.ops.reserve(before + before / 8);
     recorded.size = view.GetPageSize(page);
     view.DrawPage(device, page);
+    device.SetLastPageOpCount(recorded.ops.size());
     return true;
   });
   device.SetRecord(nullptr);

@@ -97,6 +97,10 @@ class RecordingDevice : public IBaseDevice {
 
   // The record the painting goes to (its last page); null records nothing.
   void SetRecord(RecordedDocument* record);
+  // The operations of the page painted last through this device, in any
+  // record (0 before one): the room to make for the next page.
+  size_t GetLastPageOpCount() const { return m_lastPageOps; }
+  void SetLastPageOpCount(size_t count) { m_lastPageOps = count; }
 
   IBaseFont* GetFont(const std::u16string& family, float size, bool bold, bool italic) override;
   IBaseFont* GetDefaultFont(float size, bool bold, bool italic) override;
@@ -126,6 +130,7 @@ class RecordingDevice : public IBaseDevice {
 
   PdfDevice& m_measuring;
   size_t m_fontsMade = 0;
+  size_t m_lastPageOps = 0;
   RecordedDocument* m_record = nullptr;
   // What is painted without a record (nothing keeps it).
   RecordedDocument::Op m_ignored;

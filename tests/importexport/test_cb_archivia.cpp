@@ -609,8 +609,9 @@ class CbArchiviaFailingArchive : public CB_ArchiviaTo {
 
 // The parts are written into the temporary file as they are made: when a
 // later part fails, the temporary file beside the target holds the parts
-// before it (XML; HTML and Excel keep them in a spill file without a name
-// until their head is known). The failure is named, the older archive stays
+// before it (XML and Excel, whose head is the same whatever the tables;
+// HTML keeps them in a spill file without a name until its head, the index
+// of the tables, is known). The failure is named, the older archive stays
 // byte for byte and nothing is left behind, in every text format.
 TEST_F(CbArchiviaBookTest, FailingPartIsNamedAndTheOlderArchiveStaysByteIdentical) {
   const std::string older = "<AC2>the archive of last year</AC2>\r\n\xC3\xA9";
@@ -646,7 +647,8 @@ TEST_F(CbArchiviaBookTest, FailingPartIsNamedAndTheOlderArchiveStaysByteIdentica
       EXPECT_EQ(CbArchiviaFolderNames(dir.Path()), (std::vector<std::string>{"Books.ac2", name}));
 
       // While the part was made: the book, the older archive and one
-      // temporary file beside it, which in XML holds the parts before.
+      // temporary file beside it, which in XML and Excel holds the parts
+      // before.
       ASSERT_EQ(g_cbArchiviaSeen.size(), 3u);
       EXPECT_EQ(g_cbArchiviaSeen.count("Books.ac2"), 1u);
       EXPECT_EQ(g_cbArchiviaSeen[name], older.size());
@@ -655,7 +657,7 @@ TEST_F(CbArchiviaBookTest, FailingPartIsNamedAndTheOlderArchiveStaysByteIdentica
                entry.first.compare(entry.first.size() - 4, 4, ".tmp") == 0;
       });
       ASSERT_NE(temporary, g_cbArchiviaSeen.end());
-      if (format == ExportFormat::kXml) EXPECT_GT(temporary->second, 1000u);
+      if (format != ExportFormat::kHtml) EXPECT_GT(temporary->second, 1000u);
     }
     std::filesystem::remove(target);
   }
@@ -940,13 +942,21 @@ TEST_F(CbArchiviaBookTest, NextExportRemovesTheTemporaryFileOfAKilledOne) {
   EXPECT_EQ(ReadBytes(dir.File(running)), "being written");
 }
 
-// The HTML and Excel archives write their parts into a spill file beside the
-// output before the head: when that runs out of room (here a file-size limit
-// of 4 KB in a child process), the error says that such an export needs
-// about twice its size free, with the output's name.
-TEST_F(CbArchiviaBookTest, SpillThatCannotBeWrittenSaysTheExportNeedsTwiceItsSize) {
-  for (const int format : {ExportFormat::kHtml, ExportFormat::kExcel}) {
-    SCOPED_TRACE(format);
+// The HTML archive writes its parts into a spill file beside the output
+// before the head: when that runs out of room (here a file-size limit of
+// 4 KB in a child process), the error says that such an export needs about
+// twice its size free, with the output's name. The Excel archive is written
+// straight into its file: it says only that the file could not be written.
+TEST_F(CbArchiviaBookTest, WriteThatRunsOutOfRoomSaysWhetherTheExportNeedsTwiceItsSize) {
+  struct Case {
+    int format;
+    const char* said;
+  };
+  for (const Case& c : {Case{ExportFormat::kHtml,
+                             "Error: saving to disk not possible: while it is written this export needs free space "
+                             "of about twice its size"},
+                        Case{ExportFormat::kExcel, "Error: saving to disk not possible"}}) {
+    SCOPED_TRACE(c.format);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -954,13 +964,11 @@ TEST_F(CbArchiviaBookTest, SpillThatCannotBeWrittenSaysTheExportNeedsTwiceItsSiz
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::signal(SIGXFSZ, SIG_IGN);
       messages.Clear();
-      auto archive = MakeArchive(format);
+      auto archive = MakeArchive(c.format);
       const bool done = archive->Execute(false);
       const std::string output = Utf8(archive->GetOptions()->GetFullFileName(book));
-      const bool said = !done && messages.Count() == 1 && messages.Item(0) == output &&
-                        messages.Text(0) ==
-                            "Error: saving to disk not possible: while it is written this export needs free space "
-                            "of about twice its size";
+      const bool said =
+          !done && messages.Count() == 1 && messages.Item(0) == output && messages.Text(0) == c.said;
       if (!said && messages.Count() > 0) std::fprintf(stderr, "%s|%s\n", messages.Item(0).c_str(), messages.Text(0).c_str());
       ::_exit(said ? 0 : 1);
     }
