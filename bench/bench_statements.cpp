@@ -47,6 +47,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -406,15 +407,23 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
 // book. The time is that of the tables alone (manual time). Counters:
 // tables_ms per pass, scan_ms the reference of the same
 // run (every transaction's date, accounts and amount read once), the ratio
-// of the two, and the peak memory. The goal's size is 10^6; 10^5 is the
-// size for a profile under an instruction counter.
+// of the two, the processor time of the whole process while the tables are
+// computed (tables_cpu_ms; against tables_ms it tells how busy the threads
+// kept the processors), and the peak memory. The goal's size is 10^6;
+// 10^5 is the size for a profile under an instruction counter.
 void BM_StatementTablesByMonths(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
   ContDoppia& kind = Kind(*file);
   kind.RecheckAll();
   const double base = BenchMemory::ResetPeakMemory();
-  double tables = 0, scan = 0;
+  double tables = 0, scan = 0, tablesCpu = 0;
   int blocks = 0;
+  // The processor time of all the process's threads, in milliseconds.
+  const auto processCpu = [] {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return 1000.0 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e6;
+  };
   for (auto _ : state) {
     ContiPerPeriodo_Parametri options;
     options.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
@@ -423,12 +432,14 @@ void BM_StatementTablesByMonths(benchmark::State& state) {
     options.period.specified = true;
     options.period.begin = CStringW(u"20250101");
     options.period.end = CStringW(u"20251231");
+    const double cpu0 = processCpu();
     const auto t0 = std::chrono::steady_clock::now();
     if (!kind.ComputeStatementTables(options)) {
       state.SkipWithError("no period tables");
       break;
     }
     const auto t1 = std::chrono::steady_clock::now();
+    tablesCpu += processCpu() - cpu0;
     size_t characters = 0;
     for (const auto& row : kind.GetTransactions()->GetRows())
       for (const int column : {dbl::trans::kDate, dbl::trans::kAccountDebit, dbl::trans::kAccountCredit,
@@ -445,6 +456,7 @@ void BM_StatementTablesByMonths(benchmark::State& state) {
   const double passes = static_cast<double>(state.iterations());
   if (passes > 0) {
     state.counters["tables_ms"] = tables / passes;
+    state.counters["tables_cpu_ms"] = tablesCpu / passes;
     state.counters["scan_ms"] = scan / passes;
     state.counters["ratio_to_scan"] = scan > 0 ? tables / scan : 0;
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -45,18 +46,23 @@ CStringW LongDate(const CStringW& date) {
 // end := begin + debit - credit, total := debit - credit; zero stays empty.
 // Plain amounts within the format's decimals (nearly all) are summed in
 // whole units: the texts the Decimal sums give them.
-void SumPeriod(const CStringW& begin, const CStringW& debit, const CStringW& credit,
+void SumPeriod(std::u16string_view begin, std::u16string_view debit, std::u16string_view credit,
                const DecimalFormat& format, CStringW& end, CStringW& total) {
   __int128 units[3] = {};
-  if (ParseAmountUnits(begin.View(), format.decimals, units[0]) &&
-      ParseAmountUnits(debit.View(), format.decimals, units[1]) &&
-      ParseAmountUnits(credit.View(), format.decimals, units[2])) {
+  if (ParseAmountUnits(begin, format.decimals, units[0]) &&
+      ParseAmountUnits(debit, format.decimals, units[1]) &&
+      ParseAmountUnits(credit, format.decimals, units[2])) {
     FormatAmountUnits(units[0] + units[1] - units[2], format.decimals, end);
     FormatAmountUnits(units[1] - units[2], format.decimals, total);
     return;
   }
-  const Decimal movement = Decimal::FromText(debit) - Decimal::FromText(credit);
-  end.SetDecimal(Decimal::FromText(begin) + movement, format);
+  const auto text = [](std::u16string_view view) {
+    CStringW copy;
+    copy.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
+    return copy;
+  };
+  const Decimal movement = Decimal::FromText(text(debit)) - Decimal::FromText(text(credit));
+  end.SetDecimal(Decimal::FromText(text(begin)) + movement, format);
   total.SetDecimal(movement, format);
 }
 
@@ -212,24 +218,26 @@ void ContBase::SumPeriodColumns(const DatiSelezionaPeriodo& period, int mode, in
   progress.Begin(steps, StringIds::kTextRecalculating);
   for (BDTabDati* table : tables) {
     if (table == nullptr) continue;
+    static const ContCampo::FieldKeys keys(kPeriodColumns, 5);
+    std::u16string_view views[5];
     for (int32_t row = 0; row < table->GetRowCount(); ++row) {
       const Riga& data = *table->GetRows().GetAt(row);
       CStringW end;
       CStringW total;
-      SumPeriod(data.GetField(kPeriodBegin), data.GetField(kPeriodDebit),
-                data.GetField(kPeriodCredit), format, end, total);
-      if (!(end == data.GetField(kPeriodEnd))) {
+      data.values.GetFieldViews(keys, views);
+      SumPeriod(views[0], views[1], views[2], format, end, total);
+      if (end.View() != views[3]) {
         table->SetCellDecimal(row, kPeriodEnd, end, ContCampo::kDecimalSet, format.decimals,
                               format.rounding);
       }
-      if (!(total == table->GetRows().GetAt(row)->GetField(kPeriodTotal))) {
+      if (total.View() != table->GetRows().GetAt(row)->GetFieldView(kPeriodTotal)) {
         table->SetCellDecimal(row, kPeriodTotal, total, ContCampo::kDecimalSet, format.decimals,
                               format.rounding);
       }
       if (currency) {
         Riga& raw = *table->GetRows().GetAt(row);
-        SumPeriod(raw.GetField(kPeriodBeginCurrency), raw.GetField(kPeriodDebitCurrency),
-                  raw.GetField(kPeriodCreditCurrency), format, end, total);
+        SumPeriod(raw.GetFieldView(kPeriodBeginCurrency), raw.GetFieldView(kPeriodDebitCurrency),
+                  raw.GetFieldView(kPeriodCreditCurrency), format, end, total);
         raw.SetField(kPeriodEndCurrency, end);
         raw.SetField(kPeriodTotalCurrency, total);
       }
@@ -383,10 +391,26 @@ void ContBase::AddPeriodColumnBlock(int block, const BDTabDati& source, BDTabDat
   periodTable->GetViews().AppendColumnsFrom(columns);
   RigaList& rows = periodTable->GetRows();
   const int32_t count = std::min(periodTable->GetRowCount(), source.GetRowCount());
+  // Each row's five period fields are read in one walk of its record and
+  // appended to the period table's row where it has none of the block's
+  // fields yet (as every block is new to the rows of a table just built).
+  static const ContCampo::FieldKeys sourceKeys(kPeriodColumns, 5);
+  const int blockIds[5] = {firstId, firstId + 1, firstId + 2, firstId + 3, firstId + 4};
+  const ContCampo::FieldKeys blockKeys(blockIds, 5);
+  std::u16string_view views[5];
   for (int32_t row = 0; row < count; ++row) {
     const Riga& from = *source.GetRows().GetAt(row);
     Riga& to = *rows.GetAt(row);
-    for (int k = 0; k < 5; ++k) to.SetField(firstId + k, from.GetField(kPeriodColumns[k]));
+    from.values.GetFieldViews(sourceKeys, views);
+    const bool fresh = !to.values.HasEntryOf(blockKeys);
+    for (int k = 0; k < 5; ++k) {
+      const uint32_t length = static_cast<uint32_t>(views[k].size());
+      if (fresh) {
+        to.values.AppendFieldUnits(firstId + k, views[k].data(), length);
+      } else {
+        to.values.SetFieldUnits(firstId + k, views[k].data(), length);
+      }
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -426,9 +425,14 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   std::vector<int> walkKeys{groupColumn};
   for (const Column& column : columns) walkKeys.push_back(column.column);
   if (flagColumn != 0) walkKeys.push_back(flagColumn);
+  // A walk takes at most 64 keys: more (a period table of many blocks) are
+  // read in a walk per 64.
   constexpr size_t kMostKeysOfOneWalk = 64;
-  std::optional<ContCampo::FieldKeys> walkFields;
-  if (walkKeys.size() <= kMostKeysOfOneWalk) walkFields.emplace(walkKeys.data(), static_cast<int>(walkKeys.size()));
+  std::vector<ContCampo::FieldKeys> walkParts;
+  for (size_t from = 0; from < walkKeys.size(); from += kMostKeysOfOneWalk) {
+    walkParts.emplace_back(walkKeys.data() + from,
+                           static_cast<int>(std::min(kMostKeysOfOneWalk, walkKeys.size() - from)));
+  }
 
   // The members of a level are read on the reading threads (their values,
   // their code, their flag, their text style set) and added in row order
@@ -452,10 +456,8 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       const int32_t i = members[first + k];
       Riga& member = *rows.GetAt(i);
       std::vector<std::u16string_view>& views = threadViews.Get();
-      if (walkFields) {
-        member.values.GetFieldViews(*walkFields, views.data());
-      } else {
-        for (size_t w = 0; w < walkKeys.size(); ++w) views[w] = member.GetFieldView(walkKeys[w]);
+      for (size_t part = 0; part < walkParts.size(); ++part) {
+        member.values.GetFieldViews(walkParts[part], views.data() + part * kMostKeysOfOneWalk);
       }
       const bool hasOwnCode = !views[0].empty();
       readOwnCode[at] = hasOwnCode ? 1 : 0;

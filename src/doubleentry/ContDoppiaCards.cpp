@@ -524,6 +524,7 @@ bool ContDoppia::SumPeriodMovementsInUnits(const DatiSelezionaPeriodo& period, i
   const RigaList& rows = transactions->GetRows();
   const DatiBaseConta& data = GetBaseData();
   const TipoCampoConParti splitter = MakeSegmentSplitter();
+  const char16_t separator = splitter.GetSeparator();
   // The short reading (LightRow) where nothing but the two sides can post
   // and no row is ignored for a lock.
   const bool light = !data.ConMultiDivisa && data.BloccoRegistrazioni_ActualDate.IsEmpty() &&
@@ -561,9 +562,11 @@ bool ContDoppia::SumPeriodMovementsInUnits(const DatiSelezionaPeriodo& period, i
     for (int side = 0; side < 2; ++side) {
       const std::u16string_view account = views[2 * side];
       const std::u16string_view amount = views[2 * side + 1];
-      entered.AssignChars(account.data(), static_cast<uint32_t>(account.size()));
-      splitter.GetPart(entered, 0, code);
-      if (code.IsEmpty() || amount.empty()) continue;
+      // The code is the account's part before its first segment separator
+      // (TipoCampoConParti's part 0), read in place.
+      const std::u16string_view part = account.substr(0, account.find(separator));
+      if (part.empty() || amount.empty()) continue;
+      code.AssignChars(part.data(), static_cast<uint32_t>(part.size()));
       __int128 units = 0;
       if (!ParseAmountUnits(amount, format.decimals, units)) return false;
       const __int128 magnitude = units < 0 ? -units : units;
@@ -571,7 +574,10 @@ bool ContDoppia::SumPeriodMovementsInUnits(const DatiSelezionaPeriodo& period, i
       int found = -1;
       int32_t bClass = 0;
       if (!FindPostingAccount(code, found, bClass) || found < 0 || found >= rowCounts[0]) continue;
-      if (segmentLevel > 0 && !IsInSegment(splitter, entered, segmentLevel, segment)) continue;
+      if (segmentLevel > 0) {
+        entered.AssignChars(account.data(), static_cast<uint32_t>(account.size()));
+        if (!IsInSegment(splitter, entered, segmentLevel, segment)) continue;
+      }
       // The credit side posts its amount with the sign turned.
       const bool minus = amount[0] == u'-';
       postings[side] = {static_cast<size_t>(found), side == 0 ? minus : !minus, magnitude, true};

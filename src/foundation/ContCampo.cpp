@@ -9,6 +9,8 @@
 
 #include "foundation/ContCampoEntries.h"
 #include "foundation/Decimal.h"
+#include "foundation/PlainDigits.h"
+#include "foundation/TableHelpers.h"
 
 // Every walk below checks each entry against the string's length and
 // capacity before it reads the entry, so a damaged buffer (a record read from
@@ -602,12 +604,43 @@ int ContCampo::SetFieldInt(int key, int32_t value) {
   return SetField(key, text);
 }
 
+namespace {
+
+// Room for a sign, 19 digits and the point of a plain amount.
+constexpr size_t kPlainAmountUnits = 24;
+
+// The stored text of a whole number of units of an amount of 0 to 9
+// decimals, written into digits: the text FormatAmountUnits gives (empty
+// for zero), without a string made.
+std::u16string_view UnitsAmountText(int64_t units, int decimals, char16_t (&digits)[kPlainAmountUnits]) {
+  if (units == 0) return {};
+  const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  char16_t* const end = digits + kPlainAmountUnits;
+  char16_t* begin = WritePlainDigits(magnitude, decimals, end);
+  if (units < 0) *--begin = u'-';
+  return {begin, static_cast<size_t>(end - begin)};
+}
+
+}  // namespace
+
 int ContCampo::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding,
                                int operation) {
   switch (operation) {
-    case kDecimalSet:
-      amount.SetDecimal(amount.ToDecimal(), decimals, rounding, false);
+    case kDecimalSet: {
+      // A plain amount within the decimals (nearly every one written) is
+      // exact at them: its whole units give the text the decimal
+      // arithmetic gives it, without a decimal number made.
+      int64_t units = 0;
+      if (decimals >= 0 && decimals <= 9 && ParseAmountUnits(amount.View(), decimals, units)) {
+        char16_t digits[kPlainAmountUnits];
+        const std::u16string_view text = UnitsAmountText(units, decimals, digits);
+        // Most amounts come in that form already.
+        if (amount.View() != text) amount.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+      } else {
+        amount.SetDecimal(amount.ToDecimal(), decimals, rounding, false);
+      }
       return SetField(key, amount);
+    }
     case kDecimalRemove:
       RemoveField(key);
       return kSetOk;
@@ -615,6 +648,20 @@ int ContCampo::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int 
     case kDecimalSubtract: {
       if (!IsValidFieldKey(key)) {
         return kSetOk;
+      }
+      // Two plain amounts within the decimals (an absent field is zero) are
+      // added in whole units: exact, as the decimal sum is before it is
+      // written with the decimals.
+      const std::u16string_view stored = GetFieldView(key);
+      int64_t units = 0;
+      int64_t other = 0;
+      if (decimals >= 0 && decimals <= 9 && (stored.empty() || ParseAmountUnits(stored, decimals, units)) &&
+          ParseAmountUnits(amount.View(), decimals, other)) {
+        // Each side is below 10^18: the sum stays within 64 bits.
+        char16_t digits[kPlainAmountUnits];
+        const std::u16string_view text =
+            UnitsAmountText(operation == kDecimalAdd ? units + other : units - other, decimals, digits);
+        return SetFieldUnits(key, text.data(), static_cast<uint32_t>(text.size()));
       }
       CStringW value = GetField(key);
       value.AddSubtractNumber(amount, decimals, rounding, operation);

@@ -85,6 +85,40 @@ TEST_F(StruTotaliGruppiTest, MembersAddIntoGroupsOfGroups) {
   EXPECT_EQ(messages.Count(), 0u);
 }
 
+// Seventy sum columns (more than one walk of a row's fields takes): every
+// column of every group is the sum of its members', groups of groups too.
+TEST_F(StruTotaliGruppiTest, SeventySumColumnsAreEachTotalled) {
+  constexpr int kFirst = 15000;
+  constexpr int kColumns = 70;
+  // Members of G1: cents 100 * k + 25 and -105 in column k; G holds G1
+  // and a member of 80 cents in the even columns.
+  RigaList rows = MakeRows({{"", "G1"}, {"", "G1"}, {"G1", "G"}, {"", "G"}, {"G"}});
+  const auto text = [](long long cents) {
+    std::string digits = std::to_string(cents < 0 ? -cents : cents);
+    while (digits.size() < 3) digits.insert(0, "0");
+    return (cents < 0 ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+  };
+  StruTotaliGruppi totals(2, 3);
+  totals.groupColumn = kGroup;
+  totals.grColumn = kGr;
+  for (int k = 0; k < kColumns; ++k) {
+    totals.AddSumColumn(kFirst + k);
+    rows.GetAt(0)->SetField(kFirst + k, W(text(100LL * k + 25).c_str()));
+    rows.GetAt(1)->SetField(kFirst + k, W("-1.05"));
+    if (k % 2 == 0) rows.GetAt(3)->SetField(kFirst + k, W("0.80"));
+    rows.GetAt(4)->SetField(kFirst + k, W("123.45"));  // a stale total
+  }
+  totals.Recalculate(rows, &table);
+  for (int k = 0; k < kColumns; ++k) {
+    SCOPED_TRACE("column " + std::to_string(k));
+    const long long group1 = 100LL * k + 25 - 105;
+    EXPECT_EQ(Field(rows, 2, kFirst + k), text(group1));
+    const long long group = group1 + (k % 2 == 0 ? 80 : 0);
+    EXPECT_EQ(Field(rows, 4, kFirst + k), group == 0 ? "" : text(group));
+  }
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
 // One progress step per row and sweep, and the total raised with each sweep
 // (here 3 level sweeps, then 4 sweeps after the position went back to 0),
 // on top of what an outer task announced.

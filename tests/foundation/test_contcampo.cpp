@@ -540,6 +540,72 @@ TEST(ContCampoNumbers, SetFieldDecimalOperations) {
   EXPECT_TRUE(value.IsZero());
 }
 
+// Amounts set, added and subtracted: the stored texts of plain amounts within
+// the decimals and of every other text (more decimals, more digits, other
+// forms) are those of the decimal arithmetic (CStringW::SetDecimal and
+// AddSubtractNumber on the same texts), to the unit.
+TEST(ContCampoNumbers, SetFieldDecimalGivesTheTextsOfTheDecimalArithmetic) {
+  struct Case {
+    const char16_t* stored;  // nullptr: no field
+    const char16_t* amount;
+    int decimals;
+    int rounding;
+    int operation;
+    const char16_t* expected;  // empty: no field
+  };
+  const int set = ContCampo::kDecimalSet;
+  const int add = ContCampo::kDecimalAdd;
+  const int subtract = ContCampo::kDecimalSubtract;
+  const Case cases[] = {
+      {nullptr, u"12.5", 2, RoundBanking, set, u"12.50"},
+      {nullptr, u"007.1", 2, RoundBanking, set, u"7.10"},
+      {nullptr, u"-0.00", 2, RoundBanking, set, u""},
+      {nullptr, u".5", 2, RoundBanking, set, u"0.50"},
+      {nullptr, u"-.25", 2, RoundBanking, set, u"-0.25"},
+      {nullptr, u"12", 0, RoundBanking, set, u"12"},
+      {nullptr, u"1.5", 9, RoundBanking, set, u"1.500000000"},
+      {nullptr, u"1234567890123456.78", 2, RoundBanking, set, u"1234567890123456.78"},
+      {nullptr, u"12345678901234567.89", 2, RoundBanking, set, u"12345678901234567.89"},
+      {nullptr, u"2.345", 2, RoundCommercial, set, u"2.35"},
+      {nullptr, u"2.345", 2, RoundBanking, set, u"2.34"},
+      {nullptr, u"1.5", 10, RoundBanking, set, u"1.5000000000"},
+      {nullptr, u"5.", 2, RoundBanking, set, u"5.00"},
+      {nullptr, u"-5", 2, RoundBanking, add, u"-5.00"},
+      {u"1.5", u"2.25", 2, RoundBanking, add, u"3.75"},
+      {u"10", u"0.01", 2, RoundBanking, subtract, u"9.99"},
+      {u"999999999999999999", u"999999999999999999", 0, RoundBanking, add, u"1999999999999999998"},
+      {u"-999999999999999999", u"999999999999999999", 0, RoundBanking, subtract, u"-1999999999999999998"},
+      {u"3.00", u"3", 2, RoundBanking, subtract, u""},
+      {u"1.234", u"1", 2, RoundCommercial, add, u"2.23"},
+      {u"1.005", u"", 2, RoundCommercial, add, u"1.01"},
+      {u"2.50", u"1.125", 2, RoundCommercial, add, u"3.63"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CStringW(c.amount).ToStdUtf8() + " into " +
+                 (c.stored ? CStringW(c.stored).ToStdUtf8() : std::string("nothing")) +
+                 ", operation " + std::to_string(c.operation) + ", decimals " + std::to_string(c.decimals));
+    ContCampo record;
+    record.SetField(7, u"kept");
+    if (c.stored != nullptr) record.SetField(1, c.stored);
+    CStringW amount(c.amount);
+    EXPECT_EQ(record.SetFieldDecimal(1, amount, c.decimals, c.rounding, c.operation), ContCampo::kSetOk);
+    EXPECT_EQ(record.GetField(1), CStringW(c.expected));
+    EXPECT_EQ(record.HasAnyKey(1), CStringW(c.expected).HasText());
+    EXPECT_EQ(record.GetField(7), W(u"kept"));
+    // The decimal arithmetic gives the same text.
+    CStringW reference;
+    if (c.operation == set) {
+      reference = CStringW(c.amount);
+      reference.SetDecimal(reference.ToDecimal(), c.decimals, c.rounding, false);
+      EXPECT_EQ(amount, CStringW(c.expected));  // the caller's text is normalised
+    } else {
+      if (c.stored != nullptr) reference = CStringW(c.stored);
+      reference.AddSubtractNumber(CStringW(c.amount), c.decimals, c.rounding, c.operation);
+    }
+    EXPECT_EQ(reference, CStringW(c.expected));
+  }
+}
+
 // --- Walks over damaged buffers ------------------------------------------------
 
 TEST(ContCampoStructure, WellFormedChecks) {

@@ -321,6 +321,42 @@ TEST_F(StatementTablesTest, BlocksHoldTheSumsOfTheTransactions) {
   ExpectAccountsWithoutPeriodValues();
 }
 
+// Fields of Accounts under the ids of a block's columns (left by anything
+// else) are not what the block shows: each of its cells holds the block's
+// own value, once, and a block's empty value leaves no field.
+TEST_F(StatementTablesTest, BlocksReplaceAccountsFieldsOfTheirIds) {
+  ContDoppia& kind = MakeBook();
+  kind.GetTransactions()->GetRows().RemoveAll();
+  AddTransaction("20260212", "1000", "3000", "500.10");
+  kind.RecheckAll();
+  const int cash = RowOf("1000");
+  ASSERT_GE(cash, 0);
+  // Block 1 is the first quarter, block 2 the second.
+  for (const auto& [column, text] : {std::pair{15020, "1.00"}, {15024, "999.99"}, {15040, "2.00"}, {15044, "3.00"}}) {
+    Accounts().GetAt(cash)->SetField(column, W(text));
+  }
+  ContiPerPeriodo_Parametri quarters;
+  quarters.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  quarters.frequency = 3;
+  quarters.period = Period("20260101", "20261231");
+  ASSERT_TRUE(kind.ComputeStatementTables(quarters));
+  const BDTabDati* table = file->GetTable(quarters.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  const std::pair<int, const char*> expected[] = {{15020, ""},       {15021, "500.10"}, {15023, "500.10"},
+                                                  {15024, "500.10"}, {15040, "500.10"}, {15043, "500.10"},
+                                                  {15044, ""}};
+  const ContCampo& values = table->GetRows().GetAt(cash)->values;
+  for (const auto& [column, text] : expected) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(PeriodCell(*table, "1000", column), text);
+    int entries = 0;
+    for (int p = values.NextEntry(ContCampo::kNoEntry); p != ContCampo::kNoEntry; p = values.NextEntry(p)) {
+      entries += values.GetEntryKey(p) == column ? 1 : 0;
+    }
+    EXPECT_EQ(entries, *text ? 1 : 0);
+  }
+}
+
 // The statement by periods with the rows read on several threads gives,
 // field for field and in the fields' order, the tables the walk over the
 // rows on one thread gives; and each sub-period's block holds what the
