@@ -18,6 +18,25 @@ uint32_t EntryEnd(const ContCampo& record, int position) {
   return at + 3 + length;
 }
 
+// Whether the walk of the record meets an entry of the key: the walk of
+// NextEntry, which stops at an entry that does not fit.
+bool HasEntry(const ContCampo& record, int key) {
+  const char16_t* units = record.GetRawBuffer();
+  const uint32_t length = record.GetLength();
+  if (units == nullptr) return false;
+  uint32_t at = 0;
+  while (length - at >= 3) {
+    const int entryKey = static_cast<uint16_t>(units[at]);
+    if (entryKey == 0) return false;
+    const uint32_t size = static_cast<uint16_t>(units[at + 1]) |
+                          (static_cast<uint32_t>(static_cast<uint16_t>(units[at + 2])) << 16);
+    if (size > length - at - 3) return false;
+    if (entryKey == key) return true;
+    at += 3 + size;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey) {
@@ -253,6 +272,33 @@ std::u16string_view SharedRowValues::GetFieldView(int key) const {
     if (!part.empty()) return part;
   }
   return {};
+}
+
+bool SharedRowValues::FindField(int key, std::u16string_view& value) const {
+  value = {};
+  if (!ContCampo::IsValidFieldKey(key)) return false;
+  bool found = false;
+  WalkOwn([&](int entryKey, std::u16string_view entryValue, uint32_t) {
+    if (entryKey != key) return true;
+    value = entryValue;
+    found = true;
+    return false;
+  });
+  if (found) return true;
+  for (int i = 0; i < m_count; ++i) {
+    if (HasEntry(m_parts[i], key)) {
+      value = m_parts[i].GetFieldView(key);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SharedRowValues::PartsHold(int key) const {
+  for (int i = 0; i < m_count; ++i) {
+    if (HasEntry(m_parts[i], key)) return true;
+  }
+  return false;
 }
 
 uint64_t SharedRowValues::GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const {
