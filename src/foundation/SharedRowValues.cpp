@@ -378,6 +378,36 @@ bool SharedRowValues::CopyRecordTo(ContCampo& values) const {
 
 int SharedRowValues::SetOwnField(int key, std::u16string_view value) {
   if (!ContCampo::IsValidFieldKey(key)) return ContCampo::kSetOk;
+  bool present = false;
+  WalkOwn([&present, key](int entryKey, std::u16string_view, uint32_t) {
+    present = entryKey == key;
+    return !present;
+  });
+  // A key the row has no entry of (a selection's steps set a few new
+  // fields on each of many rows): nothing to remove, or the entry appended
+  // to the compact units as they stand.
+  if (!present && value.empty()) return ContCampo::kSetOk;
+  if (!present && value.size() < kLongEntry) {
+    const uint32_t stored = m_own != nullptr ? m_own->stored : 0;
+    const auto size = static_cast<uint32_t>(value.size());
+    constexpr uint32_t kOnStack = 512;
+    char16_t onStack[kOnStack];
+    std::u16string onHeap;
+    char16_t* compact = onStack;
+    if (stored + 2 + size > kOnStack) {
+      onHeap.resize(stored + 2 + size);
+      compact = onHeap.data();
+    }
+    if (stored != 0) std::copy(OwnUnits(), OwnUnits() + stored, compact);
+    compact[stored] = static_cast<char16_t>(key);
+    compact[stored + 1] = static_cast<char16_t>(size);
+    std::copy(value.begin(), value.end(), compact + stored + 2);
+    OwnBlock* own = NewOwn(stored + 2 + size, OwnLength() + 3 + size, compact);
+    if (own == nullptr) return ContCampo::kSetNoMemory;
+    FreeOwn();
+    m_own = own;
+    return ContCampo::kSetOk;
+  }
   std::u16string units;
   units.reserve(OwnLength() + 3 + value.size());
   uint32_t at[kMaxParts];
