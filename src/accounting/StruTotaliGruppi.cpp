@@ -198,7 +198,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     workers.Run(count, [&](int32_t i) {
       const Riga& row = *rows.GetAt(i);
       std::u16string_view views[3];
-      const uint64_t found = row.values.GetFieldViews(fields, views);
+      const uint64_t found = row.GetFieldViews(fields, views);
       level[i] = CStringWBase::ToInt(views[2]);
       // The level field is removed at the end from the values and the
       // entered texts of every row that has it.
@@ -210,7 +210,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     for (int32_t i = 0; i < count; ++i) {
       if (hasCode[i] == 0) continue;
       Riga& row = *rows.GetAt(i);
-      row.values.GetFieldViews(fields, views);
+      row.GetFieldViews(fields, views);
       const auto [it, inserted] = index.emplace(std::u16string(TotalsCodeKey(views[0])), i);
       // A second row with the same code would silently get nothing.
       if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
@@ -457,7 +457,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       Riga& member = *rows.GetAt(i);
       std::vector<std::u16string_view>& views = threadViews.Get();
       for (size_t part = 0; part < walkParts.size(); ++part) {
-        member.values.GetFieldViews(walkParts[part], views.data() + part * kMostKeysOfOneWalk);
+        member.GetFieldViews(walkParts[part], views.data() + part * kMostKeysOfOneWalk);
       }
       const bool hasOwnCode = !views[0].empty();
       readOwnCode[at] = hasOwnCode ? 1 : 0;
@@ -704,7 +704,7 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
   workers.Run(count, [&](int32_t i) {
     std::u16string_view views[2];
     if (groupColumn != kOrderTextField) {
-      rows.GetAt(i)->values.GetFieldViews(walkFields, views);
+      rows.GetAt(i)->GetFieldViews(walkFields, views);
     } else {
       views[0] = views[1] = rows.GetAt(i)->GetFieldView(kOrderTextField);
     }

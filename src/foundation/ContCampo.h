@@ -90,6 +90,8 @@ class ContCampo : public CStringWBase {
    public:
     FieldKeys(const int* keys, int count);
     int Count() const { return m_count; }
+    // keys[index] as given (index below Count()).
+    int Key(int index) const { return m_keys[index]; }
 
    private:
     friend class ContCampo;

@@ -11,6 +11,17 @@
 // Field operations act on the field values unless their name says entered
 // text, and answer what the ContCampo operation answers (0, or 10 when a
 // buffer cannot grow). Nothing throws.
+//
+// A row may hold its values shared (ShareValues: a journal row's own
+// entries and the records it shares with its source rows) instead of in
+// `values`, which is then empty: a selection of a large journal refers to
+// the journal's rows instead of copying them. The field operations below
+// read through the shared values, and a field no shared record holds is
+// written among the row's own entries; any other change makes the values
+// whole first (MakeValuesWhole). The shared records are copied on write by
+// their owners, so the row keeps the values it was made with whatever
+// becomes of its source. Code that reads `values` itself makes them whole
+// first.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +29,7 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "foundation/SharedRowValues.h"
 
 class Riga {
  public:
@@ -66,23 +78,41 @@ class Riga {
   static void* operator new(std::size_t size, void* place) noexcept;
 
   // --- Field values ---
-  ContCampo GetValues() const { return values; }
-  bool GetField(int key, CStringWBase& output) const { return values.GetField(key, output); }
-  CStringW GetField(int key) const { return values.GetField(key); }
-  int32_t GetFieldInt(int key) const { return values.GetFieldInt(key); }
-  bool FieldEquals(int key, const CStringWBase& text) const { return values.FieldEquals(key, text); }
+  ContCampo GetValues() const;
+  bool GetField(int key, CStringWBase& output) const;
+  CStringW GetField(int key) const;
+  int32_t GetFieldInt(int key) const;
+  bool FieldEquals(int key, const CStringWBase& text) const { return GetFieldView(key) == text.View(); }
   // ContCampo::GetFieldView of the values.
-  std::u16string_view GetFieldView(int key) const { return values.GetFieldView(key); }
-  int SetField(int key, const CStringWBase& text) { return values.SetField(key, text); }
-  int SetField(int key, const char16_t* text) { return values.SetField(key, text); }
-  bool SetFieldIfChanged(int key, const CStringWBase& text) { return values.SetFieldIfChanged(key, text); }
-  int SetFieldInt(int key, int32_t value) { return values.SetFieldInt(key, value); }
+  std::u16string_view GetFieldView(int key) const {
+    return m_rare == nullptr || m_rare->shared.IsEmpty() ? values.GetFieldView(key) : m_rare->shared.GetFieldView(key);
+  }
+  // ContCampo::GetFieldViews of the values.
+  uint64_t GetFieldViews(const ContCampo::FieldKeys& keys, std::u16string_view* views) const {
+    return m_rare == nullptr || m_rare->shared.IsEmpty() ? values.GetFieldViews(keys, views)
+                                                         : SharedFieldViews(keys, views);
+  }
+  // ContCampo::HasAnyKey of the values.
+  bool HasAnyValue(int key1, int key2 = 0, int key3 = 0) const;
+  int SetField(int key, const CStringWBase& text);
+  int SetField(int key, const char16_t* text);
+  bool SetFieldIfChanged(int key, const CStringWBase& text);
+  int SetFieldInt(int key, int32_t value);
   // The other row's value of the field (absent removes it here).
-  bool CopyField(int key, const Riga& source) { return values.CopyField(key, source.values); }
+  bool CopyField(int key, const Riga& source);
   // Drops the field's entered text first, then ContCampo::SetFieldDecimal on
   // the values (the amount is normalised in place for operation 0).
   int SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding, int operation);
   int SetFieldDecimal(int key, const CStringWBase& amount, int decimals, int rounding, int operation);
+
+  // --- Shared values ---
+  // The row's values become a copy of the shared values (own entries of
+  // its own, the parts shared); `values` is emptied.
+  void ShareValues(const SharedRowValues& shared);
+  bool HasSharedValues() const { return m_rare != nullptr && !m_rare->shared.IsEmpty(); }
+  // The shared values written whole into `values` and dropped; false, the
+  // row unchanged, when the block cannot be had.
+  bool MakeValuesWhole();
 
   // --- Entered texts ---
   bool GetEnteredText(int key, CStringWBase& output) const { return enteredTexts.GetField(key, output); }
@@ -95,14 +125,15 @@ class Riga {
   // One of up to three keys present in the values or in the entered texts.
   bool HasAnyField(int key1, int key2 = 0, int key3 = 0) const;
   // No values and no entered texts.
-  bool IsEmpty() const { return values.IsEmpty() && enteredTexts.IsEmpty(); }
+  bool IsEmpty() const { return values.IsEmpty() && enteredTexts.IsEmpty() && !HasSharedValues(); }
   // True when the level changed.
   bool SetMessageLevel(int32_t level);
   // Renames a key in the values and in the entered texts.
   void RenameKey(int oldKey, int newKey);
 
   // --- The rarely used parts ---
-  // Reading a part the row does not have gives an empty one; Edit makes it.
+  // Reading a part the row does not have gives an empty one; Edit makes it
+  // (the shared values are kept among them).
   // The transient text is kept in memory only; the two further per-field
   // sets are records 4 and 5 of the row in the file.
   const CStringW& GetTransientText() const { return m_rare ? m_rare->transientText : NoRarePart().transientText; }
@@ -133,14 +164,19 @@ class Riga {
     CStringW transientText;
     ContCampo fieldSet2;
     ContCampo fieldSet3;
+    SharedRowValues shared;  // empty: the values are `values`
   };
   static const RarePart& NoRarePart();
   // Every member but the texts, the rare parts and m_pooled copied.
   void CopyStates(const Riga& other);
   RarePart& EditRarePart();
+  uint64_t SharedFieldViews(const ContCampo::FieldKeys& keys, std::u16string_view* views) const;
+  // The key written among the shared values' own entries when no shared
+  // record holds it; false when the values must be made whole for it.
+  bool SetSharedOwnField(int key, std::u16string_view value, int& result);
 
   // The flag sits beside newPage, in the padding before the pointer: a row
   // is 64 bytes.
   bool m_pooled = false;             // made by NewPooled in a pool's chunk; never copied
-  std::unique_ptr<RarePart> m_rare;  // null: all three empty
+  std::unique_ptr<RarePart> m_rare;  // null: all four empty
 };

@@ -306,7 +306,7 @@ void RigaList::ReformatDecimalField(int key, int decimals, int rounding, bool sh
 
 bool RigaList::HasAnyField(int key1, int key2, int key3) const {
   for (const auto& row : m_rows) {
-    if (row->values.HasAnyKey(key1, key2, key3)) return true;
+    if (row->HasAnyValue(key1, key2, key3)) return true;
   }
   return false;
 }
@@ -481,7 +481,7 @@ void RigaList::ComputeRowsHash(CStringWBase& output, const ContCampo& columns,
   for (const auto& row : m_rows) {
     if (lockedOnly && row->protection != Riga::kLocked) continue;
     if (oneWalk) {
-      row->values.GetFieldViews(keys, views.data());
+      row->GetFieldViews(keys, views.data());
     } else {
       for (int n = 0; n < count; ++n) views[static_cast<size_t>(n)] = row->GetFieldView(columnIds[static_cast<size_t>(n)]);
     }

@@ -18,6 +18,25 @@ uint32_t EntryEnd(const ContCampo& record, int position) {
   return at + 3 + length;
 }
 
+// Whether the walk of the record meets an entry of the key: the walk of
+// NextEntry, which stops at an entry that does not fit.
+bool HasEntry(const ContCampo& record, int key) {
+  const char16_t* units = record.GetRawBuffer();
+  const uint32_t length = record.GetLength();
+  if (units == nullptr) return false;
+  uint32_t at = 0;
+  while (length - at >= 3) {
+    const int entryKey = static_cast<uint16_t>(units[at]);
+    if (entryKey == 0) return false;
+    const uint32_t size = static_cast<uint16_t>(units[at + 1]) |
+                          (static_cast<uint32_t>(static_cast<uint16_t>(units[at + 2])) << 16);
+    if (size > length - at - 3) return false;
+    if (entryKey == key) return true;
+    at += 3 + size;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey) {
@@ -255,6 +274,33 @@ std::u16string_view SharedRowValues::GetFieldView(int key) const {
   return {};
 }
 
+bool SharedRowValues::FindField(int key, std::u16string_view& value) const {
+  value = {};
+  if (!ContCampo::IsValidFieldKey(key)) return false;
+  bool found = false;
+  WalkOwn([&](int entryKey, std::u16string_view entryValue, uint32_t) {
+    if (entryKey != key) return true;
+    value = entryValue;
+    found = true;
+    return false;
+  });
+  if (found) return true;
+  for (int i = 0; i < m_count; ++i) {
+    if (HasEntry(m_parts[i], key)) {
+      value = m_parts[i].GetFieldView(key);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SharedRowValues::PartsHold(int key) const {
+  for (int i = 0; i < m_count; ++i) {
+    if (HasEntry(m_parts[i], key)) return true;
+  }
+  return false;
+}
+
 uint64_t SharedRowValues::GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const {
   const int count = keys.m_count;
   std::fill(views, views + count, std::u16string_view());
@@ -332,6 +378,36 @@ bool SharedRowValues::CopyRecordTo(ContCampo& values) const {
 
 int SharedRowValues::SetOwnField(int key, std::u16string_view value) {
   if (!ContCampo::IsValidFieldKey(key)) return ContCampo::kSetOk;
+  bool present = false;
+  WalkOwn([&present, key](int entryKey, std::u16string_view, uint32_t) {
+    present = entryKey == key;
+    return !present;
+  });
+  // A key the row has no entry of (a selection's steps set a few new
+  // fields on each of many rows): nothing to remove, or the entry appended
+  // to the compact units as they stand.
+  if (!present && value.empty()) return ContCampo::kSetOk;
+  if (!present && value.size() < kLongEntry) {
+    const uint32_t stored = m_own != nullptr ? m_own->stored : 0;
+    const auto size = static_cast<uint32_t>(value.size());
+    constexpr uint32_t kOnStack = 512;
+    char16_t onStack[kOnStack];
+    std::u16string onHeap;
+    char16_t* compact = onStack;
+    if (stored + 2 + size > kOnStack) {
+      onHeap.resize(stored + 2 + size);
+      compact = onHeap.data();
+    }
+    if (stored != 0) std::copy(OwnUnits(), OwnUnits() + stored, compact);
+    compact[stored] = static_cast<char16_t>(key);
+    compact[stored + 1] = static_cast<char16_t>(size);
+    std::copy(value.begin(), value.end(), compact + stored + 2);
+    OwnBlock* own = NewOwn(stored + 2 + size, OwnLength() + 3 + size, compact);
+    if (own == nullptr) return ContCampo::kSetNoMemory;
+    FreeOwn();
+    m_own = own;
+    return ContCampo::kSetOk;
+  }
   std::u16string units;
   units.reserve(OwnLength() + 3 + value.size());
   uint32_t at[kMaxParts];

@@ -79,6 +79,11 @@ class SharedRowValues {
 
   // The value of the key (empty when absent), as the whole record has it.
   std::u16string_view GetFieldView(int key) const;
+  // Whether the whole record has an entry of the key (one of no units
+  // too), and its value.
+  bool FindField(int key, std::u16string_view& value) const;
+  // Whether a part holds an entry of the key.
+  bool PartsHold(int key) const;
   // ContCampo::GetFieldViews over the whole record.
   uint64_t GetFieldViews(const FieldKeys& keys, std::u16string_view* views) const;
 
@@ -99,6 +104,8 @@ class SharedRowValues {
   void AppendPart(const ContCampo& part);
 
   int PartCount() const { return m_count; }
+  // No own entries and no parts: the record is empty.
+  bool IsEmpty() const { return m_own == nullptr && m_count == 0; }
   // Whether one of the parts is the record's block (shared, not copied).
   bool SharesBlockOf(const ContCampo& record) const;
 

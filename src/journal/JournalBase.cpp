@@ -25,9 +25,6 @@ namespace sid = StringIds;
 
 constexpr int kColumnWidth = 220;
 
-// Units of the entries set on a selected row by the selection's steps.
-constexpr uint32_t kRoomForSetFields = 48;
-
 enum ColumnKind { kText, kAmountColumn, kCurrencyAmount, kNumberColumn, kDateColumn };
 
 struct JournalColumn {
@@ -207,18 +204,16 @@ void JournalBase::RemoveAllRows() {
   m_tableRowsMade = false;
 }
 
-void JournalBase::CopyRow(const JournalRow& row, Riga& output, bool withRoom) const {
+void JournalBase::CopyRow(const JournalRow& row, Riga& output) const {
   m_states[row.states].ApplyTo(output);
   output.rowId = row.rowId;
-  if (!withRoom) {
-    row.values.CopyRecordTo(output.values);
-    return;
-  }
-  const uint32_t length = row.values.RecordLength();
-  char16_t* units = output.values.ResetToExactLength(length + kRoomForSetFields);
-  if (units == nullptr) return;
-  row.values.WriteRecord(units);
-  output.values.Truncate(length);
+  row.values.CopyRecordTo(output.values);
+}
+
+void JournalBase::ShareRow(const JournalRow& row, Riga& output) const {
+  m_states[row.states].ApplyTo(output);
+  output.rowId = row.rowId;
+  output.ShareValues(row.values);
 }
 
 const RigaList& JournalBase::GetRows() const {
@@ -277,9 +272,11 @@ std::vector<JournalBase::ViewSpec> JournalBase::TableViews() const {
 BDTabDati* JournalBase::CreateTable(const RigaList& rows) {
   BDTabDati* table = PrepareTable();
   if (table == nullptr) return nullptr;
-  // A copy shares its values with the row given.
+  // A copy shares its values with the row given; a table row's values
+  // are whole.
   FillTable(*table, rows.GetCount(), [&rows](int32_t index, std::unique_ptr<Riga>& row) {
     row = std::make_unique<Riga>(*rows.GetAt(index));
+    row->MakeValuesWhole();
   });
   return table;
 }

@@ -116,10 +116,12 @@ class JournalBase {
   uint32_t StatesIndex(const JournalRowStates& states);
   void RemoveAllRows();
   // The row as a table row: its id, states and whole record, in an exact
-  // block (the pool's when one is in use); withRoom, the block also has
-  // room for the few fields a selection's steps set on the row next (its
-  // group, the balances), so that setting them does not move the record.
-  void CopyRow(const JournalRow& row, Riga& output, bool withRoom = false) const;
+  // block (the pool's when one is in use).
+  void CopyRow(const JournalRow& row, Riga& output) const;
+  // The row as a table row that shares its values (Riga::ShareValues): its
+  // id, states and a copy of its own entries, the records it shares with
+  // its source and its account shared again, not copied.
+  void ShareRow(const JournalRow& row, Riga& output) const;
   // Every row as a table row (CopyRow), made when asked and kept until the
   // rows change: for the table and for readers of a few rows.
   const RigaList& GetRows() const;

@@ -58,7 +58,7 @@ class PreparedFilters {
     std::vector<std::u16string_view> many;
     const std::u16string_view* views = prepared;
     if (m_keys) {
-      if constexpr (std::is_same_v<Values, ContCampo>) {
+      if constexpr (std::is_same_v<Values, Riga>) {
         values.GetFieldViews(m_keys->Plan(), prepared);
       } else {
         values.GetFieldViews(*m_keys, prepared);
@@ -105,7 +105,7 @@ class TableRowsSource {
  public:
   explicit TableRowsSource(const RigaList& rows) : m_rows(rows) {}
   int32_t Count() const { return m_rows.GetCount(); }
-  const ContCampo& Values(int32_t i) const { return m_rows.GetAt(i)->values; }
+  const Riga& Values(int32_t i) const { return *m_rows.GetAt(i); }
   // A copy shares its values with the source row.
   void Copy(int32_t i, Riga& output) const { output = *m_rows.GetAt(i); }
 
@@ -119,9 +119,9 @@ class JournalRowsSource {
   explicit JournalRowsSource(const JournalBase& journal) : m_journal(journal) {}
   int32_t Count() const { return m_journal.GetRowCount(); }
   const SharedRowValues& Values(int32_t i) const { return m_journal.GetRow(i).values; }
-  // A copy is the row's whole record, in a block with room for the fields
-  // the selection's steps set (the group, the balances).
-  void Copy(int32_t i, Riga& output) const { m_journal.CopyRow(m_journal.GetRow(i), output, true); }
+  // A copy shares the row's values: the journal's rows are not copied
+  // again (a selection of a large journal keeps hundreds of thousands).
+  void Copy(int32_t i, Riga& output) const { m_journal.ShareRow(m_journal.GetRow(i), output); }
 
  private:
   const JournalBase& m_journal;
@@ -224,7 +224,7 @@ DecimalFormat JournalBaseSelection::CurrencyFormat() const {
 }
 
 bool JournalBaseSelection::PassesFilters(const Riga& row, const JournalSelectionCriteria& criteria) {
-  return PreparedFilters(criteria).Passes(row.values);
+  return PreparedFilters(criteria).Passes(row);
 }
 
 void JournalBaseSelection::Select(const RigaList& source, RigaList& destination,
@@ -373,7 +373,7 @@ void JournalBaseSelection::ComputeTotalsAndBalances(bool totalsOnly) {
   progress.Begin(m_rows.GetCount(), 0);
   for (const auto& row : m_rows) {
     progress.Step();
-    row->values.GetFieldViews(kBalanceKeys, views);
+    row->GetFieldViews(kBalanceKeys, views);
     const bool group = !views[0].empty();
     if (group) {
       balance = JournalRunningBalance();

@@ -18,6 +18,9 @@
 // balances after it start from the carried amount.
 // Rounding: sums of amounts use the file's amount decimals and rounding,
 // sums of amounts in currency the base data's currency decimals.
+// The rows kept from a journal share their values with its rows
+// (Riga::ShareValues): a selection of a large journal copies none of their
+// records; the rows read and write as whole copies would.
 // Threads: a selection from a large source (65,536 rows or more) evaluates
 // the filters and copies the rows kept on several threads, which only read
 // the source; the copies are then taken, and the carry-forward summed, in

@@ -109,7 +109,7 @@ void PlainTotalsAndBalances(RigaList& rows) {
 
 std::vector<std::u16string> BalanceRecords(const RigaList& rows) {
   std::vector<std::u16string> records;
-  for (const auto& row : rows) records.emplace_back(row->values.View());
+  for (const auto& row : rows) records.emplace_back(row->GetValues().View());
   return records;
 }
 

@@ -53,7 +53,7 @@ std::string RowText(const Riga& row) {
   line << "#" << row.rowId << " a" << row.attribute1 << "," << row.attribute2 << "," << row.attribute3 << " p"
        << row.protection << " m" << row.messageLevel << " s" << row.textStyle << " i" << row.sourceIndex << " c"
        << row.copyMark << " n" << (row.newPage ? 1 : 0) << " |";
-  const ContCampo& values = row.values;
+  const ContCampo values = row.GetValues();
   for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
     CStringW value;
     values.ExtractValue(at, value);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -259,7 +260,7 @@ TEST_F(JournalSelectionTest, LargeJournalCopiesTheRowsAPlainWalkKeeps) {
 
   // A row's whole record and its states.
   const auto whole = [](const Riga& row) {
-    std::u16string text(row.values.View());
+    std::u16string text(row.GetValues().View());
     for (const int32_t state : {row.sourceIndex, row.protection, row.messageLevel, row.attribute1}) {
       text += u'|';
       for (const char c : std::to_string(state)) text += static_cast<char16_t>(c);
@@ -401,4 +402,164 @@ TEST_F(JournalSelectionTest, ShowPutsTheSelectionInTheJournalTable) {
   AddGroupingLevel(levels, kAccount, W("2800"));
   ASSERT_EQ(levels.size(), 1u);
   EXPECT_EQ(levels[0].columnId, kAccount);
+}
+
+namespace {
+
+// The row's whole record as text, for messages.
+std::u16string Record(const Riga& row) { return std::u16string(row.GetValues().View()); }
+
+// The keys of the row's whole record, in their order, and a key it lacks.
+std::vector<int> KeysOf(const Riga& row) {
+  const ContCampo values = row.GetValues();
+  std::vector<int> keys;
+  for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
+    keys.push_back(values.GetEntryKey(at));
+  }
+  keys.push_back(31999);
+  return keys;
+}
+
+}  // namespace
+
+// A selected row refers to its journal row instead of copying it: each
+// read, and the record each write leaves, is what the same step gives on a
+// whole copy of the journal row (the journal's table row), and a copy of a
+// selected row written leaves the selected row as it was.
+TEST_F(JournalSelectionTest, SelectedRowsReadAndWriteAsWholeCopies) {
+  JournalTransactions& journal = BuildJournal();
+  JournalBaseSelection selection(&journal);
+  selection.SelectFromJournal(JournalSelectionCriteria(), true);
+  const RigaList& whole = journal.GetRows();
+  const RigaList& selected = selection.GetRows();
+  ASSERT_EQ(selected.GetCount(), whole.GetCount());
+  ASSERT_GT(selected.GetCount(), 10);
+  int shared = 0;
+  for (const auto& row : selected) shared += row->HasSharedValues() ? 1 : 0;
+  EXPECT_EQ(shared, selected.GetCount());
+
+  Riga other;
+  other.SetField(kAccount, W("9999"));
+  other.SetField(acc::trans::kDate, W("20251231"));
+  struct Step {
+    const char* name;
+    std::function<void(Riga&)> apply;
+  };
+  namespace t = acc::trans;
+  const Step steps[] = {
+      {"none", [](Riga&) {}},
+      {"a journal field", [](Riga& r) { r.SetField(kAmount, W("12.50")); }},
+      {"a field of the source row", [](Riga& r) { r.SetField(t::kDescription, W("Changed")); }},
+      {"a field of the account", [](Riga& r) { r.SetField(kAccountDescription, u"Renamed"); }},
+      {"a new field, then again", [](Riga& r) {
+         r.SetField(kGr, W("G1"));
+         r.SetField(kBalance, W("3.00"));
+         r.SetField(kGr, W("G22"));
+       }},
+      {"an empty journal field", [](Riga& r) { r.SetField(kAccount, u""); }},
+      {"an empty source field", [](Riga& r) { r.SetField(t::kDate, W("")); }},
+      {"the same value if changed", [](Riga& r) { r.SetFieldIfChanged(kAccount, r.GetField(kAccount)); }},
+      {"another value if changed", [](Riga& r) { r.SetFieldIfChanged(t::kDate, W("20250102")); }},
+      {"numbers", [](Riga& r) {
+         r.SetFieldInt(kTotalsFlag, 3);
+         r.SetFieldInt(kOperationType, 7);
+         r.SetFieldInt(kAmountSection, 0);
+       }},
+      {"number 0 of a source field", [](Riga& r) { r.SetFieldInt(t::kDescription, 0); }},
+      {"removed fields", [](Riga& r) {
+         r.RemoveField(kDebit);
+         r.RemoveField(t::kDate);
+         r.RemoveField(31999);
+       }},
+      {"renamed key", [](Riga& r) { r.RenameKey(t::kDescription, kGroup); }},
+      {"decimal added", [](Riga& r) { r.SetFieldDecimal(kDebit, W("1.005"), 2, 3, ContCampo::kDecimalAdd); }},
+      {"copied fields", [&other](Riga& r) {
+         r.CopyField(kAccount, other);
+         r.CopyField(t::kDate, other);
+         r.CopyField(kGr, other);
+       }},
+      {"invalid keys", [](Riga& r) {
+         r.SetField(0, W("x"));
+         r.SetFieldInt(40000, 5);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (int32_t i = 0; i < selected.GetCount(); ++i) {
+      const Riga& source = *selected.GetAt(i);
+      Riga plain(*whole.GetAt(i));
+      Riga copy(source);
+      step.apply(plain);
+      step.apply(copy);
+      ASSERT_TRUE(Record(copy) == Record(plain)) << "row " << i << ": " << Utf8(CStringW(Record(copy).c_str()));
+      EXPECT_EQ(copy.IsEmpty(), plain.IsEmpty());
+      const std::vector<int> keys = KeysOf(plain);
+      for (int key : keys) {
+        EXPECT_EQ(Utf8(copy.GetField(key)), Utf8(plain.GetField(key))) << "row " << i << " key " << key;
+        EXPECT_EQ(copy.GetFieldInt(key), plain.GetFieldInt(key));
+        EXPECT_EQ(copy.HasAnyField(key), plain.HasAnyField(key));
+        EXPECT_TRUE(copy.FieldEquals(key, plain.GetField(key)));
+      }
+      const ContCampo::FieldKeys plan(keys.data(), static_cast<int>(std::min<size_t>(keys.size(), 64)));
+      std::vector<std::u16string_view> copyViews(64);
+      std::vector<std::u16string_view> plainViews(64);
+      EXPECT_EQ(copy.GetFieldViews(plan, copyViews.data()), plain.GetFieldViews(plan, plainViews.data()));
+      EXPECT_TRUE(copyViews == plainViews) << "row " << i;
+      // The selected row itself is as it was.
+      ASSERT_TRUE(Record(source) == Record(*whole.GetAt(i))) << "row " << i;
+      ASSERT_TRUE(source.HasSharedValues());
+    }
+  }
+}
+
+// The selected rows keep the values they were made with when the book's
+// rows they share records with are edited and removed and the journal is
+// emptied and destroyed; they are written and shown as before.
+TEST_F(JournalSelectionTest, SelectedRowsKeepTheirValuesWhenTheBookAndJournalChange) {
+  JournalTransactions& journal = BuildJournal();
+  JournalBaseSelection selection(&journal);
+  selection.SelectFromJournal(JournalSelectionCriteria(), true);
+  const RigaList& selected = selection.GetRows();
+  std::vector<std::u16string> before;
+  for (const auto& row : selected) before.push_back(Record(*row));
+  ASSERT_GT(before.size(), 10u);
+
+  ContBase& kind = *journal.GetConta();
+  for (const auto& row : kind.GetTransactions()->GetRows()) {
+    row->SetField(acc::trans::kDescription, W("Edited"));
+    row->SetField(acc::trans::kDate, W("20991231"));
+  }
+  for (const auto& row : kind.GetAccounts()->GetRows()) row->SetField(acc::account::kDescription, W("Edited"));
+  std::vector<std::u16string> edited;
+  for (const auto& row : selected) edited.push_back(Record(*row));
+  EXPECT_TRUE(edited == before);
+
+  kind.GetTransactions()->GetRows().RemoveAll();
+  kind.GetAccounts()->GetRows().RemoveAll();
+  journal.RemoveAllRows();
+  std::vector<std::u16string> emptied;
+  for (const auto& row : selected) emptied.push_back(Record(*row));
+  EXPECT_TRUE(emptied == before);
+
+  // The table shows whole rows, equal to the selected ones.
+  BDTabDati* table = selection.Show();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), selected.GetCount());
+  for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+    const Riga& shown = *table->GetRows().GetAt(i);
+    EXPECT_FALSE(shown.HasSharedValues());
+    EXPECT_TRUE(std::u16string(shown.values.View()) == before[static_cast<size_t>(i)]) << "row " << i;
+  }
+
+  RigaList kept(selected);
+  m_journal.reset();
+  for (int32_t i = 0; i < kept.GetCount(); ++i) {
+    Riga& row = *kept.GetAt(i);
+    EXPECT_TRUE(Record(row) == before[static_cast<size_t>(i)]) << "row " << i;
+    row.SetField(kGr, W("G"));
+    EXPECT_EQ(Utf8(row.GetField(kGr)), "G");
+    EXPECT_TRUE(row.MakeValuesWhole());
+    EXPECT_FALSE(row.HasSharedValues());
+    EXPECT_EQ(Utf8(row.values.GetField(kGr)), "G");
+  }
 }
