@@ -236,7 +236,8 @@ TEST_F(MoneyPaths, DeleteLinesOfAnAccountWithTransactionsIsRefused) {
 namespace {
 
 // A chart imported with an opening on an account whose group row comes later
-// in the text: the saved totals count the opening once, as a recheck does.
+// in the text (and the opening of the capital that balances it): the saved
+// totals count the opening once, as a recheck does.
 TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   MakeBook(TipoCartella(100, 100, 100));
   std::string log;
@@ -245,21 +246,19 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
       "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
       "\t1030\tSavings\t1\tG9\t50.00\r\n"
       "G9\t\tSavings group\t\t10\t\r\n"
-      "10\t\tAssets\t\t\t\r\n",
+      "10\t\tAssets\t\t\t\r\n"
+      "\t2800\tCapital\t2\t\t-50.00\r\n",
       log);
   EXPECT_EQ(params.errorCode, 0) << log;
   EXPECT_TRUE(params.bookSaved);
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
-  // The Totals and the book's difference on openings (the one opening has
-  // no counterpart) as a recheck gives them.
+  // The Totals as a recheck gives them; the openings balance.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  // Said once, with the amount: the save's warning (the import's own word
-  // and the end of the command's finding said it again before).
-  EXPECT_EQ(log,
-            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
-            "the opening balances differ by 50.00\n");
+  EXPECT_EQ(Cell("Totals", "Group=2", "Opening"), "-50.00");
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
 }
 
 }  // namespace
@@ -287,15 +286,14 @@ TEST_F(MoneyPaths, CommandImportOfAccountsRefusesABaseOpeningTheBookComputesOthe
                                          "1030\tSavings\t1\tCHF\t800.00\t999.00\r\n"
                                          "1040\tBank USD\t1\tUSD\t400.00\t400.00\r\n"
                                          "1050\tPetty cash\t1\tCHF\t50.00\t50.00\r\n"
-                                         "1060\tBank USD 2\t1\tUSD\t100.00\t80.00\r\n",
+                                         "1060\tBank USD 2\t1\tUSD\t100.00\t80.00\r\n"
+                                         "2800\tCapital\t2\tCHF\t-130.00\t-130.00\r\n",
                                          log);
   EXPECT_EQ(params.errorCode, 16) << log;
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
             "[Accounts : Line 2, Column Opening] \"999.00\" Not the value the book computes, which is 800.00\n"
-            "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n"
-            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
-            "the opening balances differ by 130.00\n");
+            "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n");
   EXPECT_EQ(Cell("Accounts", "Account=1050", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1060", "Opening"), "80.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Opening"), "");
