@@ -137,6 +137,32 @@ std::vector<std::pair<CStringW, Decimal>> SavedTotals(ContBase& book) {
   return out;
 }
 
+// An Accounts row of an account (not a group, not a cost centre) whose
+// opening is not zero.
+bool HasOpening(const Riga& row) {
+  const std::u16string_view code = row.GetFieldView(account::kAccount);
+  if (code.empty()) return false;
+  CStringW text;
+  text.AssignChars(code.data(), static_cast<uint32_t>(code.size()));
+  return !IsCostCentreCode(text) && !Amount(row.GetFieldView(account::kOpening)).IsZero();
+}
+
+// An Accounts row by its code and its opening as written.
+std::u16string AccountRowKey(const Riga& row) {
+  std::u16string key(row.GetFieldView(account::kAccount));
+  key += u'\x1f';
+  key += row.GetFieldView(account::kOpening);
+  return key;
+}
+
+// The book balances: no debit/credit difference (or between accounts and
+// categories) and openings that sum to zero.
+bool Balances(const MoneyInvariant& invariant) {
+  return std::none_of(invariant.Findings().begin(), invariant.Findings().end(), [](const MoneyInvariant::Finding& f) {
+    return f.difference || f.kind == MoneyInvariant::Kind::kOpening;
+  });
+}
+
 }  // namespace
 
 std::u16string MoneyCheck::RowKey(const Riga& row, bool cashKind) {
@@ -177,6 +203,12 @@ void MoneyCheck::TakeDown(ContBase& book) {
   });
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
   m_differenceBefore = invariant.Difference();
+  m_balancedBefore = Balances(invariant);
+  if (BDTabDati* accounts = book.GetAccounts()) {
+    for (int32_t i = 0; i < accounts->GetRows().GetCount(); ++i) {
+      m_accountRows.insert(AccountRowKey(*accounts->GetRows().GetAt(i)));
+    }
+  }
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     m_invariant.emplace(finding.text.View());
     if (finding.kind == MoneyInvariant::Kind::kBook || finding.kind == MoneyInvariant::Kind::kOpening) {
@@ -190,12 +222,12 @@ void MoneyCheck::TakeDown(ContBase& book) {
   }
 }
 
-void MoneyCheck::Report(ContBase& book, const CStringW& text) {
+void MoneyCheck::Report(ContBase& book, const CStringW& text, BDTabDati* table) {
   ++m_findings;
   // A check around another one (a command's around its importer's) names
   // a finding once.
   if (MoneyInvariant::AlreadySaid(text)) return;
-  GetMsgMgr()->AddMsgText(book.GetTransactions(), CStringW(), text, -1, 0);
+  GetMsgMgr()->AddMsgText(table != nullptr ? table : book.GetTransactions(), CStringW(), text, -1, 0);
 }
 
 void MoneyCheck::ExpectCarriedFrom(ContBase& lastYear) { ExpectCarriedFrom(lastYear, CarryRule()); }
@@ -232,7 +264,10 @@ bool MoneyCheck::Finish(ContBase& book) {
   // findings (its difference, a balance) count when the book had none
   // before: the path left a balanced book out of balance.
   const MoneyInvariant invariant = MoneyInvariant::Check(book);
-  if (m_refuseNewDifference) CheckNewDifference(book, invariant);
+  if (m_refuseNewDifference) {
+    CheckNewDifference(book, invariant);
+    CheckNewOpeningDifference(book, invariant);
+  }
   if (m_markNewOneSided) MarkNewOneSidedRows(book, invariant);
   for (const MoneyInvariant::Finding& finding : invariant.Findings()) {
     if (finding.marked) continue;
@@ -305,6 +340,24 @@ bool MoneyCheck::DeletionLeavesTheBookOutOfBalance(ContBase& book, int32_t first
                 {difference});
   }
   GetMsgMgr()->AddMsgText(transactions, CStringW(), text, oneSided, 0);
+  return true;
+}
+
+bool MoneyCheck::DeletionLeavesTheOpeningsOutOfBalance(ContBase& book, int32_t first, int32_t last) {
+  BDTabDati* accounts = book.GetAccounts();
+  if (accounts == nullptr || book.GetTransactions() == nullptr || !book.ChecksMoneyInvariant()) return false;
+  if (!Balances(MoneyInvariant::Check(book))) return false;
+  const MoneyInvariant without = MoneyInvariant::CheckWithoutRows(book, accounts, first, last);
+  if (without.OpeningDifference().IsZero()) return false;
+  const RigaList& rows = accounts->GetRows();
+  int32_t opening = -1;
+  for (int32_t i = std::max(first, 0); i <= last && i < rows.GetCount() && opening < 0; ++i) {
+    if (HasOpening(*rows.GetAt(i))) opening = i;
+  }
+  const CStringW difference = Shown(without.OpeningDifference());
+  const CStringW text = opening >= 0 ? Fill(StringIds::kMsgMoneyCheckDeletedOpening, {Number(opening + 1), difference})
+                                     : Fill(StringIds::kMsgMoneyCheckDeletedOpenings, {difference});
+  GetMsgMgr()->AddMsgText(accounts, CStringW(), text, opening, 0);
   return true;
 }
 
@@ -384,6 +437,36 @@ void MoneyCheck::CheckNewDifference(ContBase& book, const MoneyInvariant& after)
   MoneyInvariant::Unsay(difference->text);
   Report(book, first >= 0 ? Fill(StringIds::kMsgMoneyCheckRowsOneSided, {Number(first + 1), difference->text})
                           : Fill(StringIds::kMsgMoneyCheckRowsOutOfBalance, {difference->text}));
+}
+
+void MoneyCheck::CheckNewOpeningDifference(ContBase& book, const MoneyInvariant& after) {
+  BDTabDati* accounts = book.GetAccounts();
+  if (!m_balancedBefore || accounts == nullptr || after.OpeningDifference().IsZero()) return;
+  const MoneyInvariant::Finding* openings = nullptr;
+  for (const MoneyInvariant::Finding& finding : after.Findings()) {
+    if (finding.kind == MoneyInvariant::Kind::kOpening) openings = &finding;
+  }
+  if (openings == nullptr) return;
+  // The first row the path wrote with an opening.
+  std::unordered_multiset<std::u16string> before = m_accountRows;
+  int32_t first = -1;
+  const RigaList& rows = accounts->GetRows();
+  for (int32_t i = 0; i < rows.GetCount() && first < 0; ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const auto old = before.find(AccountRowKey(row));
+    if (old != before.end()) {
+      before.erase(old);
+      continue;
+    }
+    if (HasOpening(row)) first = i;
+  }
+  // Said once: the refusal carries the difference the end of the import's
+  // step said.
+  MoneyInvariant::Unsay(openings->text);
+  Report(book,
+         first >= 0 ? Fill(StringIds::kMsgMoneyCheckRowsOpening, {Number(first + 1), openings->text})
+                    : Fill(StringIds::kMsgMoneyCheckRowsOutOfBalance, {openings->text}),
+         accounts);
 }
 
 bool MoneyCheck::CheckSavedTotals(ContBase& book) {

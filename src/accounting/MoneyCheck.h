@@ -54,6 +54,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
 
+class BDTabDati;
 class ContBase;
 class MoneyInvariant;
 class Riga;
@@ -107,7 +108,10 @@ class MoneyCheck {
   // leave it out of balance by another difference than before (debit and
   // credit, or accounts and categories), with the first new row that posts
   // one side. The caller gives the other side in the same text (the other
-  // account, the category, or the transaction's other rows).
+  // account, the category, or the transaction's other rows). Likewise a
+  // double-entry book that balanced before (no difference, openings that
+  // sum to zero) whose openings the new Accounts rows leave out of
+  // balance, with the first new row that has an opening.
   void RefuseRowsLeavingTheBookOutOfBalance() { m_refuseNewDifference = true; }
 
   // For a path that brings rows in for the user to finish in the window
@@ -128,6 +132,15 @@ class MoneyCheck {
   // row deleted that names one side only and the difference. Asked before
   // anything is deleted; it changes nothing.
   static bool DeletionLeavesTheBookOutOfBalance(ContBase& book, int32_t first, int32_t last);
+  // The same for Accounts rows [first, last] of a double-entry book: true,
+  // with a finding named in the messages, when the book balances now (no
+  // debit/credit difference, openings that sum to zero) and its openings
+  // would not without those rows. The text names the first row deleted
+  // with an opening and the difference the openings would have. A book
+  // already out of balance is left to the end of the command to name
+  // (charts are typed and imported in parts). Asked before anything is
+  // deleted; it changes nothing.
+  static bool DeletionLeavesTheOpeningsOutOfBalance(ContBase& book, int32_t first, int32_t last);
 
   // Runs the check on the book after the path (the same book, or the new
   // one of a copy); true when nothing differs. Findings() counts what was
@@ -147,7 +160,7 @@ class MoneyCheck {
   };
   MoneyCheck() = default;
   void TakeDown(ContBase& book);
-  void Report(ContBase& book, const CStringW& text);
+  void Report(ContBase& book, const CStringW& text, BDTabDati* table = nullptr);
   bool CheckSavedTotals(ContBase& book);
   void CheckBalances(ContBase& book);
   void CheckWrittenRows(ContBase& book);
@@ -174,6 +187,11 @@ class MoneyCheck {
   bool m_refuseNewDifference = false;
   bool m_markNewOneSided = false;
   void CheckNewDifference(ContBase& book, const MoneyInvariant& after);
+  void CheckNewOpeningDifference(ContBase& book, const MoneyInvariant& after);
+  // The book balanced before: no difference, openings that sum to zero.
+  bool m_balancedBefore = false;
+  // The Accounts rows before, by code and opening as written.
+  std::unordered_multiset<std::u16string> m_accountRows;
   void MarkNewOneSidedRows(ContBase& book, const MoneyInvariant& after);
   CStringW m_lockDate;
   int32_t m_findings = 0;

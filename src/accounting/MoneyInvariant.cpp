@@ -261,6 +261,7 @@ class Reader {
       Add(-1, MoneyInvariant::Kind::kBook, Fill(StringIds::kMsgMoneyKeptDifference, {Shown(kept), Shown(m_difference)}), true);
     }
     if (!openings.IsZero()) Add(-1, MoneyInvariant::Kind::kOpening, Fill(StringIds::kMsgMoneyOpeningDifference, {Shown(openings)}));
+    m_openings = openings;
   }
 
   // The book's kept debit/credit difference only (the end of an undo step
@@ -275,6 +276,7 @@ class Reader {
 
   bool m_summing = false;
   Decimal m_difference;
+  Decimal m_openings;
   bool m_rowMarked = false;
 
  private:
@@ -548,6 +550,7 @@ MoneyInvariant MoneyInvariant::CheckWithoutRows(ContBase& book, const BDTabDati*
   reader.CheckRates();
   reader.CheckBook();
   result.m_difference = reader.m_difference;
+  result.m_openings = reader.m_openings;
   return result;
 }
 

@@ -137,6 +137,9 @@ class MoneyInvariant {
   // The debit/credit difference the rows give (Check only) and the one the
   // book keeps.
   const Decimal& Difference() const { return m_difference; }
+  // What the openings of a double-entry book's accounts sum to (without
+  // the rows left out): zero when they balance.
+  const Decimal& OpeningDifference() const { return m_openings; }
   // One line for a command's answer: the first finding and how many there
   // are; empty when the book holds.
   CStringW Summary() const;
@@ -169,5 +172,6 @@ class MoneyInvariant {
  private:
   std::vector<Finding> m_findings;
   Decimal m_difference;
+  Decimal m_openings;
   static inline int s_expected = 0;
 };

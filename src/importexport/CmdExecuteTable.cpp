@@ -550,23 +550,39 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
                         CmdTableText(protection == Riga::kLocked ? u" is locked)" : u" is protected)"));
     return;
   }
+  const auto notDeleted = [&params] {
+    params.SetError(CmdError::kInvalidParameter,
+                    CmdTableText(u"cmd_p1=") + params.cmd_p1 + CmdTableText(u" (the rows were not deleted)"));
+  };
   // No window shows the book for the other side to be typed again: a
   // deletion of transactions that leaves the book out of balance (one row of
   // a transaction written over two rows) is refused before anything is
   // deleted, as the import refuses rows that leave it so (20, nothing
-  // saved; the log names the row and the difference).
+  // saved; the log names the row and the difference). So is a deletion of
+  // accounts whose openings balanced the others' in a book that balanced.
   auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
   if (kind != nullptr && table == kind->GetTransactions() &&
       MoneyCheck::DeletionLeavesTheBookOutOfBalance(*kind, first - 1, first - 2 + count)) {
     params.SetError(CmdError::kMoneyCheckFailed, CmdDecimal(1));
     return;
   }
+  if (kind != nullptr && table == kind->GetAccounts()) {
+    // An account that transactions still use is refused first, by the rule
+    // of Data > Delete rows (the kind names it in the log).
+    if (!kind->CanDeleteRows(table->GetId(), first - 1, first - 2 + count)) {
+      notDeleted();
+      return;
+    }
+    if (MoneyCheck::DeletionLeavesTheOpeningsOutOfBalance(*kind, first - 1, first - 2 + count)) {
+      params.SetError(CmdError::kMoneyCheckFailed, CmdDecimal(1));
+      return;
+    }
+  }
   const std::unique_ptr<MoneyCheck> check = StartCommandMoneyCheck(params);
   // The rows are deleted by the rule of the window's Data > Delete rows: a
   // code transactions still use stays (the kind names it in the log).
   if (!params.document->DeleteRows(table, true, first - 1, count)) {
-    params.SetError(CmdError::kInvalidParameter,
-                    CmdTableText(u"cmd_p1=") + params.cmd_p1 + CmdTableText(u" (the rows were not deleted)"));
+    notDeleted();
     return;
   }
   params.document->RefreshComputedData();

@@ -93,9 +93,11 @@ bool Mt940IsLetter(char16_t unit) { return (unit >= u'A' && unit <= u'Z') || (un
 // comma or more than one, or goes on with anything but the transaction type
 // (a letter), a blank or the end: "12" (cut inside the amount) and
 // "1.234,50" are no amounts. decimals: the decimals written, trailing zeros
-// left out.
-bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount, int* decimals = nullptr) {
+// left out; asWritten: the amount as the file wrote it.
+bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount, int* decimals = nullptr,
+                     CStringW* asWritten = nullptr) {
   if (position >= text.size() || !Mt940IsDigit(text[position])) return false;
+  const size_t start = position;
   std::u16string digits;
   int commas = 0;
   int written = 0;
@@ -117,6 +119,7 @@ bool ReadMt940Number(std::u16string_view text, size_t& position, Decimal& amount
   if (position < text.size() && !Mt940IsLetter(text[position]) && !Mt940IsBlank(text[position])) return false;
   amount = Decimal::FromText(Mt940Text(digits));
   if (decimals != nullptr) *decimals = significant;
+  if (asWritten != nullptr) *asWritten = Mt940Text(text.substr(start, position - start));
   return !amount.IsNaN();
 }
 
@@ -135,6 +138,7 @@ struct Mt940Movement {
   bool hasDate = false;
   bool hasAmount = false;
   Decimal signedAmount;  // income positive, expenses negative
+  CStringW written;      // the amount as the file wrote it ("1500,5")
 };
 
 Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
@@ -181,7 +185,8 @@ Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
   while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
   Decimal amount;
   int decimals = 0;
-  movement.hasAmount = (mark == u'C' || mark == u'D') && ReadMt940Number(rest, position, amount, &decimals);
+  movement.hasAmount =
+      (mark == u'C' || mark == u'D') && ReadMt940Number(rest, position, amount, &decimals, &movement.written);
   if (!movement.hasAmount) amount = Decimal();
   const bool expense = (mark == u'D' && !reversal) || (mark == u'C' && reversal);
   record.SetField(expense ? 4 : 3, Mt940WrittenAmount(amount, decimals));
@@ -440,7 +445,10 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
         // is the fault.
         checking = false;
       }
-      if (statements != nullptr) statements->lines.push_back(lineNumber);
+      if (statements != nullptr) {
+        statements->lines.push_back(lineNumber);
+        statements->amounts.push_back(read.written);
+      }
       movement = std::move(read.record);
       open = true;
       anyMovement = true;
@@ -616,9 +624,11 @@ bool ImportaMovimenti::ImportMt940() {
     const ContCampo& record = *list.GetAt(i);
     const std::u16string_view amount = record.GetFieldView(3).empty() ? record.GetFieldView(4) : record.GetFieldView(3);
     if (Mt940TextDecimals(amount) <= decimals) continue;
-    const int line = static_cast<size_t>(i - 1) < statements.lines.size() ? statements.lines[i - 1] : 0;
-    CStringW written;
-    written.AssignChars(amount.data(), static_cast<uint32_t>(amount.size()));
+    const size_t at = static_cast<size_t>(i - 1);
+    const int line = at < statements.lines.size() ? statements.lines[at] : 0;
+    // Named as the file wrote it ("1500,5"), as the user finds it there.
+    CStringW written = at < statements.amounts.size() ? statements.amounts[at] : CStringW();
+    if (written.IsEmpty()) written.AssignChars(amount.data(), static_cast<uint32_t>(amount.size()));
     AddMt940Message(m_fileName, StringIds::kMsgMt940Decimals, {Mt940IntText(line), written, Mt940IntText(decimals)});
     refused = true;
   }

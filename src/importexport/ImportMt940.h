@@ -78,6 +78,7 @@ struct Mt940Statements {
   std::vector<CStringW> accounts;    // the different ":25:" accounts, in text order
   std::vector<CStringW> currencies;  // the different currencies of the balances, in text order
   std::vector<int> lines;            // the ":61:" line of each record after the header (1-based)
+  std::vector<CStringW> amounts;     // the amount of each record as the file wrote it ("1500,5")
 };
 
 // The receipt rows of a statement text: the default receipt header first,

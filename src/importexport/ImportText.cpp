@@ -676,6 +676,15 @@ void ImportRefusals::Add(int32_t line, int column, const CStringW& written, unsi
   m_items.push_back(std::move(item));
 }
 
+void ImportRefusals::NameAsWritten(size_t from, const ContCampo& written) {
+  for (size_t i = from; i < m_items.size(); ++i) {
+    Item& item = m_items[i];
+    if (item.column <= 0) continue;
+    const std::u16string_view value = ImportTrimmedView(written.GetFieldView(item.column));
+    if (!value.empty()) item.written = ImportTrimmed(value);
+  }
+}
+
 void ImportRefusals::Append(const ImportRefusals& other) {
   m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
 }
@@ -1007,13 +1016,20 @@ int32_t KeepWholeImportedRows(BDTabDati* table, int mode, const ImportTextOrigin
   QulAction* kind = table->GetAction();
   // Each date column is read in the order of day and month its dates prove.
   const ImportDateOrders dateOrders = ProveImportDateOrders(columns, rows, 0);
+  // The row's values as the line wrote them, for the check's refusals.
+  ContCampo written;
   return rows.RemoveRowsIf([&](Riga& row, int32_t position) {
     const size_t at = static_cast<size_t>(position);
     const ImportRowOrigin origin = at < origins.rows.size() ? origins.rows[at] : ImportRowOrigin();
     if (RefuseUnreadableLine(origin, referenceFields, refusals, maxFields)) return true;
+    if (check) written = row.values;
     if (!NormalizeImportedRowWhole(table, columns, kind, mode, false, origin.line, row, refusals, &dateOrders)) {
       return true;
     }
-    return check && !check(row, origin.line, refusals);
+    if (!check) return false;
+    const size_t said = refusals.Items().size();
+    if (check(row, origin.line, refusals)) return false;
+    refusals.NameAsWritten(said, written);
+    return true;
   });
 }

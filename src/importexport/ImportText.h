@@ -97,6 +97,9 @@ class ImportRefusals {
   void Add(int32_t line, int column, const CStringW& written, unsigned id, const CStringW& text = CStringW());
   void Append(const ImportRefusals& other);
   bool IsEmpty() const { return m_items.empty(); }
+  // The refusals from the index from on that name a column the row held
+  // before it was read name its value as written there (trimmed).
+  void NameAsWritten(size_t from, const ContCampo& written);
   // The lines that have a refusal.
   int32_t CountLines() const;
   void Clear() { m_items.clear(); }
@@ -242,8 +245,9 @@ bool NormalizeImportedRowWhole(BDTabDati* table, const ColonnaList& columns, Qul
 // per row) and the value as written, taken down in refusals; a row whose
 // line holds another number of fields than referenceFields, or a quote not
 // closed, is refused whole. check, when set, may refuse a row whose values
-// the table took (it adds its refusals and answers false). Answers the
-// number of rows taken out.
+// the table took (it adds its refusals and answers false; a refusal of a
+// column the line wrote names that column's value as written there, not as
+// read: "12.5", not "12.50"). Answers the number of rows taken out.
 int32_t KeepWholeImportedRows(BDTabDati* table, int mode, const ImportTextOrigins& origins,
                               int32_t referenceFields, int32_t maxFields, RigaList& rows, ImportRefusals& refusals,
                               const std::function<bool(const Riga&, int32_t line, ImportRefusals&)>& check);

@@ -948,6 +948,12 @@ inline constexpr unsigned kMsgMoneyCheckDeletedOneSided = 21907;  // "Not delete
 inline constexpr unsigned kMsgMoneyCheckDeletedOutOfBalance = 21908;  // "Not deleted: without the rows deleted the book would not balance: ... @1"
 inline constexpr unsigned kMsgMoneyCheckDeletedOneSidedCash = 21909;  // "Not deleted: row @1 names one side only, ... between accounts and categories of @2"
 inline constexpr unsigned kMsgMoneyCheckDeletedOutOfBalanceCash = 21910;  // "Not deleted: ... between accounts and categories of @1"
+// The command deletelines refuses a deletion of Accounts rows that leaves
+// the openings of a balanced book out of balance; the command import
+// refuses Accounts rows that do so.
+inline constexpr unsigned kMsgMoneyCheckDeletedOpening = 21912;  // "Not deleted: row @1 has an opening balance, and without the rows deleted the book would not balance: ... @2"
+inline constexpr unsigned kMsgMoneyCheckDeletedOpenings = 21913;  // "Not deleted: without the rows deleted the book would not balance: the opening balances would differ by @1"
+inline constexpr unsigned kMsgMoneyCheckRowsOpening = 21914;  // "Not imported: row @1 has an opening balance, and the rows leave the book out of balance. @2"
 // A row the window's import brought in that names one side only, marked.
 inline constexpr unsigned kMsgMoneyRowOneSidedImported = 21911;  // "Row @1 names one side only and leaves the book out of balance: type its other side"
 

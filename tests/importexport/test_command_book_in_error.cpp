@@ -87,14 +87,61 @@ TEST_F(BookInError, CalcAllAndGetCellAnswerTheDifference) {
   }
 }
 
-// Openings imported into Accounts that leave the book's openings out of
-// balance: the import says so, and the recheck answers 21 with the
-// difference.
-TEST_F(BookInError, AnImportThatLeavesTheOpeningsOutOfBalanceIsAnsweredByTheRecheck) {
+// Openings imported into Accounts that leave the openings of a balanced book
+// out of balance: no window shows the chart for the other opening to be
+// typed, so the import is refused as rows that leave the book out of
+// balance are (20, the book not saved, the log naming the first new row
+// with an opening and the difference). Openings that balance each other
+// come in. A chart already out of balance before (charts are often typed
+// or imported in parts) takes the rows as before: the import answers 0, the
+// save names the difference, and the recheck answers 21 with it.
+TEST_F(BookInError, AnImportThatLeavesTheOpeningsOutOfBalanceIsRefused) {
+  const std::string refused =
+      "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the messages\n";
+  const std::string log = books.dir.File("import.log");
   MakeBook(TipoCartella(100, 100, 100), false);
-  WriteCmdFile(books.dir.File("openings.txt"), "Account\tDescription\tBClass\tOpening\r\n1030\tSavings\t1\t500.00\r\n");
-  const CmdExecute_param imported = Run("cmd=import cmd_table=Accounts cmd_p1=openings.txt");
-  EXPECT_EQ(imported.errorCode, 0) << U8(imported.errorText);
+  std::string saved = ReadCmdFile(path);
+  WriteCmdFile(books.dir.File("openings.txt"),
+               "Account\tDescription\tBClass\tOpening\r\n1030\tSavings\t1\t\r\n1040\tDeposit\t1\t500.00\r\n");
+  const CmdExecute_param imported = Run("cmd=import cmd_table=Accounts cmd_p1=openings.txt log_file=" + log);
+  EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed) << U8(imported.errorText);
+  EXPECT_EQ(ReadCmdFile(log), refused +
+                                  "[Accounts] Not imported: row 13 has an opening balance, and the rows leave the "
+                                  "book out of balance. The book does not balance: the opening balances differ by "
+                                  "500.00\n");
+  EXPECT_TRUE(ReadCmdFile(path) == saved);
+  EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
+
+  // Two openings that balance each other.
+  WriteCmdFile(books.dir.File("balanced.txt"),
+               "Account\tDescription\tBClass\tOpening\r\n1030\tSavings\t1\t500.00\r\n"
+               "2010\tLoan\t2\t-500.00\r\n");
+  const CmdExecute_param balanced = Run("cmd=import cmd_table=Accounts cmd_p1=balanced.txt log_file=" + log);
+  EXPECT_EQ(balanced.errorCode, 0) << U8(balanced.errorText);
+  EXPECT_EQ(ReadCmdFile(log), "");
+  EXPECT_FALSE(ReadCmdFile(path) == saved);
+  EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
+
+  // A chart typed in parts: with an opening already out of balance (100.00
+  // on 1010, typed in the window) the book takes an import that leaves the
+  // openings out by another amount, as before.
+  QulCartella* file = books.Open(path);
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = dbltest::Kind(*file);
+  int32_t row = -1;
+  ASSERT_TRUE(kind.GetAccounts()->FindRowByKey(dbl::account::kAccount, CmdW("1010"), row));
+  kind.GetAccounts()->GetRows().GetAt(row)->SetField(dbl::account::kOpening, CmdW("100.00"));
+  kind.RecheckAll();
+  ASSERT_TRUE(file->Save(CmdW(path.c_str())));
+  books.app.Manager().CloseDocument(file, false);
+  saved = ReadCmdFile(path);
+  WriteCmdFile(books.dir.File("part.txt"), "Account\tDescription\tBClass\tOpening\r\n1050\tCash\t1\t400.00\r\n");
+  const CmdExecute_param part = Run("cmd=import cmd_table=Accounts cmd_p1=part.txt log_file=" + log);
+  EXPECT_EQ(part.errorCode, 0) << U8(part.errorText);
+  EXPECT_EQ(ReadCmdFile(log),
+            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
+            "the opening balances differ by 500.00\n");
+  EXPECT_FALSE(ReadCmdFile(path) == saved);
   const CmdExecute_param calc = Run("cmd=calc_all");
   EXPECT_EQ(calc.errorCode, CmdError::kBookInError);
   EXPECT_EQ(U8(calc.errorText),
@@ -166,6 +213,92 @@ TEST_F(BookInError, DeletelinesRefusesADeletionThatLeavesTheBookOutOfBalance) {
         << U8(count.result);
     // A deletion done leaves the book balanced: calc_all answers 0.
     if (c.code == 0) EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
+  }
+}
+
+// deletelines of Accounts rows whose openings balanced the chart (250.00 on
+// 1020, -250.00 on 2010) deleted one of them and saved the book with its
+// openings out of balance, exit 0. The deletion is refused before anything
+// is deleted, as a deletion of transactions is (20, the book not saved, the
+// log naming the first row deleted with an opening and the difference the
+// openings would have). Rows whose openings balance each other go; so does
+// a row of a chart whose openings were out of balance before (100.00 on
+// 1030: a chart typed in parts), saved with the save's word on the
+// difference, and the recheck then answers 21.
+TEST_F(BookInError, DeletelinesRefusesADeletionThatLeavesTheOpeningsOutOfBalance) {
+  struct Case {
+    const char* rows;  // cmd_p1 cmd_p2
+    bool outBefore;    // 1030 with an opening of 100.00 as row 15
+    int code;
+    std::string log;
+    int rowsAfter;
+  };
+  const std::string refused =
+      "020: COMMAND ERROR:Money check failed, the book was not saved: 1 difference(s), each named in the messages\n";
+  for (const Case& c : {
+           Case{"cmd_p1=13 cmd_p2=1", false, 20,
+                refused + "[Accounts : Row 13] Not deleted: row 13 has an opening balance, and without the rows "
+                          "deleted the book would not balance: the opening balances would differ by -250.00\n",
+                14},
+           Case{"cmd_p1=14 cmd_p2=1", false, 20,
+                refused + "[Accounts : Row 14] Not deleted: row 14 has an opening balance, and without the rows "
+                          "deleted the book would not balance: the opening balances would differ by 250.00\n",
+                14},
+           // 1025 has no opening: the row named is 1020's.
+           Case{"cmd_p1=12 cmd_p2=2", false, 20,
+                refused + "[Accounts : Row 13] Not deleted: row 13 has an opening balance, and without the rows "
+                          "deleted the book would not balance: the opening balances would differ by -250.00\n",
+                14},
+           Case{"cmd_p1=12 cmd_p2=3", false, 0, "", 11},
+           Case{"cmd_p1=12 cmd_p2=1", false, 0, "", 13},
+           Case{"cmd_p1=13 cmd_p2=1", true, 0,
+                "[Transactions] Saved, but the book does not balance or has a row in error: The book does not "
+                "balance: the opening balances differ by -150.00\n",
+                14},
+       }) {
+    SCOPED_TRACE(std::string(c.rows) + (c.outBefore ? " out of balance before" : ""));
+    path = books.dir.File("chart.ac2");
+    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    dbltest::BuildChart(kind);
+    RigaList& chart = kind.GetAccounts()->GetRows();
+    using namespace dbl::account;
+    chart.AppendRow(dbltest::MakeRow({{kAccount, "1025"}, {kBClass, "1"}, {kGr, "10"}}), true);
+    chart.AppendRow(dbltest::MakeRow({{kAccount, "1020"}, {kBClass, "1"}, {kGr, "10"}, {kOpening, "250.00"}}), true);
+    chart.AppendRow(dbltest::MakeRow({{kAccount, "2010"}, {kBClass, "2"}, {kGr, "20"}, {kOpening, "-250.00"}}), true);
+    if (c.outBefore) {
+      chart.AppendRow(dbltest::MakeRow({{kAccount, "1030"}, {kBClass, "1"}, {kGr, "10"}, {kOpening, "100.00"}}), true);
+    }
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    RigaList rows;
+    rows.AppendRow(dbltest::Transaction("20260105", "1000", "3000", "120.00"), true);
+    ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
+    file->RefreshComputedData();
+    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+    books.app.Manager().CloseDocument(file, false);
+    const std::string saved = ReadCmdFile(path);
+
+    const std::string log = books.dir.File("delete.log");
+    const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=Accounts " + std::string(c.rows) + " log_file=" + log);
+    EXPECT_EQ(deleted.errorCode, c.code) << U8(deleted.errorText);
+    EXPECT_EQ(ReadCmdFile(log), c.log);
+    EXPECT_EQ(ReadCmdFile(path) == saved, c.code != 0);
+    const CmdExecute_param count = Run("cmd=get_tableinfo cmd_table=Accounts");
+    EXPECT_NE(U8(count.result).find("LineCount\t" + std::to_string(c.rowsAfter) + "\r\n"),
+              std::string::npos)
+        << U8(count.result);
+    // A deletion done leaves the openings as balanced as they were.
+    const CmdExecute_param calc = Run("cmd=calc_all");
+    if (!c.outBefore) {
+      EXPECT_EQ(calc.errorCode, 0) << U8(calc.errorText);
+    } else {
+      EXPECT_EQ(U8(calc.errorText),
+                "021: COMMAND ERROR:The book does not balance or has a row in error: The book does not balance: the "
+                "opening balances differ by -150.00");
+    }
   }
 }
 

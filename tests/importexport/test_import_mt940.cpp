@@ -630,13 +630,13 @@ TEST_F(Mt940ImportTest, FilesThatCannotBeBookedAsTheBankWroteThemAreRefused) {
        {"Statement 00042/002: the opening balance 1650.00 is not the closing balance 1600.00 of the part before; "
         "nothing of the file was imported"}},
       // The balance check passes on 1.244; the book's amounts have two
-      // decimals.
+      // decimals. Each amount is named as the file wrote it.
       {"three decimals",
        ":20:KW\r\n:25:KW/1\r\n:60F:C240311EUR0,000\r\n:61:240312C0,005NTRF\r\n:61:240312C0,005NTRF\r\n"
        ":61:240312C1,234NTRF\r\n:62F:C240312EUR1,244\r\n",
-       {"Line 4: the amount 0.005 has more decimals than the book's amounts (2); nothing of the file was imported",
-        "Line 5: the amount 0.005 has more decimals than the book's amounts (2); nothing of the file was imported",
-        "Line 6: the amount 1.234 has more decimals than the book's amounts (2); nothing of the file was imported"}},
+       {"Line 4: the amount 0,005 has more decimals than the book's amounts (2); nothing of the file was imported",
+        "Line 5: the amount 0,005 has more decimals than the book's amounts (2); nothing of the file was imported",
+        "Line 6: the amount 1,234 has more decimals than the book's amounts (2); nothing of the file was imported"}},
   };
   dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
   for (const auto& c : cases) {
@@ -720,7 +720,8 @@ TEST_F(Mt940ImportTest, LongDescriptionsAreReportedAndUtf8IsRead) {
 // The import names a gap between two statements, a change of currency and
 // a statement in a currency the book does not name; a book whose amounts
 // have no decimals takes whole amounts written with a bare comma and names
-// the count of its decimals when it refuses one.
+// the count of its decimals when it refuses one, and the amount as the file
+// wrote it.
 TEST_F(Mt940ImportTest, GapsCurrenciesAndWholeAmountBooks) {
   dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
   const auto refusal = [&](const std::string& text) {
@@ -772,7 +773,7 @@ TEST_F(Mt940ImportTest, WholeAmountBookTakesAmountsWithoutDecimals) {
   EXPECT_FALSE(importer.ImportMt940AndInsert());
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(0),
-            "Line 4: the amount 1500.50 has more decimals than the book's amounts (0); nothing of the file was imported");
+            "Line 4: the amount 1500,5 has more decimals than the book's amounts (0); nothing of the file was imported");
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 2);
 }
 

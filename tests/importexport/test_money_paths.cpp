@@ -174,7 +174,7 @@ TEST_F(MoneyPaths, CommandImportRefusesRowsTheBookWillNotBook) {
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
-            "[Transactions : Line 2, Column Date] \"20260131\" Dated on or before the transaction lock 20260131\n"
+            "[Transactions : Line 2, Column Date] \"2026-01-31\" Dated on or before the transaction lock 20260131\n"
             "[Transactions : Line 4, Column Amount] \"30.00\" The row posts nothing: it has no debit or credit "
             "account\n");
   // The two rows before, "after" and the text-only row.
@@ -202,6 +202,31 @@ TEST_F(MoneyPaths, CommandImportRefusesAnUndatedRowTheBookWillNotBook) {
   EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
   EXPECT_EQ(Cell("Transactions", "3", "Description"), "after");
   EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), "370.50");
+}
+
+// A row the book will not book is named by its value as the file wrote it,
+// not as the import read it: "12.5" (read as 12.50), "7.5", the date
+// "2026-01-20" (read as 20260120).
+TEST_F(MoneyPaths, CommandImportNamesARefusedValueAsTheFileWroteIt) {
+  MakeBook(TipoCartella(100, 100, 100), "20260131");
+  std::string log;
+  CmdExecute_param params = ImportSaving(
+      "Transactions",
+      "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+      "\tundated\t1000\t3000\t12.5\r\n"
+      "2026-02-02\tno account\t\t\t7.5\r\n"
+      "2026-01-20\tlocked\t1000\t3000\t10\r\n"
+      "2026-02-03\tafter\t1000\t3000\t20\r\n",
+      log);
+  EXPECT_EQ(params.errorCode, 16);
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
+            "[Transactions : Line 2, Column Amount] \"12.5\" Transaction ignored: no entry date\n"
+            "[Transactions : Line 3, Column Amount] \"7.5\" The row posts nothing: it has no debit or credit "
+            "account\n"
+            "[Transactions : Line 4, Column Date] \"2026-01-20\" Dated on or before the transaction lock 20260131\n");
+  EXPECT_EQ(LineCount(), "LineCount\t3\r\n");
+  EXPECT_EQ(Cell("Transactions", "3", "Amount"), "20.00");
 }
 
 // Locked rows are not deleted: the command says so with a non-zero exit and
@@ -236,7 +261,8 @@ TEST_F(MoneyPaths, DeleteLinesOfAnAccountWithTransactionsIsRefused) {
 namespace {
 
 // A chart imported with an opening on an account whose group row comes later
-// in the text: the saved totals count the opening once, as a recheck does.
+// in the text (and the opening of the capital that balances it): the saved
+// totals count the opening once, as a recheck does.
 TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
   MakeBook(TipoCartella(100, 100, 100));
   std::string log;
@@ -245,21 +271,19 @@ TEST_F(MoneyPaths, ChartImportCountsAnOpeningOnceWhenItsGroupComesLater) {
       "Group\tAccount\tDescription\tBClass\tGr\tOpening\r\n"
       "\t1030\tSavings\t1\tG9\t50.00\r\n"
       "G9\t\tSavings group\t\t10\t\r\n"
-      "10\t\tAssets\t\t\t\r\n",
+      "10\t\tAssets\t\t\t\r\n"
+      "\t2800\tCapital\t2\t\t-50.00\r\n",
       log);
   EXPECT_EQ(params.errorCode, 0) << log;
   EXPECT_TRUE(params.bookSaved);
   EXPECT_EQ(Cell("Accounts", "Group=G9", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Group=10", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Balance"), "50.00");
-  // The Totals and the book's difference on openings (the one opening has
-  // no counterpart) as a recheck gives them.
+  // The Totals as a recheck gives them; the openings balance.
   EXPECT_EQ(Cell("Totals", "Group=1", "Opening"), "50.00");
-  // Said once, with the amount: the save's warning (the import's own word
-  // and the end of the command's finding said it again before).
-  EXPECT_EQ(log,
-            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
-            "the opening balances differ by 50.00\n");
+  EXPECT_EQ(Cell("Totals", "Group=2", "Opening"), "-50.00");
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
 }
 
 }  // namespace
@@ -287,15 +311,14 @@ TEST_F(MoneyPaths, CommandImportOfAccountsRefusesABaseOpeningTheBookComputesOthe
                                          "1030\tSavings\t1\tCHF\t800.00\t999.00\r\n"
                                          "1040\tBank USD\t1\tUSD\t400.00\t400.00\r\n"
                                          "1050\tPetty cash\t1\tCHF\t50.00\t50.00\r\n"
-                                         "1060\tBank USD 2\t1\tUSD\t100.00\t80.00\r\n",
+                                         "1060\tBank USD 2\t1\tUSD\t100.00\t80.00\r\n"
+                                         "2800\tCapital\t2\tCHF\t-130.00\t-130.00\r\n",
                                          log);
   EXPECT_EQ(params.errorCode, 16) << log;
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
             "[Accounts : Line 2, Column Opening] \"999.00\" Not the value the book computes, which is 800.00\n"
-            "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n"
-            "[Transactions] Saved, but the book does not balance or has a row in error: The book does not balance: "
-            "the opening balances differ by 130.00\n");
+            "[Accounts : Line 3, Column Opening] \"400.00\" Not the value the book computes, which is 320.00\n");
   EXPECT_EQ(Cell("Accounts", "Account=1050", "Opening"), "50.00");
   EXPECT_EQ(Cell("Accounts", "Account=1060", "Opening"), "80.00");
   EXPECT_EQ(Cell("Accounts", "Account=1030", "Opening"), "");
@@ -369,7 +392,7 @@ TEST_F(MoneyPaths, CommandImportRefusesAVatRateOrAmountThatIsNotTheCodes) {
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
-            "[Transactions : Line 2, Column %VAT] \"7.70\" Not the VAT code's value, which is 8.00\n"
+            "[Transactions : Line 2, Column %VAT] \"7.7\" Not the VAT code's value, which is 8.00\n"
             "[Transactions : Line 3, Column Amt.VAT] \"25.00\" Not the VAT code's value, which is 16.00\n"
             // The row taken: its VAT goes to 1020, an asset.
             "[Transactions : Row 3] Warning: recoverable VAT/Sales tax is not entered correctly\n");
@@ -468,7 +491,7 @@ TEST_F(MoneyPaths, CommandImportKeepsTheMultiplierOfAForeignCurrencyRowWithVat) 
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
-            "[Transactions : Line 4, Column Multiplier] \"1.000000000000\" Not the value the book computes, which is -1\n"
+            "[Transactions : Line 4, Column Multiplier] \"1\" Not the value the book computes, which is -1\n"
             "[Transactions : Line 5, Column Amount] \"140.00\" Not the value the book computes, which is 137.50\n");
   EXPECT_EQ(LineCount(), "LineCount\t6\r\n");
   for (const char* row : {"3", "5", "6"}) {
@@ -513,9 +536,9 @@ TEST_F(MoneyPaths, CommandImportRefusesCurrencyValuesTheBookComputesOtherwise) {
   EXPECT_EQ(params.errorCode, 16);
   EXPECT_EQ(log,
             "016: COMMAND ERROR:Rows refused by the import: 3 (the book was saved)\n"
-            "[Transactions : Line 2, Column Exchange rate] \"2.000000000000\" Not the value the book computes, which is 1\n"
+            "[Transactions : Line 2, Column Exchange rate] \"2\" Not the value the book computes, which is 1\n"
             "[Transactions : Line 3, Column Amount] \"55.00\" Not the value the book computes, which is 50.00\n"
-            "[Transactions : Line 6, Column Multiplier] \"-1.000000000000\" Not the value the book computes, which is 1\n");
+            "[Transactions : Line 6, Column Multiplier] \"-1\" Not the value the book computes, which is 1\n");
   EXPECT_EQ(LineCount(), "LineCount\t4\r\n");
   EXPECT_EQ(Cell("Transactions", "3", "Amount"), "137.50");
   EXPECT_EQ(Cell("Transactions", "4", "ExchangeRate"), "1.250000000000");
