@@ -347,6 +347,11 @@ TEST_F(ReadableStatementTest, AStatementOfTwentySegmentsContinuesItsColumnsReada
   pdftest::RunTool({"pdftotext", "-layout", sheets.path, "-"}, text);
   // Segment S20's sales: 2011.50 and 2033.50, its two bookings on 3000.
   EXPECT_NE(text.find("4'045.00"), std::string::npos) << text;
+  // Each segment's columns are headed by its code and description.
+  for (int n = 1; n <= 20; ++n) {
+    const std::string code = (n < 10 ? "S0" : "S") + std::to_string(n);
+    EXPECT_NE(text.find(code + " Shop " + code), std::string::npos) << code << "\n" << text;
+  }
   EXPECT_EQ(AmountsOf(text), AmountsOf(expected)) << text;
 }
 

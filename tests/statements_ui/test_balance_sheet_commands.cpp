@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@
 #include "platform/sys/WindowMessages.h"
 #include "reportparams/ParametriReport.h"
 #include "reportparams/SezioneReport.h"
+#include "reportparams/ui/PP_SelezionaSuddivisionePeriodo.h"
+#include "platform/owl/TComboBox.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPrintPropertySheet.h"
 #include "shell/ui/TLPropertyPage.h"
@@ -133,6 +136,17 @@ class BalanceSheetCommandsTest : public ::testing::Test {
         book(date, "1000", "3000", "700.00");
         book(date, "4000", "2000", "200.00");
       }
+      if (withSegments) {
+        // Two segments of level 1 with a sale each.
+        for (const auto& [code, description] : {std::pair{":N", "North"}, std::pair{":S", "South"}}) {
+          Riga row;
+          row.SetField(kAccount, W(code));
+          row.SetField(kDescription, W(description));
+          accounts.AppendRow(row, true);
+        }
+        book("20260310", "1000-N", "3000-N", "1500.00");
+        book("20260320", "1000-S", "3000-S", "2500.00");
+      }
       if (withVat) {
         // One VAT code, due, and a sale with it in the second quarter.
         Riga code;
@@ -197,6 +211,8 @@ class BalanceSheetCommandsTest : public ::testing::Test {
 
   // The book has VAT: a code and a sale with it (set before SetUp).
   bool withVat = false;
+  // The book has two segments, each with a sale (set before SetUp).
+  bool withSegments = false;
   ScopedTempHome home;
   std::string path;
   std::string title;
@@ -250,6 +266,61 @@ TEST_F(BalanceSheetCommandsTest, ByClassShowsSixPagesAndSavesThePdf) {
   EXPECT_NE(text.find(CashShown()), std::string::npos) << text;
   EXPECT_NE(text.find("TOTAL ASSETS"), std::string::npos) << text;
   EXPECT_NE(text.find(YearEndShown()), std::string::npos) << text;
+}
+
+// A book with two segments (cost centres) of level 1.
+class SegmentedBalanceSheetTest : public BalanceSheetCommandsTest {
+ protected:
+  void SetUp() override {
+    withSegments = true;
+    BalanceSheetCommandsTest::SetUp();
+  }
+};
+
+// The statement by groups subdivided by segments, chosen on the sheet's
+// subdivision page: each segment's columns are headed by its code and
+// description, as the PDF shows them.
+TEST_F(SegmentedBalanceSheetTest, BySegmentsHeadsTheColumnsWithEachSegment) {
+  bool chosen = false;
+  const auto timer = Soon([&] {
+    TLPrintPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+      auto* page = dynamic_cast<PP_SelezionaSuddivisionePeriodo*>(sheet->GetPage(i));
+      if (page == nullptr) continue;
+      ASSERT_TRUE(sheet->SelectPage(i));
+      using Page = PP_SelezionaSuddivisionePeriodo;
+      for (unsigned radio : {Page::kNone, Page::kByPeriod, Page::kBySegment}) {
+        CheckDlgItem(page, radio, radio == Page::kBySegment);
+      }
+      page->EvCommand(Page::kBySegment, page->GetDlgItem(Page::kBySegment), BN_CLICKED);
+      auto* level = static_cast<OWL::TComboBox*>(page->GetDlgItem(Page::kSegmentLevel));
+      level->SetSelIndex(0);  // ":"
+      page->EvCommand(Page::kSegmentLevel, level, CBN_SELCHANGE);
+      chosen = true;
+    }
+    sheet->EvCommand(TLPrintPropertySheet::kCmPdf, nullptr, 0);
+  });
+  window->EvCommand(CommandIds::kEnhancedBalanceSheetGroups, nullptr, 0);
+  ASSERT_TRUE(chosen);
+  const std::string pdf = home.Root() + "/books.Balance Sheet.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = pdftest::PdfLayoutText(pdf);
+  // The heading line of every section names both segments, in order.
+  std::istringstream lines(text);
+  std::vector<std::string> sections;
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* section : {"ASSETS", "LIABILITIES", "EXPENSES", "REVENUE"}) {
+      if (line.rfind(section, 0) != 0) continue;
+      sections.push_back(section);
+      const size_t north = line.find("N North");
+      const size_t south = line.find("S South");
+      EXPECT_NE(north, std::string::npos) << line;
+      EXPECT_NE(south, std::string::npos) << line;
+      EXPECT_LT(north, south) << line;
+    }
+  }
+  EXPECT_EQ(sections, (std::vector<std::string>{"ASSETS", "LIABILITIES", "EXPENSES", "REVENUE"})) << text;
 }
 
 }  // namespace
