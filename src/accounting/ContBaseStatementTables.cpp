@@ -20,6 +20,7 @@
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/ListaContiSelezione.h"
+#include "shell/StringIds.h"
 
 namespace {
 
@@ -338,12 +339,16 @@ void ContBase::ComputeBySegments(ContiPerPeriodo_Parametri& options) {
   std::sort(codes.begin(), codes.end(),
             [](const CStringW& a, const CStringW& b) { return a.Less(b); });
   const CStringW chosenSegment = options.segment;
+  // The columns of a segment are titled with the segment's code and
+  // description, which needs a period with an identifier: the period chosen
+  // for the statement has none, so the segments' period carries "Void", the
+  // title of a segment without code (":" alone, which keeps its code).
+  DatiSelezionaPeriodo segmentPeriod = options.period;
+  segmentPeriod.periodId = GetResStringLang(StringIds::kSegmentVoid, GetLanguage());
   int made = 0;
   for (const CStringW& code : codes) {
-    // A segment without code (":" alone) keeps its code; its title reads
-    // "Void".
     options.segment = code;
-    CalculatePeriodColumns(options.period, options.subdivisionKind, options.segmentLevel, code,
+    CalculatePeriodColumns(segmentPeriod, options.subdivisionKind, options.segmentLevel, code,
                            false);
     AddBlockToBoth(*this, file, ++made, options);
   }
