@@ -122,7 +122,21 @@ CStringW JoinCodes(const std::vector<CStringW>& codes) {
 bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& r) {
   using namespace dbl::trans;
   r.Reset(rowIndex);
-  r.ReadCommon(row, *this);
+  // The common fields and this kind's own in one walk of the row's record
+  // (the views stay valid: the row is only read), taken into the record's
+  // own texts: their buffers are reused row after row.
+  constexpr int kCommon = TipoMovBase::kCommonKeyCount;
+  static const ContCampo::FieldKeys kKeys = [] {
+    int keys[kCommon + 5] = {};
+    for (int i = 0; i < kCommon; ++i) keys[i] = TipoMovBase::kCommonKeys[i];
+    const int own[5] = {kAmount, kAccountDebit, kDebitPosted, kAccountCredit, kCreditPosted};
+    for (int i = 0; i < 5; ++i) keys[kCommon + i] = own[i];
+    return ContCampo::FieldKeys(keys, kCommon + 5);
+  }();
+  std::u16string_view allViews[kCommon + 5];
+  row.values.GetFieldViews(kKeys, allViews);
+  const std::u16string_view* views = allViews + kCommon;
+  r.ReadCommon(row, *this, allViews);
   if (row.attribute3 == kSummaryRow) return true;
 
   const DatiBaseConta& data = GetBaseData();
@@ -140,13 +154,6 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     }
   }
 
-  // Read in one walk into the record's own texts: their buffers are reused
-  // row after row.
-  static constexpr int kKeyList[5] = {kAmount, kAccountDebit, kDebitPosted, kAccountCredit,
-                                      kCreditPosted};
-  static const ContCampo::FieldKeys kKeys(kKeyList, 5);
-  std::u16string_view views[5];
-  row.values.GetFieldViews(kKeys, views);
   AssignView(r.amount, views[0]);
   r.KeepNumber(r.amount, dbl::trans::kAmount);
   // A negative amount with VAT is a credit note: its VAT posts the other way.
@@ -380,7 +387,15 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
   const DatiBaseConta& data = GetBaseData();
   TipoMovDoppia::Account& side = debitSide ? r.debit : r.credit;
   AssignView(side.entered, entered);
-  MakeSegmentSplitter().GetPart(side.entered, 0, side.code);
+  // Most accounts are entered without segments: the code is the text as
+  // entered and there is no segment to look for.
+  const TipoCampoConParti splitter = MakeSegmentSplitter();
+  const bool segmented = entered.find(splitter.GetSeparator()) != std::u16string_view::npos;
+  if (segmented) {
+    splitter.GetPart(side.entered, 0, side.code);
+  } else {
+    AssignView(side.code, entered);
+  }
   AssignView(side.amount, posted);
   r.KeepNumber(side.amount, debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted);
   // The VAT is on the debit side unless field 1124 puts it on the credit side.
@@ -414,7 +429,12 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
   }
 
   std::vector<CStringW>& missing = debitSide ? r.missingDebitSegments : r.missingCreditSegments;
-  const bool anyMissing = CheckCodeSegments(side.entered, missing);
+  bool anyMissing = false;
+  if (segmented) {
+    anyMissing = CheckCodeSegments(side.entered, missing);
+  } else {
+    missing.clear();
+  }
   (debitSide ? r.debitSegmentMissing : r.creditSegmentMissing) = anyMissing;
 }
 

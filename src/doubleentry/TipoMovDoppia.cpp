@@ -1,11 +1,44 @@
 #include "doubleentry/TipoMovDoppia.h"
 
 void TipoMovDoppia::Reset(int32_t index) {
-  // Assigned from one empty record: the texts keep their buffers for the
-  // next row. Read only, so records of several threads may share it.
-  static const TipoMovDoppia kEmpty;
-  *this = kEmpty;
-  rowIndex = index;
+  // Member by member, as the common part: a reader resets its record for
+  // every row and most of the texts are empty already. The texts keep their
+  // buffers for the next row.
+  static_assert(sizeof(TipoMovDoppia) == 752, "a member added to TipoMovDoppia is reset here");
+  TipoMovBase::Reset(index);
+  EmptyTexts({&amountCurrency, &amount, &amountBackInCurrency, &amountFromCurrency, &imbalance,
+              &exchangeCurrency, &exchangeRate, &multiplier, &tableRate, &tableMultiplier,
+              &rateMin, &rateMax, &rateFixed});
+  rateBelowMinimum = false;
+  rateAboveMaximum = false;
+  rateNotCalculated = false;
+  currencyNotFound = false;
+  basicAmountMissing = false;
+  foreignAmountMissing = false;
+  twoBasicAmounts = false;
+  rateWithBasicAmounts = false;
+  notTheFixedRate = false;
+  multiplierDiffers = false;
+  for (Account* side : {&debit, &credit}) {
+    EmptyTexts({&side->code, &side->entered, &side->currency, &side->amount,
+                &side->amountCurrency});
+    side->row = -1;
+    side->bClass = 0;
+    side->posts = false;
+    side->plain = false;
+    side->units = 0;
+    side->notFound = false;
+    side->currencyDiffers = false;
+    side->vatNotInBasic = false;
+    side->vatWithoutAccount = false;
+    side->noBClass = false;
+    side->error = false;
+  }
+  vatNetAmountInCurrency = false;
+  debitSegmentMissing = false;
+  missingDebitSegments.clear();
+  creditSegmentMissing = false;
+  missingCreditSegments.clear();
 }
 
 namespace {
