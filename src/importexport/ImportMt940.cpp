@@ -1,5 +1,6 @@
 #include "importexport/ImportMt940.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
 #include <string>
@@ -139,6 +140,7 @@ struct Mt940Movement {
   bool hasAmount = false;
   Decimal signedAmount;  // income positive, expenses negative
   CStringW written;      // the amount as the file wrote it ("1500,5")
+  CStringW writtenDate;  // the value and entry dates as the file wrote them ("2401200120")
 };
 
 Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
@@ -165,7 +167,10 @@ Mt940Movement ReadMt940StatementLine(std::u16string_view rest) {
       if (valueMonth - entryMonth > 6) ++year;
     }
     position += 4;
+    movement.writtenDate = Mt940Text(rest.substr(0, std::min(position, rest.size())));
     while (position < rest.size() && Mt940IsBlank(rest[position])) ++position;
+  } else {
+    movement.writtenDate = Mt940Text(rest.substr(0, std::min<size_t>(6, rest.size())));
   }
   if (year > 0 && month > 0 && day > 0) {
     const CStringW date = MakeDateText(year, month, day);
@@ -448,6 +453,7 @@ bool ReadMt940Text(const CStringWBase& text, ListaContCampo& list, std::vector<M
       if (statements != nullptr) {
         statements->lines.push_back(lineNumber);
         statements->amounts.push_back(read.written);
+        statements->dates.push_back(read.writtenDate);
       }
       movement = std::move(read.record);
       open = true;
@@ -676,10 +682,24 @@ bool ImportaMovimenti::ImportMt940() {
     origin.line = line;
     origins.rows.push_back(origin);
   }
+  // Each movement's dates and amount as the file wrote them, in the fields
+  // of its record.
+  ListaContCampo asWritten;
+  asWritten.Append(ContCampo());
+  for (int32_t i = 1; i < list.GetCount(); ++i) {
+    const size_t at = static_cast<size_t>(i - 1);
+    ContCampo own;
+    if (at < statements.dates.size()) own.SetField(1, statements.dates[at]);
+    const int amountField = list.GetAt(i)->GetFieldView(3).empty() ? 4 : 3;
+    if (at < statements.amounts.size()) own.SetField(amountField, statements.amounts[at]);
+    asWritten.Append(std::move(own));
+  }
   BDTabDati* transactions = m_kind.GetTransactions();
   ImportRefusals refusals;
+  m_written.Clear();
   const int32_t refusedRows = MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, true,
-                                                std::vector<char>(), decimals, refusals);
+                                                std::vector<char>(), decimals, refusals, nullptr, &m_written,
+                                                &asWritten);
   refusals.Send(transactions);
   if (refusedRows > 0) {
     ReportRowsRefused(transactions, refusedRows);

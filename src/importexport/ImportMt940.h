@@ -79,6 +79,7 @@ struct Mt940Statements {
   std::vector<CStringW> currencies;  // the different currencies of the balances, in text order
   std::vector<int> lines;            // the ":61:" line of each record after the header (1-based)
   std::vector<CStringW> amounts;     // the amount of each record as the file wrote it ("1500,5")
+  std::vector<CStringW> dates;       // the dates of each record as the file wrote them ("2401200120")
 };
 
 // The receipt rows of a statement text: the default receipt header first,

@@ -136,7 +136,8 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
 
 int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
                           const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
-                          int amountDecimals, ImportRefusals& refusals, ImportHeaderFaults* headerFaults) {
+                          int amountDecimals, ImportRefusals& refusals, ImportHeaderFaults* headerFaults,
+                          ImportWrittenValues* written, const ListaContCampo* asWritten) {
   if (list.IsEmpty()) return 0;
   ContCampo& header = *list.GetAt(0);
   RenameImportHeaderAliases(header, doubleEntry);
@@ -158,7 +159,7 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
   const int32_t referenceFields = headerInText ? origins.headerFields : 0;
   const int32_t maxFields = headerInText ? 0 : 4;
   const std::vector<char> refused =
-      CheckImportedValues(table, origins, shift, referenceFields, rows, before, refusals, maxFields);
+      CheckImportedValues(table, origins, shift, referenceFields, rows, before, refusals, maxFields, written);
   std::vector<char> out(refused);
   const ColonnaList& columns = table->GetColumns();
   const int incomeColumn = doubleEntry                                  ? dbl::trans::kAmount
@@ -177,6 +178,15 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
     const size_t at = static_cast<size_t>(i + shift);
     const int32_t line = at < origins.rows.size() ? origins.rows[at].line : i + 1 + shift;
     const ContCampo& record = *list.GetAt(i);
+    // The record's value of a field as the source wrote it (trimmed).
+    const ContCampo* own = asWritten != nullptr && i + 1 < asWritten->GetCount() ? asWritten->GetAt(i + 1) : nullptr;
+    const auto writtenText = [&](int key) {
+      std::u16string_view value = own != nullptr ? own->GetFieldView(key) : std::u16string_view();
+      if (value.empty()) value = record.GetFieldView(key);
+      return ReceiptText(ReceiptTrim(value));
+    };
+    ContCampo changed;
+    int amountsWritten = 0;
     // A date the detected pattern cannot read (the header was record 0).
     if (static_cast<size_t>(i + 1) < unreadDates.size() && unreadDates[static_cast<size_t>(i + 1)] != 0) {
       refusals.Add(line, dbl::trans::kDate, record.GetField(dateKey > 0 ? dateKey : 1),
@@ -189,6 +199,17 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
       const int field = kReceiptWorkColumns[k].field;
       const CStringW value = record.GetField(workKeys[k]);
       if (field == receipt::kIncomeField || field == receipt::kExpensesField) {
+        if (written != nullptr && value.HasText()) {
+          const int stored = inCurrency ? dbl::trans::kAmountCurrency
+                                        : (field == receipt::kIncomeField ? incomeColumn : expensesColumn);
+          // Two amounts of one row in one column are netted: neither is
+          // the row's amount as written.
+          if (++amountsWritten == 1 || changed.GetFieldView(stored).empty()) {
+            changed.SetField(stored, writtenText(workKeys[k]));
+          } else {
+            changed.RemoveField(stored);
+          }
+        }
         // An amount not written as "1234.50" ("12,50", "1,234.50",
         // "12 EUR"), or with more decimals than the book's amounts, is
         // refused as the text import refuses it: its row stays out.
@@ -222,6 +243,13 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
         }
       }
       row->values.SetField(field, value);
+    }
+    if (written != nullptr && out[static_cast<size_t>(i)] == 0) {
+      if (dateKey > 0) {
+        const CStringW date = writtenText(dateKey);
+        if (date.View() != row->values.GetFieldView(acc::trans::kDate)) changed.SetField(acc::trans::kDate, date);
+      }
+      written->Keep(line, changed);
     }
   }
   return RemoveRefusedRows(rows, before, out);
@@ -307,14 +335,23 @@ bool ImportaMovimenti::ImportReceiptsText() {
     list = std::move(withHeader);
     dateField = 1;
   }
+  // The dates as written, kept before they are read.
+  ListaContCampo asWritten;
+  for (const ContCampo& record : list) {
+    ContCampo date;
+    date.SetField(dateField, record.GetField(dateField));
+    asWritten.Append(std::move(date));
+  }
   std::vector<char> unreadDates;
   ReadReceiptDateColumn(list, dateField, unreadDates);
   m_rows.RemoveAll();
+  m_written.Clear();
   BDTabDati* transactions = m_kind.GetTransactions();
   ImportRefusals refusals;
   ImportHeaderFaults header;
   m_refused = MapReceiptColumns(transactions, m_kind.IsDoubleEntry(), list, m_rows, origins, headerInText,
-                                unreadDates, ReceiptAmountDecimals(m_kind), refusals, &header);
+                                unreadDates, ReceiptAmountDecimals(m_kind), refusals, &header, &m_written,
+                                &asWritten);
   // A column named twice would take one of its values: nothing goes in.
   if (!header.doubled.empty()) {
     ImportHeaderFaults doubled;

@@ -33,6 +33,7 @@ class BDTabDati;
 class ContBase;
 class Dlg_ImportaMov_Parametri;
 class ImportRefusals;
+class ImportWrittenValues;
 class ListaContCampo;
 class RigaList;
 struct ImportHeaderFaults;
@@ -77,10 +78,16 @@ void MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list,
 // refuses is left out whole; each refusal is taken down with its line and
 // the value as written. With headerFaults, the header names that map to no
 // column or to one named before. Answers the rows left out.
+// With written, the values of the rows taken as the source wrote them where
+// reading changed them, by line: a row's date and its one amount (income or
+// expenses) as asWritten's record in the list's place holds them (the date
+// field, Income or Expenses; one record per list record, the header
+// first), else as the list's record holds them.
 int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& list, RigaList& rows,
                           const ImportTextOrigins& origins, bool headerInText, const std::vector<char>& unreadDates,
                           int amountDecimals, ImportRefusals& refusals,
-                          ImportHeaderFaults* headerFaults = nullptr);
+                          ImportHeaderFaults* headerFaults = nullptr, ImportWrittenValues* written = nullptr,
+                          const ListaContCampo* asWritten = nullptr);
 
 // The work fields of cash-book and income/expense rows turned into Doc
 // (numbered from the initial document number as an integer when the row has

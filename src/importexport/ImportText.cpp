@@ -685,6 +685,32 @@ void ImportRefusals::NameAsWritten(size_t from, const ContCampo& written) {
   }
 }
 
+void KeepChangedFields(ContCampo& written, const ContCampo& read) {
+  ContCampo changed;
+  CStringW value;
+  for (int position = written.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = written.NextEntry(position)) {
+    written.ExtractValue(position, value);
+    const int key = written.GetEntryKey(position);
+    if (value.View() != read.GetFieldView(key)) changed.SetField(key, value);
+  }
+  written = changed;
+}
+
+void ImportWrittenValues::Keep(int32_t line, const ContCampo& changed) {
+  if (changed.GetHighestKey() == 0) return;
+  ContCampo& kept = m_lines[line];
+  for (int position = changed.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = changed.NextEntry(position)) {
+    kept.CopyField(changed.GetEntryKey(position), changed);
+  }
+}
+
+const ContCampo* ImportWrittenValues::Find(int32_t line) const {
+  const auto found = m_lines.find(line);
+  return found == m_lines.end() ? nullptr : &found->second;
+}
+
 void ImportRefusals::Append(const ImportRefusals& other) {
   m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
 }

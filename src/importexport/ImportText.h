@@ -31,10 +31,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
 #include "foundation/WrittenDate.h"
 
 class BDTabDati;
@@ -120,6 +122,27 @@ class ImportRefusals {
  private:
   std::vector<Item> m_items;
 };
+
+// The values of an import's rows as their lines wrote them where reading
+// changed them ("2024-01-20" read as 20240120, "12.5" as 12.50), by the
+// line: a refusal made once the rows are read names the value as written
+// (ImportRefusals::NameAsWritten).
+class ImportWrittenValues {
+ public:
+  // Keeps the fields of changed (KeepChangedFields) for the line, over
+  // those kept for it before.
+  void Keep(int32_t line, const ContCampo& changed);
+  // The values kept for the line; nullptr when none.
+  const ContCampo* Find(int32_t line) const;
+  void Clear() { m_lines.clear(); }
+
+ private:
+  std::unordered_map<int32_t, ContCampo> m_lines;
+};
+
+// Leaves in written only the fields whose text differs from read's (read
+// left as it is): what ImportWrittenValues keeps of a row.
+void KeepChangedFields(ContCampo& written, const ContCampo& read);
 
 // The records of a text (the list is emptied first).
 void ReadTextRecords(const CStringWBase& text, char16_t separator, ListaContCampo& records);

@@ -181,7 +181,7 @@ void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry) {
 }
 
 int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows,
-                            ImportHeaderFaults* header) {
+                            ImportHeaderFaults* header, ImportWrittenValues* written) {
   if (table == nullptr) return 0;
   const int32_t before = rows.GetCount();
   ImportTextOrigins origins;
@@ -190,14 +190,15 @@ int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool dou
                &origins);
   if (header != nullptr) *header = origins.header;
   ImportRefusals refusals;
-  const std::vector<char> refused = CheckImportedValues(table, origins, 0, origins.headerFields, rows, before, refusals);
+  const std::vector<char> refused =
+      CheckImportedValues(table, origins, 0, origins.headerFields, rows, before, refusals, 0, written);
   refusals.Send(table);
   return RemoveRefusedRows(rows, before, refused);
 }
 
 std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins& origins, int32_t originOffset,
                                       int32_t referenceFields, RigaList& rows, int32_t from,
-                                      ImportRefusals& refusals, int32_t maxFields) {
+                                      ImportRefusals& refusals, int32_t maxFields, ImportWrittenValues* written) {
   const int32_t count = rows.GetCount() - from;
   std::vector<char> refused(static_cast<size_t>(std::max<int32_t>(count, 0)), 0);
   if (table == nullptr || count <= 0) return refused;
@@ -211,6 +212,9 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
   const ImportDateOrders dateOrders = ProveImportDateOrders(columns, rows, from);
   const size_t slots = RowWorkers::SlotsFor(count);
   std::vector<ImportRefusals> taken(slots);
+  // With written, each row's values as its line wrote them where reading
+  // changed them, gathered with the refusals.
+  std::vector<ContCampo> changed(written != nullptr ? slots : 0);
   RowWorkers workers(accounting != nullptr ? RowWorkers::ThreadsFor(accounting->recheckThreads, count) : 1);
   workers.Stream(
       count,
@@ -226,13 +230,24 @@ std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins&
         }
         if (Riga* row = rows.GetAt(from + i)) {
           row->sourceIndex = origin.line > 0 ? origin.line : -1;
+          ContCampo* asWritten = written != nullptr ? &changed[static_cast<size_t>(i) % slots] : nullptr;
+          if (asWritten != nullptr) *asWritten = row->values;
           if (!NormalizeImportedRowWhole(table, columns, kind, 1, true, origin.line, *row, record, &dateOrders)) {
             refused[static_cast<size_t>(i)] = 1;
+          } else if (asWritten != nullptr) {
+            KeepChangedFields(*asWritten, row->values);
           }
         }
       },
       [&](int32_t first, int32_t last) {
-        for (int32_t i = first; i < last; ++i) refusals.Append(taken[static_cast<size_t>(i) % slots]);
+        for (int32_t i = first; i < last; ++i) {
+          const size_t slot = static_cast<size_t>(i) % slots;
+          refusals.Append(taken[slot]);
+          if (written == nullptr || refused[static_cast<size_t>(i)] != 0) continue;
+          if (const Riga* row = rows.GetAt(from + i); row != nullptr && row->sourceIndex > 0) {
+            written->Keep(row->sourceIndex, changed[slot]);
+          }
+        }
         return true;
       });
   return refused;
@@ -259,13 +274,14 @@ bool ImportaMovimenti::ImportTextWithHeaders(bool ask) {
   CStringW text;
   if (!ReadText(text)) return false;
   m_rows.RemoveAll();
+  m_written.Clear();
   if (transactions != nullptr) {
     // A row comes in as written or not at all: each refusal names the line
     // of the file and the value as written. A header name that is no
     // column, or names one twice, would book rows without their values:
     // nothing is imported.
     ImportHeaderFaults header;
-    m_refused = ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows, &header);
+    m_refused = ReadRowsWithHeaders(transactions, text, m_kind.IsDoubleEntry(), m_rows, &header, &m_written);
     if (ReportImportHeaderFaults(transactions, header)) {
       m_rows.RemoveAll();
       return false;
@@ -473,7 +489,8 @@ bool ImportaMovimenti::InsertRows() {
   // in, as the command import refuses it: named by its line (the origin the
   // reader left in the row) and its value as written.
   ImportRefusals refusals;
-  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals);
+  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, &m_written);
+  m_written.Clear();
   refusals.Send(transactions);
   ReportRowsRefused(transactions, m_refused);
   const bool whole = m_refused == 0;
@@ -681,9 +698,15 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
   return CheckImportedCurrencyValues(*doubleEntry, row, completed, line, refusals);
 }
 
-int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals) {
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals,
+                                 const ImportWrittenValues* written) {
   const int32_t refused = rows.RemoveRowsIf([&](const Riga& row, int32_t) {
-    return !CheckImportedTransactionCodes(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals);
+    const size_t said = refusals.Items().size();
+    if (CheckImportedTransactionCodes(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals)) return false;
+    // Named by the values as the line wrote them, not as read.
+    const ContCampo* asWritten = written != nullptr ? written->Find(row.sourceIndex) : nullptr;
+    if (asWritten != nullptr) refusals.NameAsWritten(said, *asWritten);
+    return true;
   });
   // The rows go in without the origin they carried.
   for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->sourceIndex = -1;

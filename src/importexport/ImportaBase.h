@@ -25,6 +25,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/RigaList.h"
 #include "importexport/ImportParametri.h"
+#include "importexport/ImportText.h"
 
 class BDTabDati;
 class ContBase;
@@ -184,6 +185,9 @@ class ImportaMovimenti : public ImportaBase {
   std::vector<CStringW> m_statementCurrencies;
   // The rows of the source the reading refused, told with the insertion.
   int32_t m_refused = 0;
+  // The values of the rows read as the source wrote them, for the refusals
+  // of the insertion.
+  ImportWrittenValues m_written;
 };
 
 // The old header names of the first row renamed: "VatPercExempt" and
@@ -201,17 +205,22 @@ void RenameImportHeaderAliases(ContCampo& header, bool doubleEntry);
 // value as written, in the order of the lines. Answers the rows left out.
 // With header, the names its header line could not map (the rows are read
 // all the same; the import refuses them).
+// With written, the values of the rows taken as their lines wrote them
+// where reading changed them.
 int32_t ReadRowsWithHeaders(BDTabDati* table, const CStringWBase& text, bool doubleEntry, RigaList& rows,
-                            ImportHeaderFaults* header = nullptr);
+                            ImportHeaderFaults* header = nullptr, ImportWrittenValues* written = nullptr);
 // The checking of ReadRowsWithHeaders for the rows from the position from
 // on, whose origins start at origins.rows[originOffset]: the rows are made
 // whole where they can be; the answer flags, per row from `from` on, those
 // refused (their refusals taken down in refusals, in row order). The rows
 // stay in the list (RemoveRefusedRows takes them out).
 // A line with more fields than maxFields (0: no limit) is refused too.
+// With written, the values of the rows taken as their lines wrote them where
+// reading changed them, by line.
 std::vector<char> CheckImportedValues(BDTabDati* table, const ImportTextOrigins& origins, int32_t originOffset,
                                       int32_t referenceFields, RigaList& rows, int32_t from,
-                                      ImportRefusals& refusals, int32_t maxFields = 0);
+                                      ImportRefusals& refusals, int32_t maxFields = 0,
+                                      ImportWrittenValues* written = nullptr);
 // Takes out the rows flagged by CheckImportedValues; answers how many.
 int32_t RemoveRefusedRows(RigaList& rows, int32_t from, const std::vector<char>& refused);
 // The rows appended to the kind's table with its after-row hook and one
@@ -268,9 +277,12 @@ void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);
 // each row checked by CheckImportedTransactionCodes, named by the line its
 // reader left in Riga::sourceIndex (CheckImportedValues), is taken out
 // when refused; the others lose that origin and are completed
-// (CompleteImportedCurrencies). Answers the rows taken out. The command
-// import runs the same check row by row as it reads.
-int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals);
+// (CompleteImportedCurrencies). Answers the rows taken out. With written
+// (the values as the lines wrote them, by the same line), a refusal names
+// its value as written: "2024-01-20", not 20240120. The command import runs
+// the same check row by row as it reads.
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals,
+                                 const ImportWrittenValues* written = nullptr);
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);

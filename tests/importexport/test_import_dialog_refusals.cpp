@@ -104,7 +104,9 @@ const std::string kLocked = "Dated on or before the transaction lock 20240131";
 const std::string kRefusedTwo = "20069:-1:0: Not imported, rows refused: 2";
 
 // Each source with a row in the locked period and one on an account the
-// book lacks: both refused by their lines, the good row in, false.
+// book lacks: both refused by their lines, each named by its value as the
+// file wrote it ("2024-01-20", not the 20240120 read), the good row in,
+// false.
 TEST_F(ImportDialogRefusals, EachSourceRefusesTheRowsTheBookWillNotBook) {
   const struct {
     const char* name;
@@ -118,14 +120,14 @@ TEST_F(ImportDialogRefusals, EachSourceRefusesTheRowsTheBookWillNotBook) {
        "2024-01-20\tlocked\t1000\t3000\t10.00\r\n"
        "2024-02-05\tgood\t1000\t3000\t20.00\r\n"
        "2024-02-06\tunknown\t9999\t3000\t30.00\r\n",
-       {"20907:L2:1010:20240120 " + kLocked, "9525:L4:1350:9999 Debit account not found"},
+       {"20907:L2:1010:2024-01-20 " + kLocked, "9525:L4:1350:9999 Debit account not found"},
        "20240205|good|1000|3000|20.00"},
       {"receipts", 104,
        "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n"
-       "2024-01-20\tlocked\t10.00\t\t3000\r\n"
-       "2024-02-05\tgood\t20.00\t\t3000\r\n"
-       "2024-02-06\tunknown\t30.00\t\t9999\r\n",
-       {"20907:L2:1010:20240120 " + kLocked, "9530:L4:1351:9999 Credit account not found"},
+       "20.01.2024\tlocked\t10\t\t3000\r\n"
+       "05.02.2024\tgood\t20.00\t\t3000\r\n"
+       "06.02.2024\tunknown\t30.00\t\t9999\r\n",
+       {"20907:L2:1010:20.01.2024 " + kLocked, "9530:L4:1351:9999 Credit account not found"},
        "20240205|good|1000|3000|20.00"},
   };
   for (const auto& c : cases) {
@@ -142,8 +144,9 @@ TEST_F(ImportDialogRefusals, EachSourceRefusesTheRowsTheBookWillNotBook) {
   }
 }
 
-// An MT940 movement in the locked period is refused by its ":61:" line; the
-// other movement of the statement comes in.
+// An MT940 movement in the locked period is refused by its ":61:" line and
+// its dates as the line wrote them; the other movement of the statement
+// comes in.
 TEST_F(ImportDialogRefusals, AnMt940MovementInTheLockedPeriodIsRefusedByItsLine) {
   ContBase& kind = MakeLockedBook();
   EXPECT_FALSE(Import(kind, 112, "statement.sta",
@@ -156,7 +159,7 @@ TEST_F(ImportDialogRefusals, AnMt940MovementInTheLockedPeriodIsRefusedByItsLine)
   // is typed: the end of the import's step says the book does not balance,
   // and the row is marked as a row in error and named by its row.
   EXPECT_EQ(MessageLines(),
-            (std::vector<std::string>{"20907:L5:1010:20240120 " + kLocked, "20069:-1:0: Not imported, rows refused: 1",
+            (std::vector<std::string>{"20907:L5:1010:2401200120 " + kLocked, "20069:-1:0: Not imported, rows refused: 1",
                                       "0:-1:0: The book does not balance: its rows give a debit/credit difference "
                                       "of 20.00",
                                       "0:1:0: Row 2 names one side only and leaves the book out of balance: type its "
@@ -168,19 +171,38 @@ TEST_F(ImportDialogRefusals, AnMt940MovementInTheLockedPeriodIsRefusedByItsLine)
 }
 
 // A book with a transaction lock books no undated row: an undated row with
-// an amount is refused by its line, with the amount as written.
+// an amount is refused by its line, with the amount as written ("12.5", not
+// the 12.50 read), from a text with headers and from a receipt text (whose
+// expenses become the row's amount).
 TEST_F(ImportDialogRefusals, AnUndatedRowIsRefusedInALockedBook) {
-  ContBase& kind = MakeLockedBook();
-  EXPECT_FALSE(Import(kind, 50, "undated.txt",
-                      "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
-                      "\tundated\t1000\t3000\t12.50\r\n"
-                      "2024-02-05\tgood\t1000\t3000\t20.00\r\n"
-                      "\ttext only\t\t\t\r\n"));
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"6064:L2:1352:12.50 Transaction ignored: no entry date",
-                                                      "20069:-1:0: Not imported, rows refused: 1"}));
-  EXPECT_EQ(TransactionRows(kind, kColumns),
-            (std::vector<std::string>{"20240110||1000|3000|100.00", "20240205|good|1000|3000|20.00",
-                                      "|text only|||"}));
+  const struct {
+    const char* name;
+    int source;
+    std::string text;
+    std::string refusal;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"text with headers", 50,
+       "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+       "\tundated\t1000\t3000\t12.5\r\n"
+       "2024-02-05\tgood\t1000\t3000\t20.00\r\n"
+       "\ttext only\t\t\t\r\n",
+       "6064:L2:1352:12.5 Transaction ignored: no entry date",
+       {"20240110||1000|3000|100.00", "20240205|good|1000|3000|20.00", "|text only|||"}},
+      {"receipts", 104,
+       "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n"
+       "\tundated\t\t12.5\t3000\r\n"
+       "2024-02-05\tgood\t20.00\t\t3000\r\n",
+       "6064:L2:1352:12.5 Transaction ignored: no entry date",
+       {"20240110||1000|3000|100.00", "20240205|good|1000|3000|20.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContBase& kind = MakeLockedBook();
+    EXPECT_FALSE(Import(kind, c.source, "undated.txt", c.text));
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{c.refusal, "20069:-1:0: Not imported, rows refused: 1"}));
+    EXPECT_EQ(TransactionRows(kind, kColumns), c.rows);
+  }
 }
 
 // In a VAT book a text with headers that writes a VAT account or a taxable
@@ -199,10 +221,10 @@ TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
                       "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\tVatCode\tVatAccount\tVatTaxable\r\n"
                       "2024-02-05\tgood\t1000\t3000\t216.00\tV8\t1000\t200.00\r\n"
                       "2024-02-06\taccount\t1000\t3000\t216.00\tV8\t2000\t\r\n"
-                      "2024-02-07\ttaxable\t1000\t3000\t216.00\tV8\t\t210.00\r\n"));
+                      "2024-02-07\ttaxable\t1000\t3000\t216.00\tV8\t\t210\r\n"));
   EXPECT_EQ(MessageLines(),
             (std::vector<std::string>{"20911:L3:1114:2000 Not the VAT code's value, which is 1000",
-                                      "20911:L4:1100:210.00 Not the VAT code's value, which is 200.00", kRefusedTwo,
+                                      "20911:L4:1100:210 Not the VAT code's value, which is 200.00", kRefusedTwo,
                                       // The row taken: its VAT recoverable on a sale, on the bank.
                                       "6127:0:0: Warning: recoverable VAT/Sales tax is not entered correctly",
                                       "6129:0:0: Warning: VAT/Sales tax account is used more then once "}));
