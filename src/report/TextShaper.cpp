@@ -330,12 +330,14 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
   return line;
 }
 
-std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
-  std::vector<size_t> places;
-  if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
-  g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
-  // One iterator per thread (layouts run on export threads), given each
-  // text in turn: opening one costs more than a short text's breaks.
+namespace {
+
+// The places ICU's break iterator of the kind allows inside the text (never
+// 0 nor its end) into `places`; false when ICU cannot open the iterator. One
+// iterator a kind and thread (layouts run on export threads), given each
+// text in turn: opening one costs more than a short text's breaks.
+template <UBreakIteratorType kKind>
+bool IcuBreaks(std::u16string_view text, std::vector<size_t>& places) {
   struct Iterator {
     UBreakIterator* breaks = nullptr;
     ~Iterator() {
@@ -344,15 +346,25 @@ std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
   };
   thread_local Iterator iterator;
   UErrorCode status = U_ZERO_ERROR;
-  if (iterator.breaks == nullptr) iterator.breaks = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
-  if (iterator.breaks == nullptr || U_FAILURE(status)) return places;
+  if (iterator.breaks == nullptr) iterator.breaks = ubrk_open(kKind, "", nullptr, 0, &status);
+  if (iterator.breaks == nullptr || U_FAILURE(status)) return false;
   ubrk_setText(iterator.breaks, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
-  if (U_FAILURE(status)) return places;
+  if (U_FAILURE(status)) return true;
   for (int32_t at = ubrk_first(iterator.breaks); at != UBRK_DONE; at = ubrk_next(iterator.breaks)) {
     if (at > 0 && size_t(at) < text.size()) places.push_back(size_t(at));
   }
   // The text is the caller's: the iterator keeps no pointer into it.
   ubrk_setText(iterator.breaks, nullptr, 0, &status);
+  return true;
+}
+
+}  // namespace
+
+std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
+  std::vector<size_t> places;
+  if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
+  g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
+  IcuBreaks<UBRK_LINE>(text, places);
   return places;
 }
 
@@ -360,30 +372,14 @@ std::vector<size_t> TextShaper::ClusterBreaks(std::u16string_view text) {
   std::vector<size_t> places;
   if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
   g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
-  struct Iterator {
-    UBreakIterator* breaks = nullptr;
-    ~Iterator() {
-      if (breaks != nullptr) ubrk_close(breaks);
-    }
-  };
-  thread_local Iterator iterator;
-  UErrorCode status = U_ZERO_ERROR;
-  if (iterator.breaks == nullptr) iterator.breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-  if (iterator.breaks == nullptr || U_FAILURE(status)) {
+  if (!IcuBreaks<UBRK_CHARACTER>(text, places)) {
     // Without ICU's rules: between code points, never inside a pair.
     for (size_t at = 1; at < text.size(); ++at) {
       if (!(text[at] >= 0xDC00 && text[at] <= 0xDFFF && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF)) {
         places.push_back(at);
       }
     }
-    return places;
   }
-  ubrk_setText(iterator.breaks, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
-  if (U_FAILURE(status)) return places;
-  for (int32_t at = ubrk_first(iterator.breaks); at != UBRK_DONE; at = ubrk_next(iterator.breaks)) {
-    if (at > 0 && size_t(at) < text.size()) places.push_back(size_t(at));
-  }
-  ubrk_setText(iterator.breaks, nullptr, 0, &status);
   return places;
 }
 

@@ -32,16 +32,6 @@ namespace {
 
 using pdftest::DrawnSpan;
 
-// Every span with letters that Ghostscript's text device reads from the
-// file, with its size on the page.
-std::vector<DrawnSpan> SpansOf(const std::string& pdf) {
-  std::string read;
-  pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
-                    "-sOutputFile=-", pdf},
-                   read);
-  return pdftest::SpansOfTxtwrite(read);
-}
-
 class AccountingReportPdfTest : public ::testing::Test, public ReportBookFixture {
  protected:
   // The report file: a layout whose groups the accounts' Gr1 names, with a
@@ -107,7 +97,7 @@ class AccountingReportPdfTest : public ::testing::Test, public ReportBookFixture
   // The smallest span of the file is at least 6 pt, and the file shows the
   // text.
   static void ExpectReadable(const std::string& pdf, const std::string& shown) {
-    const std::vector<DrawnSpan> spans = SpansOf(pdf);
+    const std::vector<DrawnSpan> spans = pdftest::SpansOfPdf(pdf);
     ASSERT_FALSE(spans.empty());
     const DrawnSpan* smallest = &spans.front();
     std::string all;

@@ -607,16 +607,7 @@ TEST_F(GridPrintedPdfTest, AWordWiderThanAnyPageIsWrappedInItsColumnReadable) {
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(AllAmounts(pages), WideAmounts(3, 2));
   const std::string pdf = home.Root() + "/printer.pdf";
-  std::string read;
-  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
-                              "-sOutputFile=-", pdf},
-                             read),
-            0);
-  const std::vector<pdftest::DrawnSpan> spans = pdftest::SpansOfTxtwrite(read);
-  ASSERT_FALSE(spans.empty());
-  for (const pdftest::DrawnSpan& span : spans) {
-    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
-  }
+  pdftest::ExpectNoTextBelowSixPoints(pdf);
   std::string text;
   ASSERT_EQ(pdftest::RunTool({"pdftotext", "-raw", pdf, "-"}, text), 0);
   text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),

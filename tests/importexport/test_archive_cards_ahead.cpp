@@ -171,16 +171,7 @@ TEST_F(ArchiveCardsAheadTest, ArchiveIsTheOneOfEachCardConvertedInTurn) {
 TEST_F(ArchiveCardsAheadTest, TheDescriptionWiderThanAnyPageIsWrappedReadableAndWhole) {
   Archive("Wide.pdf", [](ConvToPdf&) {});
   const std::string pdf = dir.File("Wide.pdf");
-  std::string read;
-  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
-                              "-sOutputFile=-", pdf},
-                             read),
-            0);
-  const std::vector<pdftest::DrawnSpan> spans = pdftest::SpansOfTxtwrite(read);
-  ASSERT_FALSE(spans.empty());
-  for (const pdftest::DrawnSpan& span : spans) {
-    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
-  }
+  pdftest::ExpectNoTextBelowSixPoints(pdf);
   // The text in the order it is drawn, without the blanks and line ends
   // between the pieces of a wrapped cell.
   std::string text;

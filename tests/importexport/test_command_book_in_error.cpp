@@ -35,20 +35,52 @@ class BookInError : public ::testing::Test {
   // A saved book of the type with one sale; with open, a second row that
   // posts 80.00 on 2000 and waits for its other side.
   void MakeBook(const TipoCartella& type, bool open) {
-    path = books.dir.File("books.ac2");
-    QulCartella* file = books.Make(type);
+    QulCartella* file = NewBook(type, "books.ac2");
     ASSERT_NE(file, nullptr);
-    ContDoppia& kind = dbltest::Kind(*file);
-    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-    dbltest::BuildChart(kind);
     RigaList rows;
     rows.AppendRow(dbltest::Transaction("20260105", "1000", "3000", "120.00"), true);
     if (open) rows.AppendRow(dbltest::Transaction("20260106", "2000", "", "80.00"), true);
-    BDTabDati* table = kind.GetTransactions();
-    ASSERT_TRUE(file->InsertRows(table, 0, false, rows, 0));
+    InsertTransactions(file, rows);
+    SaveAndClose(file);
+  }
+
+  // A new book of the type with the test chart, its path the file of that
+  // name in the folder; null when it cannot be made.
+  QulCartella* NewBook(const TipoCartella& type, const char* name) {
+    path = books.dir.File(name);
+    QulCartella* file = books.Make(type);
+    if (file == nullptr) return nullptr;
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    dbltest::BuildChart(kind);
+    return file;
+  }
+
+  void InsertTransactions(QulCartella* file, const RigaList& rows) {
+    ASSERT_TRUE(file->InsertRows(dbltest::Kind(*file).GetTransactions(), 0, false, rows, 0));
     file->RefreshComputedData();
-    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
+  }
+
+  // The book saved at its path and closed; answers the bytes saved.
+  std::string SaveAndClose(QulCartella* file) {
+    EXPECT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
     books.app.Manager().CloseDocument(file, false);
+    return ReadCmdFile(path);
+  }
+
+  // deletelines of the rows ("cmd_p1=… cmd_p2=…") of the table answers the
+  // code and writes the log; the book is saved again only when the rows go,
+  // and the table is left with rowsAfter rows.
+  void ExpectDeletelines(const std::string& table, const std::string& rows, int code, const std::string& expectedLog,
+                         int rowsAfter, const std::string& saved) {
+    const std::string log = books.dir.File("delete.log");
+    const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=" + table + " " + rows + " log_file=" + log);
+    EXPECT_EQ(deleted.errorCode, code) << U8(deleted.errorText);
+    EXPECT_EQ(ReadCmdFile(log), expectedLog);
+    EXPECT_EQ(ReadCmdFile(path) == saved, code != 0);
+    const CmdExecute_param count = Run("cmd=get_tableinfo cmd_table=" + table);
+    EXPECT_NE(U8(count.result).find("LineCount\t" + std::to_string(rowsAfter) + "\r\n"), std::string::npos)
+        << U8(count.result);
   }
 
   CmdExecute_param Run(const std::string& command) {
@@ -187,30 +219,16 @@ TEST_F(BookInError, DeletelinesRefusesADeletionThatLeavesTheBookOutOfBalance) {
            Case{"cmd_p1=3 cmd_p2=1", true, 0, "", 2},
        }) {
     SCOPED_TRACE(c.rows);
-    path = books.dir.File("books.ac2");
-    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    QulCartella* file = NewBook(TipoCartella(100, 100, 100), "books.ac2");
     ASSERT_NE(file, nullptr);
-    ContDoppia& kind = dbltest::Kind(*file);
-    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-    dbltest::BuildChart(kind);
     RigaList rows;
     rows.AppendRow(dbltest::Transaction("20260105", "1000", "", "120.00"), true);
     rows.AppendRow(dbltest::Transaction("20260105", "", "3000", "120.00"), true);
     if (c.lonelyRow) rows.AppendRow(dbltest::Transaction("20260106", "2000", "", "80.00"), true);
-    ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
-    file->RefreshComputedData();
-    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
-    books.app.Manager().CloseDocument(file, false);
-    const std::string saved = ReadCmdFile(path);
+    InsertTransactions(file, rows);
+    const std::string saved = SaveAndClose(file);
 
-    const std::string log = books.dir.File("delete.log");
-    const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=Transactions " + std::string(c.rows) + " log_file=" + log);
-    EXPECT_EQ(deleted.errorCode, c.code) << U8(deleted.errorText);
-    EXPECT_EQ(ReadCmdFile(log), c.log);
-    EXPECT_EQ(ReadCmdFile(path) == saved, c.code != 0);
-    const CmdExecute_param count = Run("cmd=get_tableinfo cmd_table=Transactions");
-    EXPECT_NE(U8(count.result).find("LineCount\t" + std::to_string(c.rowsAfter) + "\r\n"), std::string::npos)
-        << U8(count.result);
+    ExpectDeletelines("Transactions", c.rows, c.code, c.log, c.rowsAfter, saved);
     // A deletion done leaves the book balanced: calc_all answers 0.
     if (c.code == 0) EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
   }
@@ -257,12 +275,9 @@ TEST_F(BookInError, DeletelinesRefusesADeletionThatLeavesTheOpeningsOutOfBalance
                 14},
        }) {
     SCOPED_TRACE(std::string(c.rows) + (c.outBefore ? " out of balance before" : ""));
-    path = books.dir.File("chart.ac2");
-    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    QulCartella* file = NewBook(TipoCartella(100, 100, 100), "chart.ac2");
     ASSERT_NE(file, nullptr);
     ContDoppia& kind = dbltest::Kind(*file);
-    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-    dbltest::BuildChart(kind);
     RigaList& chart = kind.GetAccounts()->GetRows();
     using namespace dbl::account;
     chart.AppendRow(dbltest::MakeRow({{kAccount, "1025"}, {kBClass, "1"}, {kGr, "10"}}), true);
@@ -275,21 +290,10 @@ TEST_F(BookInError, DeletelinesRefusesADeletionThatLeavesTheOpeningsOutOfBalance
     kind.RecheckAll();
     RigaList rows;
     rows.AppendRow(dbltest::Transaction("20260105", "1000", "3000", "120.00"), true);
-    ASSERT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
-    file->RefreshComputedData();
-    ASSERT_TRUE(file->SaveAs(CmdW(path.c_str()), false, false));
-    books.app.Manager().CloseDocument(file, false);
-    const std::string saved = ReadCmdFile(path);
+    InsertTransactions(file, rows);
+    const std::string saved = SaveAndClose(file);
 
-    const std::string log = books.dir.File("delete.log");
-    const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=Accounts " + std::string(c.rows) + " log_file=" + log);
-    EXPECT_EQ(deleted.errorCode, c.code) << U8(deleted.errorText);
-    EXPECT_EQ(ReadCmdFile(log), c.log);
-    EXPECT_EQ(ReadCmdFile(path) == saved, c.code != 0);
-    const CmdExecute_param count = Run("cmd=get_tableinfo cmd_table=Accounts");
-    EXPECT_NE(U8(count.result).find("LineCount\t" + std::to_string(c.rowsAfter) + "\r\n"),
-              std::string::npos)
-        << U8(count.result);
+    ExpectDeletelines("Accounts", c.rows, c.code, c.log, c.rowsAfter, saved);
     // A deletion done leaves the openings as balanced as they were.
     const CmdExecute_param calc = Run("cmd=calc_all");
     if (!c.outBefore) {

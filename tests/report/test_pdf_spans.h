@@ -4,11 +4,15 @@
 // smallest letter a file draws, as a reader other than the program's own
 // sees it.
 
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "test_pdf_support.h"
 
 namespace pdftest {
 
@@ -41,6 +45,27 @@ inline std::vector<DrawnSpan> SpansOfTxtwrite(const std::string& output) {
     if (drawn.text.find_first_not_of(' ') != std::string::npos) lettered.push_back(std::move(drawn));
   }
   return lettered;
+}
+
+// The spans with letters Ghostscript reads from the PDF file.
+inline std::vector<DrawnSpan> SpansOfPdf(const std::string& pdf) {
+  std::string read;
+  EXPECT_EQ(RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
+                     "-sOutputFile=-", pdf},
+                    read),
+            0)
+      << "gs txtwrite " << pdf;
+  return SpansOfTxtwrite(read);
+}
+
+// Ghostscript reads letters from the file, and none below 6 pt: each
+// smaller span is a failure naming its page and its text.
+inline void ExpectNoTextBelowSixPoints(const std::string& pdf) {
+  const std::vector<DrawnSpan> spans = SpansOfPdf(pdf);
+  ASSERT_FALSE(spans.empty()) << pdf;
+  for (const DrawnSpan& span : spans) {
+    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
+  }
 }
 
 }  // namespace pdftest

@@ -311,16 +311,7 @@ TEST_F(ReadableStatementTest, AStatementOfTwentySegmentsContinuesItsColumnsReada
   const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(sheets.path);
   ASSERT_GE(sizes.size(), 2u);
   for (const auto& [width, height] : sizes) EXPECT_GT(width, height);
-  std::string read;
-  ASSERT_EQ(pdftest::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-dTextFormat=0",
-                              "-sOutputFile=-", sheets.path},
-                             read),
-            0);
-  const std::vector<pdftest::DrawnSpan> spans = pdftest::SpansOfTxtwrite(read);
-  ASSERT_FALSE(spans.empty());
-  for (const pdftest::DrawnSpan& span : spans) {
-    EXPECT_GE(span.points, 6.0 - 0.01) << "page " << span.page << " draws \"" << span.text << "\"";
-  }
+  pdftest::ExpectNoTextBelowSixPoints(sheets.path);
   // Every page across of the balance sheet begins with its accounts.
   int assetPages = 0;
   for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
