@@ -57,6 +57,9 @@ struct ShapingCase {
   const char* text;           // as written (logical order)
   const char* fontCharacter;  // the font: the first TrueType file that has this letter
   std::vector<Part> visual;   // the parts from left to right
+  // What pdftotext reads where its own reordering cannot give the text as
+  // written (see RightToLeftTextIsCopiedAndFoundAsTyped).
+  const char* popplerReads = nullptr;
 };
 
 const std::vector<ShapingCase>& Cases() {
@@ -70,6 +73,8 @@ const std::vector<ShapingCase>& Cases() {
        {{" فاتورة", true}, {"2026", false}, {"شركة النور ", true}}},
       {"hebrew with a number", "חשבון 123 שלום", "ש", {{" שלום", true}, {"123", false}, {"חשבון ", true}}},
       {"hebrew with a date", "שלום 2026-05", "ש", {{"2026-05", false}, {"שלום ", true}}},
+      {"hebrew with latin and a number", "שלום World 2026", "ש", {{"World 2026", false}, {"שלום ", true}},
+       "World 2026 שלום"},
       // The brackets are mirrored: "(" of a right-to-left text opens to the left.
       {"hebrew with brackets", "מחיר (כולל מע״מ)", "מ", {{"מחיר (כולל מע״מ)", true}}},
       {"devanagari conjunct and vowel sign", "हिन्दी", "ह", {{"हिन्दी", false}}},
@@ -230,7 +235,9 @@ TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
     // the glyphs' letters): there the letters and digits are compared in
     // their order, without the blanks.
     const std::string read = ReadBack(drawnPath, int(k + 1));
-    if (c.visual.size() == 1) {
+    if (c.popplerReads != nullptr) {
+      EXPECT_EQ(read, c.popplerReads);
+    } else if (c.visual.size() == 1) {
       EXPECT_EQ(read, c.text);
     } else {
       EXPECT_EQ(WithoutBlanks(read), WithoutBlanks(c.text)) << read;
@@ -528,19 +535,34 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 
 // A right-to-left text is copied and found as typed: the glyphs are written
 // in reading order, each at its place, so mutool (which takes them in the
-// order they are written) reads the text as typed, blanks included, and
-// poppler (which orders them by place and then by its own bidi rules) reads
-// the words in their order. Poppler wraps the runs in direction marks and
-// puts the blank beside a number on the number's other side (its own
-// reordering): there its letters and digits are compared in their order.
+// order they are written and breaks a line where a left-to-right letter is
+// far from where the text before it ended) reads the text as typed, blanks
+// included, also where a Latin word follows a Hebrew one. Poppler orders the
+// glyphs by place and then puts each line in reading order by rules of its
+// own: on a page with more right-to-left letters it reads the line from the
+// right, taking each stretch of right-to-left letters and each stretch of
+// left-to-right letters and digits with the blanks next to it; on a page
+// with more left-to-right letters it reads from the left. So a blank
+// between a number and the right-to-left word after it comes out before the
+// number, and a Latin word after a Hebrew one on a mostly Latin line comes
+// first: for no order and no placing of the letters does it read those lines
+// as typed. Its reading is compared as it stands, direction marks aside.
 TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
   std::string mutoolVersion;
   ASSERT_EQ(pdftest::RunTool({"mutool", "-v"}, mutoolVersion), 0) << "mutool is not installed (scripts/install-deps)";
   struct Case {
     const char* text;
-    bool popplerKeepsBlanks;
+    const char* poppler;  // pdftotext's reading
   };
-  for (const Case& c : {Case{"חשבון 123 שלום", false}, Case{"مرحبا بالعالم", true}, Case{"תשלום לספק.", true}}) {
+  const Case cases[] = {
+      {"חשבון 123 שלום", "חשבון  123שלום"},
+      {"مرحبا بالعالم", "مرحبا بالعالم"},
+      {"תשלום לספק.", "תשלום לספק."},
+      {"(שלום)", "(שלום)"},
+      {"فاتورة ١٢٣٤", "فاتورة ١٢٣٤"},
+      {"שלום World 2026", "World 2026 שלום"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     pdftest::ScratchDir dir;
     pdftest::RecordingDoc doc;
@@ -557,12 +579,7 @@ TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
     ASSERT_EQ(pdftest::RunTool({"mutool", "draw", "-q", "-F", "txt", path}, mutool), 0);
     EXPECT_EQ(Trimmed(mutool), c.text);
     EXPECT_EQ(Occurrences(mutool, c.text), 1u);
-    const std::string poppler = Trimmed(WithoutDirectionMarks(pdftest::PdfToText(path)));
-    if (c.popplerKeepsBlanks) {
-      EXPECT_EQ(poppler, c.text);
-      EXPECT_EQ(Occurrences(poppler, c.text), 1u);
-    } else {
-      EXPECT_EQ(WithoutBlanks(poppler), WithoutBlanks(c.text)) << poppler;
-    }
+    EXPECT_EQ(Trimmed(WithoutDirectionMarks(pdftest::PdfToText(path))), c.poppler);
   }
 }
+
