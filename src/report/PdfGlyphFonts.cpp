@@ -7,6 +7,7 @@
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,25 @@ std::string HexTextString(std::u16string_view text) {
 void AppendReal(std::string& out, float value) {
   char buf[32];
   out.append(buf, size_t(PdfAppendReal(buf, value) - buf));
+}
+
+// The letter at the cluster's start (a surrogate pair joined).
+char32_t LetterAt(std::u16string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  const char16_t unit = text[at];
+  if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+    return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00);
+  return unit;
+}
+
+// The cluster starts with a letter of the left-to-right direction (Latin,
+// not a digit or a blank), or of the right-to-left one.
+bool LeftToRight(std::u16string_view text, size_t at) {
+  return u_charDirection(UChar32(LetterAt(text, at))) == U_LEFT_TO_RIGHT;
+}
+bool RightToLeft(std::u16string_view text, size_t at) {
+  const UCharDirection direction = u_charDirection(UChar32(LetterAt(text, at)));
+  return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
 }
 
 // A name for the font in the file: letters and digits of the file's own name.
@@ -167,18 +187,24 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     pen += line.glyphs[i].advance * size;
   }
   // The glyphs are written in the order of their clusters in the text, each
-  // at its place (a cluster's own glyphs as laid out), blanks included: a
+  // at its place (a cluster's own glyphs as laid out; a blank may go next to
+  // the left-to-right text around it, see below), blanks included: a
   // reader that takes the glyphs in the order they are written (mutool)
   // copies a right-to-left text as typed, and one that orders them by their
   // places on the line (poppler, Ghostscript) finds them where they always
   // were. Such a reader puts the letters of a span's /ActualText back where
   // the span begins and orders them again, so a span over a whole run would
   // read backwards there.
+  // Whether the last letter of a direction written so far reads left to
+  // right, and where the glyph written last ended.
+  bool afterLeftToRight = true;
+  float writtenEnd = x;
   std::vector<size_t> order(line.glyphs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&line](size_t a, size_t b) { return line.glyphs[a].cluster < line.glyphs[b].cluster; });
-  for (const size_t index : order) {
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t index = order[k];
     const ShapedGlyph& glyph = line.glyphs[index];
     pen = penOf[index];
     Font* font = FontFor(glyph.font);
@@ -231,8 +257,30 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
       out += " Tf\012";
       current = glyph.font;
     }
-    const float glyphX = pen + glyph.xOffset * size;
+    float glyphX = pen + glyph.xOffset * size;
     const float glyphY = y + glyph.yOffset * size;
+    // A blank draws nothing wherever it is written, so in a line of both
+    // directions it is written where a reader that follows the pen (mutool,
+    // which starts a new line where the text goes on far from where it
+    // ended, unless it goes on right to left) finds it next to the
+    // left-to-right text around it: after a left-to-right letter, where that
+    // letter ended; after right-to-left text and before a left-to-right
+    // letter that lies away from its place, ending where that letter begins.
+    if (alone && m_shaper.Blank(glyph.font, glyph.glyph)) {
+      const float blankWidth = float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
+      const float near = size / 2;
+      if (k > 0 && LeftToRight(text, line.glyphs[order[k - 1]].cluster)) {
+        if (std::fabs(glyphX - writtenEnd) > near) glyphX = writtenEnd;
+      } else if (!afterLeftToRight && k + 1 < order.size()) {
+        const ShapedGlyph& next = line.glyphs[order[k + 1]];
+        const float nextX = penOf[order[k + 1]] + next.xOffset * size;
+        if (LeftToRight(text, next.cluster) && std::fabs(nextX - (glyphX + blankWidth)) > near)
+          glyphX = nextX - blankWidth;
+      }
+    }
+    if (LeftToRight(text, glyph.cluster)) afterLeftToRight = true;
+    if (RightToLeft(text, glyph.cluster)) afterLeftToRight = false;
+    writtenEnd = glyphX + float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
     // A glyph left of where the run left the pen (the next letter of a
     // right-to-left run) starts a run of its own, placed by its own matrix
     // as exactly as the first glyph of a line.

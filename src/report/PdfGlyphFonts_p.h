@@ -9,7 +9,8 @@
 // alone for its cluster; the glyphs of a cluster drawn with several glyphs
 // (or with one that names other letters elsewhere) are a marked-content span
 // whose /ActualText is the cluster's letters. The glyphs are written in the
-// order of the text (reading order), each at the place the layout gives it.
+// order of the text (reading order), each at the place the layout gives it
+// (a blank, which draws nothing, next to the left-to-right text around it).
 //
 // The dictionaries are made when a font is first drawn with and completed
 // (widths, map to Unicode, embedded file) by Complete, once: from the

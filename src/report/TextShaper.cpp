@@ -412,6 +412,13 @@ int TextShaper::GlyphWidth(int font, uint32_t glyph) const {
   return int(std::lround(double(hb_font_get_glyph_h_advance(f.font, glyph)) * 1000.0 / f.upem));
 }
 
+bool TextShaper::Blank(int font, uint32_t glyph) const {
+  if (font < 0 || size_t(font) >= m_fonts.size()) return false;
+  hb_glyph_extents_t extents{};
+  return hb_font_get_glyph_extents(m_fonts[size_t(font)]->font, glyph, &extents) && extents.width == 0 &&
+         extents.height == 0;
+}
+
 ShapedFontMetrics TextShaper::Metrics(int font) const {
   ShapedFontMetrics metrics;
   if (font < 0 || size_t(font) >= m_fonts.size()) return metrics;

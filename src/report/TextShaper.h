@@ -124,6 +124,9 @@ class TextShaper {
   uint32_t NominalGlyph(int font, char32_t c) const;
   // The advance of a glyph in thousandths of an em.
   int GlyphWidth(int font, uint32_t glyph) const;
+  // The glyph draws nothing: it has an outline (or picture) of no extent,
+  // as a blank's glyph.
+  bool Blank(int font, uint32_t glyph) const;
   ShapedFontMetrics Metrics(int font) const;
   // The font file cut down to the glyphs (glyph ids kept, layout tables
   // dropped): what the PDF embeds. The whole file when the subsetter fails.
