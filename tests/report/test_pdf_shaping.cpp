@@ -541,12 +541,14 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 // glyphs by place and then puts each line in reading order by rules of its
 // own: on a page with more right-to-left letters it reads the line from the
 // right, taking each stretch of right-to-left letters and each stretch of
-// left-to-right letters and digits with the blanks next to it; on a page
-// with more left-to-right letters it reads from the left. So a blank
-// between a number and the right-to-left word after it comes out before the
-// number, and a Latin word after a Hebrew one on a mostly Latin line comes
-// first: for no order and no placing of the letters does it read those lines
-// as typed. Its reading is compared as it stands, direction marks aside.
+// left-to-right letters and digits together with the blanks on its left, and
+// writes a left-to-right stretch out from its left end; on a page with more
+// left-to-right letters it does the same from the left. So a blank after a
+// stretch of the line's other direction that is not the line's last comes
+// out before that stretch ("123", "שלום" below), and a Latin word after a
+// Hebrew one on a mostly Latin line comes first: for no order and no
+// placing of the letters does it read those lines as typed. Its reading is
+// compared as it stands, direction marks aside.
 TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
   std::string mutoolVersion;
   ASSERT_EQ(pdftest::RunTool({"mutool", "-v"}, mutoolVersion), 0) << "mutool is not installed (scripts/install-deps)";
@@ -561,6 +563,7 @@ TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
       {"(שלום)", "(שלום)"},
       {"فاتورة ١٢٣٤", "فاتورة ١٢٣٤"},
       {"שלום World 2026", "World 2026 שלום"},
+      {"Hello שלום world", "Hello  שלוםworld"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
