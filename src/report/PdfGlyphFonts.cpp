@@ -266,7 +266,7 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     // left-to-right text around it: after a left-to-right letter, where that
     // letter ended; after right-to-left text and before a left-to-right
     // letter that lies away from its place, ending where that letter begins.
-    if (alone && m_shaper.Blank(glyph.font, glyph.glyph)) {
+    if (alone && letters.size() == 1 && u_isUWhiteSpace(letters[0]) && m_shaper.Blank(glyph.font, glyph.glyph)) {
       const float blankWidth = float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
       const float near = size / 2;
       if (k > 0 && LeftToRight(text, line.glyphs[order[k - 1]].cluster)) {
