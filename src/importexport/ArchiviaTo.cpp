@@ -263,9 +263,14 @@ bool ArchiviaTo::WriteOutput(const std::function<bool(TipoFile& out)>& convert) 
     return false;
   }
   m_failureReported = false;
-  bool done = convert(*out);
-  // A stream that failed midway lets go of what it holds (a spill file).
-  if (m_converter) m_converter->CloseStream();
+  bool done = false;
+  {
+    // A stream that failed midway lets go of what it holds (a spill file),
+    // and the thread writing its blocks ends before the file closes, also
+    // when the conversion ends by an exception.
+    const ConvertTabellaTo::StreamCloser closer(m_converter.get());
+    done = convert(*out);
+  }
   done = out->Close() && done;
   out.reset();
   // A link at the name stays and names the new file; the replaced file's

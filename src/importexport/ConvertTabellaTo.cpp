@@ -55,13 +55,12 @@ bool ConvertTabellaTo::ConvertToFile(TipoFile& out, QulCartella* document) {
 bool ConvertTabellaTo::ConvertTablesToFile(TipoFile& out, QulCartella* document,
                                            const std::vector<TableToConvert>& tables) {
   PrepareTables(tables);
+  const StreamCloser closer(this);
   bool done = BeginStream(out, document);
   for (size_t n = 0; done && n < tables.size(); ++n) {
     done = ConvertTable(m_stream, tables[n].table, tables[n].viewId) && FlushStream();
   }
-  done = done && EndStream();
-  CloseStream();
-  return done;
+  return done && EndStream();
 }
 
 namespace {

@@ -109,11 +109,28 @@ class ConvertTabellaTo {
   // those of ConvertToFile after the same parts. Each answers false at the
   // first failing write (BeginStream also when the spill file cannot be
   // made); CloseStream ends a stream that failed (nothing more is written).
+  // The full blocks of StreamText() are written by a thread of its own
+  // (ExportText::StreamTo): the file may be closed only after EndStream or
+  // CloseStream, which wait for it.
   virtual bool BeginStream(TipoFile& out, QulCartella* document);
   ExportText& StreamText() { return m_stream; }
   bool FlushStream();
   virtual bool EndStream();
   void CloseStream();
+  // Closes the converter's stream when it goes (null: nothing), so that a
+  // stream ended by an exception lets go of the file before the file does.
+  class StreamCloser {
+   public:
+    explicit StreamCloser(ConvertTabellaTo* converter) : m_converter(converter) {}
+    ~StreamCloser() {
+      if (m_converter != nullptr) m_converter->CloseStream();
+    }
+    StreamCloser(const StreamCloser&) = delete;
+    StreamCloser& operator=(const StreamCloser&) = delete;
+
+   private:
+    ConvertTabellaTo* m_converter;
+  };
 
   // One table as a whole document: the table converted into a part, then
   // the document assembled, so that a head that lists what the tables hold

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "foundation/TipoFile.h"
 
@@ -29,6 +34,109 @@ bool NeedsWork(char16_t c, int escape) {
 }
 
 }  // namespace
+
+// The writer of a streaming text: a thread that takes the full blocks in
+// the order they were given and writes them to the file, and gives each
+// back emptied for the text to fill again.
+class ExportText::Writer {
+ public:
+  explicit Writer(TipoFile* file) : m_file(file) { m_thread = std::thread([this] { Work(); }); }
+  ~Writer() {
+    // What was given is written first.
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Queues the block, waiting while kWaitingBlocks wait; an empty block,
+  // and after a failed write every block, goes straight back. False when a
+  // write failed.
+  bool Give(Block&& block) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < kWaitingBlocks || m_failed; });
+    if (block.size == 0 || m_failed) {
+      block.size = 0;
+      m_written.push_back(std::move(block));
+      return !m_failed;
+    }
+    m_queue.push_back(std::move(block));
+    lock.unlock();
+    m_changed.notify_all();
+    return true;
+  }
+
+  // A block written and given back of at least capacity bytes, empty;
+  // none when none is back yet. The smaller ones are let go: they would
+  // not be filled again.
+  Block TakeBack(size_t capacity) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_written, [capacity](const Block& block) { return block.capacity < capacity; });
+    Block found;
+    if (!m_written.empty()) {
+      found = std::move(m_written.back());
+      m_written.pop_back();
+    }
+    return found;
+  }
+
+  // Waits until every block given is written; false when a write failed.
+  bool Drain() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_writing; });
+    return !m_failed;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      Block block;
+      bool failed = false;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty()) return;
+        block = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_writing = true;
+        failed = m_failed;
+      }
+      const bool written = failed || m_file->Write(block.data.get(), 1, block.size);
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!written) m_failed = true;
+        block.size = 0;
+        m_written.push_back(std::move(block));
+        m_writing = false;
+      }
+      m_changed.notify_all();
+    }
+  }
+
+  TipoFile* m_file;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  // Under the lock: the blocks to write, the ones written, whether one is
+  // being written, whether a write failed, and the end asked for.
+  std::deque<Block> m_queue;
+  std::vector<Block> m_written;
+  bool m_writing = false;
+  bool m_failed = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+ExportText::ExportText() = default;
+
+ExportText::~ExportText() = default;
+
+ExportText::ExportText(ExportText&& other) noexcept = default;
+
+ExportText& ExportText::operator=(ExportText&& other) noexcept = default;
 
 ExportText::ExportText(const ExportText& other) : m_blockSize(other.m_blockSize) { Append(other); }
 
@@ -70,28 +178,82 @@ void ExportText::Reserve(size_t bytes) {
 }
 
 void ExportText::StreamTo(TipoFile* file) {
+  // The writer writes to the file streamed to until now: it ends first.
+  StopWriter();
   m_stream = file;
   m_streamFailed = false;
 }
 
-bool ExportText::Flush() {
-  if (m_stream != nullptr) {
-    for (Block& block : m_blocks) {
-      if (!m_streamFailed && block.size > 0 && !m_stream->Write(block.data.get(), 1, block.size)) {
-        m_streamFailed = true;
-      }
-      block.size = 0;
+void ExportText::StopWriter() {
+  if (!m_writer) return;
+  WaitForWriter();
+  m_writer.reset();
+}
+
+bool ExportText::WaitForWriter() {
+  if (!m_writer) return true;
+  if (!m_writer->Drain()) m_streamFailed = true;
+  return !m_streamFailed;
+}
+
+void ExportText::WriteHere() {
+  for (Block& block : m_blocks) {
+    if (!m_streamFailed && block.size > 0 && !m_stream->Write(block.data.get(), 1, block.size)) {
+      m_streamFailed = true;
     }
-    m_size = 0;
+    block.size = 0;
   }
+  m_size = 0;
+}
+
+void ExportText::HandOver(size_t capacity) {
+  if (!m_writer && !m_streamFailed) {
+    try {
+      m_writer = std::make_unique<Writer>(m_stream);
+    } catch (const std::system_error&) {
+      // No thread to be had: the blocks are written here.
+    }
+  }
+  if (!m_writer) {
+    WriteHere();
+    if (!m_blocks.empty() && m_blocks.back().capacity < capacity) m_blocks.clear();
+    return;
+  }
+  GiveToWriter();
+  TakeBackBlock(capacity);
+}
+
+void ExportText::GiveToWriter() {
+  for (Block& block : m_blocks) {
+    if (!m_writer->Give(std::move(block))) m_streamFailed = true;
+  }
+  m_blocks.clear();
+  m_size = 0;
+}
+
+void ExportText::TakeBackBlock(size_t capacity) {
+  Block next = m_writer->TakeBack(capacity);
+  if (next.data) m_blocks.push_back(std::move(next));
+}
+
+bool ExportText::Flush() {
+  if (m_stream == nullptr) return !m_streamFailed;
+  if (!m_writer) {
+    WriteHere();
+    return !m_streamFailed;
+  }
+  GiveToWriter();
+  WaitForWriter();
+  // The block to fill next, now that all are back.
+  TakeBackBlock(m_blockSize);
   return !m_streamFailed;
 }
 
 char* ExportText::Room(size_t count) {
   if (m_stream != nullptr && !m_blocks.empty() && m_blocks.back().Left() < count) {
-    // The block is full: out to the file, and filled again from its start.
-    Flush();
-    if (m_blocks.back().capacity < std::max(count, m_blockSize)) m_blocks.clear();
+    // The block is full: out to the file, and a written one (or a new one)
+    // to fill next.
+    HandOver(std::max(count, m_blockSize));
   }
   if (m_blocks.empty() || m_blocks.back().Left() < count) {
     NewBlock(count > m_blockSize ? count : m_blockSize);

@@ -22,7 +22,8 @@
 // becomes U+FFFD.
 //
 // Errors: nothing throws but an allocation failure (std::bad_alloc), as for
-// any standard container. Threads: one thread at a time.
+// any standard container. Threads: one thread at a time; a text streaming to
+// a file writes its full blocks on a thread of its own (see StreamTo).
 
 #include <cstddef>
 #include <cstdint>
@@ -40,11 +41,16 @@ class ExportText {
   // The block size when nothing was reserved.
   static constexpr size_t kDefaultBlock = 64 * 1024;
 
-  ExportText() = default;
+  // Blocks a streaming text hands to its writer that may wait to be
+  // written while the next one is filled.
+  static constexpr size_t kWaitingBlocks = 2;
+
+  ExportText();
+  ~ExportText();
   ExportText(const ExportText& other);
   ExportText& operator=(const ExportText& other);
-  ExportText(ExportText&& other) noexcept = default;
-  ExportText& operator=(ExportText&& other) noexcept = default;
+  ExportText(ExportText&& other) noexcept;
+  ExportText& operator=(ExportText&& other) noexcept;
 
   void Clear();
   bool IsEmpty() const { return m_size == 0; }
@@ -71,10 +77,19 @@ class ExportText {
   void AppendCrLf() { AppendRaw(std::string_view("\r\n", 2)); }
 
   // Streaming to a file: from now on a full block is written to the file
-  // and used again, so the text never holds more than one block (and the
+  // and used again, so the text never holds more than a few blocks (and the
   // memory of a large export is written once, not first filled and then
-  // copied). Flush writes what is left. A failed write is remembered; the
-  // text then drops what it would write. Null ends streaming.
+  // copied). The full blocks are written by a thread of the text's own,
+  // started at the first full block, while the next block is filled: the
+  // export's time is then about the longer of making the text and writing
+  // it, not their sum. At most kWaitingBlocks full blocks wait for it; the
+  // next full block waits until one is written. The bytes reach the file in
+  // the order they were appended. Flush writes what is left and returns
+  // when every byte handed over is in the file (or failed): only then may
+  // anything else write to the file or close it. A failed write is
+  // remembered; the text then drops what it would write. Another file or
+  // null first waits for the writes to the file streamed to (as Flush,
+  // without writing what is left); null ends streaming.
   void StreamTo(TipoFile* file);
   // True when nothing failed.
   bool Flush();
@@ -108,10 +123,29 @@ class ExportText {
     size_t Left() const { return capacity - size; }
   };
   void NewBlock(size_t capacity);
+  // Hands the filled blocks to the file (to the writer thread, started
+  // when there is none) and keeps one block of at least capacity bytes to
+  // fill next when one comes back.
+  void HandOver(size_t capacity);
+  // The filled blocks to the writer, in order, and a block it gave back of
+  // at least capacity bytes as the one to fill (none when none is back).
+  void GiveToWriter();
+  void TakeBackBlock(size_t capacity);
+  // Writes the filled blocks here, keeping their memory.
+  void WriteHere();
+  // Waits until the writer wrote all it was given; false when a write
+  // failed. Without a writer, true.
+  bool WaitForWriter();
+  void StopWriter();
+
+  // The thread that writes the full blocks of a streaming text, with its
+  // queue.
+  class Writer;
 
   std::vector<Block> m_blocks;
   size_t m_size = 0;
   TipoFile* m_stream = nullptr;
   bool m_streamFailed = false;
   size_t m_blockSize = kDefaultBlock;
+  std::unique_ptr<Writer> m_writer;
 };

@@ -124,6 +124,70 @@ TEST(ExportText, GrowsInBlocksAndCopiesWhole) {
   EXPECT_EQ(text.ToUtf8(), "");
 }
 
+// A text streaming to a file hands its full blocks to a writer thread: the
+// file gets every byte in the order appended, and once Flush returns the
+// file is the caller's again (a byte written to it directly lands between).
+TEST(ExportText, StreamedBlocksReachTheFileInOrder) {
+  TempFolder folder;
+  const std::string path = folder.File("streamed.xml");
+  std::string expected;
+  {
+    TipoFile out(W(path.c_str()));
+    ASSERT_TRUE(out.Open(TipoFile::kModeWrite, false));
+    ExportText text;
+    text.StreamTo(&out);
+    auto append = [&](int first, int last) {
+      for (int i = first; i < last; ++i) {
+        text.AppendRaw("<R>");
+        text.AppendInt(i);
+        text.AppendEscaped(u"é&");
+        text.AppendCrLf();
+        expected += "<R>" + std::to_string(i) + "\xC3\xA9&amp;\r\n";
+      }
+    };
+    // Many more bytes than a block and the blocks that may wait.
+    append(0, 100000);
+    EXPECT_TRUE(text.Flush());
+    EXPECT_TRUE(text.IsEmpty());
+    ASSERT_TRUE(out.WriteBytes("|direct|", 8));
+    expected += "|direct|";
+    // Larger blocks from here on, and a single append larger than a block.
+    text.Reserve(3 * ExportText::kDefaultBlock);
+    append(100000, 150000);
+    const std::string wide(4 * 3 * ExportText::kDefaultBlock, 'w');
+    text.AppendRaw(wide);
+    expected += wide;
+    append(150000, 160000);
+    EXPECT_TRUE(text.Flush());
+    text.StreamTo(nullptr);
+    EXPECT_FALSE(text.StreamFailed());
+    ASSERT_TRUE(out.Close());
+  }
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
+// A write that fails (here: a file open for reading only) is answered by
+// Flush; what follows is dropped and the text stays small.
+TEST(ExportText, AFailedStreamedWriteIsAnsweredByFlush) {
+  TempFolder folder;
+  const std::string path = folder.File("read-only.xml");
+  WriteFile(path, "kept");
+  TipoFile readOnly(W(path.c_str()));
+  ASSERT_TRUE(readOnly.Open(TipoFile::kModeRead, false));
+  ExportText text;
+  text.StreamTo(&readOnly);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 2000; ++i) text.AppendRaw(line);
+  EXPECT_FALSE(text.Flush());
+  EXPECT_TRUE(text.StreamFailed());
+  for (int i = 0; i < 2000; ++i) text.AppendRaw(line);
+  EXPECT_LE(text.Size(), ExportText::kDefaultBlock);
+  EXPECT_FALSE(text.Flush());
+  text.StreamTo(nullptr);
+  readOnly.Close();
+  EXPECT_EQ(ReadFile(path), "kept");
+}
+
 // A converter whose head and tail are fixed texts.
 class FixedConverter : public ConvertTabellaTo {
  public:
