@@ -1,6 +1,8 @@
 #include "report/DocViewContext.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <new>
 #include <string_view>
 
@@ -71,7 +73,17 @@ bool DocViewContext::SheetSetsProperty(int propertyId) const {
 
 DocViewContext::DocViewContext(ICssStyleSheet* sheet) : m_sheet(sheet) {}
 
-DocViewContext::~DocViewContext() = default;
+namespace {
+
+std::atomic<size_t> g_measuredCellsFound{0};
+
+}  // namespace
+
+DocViewContext::~DocViewContext() {
+  if (m_measuredCellsFound != 0) g_measuredCellsFound.fetch_add(m_measuredCellsFound);
+}
+
+size_t DocViewContext::GetMeasuredCellsFoundByEnded() { return g_measuredCellsFound.load(); }
 
 void DocViewContext::AddWarning(const LayoutWarning& warning) {
   if (m_warningsMuted == 0) m_warnings.push_back(warning);
@@ -237,6 +249,48 @@ const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle
 
 void DocViewContext::RememberPlainTextStyle(const ICssStyle* parentStyle, const ICssStyle* style) {
   if (parentStyle != nullptr && style != nullptr) m_plainTextStyles.emplace(parentStyle, style);
+}
+
+DocViewContext::MeasuredSlot* DocViewContext::SlotFor(const ICssStyle* style, std::u16string_view text,
+                                                     uint32_t widthBits, int span) {
+  if (style == nullptr || text.size() > kMeasuredTextUnits) return nullptr;
+  if (m_measuredCells.empty()) m_measuredCells.resize(kMeasuredCellSlots);
+  uint64_t hash = reinterpret_cast<uintptr_t>(style) ^ (uint64_t(widthBits) << 32) ^ uint64_t(uint32_t(span));
+  for (const char16_t unit : text) hash = (hash ^ unit) * 0x100000001b3ULL;
+  hash ^= hash >> 29;
+  hash *= 0xbf58476d1ce4e5b9ULL;
+  hash ^= hash >> 32;
+  return &m_measuredCells[hash & (kMeasuredCellSlots - 1)];
+}
+
+const DocViewContext::MeasuredCell* DocViewContext::FindMeasuredCell(const ICssStyle* style, std::u16string_view text,
+                                                                    float width, int span) {
+  const uint32_t widthBits = std::bit_cast<uint32_t>(width);
+  MeasuredSlot* slot = SlotFor(style, text, widthBits, span);
+  if (slot == nullptr || slot->style != style || slot->widthBits != widthBits || slot->span != span ||
+      std::u16string_view(slot->text, slot->length) != text) {
+    return nullptr;
+  }
+  ++m_measuredCellsFound;
+  if (slot->found < 3) ++slot->found;
+  return &slot->measured;
+}
+
+void DocViewContext::KeepMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span,
+                                      const MeasuredCell& measured) {
+  const uint32_t widthBits = std::bit_cast<uint32_t>(width);
+  MeasuredSlot* slot = SlotFor(style, text, widthBits, span);
+  if (slot == nullptr) return;
+  if (slot->style != nullptr && slot->found > 0) {
+    --slot->found;
+    return;
+  }
+  slot->style = style;
+  slot->widthBits = widthBits;
+  slot->span = span;
+  slot->length = static_cast<uint16_t>(text.size());
+  std::copy(text.begin(), text.end(), slot->text);
+  slot->measured = measured;
 }
 
 TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -153,6 +154,27 @@ class DocViewContext {
   // rebuild a view warns only once.
   void MuteWarnings(bool on) { m_warningsMuted += on ? 1 : -1; }
 
+  // What the measuring layouts of a table cell left (see TableView): its
+  // minimum and preferred widths and its compact state (size, minimum and
+  // maximum widths, its text's size).
+  struct MeasuredCell {
+    float minimum = 0;
+    float preferred = 0;
+    float width = 0, height = 0, minWidth = -1, maxWidth = -1, textWidth = 0, textHeight = 0;
+  };
+  // The measure of a cell of that computed style holding that one plain
+  // text, laid out in that width over that many columns; null when none was
+  // kept. Long tables repeat their dates, accounts and empty cells: each is
+  // laid out about once per context. Short texts only; a later measure of
+  // another cell may take the place of a kept one.
+  const MeasuredCell* FindMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span);
+  void KeepMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span,
+                        const MeasuredCell& measured);
+  static constexpr size_t kMeasuredCellSlots = 1024;
+  // The measures FindMeasuredCell found, over the contexts that ended so far
+  // (every thread).
+  static size_t GetMeasuredCellsFoundByEnded();
+
   ICssStyleSheet* GetStyleSheet() const { return m_sheet; }
   float GetProgressDone() const { return m_progressDone; }
   float GetProgressTotal() const { return m_progressTotal; }
@@ -185,6 +207,26 @@ class DocViewContext {
   };
   std::array<RecentFacts, 16> m_recentFacts{};
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
+  // The kept cell measures: a table of slots, each found by a hash of the
+  // style, width, span and text. A measure found counts for its slot; a new
+  // one takes the slot of its hash when that slot was not found since it
+  // last lost a count (a value that keeps coming stays, one that came once
+  // makes room). Texts longer than a slot holds are not kept (a long text
+  // seldom comes again). Small enough to be made for every context.
+  static constexpr size_t kMeasuredTextUnits = 22;
+  struct MeasuredSlot {
+    const ICssStyle* style = nullptr;  // null: empty
+    uint32_t widthBits = 0;
+    int32_t span = 0;
+    uint16_t length = 0;
+    uint16_t found = 0;  // finds not yet offset by a measure that wanted the slot
+    char16_t text[kMeasuredTextUnits] = {};
+    MeasuredCell measured;
+  };
+  // Null when the text cannot be kept; else the slot of the key.
+  MeasuredSlot* SlotFor(const ICssStyle* style, std::u16string_view text, uint32_t widthBits, int span);
+  std::vector<MeasuredSlot> m_measuredCells;
+  size_t m_measuredCellsFound = 0;
 };
 
 }  // namespace Report

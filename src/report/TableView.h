@@ -111,6 +111,13 @@ class TableView : public BlockView {
   // The shared column layout; null before the first layout.
   const TableColumnLayout* GetColumnLayout() const;
 
+  // On (the default): a body row made as placed takes, for a cell holding
+  // one plain text, the measure of a cell of the same style and text
+  // measured before in the same width and context, instead of laying that
+  // cell out again. Off: every cell is laid out (the same result, slower;
+  // for comparing the two).
+  static void SetRepeatedCellsMeasuredOnce(bool on);
+
  protected:
   // Only a "table" element that is not a table node flows as a block and splits.
   BlockView* CreateContinuation() const override;
@@ -152,7 +159,12 @@ class TableView : public BlockView {
   // The name of the column layout the table shares ("layout-sym", else its anchor).
   std::u16string LayoutName() const;
   // Answers the width the cell was measured in; NaN when it was not measured.
-  float MeasureCell(IBaseDevice& device, IView* cell, int column, int span);
+  // fresh: the cell's view was just made and nothing laid it out yet.
+  float MeasureCell(IBaseDevice& device, IView* cell, int column, int span, bool fresh);
+  // MeasureLayouts, or for a fresh cell like one measured before in the
+  // context, that one's measure (see the definition).
+  static void MeasureFresh(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
+                           bool fresh, float& minimum, float& preferred);
   // The measuring layouts of a cell in the width: its minimum and preferred width.
   static void MeasureLayouts(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
                              float& minimum, float& preferred);

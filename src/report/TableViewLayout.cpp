@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,7 @@
 #include "report/RowView.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
+#include "report/TableCellNode.h"
 #include "report/TableColumnNode.h"
 #include "report/TableNode.h"
 #include "report/TableView_p.h"
@@ -300,7 +302,7 @@ float TableView::ColumnsWidth(const FloatSize& available) const {
   return width - static_cast<float>(GetColumnCount()) * GetSpacing();
 }
 
-float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span) {
+float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span, bool fresh) {
   TableColumnLayout& layout = *m_shared->layout;
   const TableColumn* record = layout.GetColumn(column);
   if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return std::nanf("");
@@ -315,7 +317,7 @@ float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int s
   if (visible > 1) width += static_cast<float>(visible - 1) * GetSpacing();
   float minimum = 0;
   float preferred = 0;
-  MeasureLayouts(device, GetContext(), cell, width, span, minimum, preferred);
+  MeasureFresh(device, GetContext(), cell, width, span, fresh, minimum, preferred);
   if (span == 1) {
     layout.SetMinimum(column, minimum);
     layout.SetPreferred(column, preferred);
@@ -324,6 +326,57 @@ float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int s
     layout.SetSpanPreferred(column, span, preferred);
   }
   return width;
+}
+
+namespace {
+
+std::atomic<bool> g_repeatedCellsMeasuredOnce{true};
+
+}  // namespace
+
+void TableView::SetRepeatedCellsMeasuredOnce(bool on) { g_repeatedCellsMeasuredOnce.store(on); }
+
+// A cell that holds one plain text (kept by its node) and that the measuring
+// layouts leave compact, without a warning, ends in a state that depends on
+// nothing but its computed style, its text, the width and its span (its
+// text's style follows from its own, its flags from its style): that state
+// is kept, and a fresh view of a cell like it takes it as the view made
+// again for a placed row does (RestoreMeasured), without the layouts.
+void TableView::MeasureFresh(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
+                             bool fresh, float& minimum, float& preferred) {
+  CellView* compact = fresh && g_repeatedCellsMeasuredOnce.load(std::memory_order_relaxed) ? CellView::Of(cell) : nullptr;
+  const TableCellNode* node = compact != nullptr ? TableCellNode::KeepingText(cell->GetNode()) : nullptr;
+  const ICssStyle* style = node != nullptr ? cell->GetStyle() : nullptr;
+  if (style == nullptr || compact->IsCompact() || compact->GetScale() != 1.0f) {
+    MeasureLayouts(device, context, cell, width, span, minimum, preferred);
+    return;
+  }
+  const std::u16string_view text = node->GetKeptText();
+  if (const DocViewContext::MeasuredCell* known = context->FindMeasuredCell(style, text, width, span)) {
+    CellView::Measured measured;
+    measured.size = FloatSize(known->width, known->height);
+    measured.minWidth = known->minWidth;
+    measured.maxWidth = known->maxWidth;
+    measured.text = FloatSize(known->textWidth, known->textHeight);
+    compact->RestoreMeasured(measured);
+    minimum = known->minimum;
+    preferred = known->preferred;
+    return;
+  }
+  const size_t warnings = context->GetWarningCount();
+  MeasureLayouts(device, context, cell, width, span, minimum, preferred);
+  CellView::Measured measured;
+  if (context->GetWarningCount() != warnings || !compact->GetMeasured(measured)) return;
+  DocViewContext::MeasuredCell kept;
+  kept.minimum = minimum;
+  kept.preferred = preferred;
+  kept.width = measured.size.width;
+  kept.height = measured.size.height;
+  kept.minWidth = measured.minWidth;
+  kept.maxWidth = measured.maxWidth;
+  kept.textWidth = measured.text.width;
+  kept.textHeight = measured.text.height;
+  context->KeepMeasuredCell(style, text, width, span, kept);
 }
 
 void TableView::MeasureLayouts(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
@@ -441,7 +494,7 @@ void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, Spa
       const int span = SpanOf(cell);
       bool anyVisible = false;
       for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
-      const float width = anyVisible ? MeasureCell(device, cell, c, span) : std::nanf("");
+      const float width = anyVisible ? MeasureCell(device, cell, c, span, keep) : std::nanf("");
       if (keep) KeepMeasured(shared.measuredWidths, shared.compactShapes, cell, width);
       c += span;
       if (progress) context->AddProgress(0.5f);

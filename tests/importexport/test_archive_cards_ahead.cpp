@@ -32,8 +32,10 @@
 #include "importexport/CB_ArchiviaTo.h"
 #include "importexport/ConvToPdf.h"
 #include "importexport/ExportText.h"
+#include "report/DocViewContext.h"
 #include "report/PdfDevice.h"
 #include "report/ReportPfdOut.h"
+#include "report/TableView.h"
 #include "reportparams/SchedaConto_Parametri.h"
 
 namespace {
@@ -160,6 +162,30 @@ TEST_F(ArchiveCardsAheadTest, ArchiveIsTheOneOfEachCardConvertedInTurn) {
   std::string info;
   ASSERT_EQ(pdftest::RunTool({"pdfinfo", "-f", "1", "-l", "100000", dir.File("Ahead.pdf")}, info), 0);
   EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos);
+}
+
+// The cells of the body rows that repeat a measured one (dates, accounts,
+// amounts, empty cells) take its measure instead of being laid out again:
+// the archive (cards laid out ahead and tables converted in turn alike) is
+// byte for byte the one where every cell is laid out.
+TEST_F(ArchiveCardsAheadTest, RepeatedCellsMeasuredOnceDrawTheArchiveOfEveryCellLaidOut) {
+  struct Restore {
+    ~Restore() { Report::TableView::SetRepeatedCellsMeasuredOnce(true); }
+  } restore;
+  for (const bool ahead : {true, false}) {
+    Report::TableView::SetRepeatedCellsMeasuredOnce(false);
+    const size_t before = Report::DocViewContext::GetMeasuredCellsFoundByEnded();
+    const std::string everyCell =
+        Archive("EveryCell.pdf", [ahead](ConvToPdf& pdf) { pdf.SetLayOutAhead(ahead); });
+    EXPECT_EQ(Report::DocViewContext::GetMeasuredCellsFoundByEnded(), before);
+    Report::TableView::SetRepeatedCellsMeasuredOnce(true);
+    const std::string once = Archive("Once.pdf", [ahead](ConvToPdf& pdf) { pdf.SetLayOutAhead(ahead); });
+    // Most of the body's cells repeat one before them.
+    EXPECT_GT(Report::DocViewContext::GetMeasuredCellsFoundByEnded() - before, 2000u) << "ahead " << ahead;
+    ASSERT_GT(everyCell.size(), 1000u);
+    EXPECT_TRUE(once == everyCell) << "ahead " << ahead << ": " << once.size() << " bytes against "
+                                   << everyCell.size();
+  }
 }
 
 // The description wider than any page is wrapped in its column, broken
