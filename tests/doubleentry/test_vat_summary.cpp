@@ -29,6 +29,7 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "shell/StringIds.h"
+#include "VatSummaryBook.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;
@@ -1222,6 +1223,55 @@ TEST_F(VatSummaryBookTest, BooksOfEveryShapeGiveTheStoredTables) {
     std::ofstream(std::string(folder) + "/book-shapes.txt", std::ios::binary) << outputs;
   }
   std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/vat_summary/book-shapes.txt", std::ios::binary);
+  std::ostringstream expected;
+  expected << stored.rdbuf();
+  ASSERT_FALSE(expected.str().empty());
+  EXPECT_EQ(outputs, expected.str());
+}
+
+// The book of the VAT summary benchmark, made by the benchmark's own code
+// with 6,000 transactions (four codes without groups of their own, lines
+// dated through the year in no order), gives for each option set the
+// tables it gave when they were stored, as made and saved and opened again
+// (as the benchmark builds it), on one thread as on two:
+// tests/data/vat_summary/bench-book.txt holds a line of each (row count and
+// digest of every row whole and the messages).
+// QUILLO_WRITE_VAT_SUMMARY_OUTPUTS=<folder> writes what this build gives
+// there.
+TEST_F(VatSummaryBookTest, BenchmarkBookGivesTheStoredTables) {
+  struct Choice {
+    const char* name;
+    void (*set)(RiassuntoIva_Parametri&);
+  };
+  const Choice choices[] = {
+      {"whole file", [](RiassuntoIva_Parametri&) {}},
+      {"by account", [](RiassuntoIva_Parametri& p) { p.includiConti = true; }},
+      {"sorted by amount", [](RiassuntoIva_Parametri& p) { p.period.sortColumn = dbl::trans::kAmount; }},
+      {"in the book's order", [](RiassuntoIva_Parametri& p) { p.period.sortColumn = 0; }},
+      {"totals only", [](RiassuntoIva_Parametri& p) { p.includiMov = false; }},
+  };
+  file = Make(TipoCartella(100, 110, 100));
+  ASSERT_NE(file, nullptr);
+  VatSummaryBook::Fill(Kind(*file), 6000);
+  const std::string path = dir.Path() + "/vat-books.ac2";
+  ASSERT_TRUE(file->SaveAs(W(path), true, false));
+  QulCartella* opened = Open(path);
+  ASSERT_NE(opened, nullptr);
+  std::string outputs;
+  for (const auto& [bookName, book] : {std::pair{"as made", file}, std::pair{"saved and opened", opened}}) {
+    for (const Choice& choice : choices) {
+      RiassuntoIva_Parametri params;
+      choice.set(params);
+      const std::vector<std::u16string> rows = BuildWhole(Kind(*book), params, 2);
+      ASSERT_GT(rows.size(), 5u) << bookName << ", " << choice.name;
+      EXPECT_TRUE(BuildWhole(Kind(*book), params, 1) == rows) << bookName << ", " << choice.name;
+      outputs += TableDigestLine(std::string(bookName) + ", " + choice.name, rows);
+    }
+  }
+  if (const char* folder = std::getenv("QUILLO_WRITE_VAT_SUMMARY_OUTPUTS")) {
+    std::ofstream(std::string(folder) + "/bench-book.txt", std::ios::binary) << outputs;
+  }
+  std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/vat_summary/bench-book.txt", std::ios::binary);
   std::ostringstream expected;
   expected << stored.rdbuf();
   ASSERT_FALSE(expected.str().empty());
