@@ -613,10 +613,8 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   for (const int32_t i : selected) m_transactions.AppendOwnedRow(std::move(copies[i]));
   // The rows marked above whose code has no group, by their place now.
   if (mark) {
-    work.leftOut.resize(static_cast<size_t>(m_transactions.GetCount()));
-    for (int32_t p = 0; p < m_transactions.GetCount(); ++p) {
-      work.leftOut[static_cast<size_t>(p)] = noGroup[static_cast<size_t>(m_transactions.GetAt(p)->sourceIndex)];
-    }
+    work.leftOut.resize(selected.size());
+    for (size_t p = 0; p < selected.size(); ++p) work.leftOut[p] = noGroup[static_cast<size_t>(selected[p])];
   }
 }
 
