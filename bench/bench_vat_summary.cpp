@@ -43,8 +43,7 @@
 #include "BenchReference.h"
 #include "BenchSavedBooks.h"
 #include "DoubleEntryBench.h"
-#include "accounting/AccountingIds.h"
-#include "accounting/DatiIvaMovimento.h"
+#include "VatSummaryBook.h"
 #include "accounting/RiassuntoIva.h"
 #include "document/ListaCartelle.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
@@ -73,48 +72,7 @@ std::unique_ptr<QulCartella> MakeVatBooks() {
   params.kind = TipoCartella(100, 110, 100);
   std::unique_ptr<QulCartella> file = CreateDocumentForType(params, false);
   file->InitNewFile();
-  ContDoppia& kind = DoubleEntryBench::Kind(*file);
-  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-  RigaList& accounts = kind.GetAccounts()->GetRows();
-  accounts.RemoveAll();
-  for (int i = 0; i < DoubleEntryBench::kAccounts; ++i) {
-    Riga row;
-    row.SetField(dbl::account::kAccount, BenchRows::Format("A%04d", i));
-    row.SetField(dbl::account::kDescription, BenchRows::Format("Account %d", i));
-    row.SetField(dbl::account::kBClass, BenchRows::Format("%d", 1 + i % 4));
-    if (i % 10 == 0) row.SetField(dbl::account::kVatNumber, BenchRows::Format("CHE-%06d", i));
-    accounts.AppendRow(row, true);
-  }
-  RigaList& codes = kind.GetVatCodes()->GetRows();
-  codes.RemoveAll();
-  const char* kCodes[][3] = {{"V8", "8.1", "1"}, {"V2", "2.6", "1"}, {"P8", "8.1", ""}, {"P0", "0", ""}};
-  for (const auto& code : kCodes) {
-    Riga row;
-    row.SetField(acc::vatcode::kVatCode, CStringW::FromAscii(code[0]));
-    row.SetField(acc::vatcode::kDescription, CStringW::FromAscii(code[0]));
-    row.SetField(acc::vatcode::kVatRate, CStringW::FromAscii(code[1]));
-    row.SetField(acc::vatcode::kIsDue, CStringW::FromAscii(code[2]));
-    row.SetField(acc::vatcode::kVatAccount, u"A0001");
-    codes.AppendRow(row, true);
-  }
-  kind.RebuildKeyIndexes(true);
-  BenchRows::Lcg random;
-  RigaList& rows = kind.GetTransactions()->GetRows();
-  rows.RemoveAll();
-  rows.Reserve(Transactions());
-  DatiIvaMovimento split(&kind);
-  for (int r = 0, n = Transactions(); r < n; ++r) {
-    Riga row;
-    row.SetField(dbl::trans::kDate, BenchRows::Format("2025%02d%02d", 1 + r % 12, 1 + r % 28));
-    row.SetField(dbl::trans::kAccountDebit, BenchRows::Format("A%04u", random.Next() % DoubleEntryBench::kAccounts));
-    row.SetField(dbl::trans::kAccountCredit, BenchRows::Format("A%04u", random.Next() % DoubleEntryBench::kAccounts));
-    const CStringW amount = BenchRows::Format("%u.%02u", random.Next() % 10000, random.Next() % 100);
-    row.SetField(dbl::trans::kAmount, amount);
-    row.SetField(acc::trans::kVatCode, CStringW::FromAscii(kCodes[random.Next() % 4][0]));
-    split.Reset(true);
-    split.Apply(row, amount);
-    rows.AppendRow(row, true);
-  }
+  VatSummaryBook::Fill(DoubleEntryBench::Kind(*file), Transactions());
   return file;
 }
 

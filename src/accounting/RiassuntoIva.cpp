@@ -180,6 +180,8 @@ struct RiassuntoIva::Work {
   bool doubleEntry = false;
   bool currency2 = false;
   DecimalFormat format2;
+  // Whether the selection split the rows' VAT (the kind reads it).
+  bool split = false;
   // The selected rows whose code has no group (they stay out of the
   // table), once the rows have their group; empty before.
   std::vector<uint8_t> leftOut;
@@ -280,7 +282,7 @@ bool RiassuntoIva::Build() {
     }
   }
   SelectTransactions(work, *transactions);
-  SplitVat(work);
+  if (!work.split) FillVatNumbers();
   AppendTransactions(work, *report);
   // The lines keep their transactions' ids, by which they lead back; the
   // total and blank rows take ids above them.
@@ -389,19 +391,149 @@ void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
   }
 }
 
+// The group of a selected transaction's code, looked up once per code as
+// written by each thread that marks rows.
+struct RiassuntoIva::CodeParent {
+  bool found = false;
+  CStringW key;
+};
+
+namespace {
+
+// The most digits of a sort value read as a number for the order of the
+// selected rows.
+constexpr size_t kMostSortDigits = 9;
+// A sort value that is not a number of the common length.
+constexpr uint32_t kNoSortNumber = 0xFFFFFFFFu;
+
+// The value of a sort column as a number when it is 1 to 9 ASCII digits
+// (a date, a number without decimals); kNoSortNumber else.
+uint32_t SortNumber(std::u16string_view text) {
+  if (text.empty() || text.size() > kMostSortDigits) return kNoSortNumber;
+  uint32_t value = 0;
+  for (const char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return kNoSortNumber;
+    value = value * 10 + static_cast<uint32_t>(unit - u'0');
+  }
+  return value;
+}
+
+// The selected rows (their positions, ascending) in the order of their
+// sort numbers, rows of equal numbers in their order. Texts of digits of
+// one length compare as their numbers do in every way the table sort
+// compares (as texts, exactly or naturally, or as numbers), so that this
+// is the order the table sort gives them.
+std::vector<int32_t> OrderBySortNumbers(const std::vector<int32_t>& selected, const std::vector<uint32_t>& number) {
+  std::vector<int32_t> order;
+  if (selected.empty()) return order;
+  uint32_t lowest = kNoSortNumber;
+  uint32_t highest = 0;
+  for (const int32_t i : selected) {
+    lowest = std::min(lowest, number[i]);
+    highest = std::max(highest, number[i]);
+  }
+  const uint64_t spread = uint64_t{highest} - lowest + 1;
+  order.resize(selected.size());
+  if (spread <= 4 * selected.size() + 1024) {
+    // Few distinct values (dates): counted into place.
+    std::vector<uint32_t> start(spread + 1, 0);
+    for (const int32_t i : selected) ++start[number[i] - lowest + 1];
+    for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+    for (const int32_t i : selected) order[start[number[i] - lowest]++] = i;
+    return order;
+  }
+  std::vector<uint64_t> packed(selected.size());
+  for (size_t k = 0; k < selected.size(); ++k) {
+    packed[k] = (uint64_t{number[selected[k]]} << 32) | static_cast<uint32_t>(selected[k]);
+  }
+  std::sort(packed.begin(), packed.end());
+  for (size_t k = 0; k < packed.size(); ++k) order[k] = static_cast<int32_t>(packed[k] & 0xFFFFFFFFu);
+  return order;
+}
+
+}  // namespace
+
 void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   const RigaList& rows = transactions.GetRows();
   const int32_t count = rows.GetCount();
+  int sortColumn = m_params.period.sortColumn;
+  if (m_params.sortColumn.HasText()) {
+    const int named = transactions.GetColumns().FindColumnByXmlName(m_params.sortColumn, true);
+    if (named != 0) sortColumn = named;
+  }
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
   // Each row is judged and the selected ones copied on all threads (the
   // book is only read), each copy in the block pool of the thread that
   // makes it; the unknown codes are reported and the copies numbered in
-  // row order.
+  // row order. The value of the sort column of a selected row is read
+  // there as a number of its digits, with its length.
+  //
+  // Where the kind reads the VAT of its lines, each copy is split right
+  // away by the thread that made it, while its record is at hand: it is
+  // given its VAT number, read, split and written, and, without account
+  // totals, marked with its group too. The split of a row reads nothing
+  // but the row, the book and the thread's own objects.
   enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
   std::vector<uint8_t> verdict(count, kLeftOut);
   std::vector<std::unique_ptr<Riga>> copies(count);
-  RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+  std::vector<uint32_t> sortNumber(sortColumn > 0 ? count : 0, kNoSortNumber);
+  std::vector<uint8_t> sortLength(sortColumn > 0 ? count : 0, 0);
+  work.split = m_kind.MakeVatLineReader() != nullptr;
+  const bool mark = work.split && !m_params.includiConti;
+  // Rows split whose code has no group (they stay out of the table).
+  std::vector<uint8_t> noGroup(mark ? count : 0, 0);
+  const CStringW basic = m_kind.GetBaseData().DivisaBase;
+  // Each reading thread's reader of the lines and group lookups, made on
+  // the thread's first row.
+  PerThreadObjects<ContBase::VatLineReader> readers([this] { return m_kind.MakeVatLineReader(); });
+  PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
+  PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
+  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
+  const auto splitRow = [&](Riga& row) {
+    ContBase::VatLineReader& reader = readers.Get();
+    PooledRecordWriter& writer = writers.Get();
+    writer.Begin(row);
+    CStringW number;
+    FindVatNumber(row, threadNumbers.Get(), number);
+    // Only a row without a VAT number gets one.
+    if (number.HasText()) row.SetField(trans::kVatNumber, number);
+    const ContBase::VatLineVerdict verdict = reader.Read(row.sourceIndex, row);
+    if (verdict.error) {
+      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
+                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
+        row.RemoveField(column);
+      }
+    } else {
+      bool negative = IsReversedCode(row.GetFieldView(trans::kVatCode));
+      // A credit note (a double-entry row with a negative amount) lessens
+      // the VAT of its code; with a code written with a minus it adds again.
+      if (verdict.creditNote) negative = !negative;
+      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
+      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
+      const bool due = !row.GetFieldView(trans::kVatIsDue).empty();
+      CStringW taxable2;
+      CStringW amount2;
+      if (work.currency2) {
+        m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
+        m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
+      }
+      if (negative) row.SetField(trans::kVatTaxable, taxable);
+      // The amount with VAT of a credit note lessens the code's total as its
+      // taxable amount and VAT do (a code written with a minus on a positive
+      // amount as well).
+      if (negative && work.doubleEntry) row.SetField(kAmount, SignedAmount(row.GetField(kAmount), true));
+      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+      if (work.currency2) {
+        row.SetField(trans::kVatTaxableCurrency2, taxable2);
+        row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
+      }
+    }
+    const bool kept = !mark || MarkRow(work, threadParents.Get(), row);
+    // Room for the running balances written after the totals.
+    writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
+    return kept;
+  };
   const auto judgeRow = [&](int32_t i) {
     const Riga& row = *rows.GetAt(i);
     bool negative = false;
@@ -414,17 +546,30 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     }
     if (work.selectedCodes.count(key) == 0) return;
     verdict[i] = kSelected;
+    if (sortColumn > 0) {
+      const std::u16string_view value = row.GetFieldView(sortColumn);
+      sortNumber[i] = SortNumber(value);
+      sortLength[i] = static_cast<uint8_t>(std::min(value.size(), kMostSortDigits + 1));
+    }
     copies[i] = Riga::NewPooled();
     *copies[i] = row;
     // The copy keeps the transaction's row id, by which its line leads back
     // to the transaction (BDTabDati::FindOriginalRow) whatever rows are
     // deleted, inserted or sorted there later, and notes its position.
     copies[i]->sourceIndex = i;
+    if (work.split && !splitRow(*copies[i]) && mark) noGroup[i] = 1;
   };
-  workers.Stream(count, judgeRow, [](int32_t, int32_t) { return true; }, true);
-  int32_t selected = 0;
-  for (int32_t i = 0; i < count; ++i) selected += verdict[i] == kSelected ? 1 : 0;
-  m_transactions.Reserve(selected);
+  const auto stepRows = [&](int32_t first, int32_t last) {
+    progress.Step(last - first);
+    return true;
+  };
+  if (work.split) {
+    m_kind.StreamReadRows(count, judgeRow, stepRows, true);
+  } else {
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+    workers.Stream(count, judgeRow, stepRows, true);
+  }
+  std::vector<int32_t> selected;
   for (int32_t i = 0; i < count; ++i) {
     if (verdict[i] == kUnknownCode) {
       bool negative = false;
@@ -432,22 +577,44 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
       GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
       continue;
     }
-    if (verdict[i] == kSelected) m_transactions.AppendOwnedRow(std::move(copies[i]));
+    if (verdict[i] == kSelected) selected.push_back(i);
   }
-  progress.Step(count);
   progress.End();
 
-  int sortColumn = m_params.period.sortColumn;
-  if (m_params.sortColumn.HasText()) {
-    const int named = transactions.GetColumns().FindColumnByXmlName(m_params.sortColumn, true);
-    if (named != 0) sortColumn = named;
+  // The copies go in sorted by the values of the sort column in the book
+  // (the split may change the copies' values): where every selected row
+  // has digits of one length there (dates), in the order of the numbers
+  // read above; else through the table sort of rows holding those values
+  // alone, which leads to the same order as the sort of the whole rows.
+  bool numbers = sortColumn > 0;
+  for (const int32_t i : selected) {
+    if (!numbers) break;
+    numbers = sortNumber[i] != kNoSortNumber && sortLength[i] == sortLength[selected.front()];
   }
-  if (sortColumn > 0) {
+  if (numbers) {
+    selected = OrderBySortNumbers(selected, sortNumber);
+  } else if (sortColumn > 0 && selected.size() > 1) {
     StruCampiChiaviSort criteria;
     int type = 0;
     if (const Colonna* column = transactions.GetColumns().FindColumn(sortColumn)) type = column->GetType();
     criteria.SetKey(0, sortColumn, true, false, type);
-    m_transactions.Sort(criteria);
+    RigaList values;
+    values.Reserve(static_cast<int32_t>(selected.size()));
+    for (const int32_t i : selected) {
+      auto value = std::make_unique<Riga>();
+      value->SetField(sortColumn, rows.GetAt(i)->GetField(sortColumn));
+      value->sourceIndex = i;
+      values.AppendOwnedRow(std::move(value));
+    }
+    values.Sort(criteria);
+    for (int32_t p = 0; p < values.GetCount(); ++p) selected[static_cast<size_t>(p)] = values.GetAt(p)->sourceIndex;
+  }
+  m_transactions.Reserve(static_cast<int32_t>(selected.size()));
+  for (const int32_t i : selected) m_transactions.AppendOwnedRow(std::move(copies[i]));
+  // The rows marked above whose code has no group, by their place now.
+  if (mark) {
+    work.leftOut.resize(selected.size());
+    for (size_t p = 0; p < selected.size(); ++p) work.leftOut[p] = noGroup[static_cast<size_t>(selected[p])];
   }
 }
 
@@ -518,13 +685,6 @@ void RiassuntoIva::FillVatNumbers() {
   progress.End();
 }
 
-// The group of a selected transaction's code, looked up once per code as
-// written by each thread that marks rows.
-struct RiassuntoIva::CodeParent {
-  bool found = false;
-  CStringW key;
-};
-
 bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) const {
   // Kept by the code as written: its brackets and minus leave its group as
   // it is.
@@ -545,80 +705,6 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) co
   if (m_params.includiMov) row.SetField(kKeepField, u"1");
   row.SetField(trans::kVatGr, known->second.key);
   return true;
-}
-
-void RiassuntoIva::SplitVat(Work& work) {
-  if (m_kind.MakeVatLineReader() == nullptr) {
-    FillVatNumbers();
-    return;
-  }
-  const CStringW basic = m_kind.GetBaseData().DivisaBase;
-  const int32_t count = m_transactions.GetCount();
-  IProgress& progress = GetProgress();
-  progress.Begin(count, StringIds::kTextDataPreparation);
-
-  // The rows are the pass's own copies: each is given its VAT number,
-  // read, split and written by the thread that reads it, and, without
-  // account totals, marked with its group too.
-  const bool mark = !m_params.includiConti;
-  std::vector<uint8_t> leftOut(mark ? count : 0, 0);
-  // Each reading thread's reader of the lines and group lookups, made on
-  // the thread's first row.
-  PerThreadObjects<ContBase::VatLineReader> readers([this] { return m_kind.MakeVatLineReader(); });
-  PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
-  PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
-  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
-  const auto readRow = [&](int32_t i) {
-    ContBase::VatLineReader& reader = readers.Get();
-    Riga& row = *m_transactions.GetAt(i);
-    PooledRecordWriter& writer = writers.Get();
-    writer.Begin(row);
-    CStringW number;
-    FindVatNumber(row, threadNumbers.Get(), number);
-    // Only a row without a VAT number gets one.
-    if (number.HasText()) row.SetField(trans::kVatNumber, number);
-    const ContBase::VatLineVerdict verdict = reader.Read(row.sourceIndex, row);
-    if (verdict.error) {
-      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
-                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
-        row.RemoveField(column);
-      }
-    } else {
-      bool negative = IsReversedCode(row.GetFieldView(trans::kVatCode));
-      // A credit note (a double-entry row with a negative amount) lessens
-      // the VAT of its code; with a code written with a minus it adds again.
-      if (verdict.creditNote) negative = !negative;
-      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
-      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-      const bool due = !row.GetFieldView(trans::kVatIsDue).empty();
-      CStringW taxable2;
-      CStringW amount2;
-      if (work.currency2) {
-        m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
-        m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
-      }
-      if (negative) row.SetField(trans::kVatTaxable, taxable);
-      // The amount with VAT of a credit note lessens the code's total as its
-      // taxable amount and VAT do (a code written with a minus on a positive
-      // amount as well).
-      if (negative && work.doubleEntry) row.SetField(kAmount, SignedAmount(row.GetField(kAmount), true));
-      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
-      if (work.currency2) {
-        row.SetField(trans::kVatTaxableCurrency2, taxable2);
-        row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
-      }
-    }
-    if (mark && !MarkRow(work, threadParents.Get(), row)) leftOut[i] = 1;
-    // Room for the running balances written after the totals.
-    writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
-  };
-  const auto stepRows = [&](int32_t first, int32_t last) {
-    progress.Step(last - first);
-    return true;
-  };
-  m_kind.StreamReadRows(count, readRow, stepRows, true);
-  progress.End();
-  if (mark) work.leftOut = std::move(leftOut);
 }
 
 void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {

@@ -94,19 +94,21 @@ class RiassuntoIva {
   void PrepareTable(BDTabDati& report) const;
   void SelectCodes(Work& work, const BDTabDati& vatCodes);
   void AddUserGroups(Work& work, const BDTabDati& vatCodes);
+  // The selected rows copied in the order of the sort column. Where the
+  // kind reads the VAT of its lines, each copy is split there too, on the
+  // kind's reading threads: its VAT split into recoverable and due, written
+  // into the row, and, without account totals, the row marked with its
+  // group (MarkRow).
   void SelectTransactions(Work& work, BDTabDati& transactions);
   // The number a selected row without a VAT number takes: that of its
   // first account (debit, credit, then cost centre 3) with one; empty when
   // none, or when the row has its own. Numbers caches the accounts' numbers
   // of one thread.
   void FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const;
-  // Each selected row without a VAT number given its account's (SplitVat
-  // does it itself while it reads the rows).
+  // Each selected row without a VAT number given its account's (where the
+  // kind reads the VAT of its lines, the selection does it itself while it
+  // splits the rows).
   void FillVatNumbers();
-  // The VAT of each selected row split into recoverable and due, written
-  // into the row on the kind's reading threads; without account totals
-  // each row is marked with its group there too (MarkRow).
-  void SplitVat(Work& work);
   void AppendTransactions(Work& work, BDTabDati& report);
   // AppendTransactions with account totals, row by row.
   void AppendTransactionsByAccount(Work& work, RigaList& rows);

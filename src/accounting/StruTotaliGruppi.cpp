@@ -192,12 +192,18 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   std::vector<uint8_t> removeLevel(count, 0);
   std::vector<uint8_t> hasCode(count, 0);
   std::vector<std::unique_ptr<std::u16string>> keptGr;
+  // With the sort after the totals the same walk reads each row's order
+  // text for it (kept as a view: the records of the rows without a group
+  // code do not change before the sort; those of the group rows are read
+  // again then).
+  const bool walkOrder = sortAfter && groupColumn != kOrderTextField && grColumn != kOrderTextField;
+  std::vector<std::u16string_view> orderText(walkOrder ? count : 0);
   {
-    const int keys[3] = {groupColumn, grColumn, kLevelField};
-    const ContCampo::FieldKeys fields(keys, 3);
+    const int keys[4] = {groupColumn, grColumn, kLevelField, kOrderTextField};
+    const ContCampo::FieldKeys fields(keys, walkOrder ? 4 : 3);
     workers.Run(count, [&](int32_t i) {
       const Riga& row = *rows.GetAt(i);
-      std::u16string_view views[3];
+      std::u16string_view views[4];
       const uint64_t found = row.GetFieldViews(fields, views);
       level[i] = CStringWBase::ToInt(views[2]);
       // The level field is removed at the end from the values and the
@@ -205,8 +211,9 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       removeLevel[i] = (found & 4) != 0 || !row.enteredTexts.IsEmpty() ? 1 : 0;
       grOf[i] = views[1];
       hasCode[i] = views[0].empty() ? 0 : 1;
+      if (walkOrder) orderText[i] = views[3];
     });
-    std::u16string_view views[3];
+    std::u16string_view views[4];
     for (int32_t i = 0; i < count; ++i) {
       if (hasCode[i] == 0) continue;
       Riga& row = *rows.GetAt(i);
@@ -312,7 +319,20 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     }
   } else {
     AddLevels(rows, sweeps, level, target, negative);
-    if (sortAfter) SortByGroups(rows, target);
+    if (walkOrder) {
+      bool anyOrderText = false;
+      bool zeroUnit = false;
+      for (int32_t i = 0; i < count; ++i) {
+        if (hasCode[i] != 0) orderText[i] = rows.GetAt(i)->GetFieldView(kOrderTextField);
+        if (orderText[i].empty()) continue;
+        anyOrderText = true;
+        zeroUnit = zeroUnit || orderText[i].find(u'\0') != std::u16string_view::npos;
+      }
+      // A row is a group row when it has a group code, as the walk found.
+      SortByOrderTexts(rows, target, hasCode, orderText, anyOrderText, zeroUnit);
+    } else if (sortAfter) {
+      SortByGroups(rows, target);
+    }
   }
 
   for (int32_t i = 0; i < count; ++i) {
@@ -719,6 +739,13 @@ void StruTotaliGruppi::SortByGroups(RigaList& rows, const std::vector<int32_t>& 
     anyOrderText = anyOrderText || textKind[i] != 0;
     zeroUnit = zeroUnit || textKind[i] == 3;
   }
+  SortByOrderTexts(rows, target, isGroup, orderText, anyOrderText, zeroUnit);
+}
+
+void StruTotaliGruppi::SortByOrderTexts(RigaList& rows, const std::vector<int32_t>& target,
+                                        const std::vector<uint8_t>& isGroup,
+                                        const std::vector<std::u16string_view>& orderText, bool anyOrderText,
+                                        bool zeroUnit) {
   if (!anyOrderText) {
     SortByIndexPaths(rows, target, isGroup);
   } else if (zeroUnit) {
@@ -1058,24 +1085,6 @@ void StruTotaliGruppi::SortByIndexPaths(RigaList& rows, const std::vector<int32_
 }
 
 void StruTotaliGruppi::MoveRowsInto(RigaList& rows, const std::vector<uint32_t>& order) {
-  const auto count = static_cast<int32_t>(order.size());
-  // The rows moved into place cycle by cycle (order[p]: the row that goes
-  // to place p), two spare rows standing in for the ones in hand.
-  std::vector<uint8_t> placed(count, 0);
-  std::unique_ptr<Riga> hand = std::make_unique<Riga>();
-  std::unique_ptr<Riga> spare = std::make_unique<Riga>();
-  for (int32_t start = 0; start < count; ++start) {
-    if (placed[start] != 0 || order[start] == static_cast<uint32_t>(start)) continue;
-    std::unique_ptr<Riga> first = rows.ExchangeRow(start, std::move(spare));
-    int32_t p = start;
-    while (static_cast<int32_t>(order[p]) != start) {
-      const auto q = static_cast<int32_t>(order[p]);
-      std::unique_ptr<Riga> moving = rows.ExchangeRow(q, std::move(hand));
-      hand = rows.ExchangeRow(p, std::move(moving));
-      placed[p] = 1;
-      p = q;
-    }
-    spare = rows.ExchangeRow(p, std::move(first));
-    placed[p] = 1;
-  }
+  // The order names every row once (the sorts make it so).
+  rows.ReorderRows(order);
 }

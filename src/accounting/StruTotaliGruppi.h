@@ -90,6 +90,13 @@ class StruTotaliGruppi {
   // Rows into group order: members, then their group, groups in their
   // group's order; target holds each row's group row (-1 none).
   void SortByGroups(RigaList& rows, const std::vector<int32_t>& target) const;
+  // SortByGroups with each row's order text (a view, empty when none) and
+  // whether the row is a group read: whether any row has one, and whether
+  // one holds a zero unit.
+  static void SortByOrderTexts(RigaList& rows, const std::vector<int32_t>& target,
+                               const std::vector<uint8_t>& isGroup,
+                               const std::vector<std::u16string_view>& orderText, bool anyOrderText,
+                               bool zeroUnit);
   // SortByGroups where no row has an order text.
   static void SortByIndexPaths(RigaList& rows, const std::vector<int32_t>& target,
                                const std::vector<uint8_t>& isGroup);

@@ -190,6 +190,21 @@ std::unique_ptr<Riga> RigaList::ExchangeRow(int32_t position, std::unique_ptr<Ri
   return row;
 }
 
+bool RigaList::ReorderRows(const std::vector<uint32_t>& order) {
+  if (order.size() != m_rows.size()) return false;
+  std::vector<uint8_t> named(order.size(), 0);
+  for (const uint32_t position : order) {
+    if (position >= order.size() || named[position] != 0) return false;
+    named[position] = 1;
+  }
+  // The row pointers gathered into a new list: the reads of the old one do
+  // not wait on each other, as following the cycles of the order would.
+  Rows sorted(order.size());
+  for (size_t p = 0; p < order.size(); ++p) sorted[p] = std::move(m_rows[order[p]]);
+  m_rows.swap(sorted);
+  return true;
+}
+
 void RigaList::Reserve(int32_t count) {
   if (count <= 0) return;
   try {

@@ -120,6 +120,10 @@ class RigaList {
   // the position, or for a null row, nothing changes and the row given is
   // answered.
   std::unique_ptr<Riga> ExchangeRow(int32_t position, std::unique_ptr<Riga> row);
+  // Puts the rows themselves (no copies) in the order given: order[p] is
+  // the position of the row that goes to place p. False, nothing changed,
+  // unless the order names every position once.
+  bool ReorderRows(const std::vector<uint32_t>& order);
   // Room for count rows in all, so that appending up to that many never
   // moves the list (a hint: without the memory nothing happens).
   void Reserve(int32_t count);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "shell/StringIds.h"
+#include "VatSummaryBook.h"
 #include "test_doubleentry_support.h"
 
 using namespace dbltest;
@@ -757,6 +759,65 @@ TEST_F(VatSummaryBookTest, AmountIsTaxablePlusVatAlsoForCreditNotes) {
 
 // The rate in a percentage total reads as the amounts beside it do: with
 // the locale's decimal separator.
+// Lines sorted by a column of texts: each code's lines come in the order
+// of those texts, equal ones in the book's order, whether the texts are
+// numbers of one length far apart (nine digits) or numbers of several
+// lengths (compared as texts: "100" before "99"), on one thread as on four.
+TEST_F(VatSummaryBookTest, LinesComeInTheOrderOfTheSortColumnEqualOnesInTheBooksOrder) {
+  struct Case {
+    const char* name;
+    std::string (*text)(std::mt19937&);
+    bool (*less)(const std::string&, const std::string&);
+  };
+  // A line: its description and its amount (each line's own).
+  using Line = std::pair<std::string, std::string>;
+  const Case cases[] = {
+      {"nine digits",
+       [](std::mt19937& random) { return std::to_string(100000000 + random() % 900000000); },
+       [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); }},
+      {"several lengths", [](std::mt19937& random) { return std::to_string(random() % 2000); },
+       [](const std::string& a, const std::string& b) { return a < b; }},
+  };
+  for (const Case& c : cases) {
+    for (const int threads : {1, 4}) {
+      ContDoppia& kind = MakeVatBook();
+      kind.GetTransactions()->GetRows().RemoveAll();
+      std::mt19937 random(5);
+      // The lines of each code in the book's order.
+      std::vector<Line> v1;
+      std::vector<Line> v2;
+      for (int r = 0; r < 300; ++r) {
+        // Some texts come again.
+        const std::string text = r % 7 == 6 && !v1.empty() ? v1.back().first : c.text(random);
+        const std::string amount = std::to_string(r + 1) + ".00";
+        const bool first = random() % 2 == 0;
+        (first ? v1 : v2).emplace_back(text, amount);
+        AddVatTransaction("20260110", text.c_str(), "1100", "3000", amount.c_str(), first ? "V1" : "V2");
+      }
+      RiassuntoIva_Parametri params;
+      params.period.sortColumn = trans::kDescription;
+      kind.recheckThreads = threads;
+      Build(params);
+      std::vector<Line> shown1;
+      std::vector<Line> shown2;
+      const BDTabDati& report = *kind.GetVatReport();
+      for (int32_t i = 0; i < report.GetRowCount(); ++i) {
+        const Riga& row = *report.GetRows().GetAt(i);
+        const std::string gr = Utf8(row.GetField(trans::kVatGr));
+        const Line line(Utf8(row.GetField(trans::kDescription)), Utf8(row.GetField(dbl::trans::kAmount)));
+        if (gr == "_c_V1") shown1.push_back(line);
+        if (gr == "_c_V2") shown2.push_back(line);
+      }
+      const auto less = [&c](const Line& a, const Line& b) { return c.less(a.first, b.first); };
+      std::stable_sort(v1.begin(), v1.end(), less);
+      std::stable_sort(v2.begin(), v2.end(), less);
+      ASSERT_FALSE(v1.empty());
+      EXPECT_EQ(shown1, v1) << c.name << ", " << threads;
+      EXPECT_EQ(shown2, v2) << c.name << ", " << threads;
+    }
+  }
+}
+
 TEST_F(VatSummaryBookTest, PercentageTotalShowsTheRateWithTheLocaleDecimalSeparator) {
   ContDoppia& kind = MakeVatBook();
   kind.GetVatCodes()->GetRows().GetAt(0)->SetField(acc::vatcode::kVatRate, W("7.70"));
@@ -1222,6 +1283,55 @@ TEST_F(VatSummaryBookTest, BooksOfEveryShapeGiveTheStoredTables) {
     std::ofstream(std::string(folder) + "/book-shapes.txt", std::ios::binary) << outputs;
   }
   std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/vat_summary/book-shapes.txt", std::ios::binary);
+  std::ostringstream expected;
+  expected << stored.rdbuf();
+  ASSERT_FALSE(expected.str().empty());
+  EXPECT_EQ(outputs, expected.str());
+}
+
+// The book of the VAT summary benchmark, made by the benchmark's own code
+// with 6,000 transactions (four codes without groups of their own, lines
+// dated through the year in no order), gives for each option set the
+// tables it gave when they were stored, as made and saved and opened again
+// (as the benchmark builds it), on one thread as on two:
+// tests/data/vat_summary/bench-book.txt holds a line of each (row count and
+// digest of every row whole and the messages).
+// QUILLO_WRITE_VAT_SUMMARY_OUTPUTS=<folder> writes what this build gives
+// there.
+TEST_F(VatSummaryBookTest, BenchmarkBookGivesTheStoredTables) {
+  struct Choice {
+    const char* name;
+    void (*set)(RiassuntoIva_Parametri&);
+  };
+  const Choice choices[] = {
+      {"whole file", [](RiassuntoIva_Parametri&) {}},
+      {"by account", [](RiassuntoIva_Parametri& p) { p.includiConti = true; }},
+      {"sorted by amount", [](RiassuntoIva_Parametri& p) { p.period.sortColumn = dbl::trans::kAmount; }},
+      {"in the book's order", [](RiassuntoIva_Parametri& p) { p.period.sortColumn = 0; }},
+      {"totals only", [](RiassuntoIva_Parametri& p) { p.includiMov = false; }},
+  };
+  file = Make(TipoCartella(100, 110, 100));
+  ASSERT_NE(file, nullptr);
+  VatSummaryBook::Fill(Kind(*file), 6000);
+  const std::string path = dir.Path() + "/vat-books.ac2";
+  ASSERT_TRUE(file->SaveAs(W(path), true, false));
+  QulCartella* opened = Open(path);
+  ASSERT_NE(opened, nullptr);
+  std::string outputs;
+  for (const auto& [bookName, book] : {std::pair{"as made", file}, std::pair{"saved and opened", opened}}) {
+    for (const Choice& choice : choices) {
+      RiassuntoIva_Parametri params;
+      choice.set(params);
+      const std::vector<std::u16string> rows = BuildWhole(Kind(*book), params, 2);
+      ASSERT_GT(rows.size(), 5u) << bookName << ", " << choice.name;
+      EXPECT_TRUE(BuildWhole(Kind(*book), params, 1) == rows) << bookName << ", " << choice.name;
+      outputs += TableDigestLine(std::string(bookName) + ", " + choice.name, rows);
+    }
+  }
+  if (const char* folder = std::getenv("QUILLO_WRITE_VAT_SUMMARY_OUTPUTS")) {
+    std::ofstream(std::string(folder) + "/bench-book.txt", std::ios::binary) << outputs;
+  }
+  std::ifstream stored(std::string(QUILLO_TEST_DATA_DIR) + "/vat_summary/bench-book.txt", std::ios::binary);
   std::ostringstream expected;
   expected << stored.rdbuf();
   ASSERT_FALSE(expected.str().empty());

@@ -374,6 +374,22 @@ TEST(RigaList, ExchangeRowHandsBackTheRowNotInTheList) {
   EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "new"}));
 }
 
+// Reordering puts the rows themselves (not copies) in the order given, the
+// row that goes to each place named by its position; an order that does
+// not name every position once changes nothing.
+TEST(RigaList, ReorderRowsMovesTheRowsThemselvesOrChangesNothing) {
+  RigaList list = MakeList({u"a", u"b", u"c", u"d"});
+  const Riga* c = list.GetAt(2);
+  EXPECT_TRUE(list.ReorderRows({2, 0, 3, 1}));
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"c", "a", "d", "b"}));
+  EXPECT_EQ(list.GetAt(0), c);
+  const std::vector<std::vector<uint32_t>> refused = {{0, 1, 2}, {0, 1, 2, 3, 0}, {0, 1, 1, 3}, {0, 1, 2, 4}};
+  for (const std::vector<uint32_t>& order : refused) {
+    EXPECT_FALSE(list.ReorderRows(order)) << order.size();
+    EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"c", "a", "d", "b"})) << order.size();
+  }
+}
+
 TEST(RigaList, RowIdsStartAgainAfterRemoveAll) {
   RigaList list = MakeList({u"a", u"b"});
   EXPECT_EQ(list.GetRowIdCounter(), 2);
