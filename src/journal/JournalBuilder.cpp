@@ -255,7 +255,15 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
   // The period keys of the date, worked out once for each date met.
   uint32_t hash = 2166136261u;
   for (const char16_t unit : date) hash = (hash ^ unit) * 16777619u;
-  PeriodMemo& memo = m_periodMemo[hash % kPeriodMemoSlots];
+  // Two places for each date, so that two dates of one place do not keep
+  // pushing each other out.
+  PeriodMemo* places[2] = {&m_periodMemo[hash % kPeriodMemoSlots], &m_periodMemo[(hash >> 16) % kPeriodMemoSlots]};
+  PeriodMemo* found = nullptr;
+  for (PeriodMemo* place : places) {
+    if (place->used && std::u16string_view(place->date) == date) found = place;
+  }
+  if (found == nullptr) found = places[0]->used ? places[1] : places[0];
+  PeriodMemo& memo = *found;
   if (!memo.used || std::u16string_view(memo.date) != date) {
     memo.used = true;
     memo.date.assign(date);

@@ -194,7 +194,7 @@ class JournalBuilder {
     std::u16string date;
     std::u16string units;
   };
-  static constexpr size_t kPeriodMemoSlots = 1024;
+  static constexpr size_t kPeriodMemoSlots = 4096;
   std::vector<PeriodMemo> m_periodMemo = std::vector<PeriodMemo>(kPeriodMemoSlots);
   // The records of entries that many rows have alike (CommonEntries).
   struct UnitsHash {
