@@ -8,16 +8,6 @@
 
 namespace {
 
-// The units of a record's entries: ContCampo::NextEntry has checked that
-// each lies in the record.
-uint32_t EntryEnd(const ContCampo& record, int position) {
-  const char16_t* units = record.GetRawBuffer();
-  const auto at = static_cast<uint32_t>(position);
-  const uint32_t length = static_cast<uint16_t>(units[at + 1]) |
-                          (static_cast<uint32_t>(static_cast<uint16_t>(units[at + 2])) << 16);
-  return at + 3 + length;
-}
-
 // Whether the walk of the record meets an entry of the key: the walk of
 // NextEntry, which stops at an entry that does not fit.
 bool HasEntry(const ContCampo& record, int key) {
@@ -45,11 +35,18 @@ bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int 
   constexpr int kMostKeys = 256;
   uint16_t keys[kMostKeys];
   int count = 0;
-  uint32_t end = 0;
   uint64_t residues = 0;
-  for (int at = record.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = record.NextEntry(at)) {
-    const int key = record.GetEntryKey(at);
-    if (!ContCampo::IsValidFieldKey(key) || (key >= firstOwnKey && key <= lastOwnKey)) return false;
+  // The walk of NextEntry, in place (it is made for every source row of a
+  // journal). The entries lie end to end up to the record's length: units
+  // the walk does not reach (a damaged tail) would be lost by a lookup but
+  // kept by a copy.
+  const char16_t* units = record.GetRawBuffer();
+  const uint32_t length = record.GetLength();
+  uint32_t at = 0;
+  while (at < length) {
+    if (length - at < 3) return false;
+    const int key = static_cast<uint16_t>(units[at]);
+    if (key == 0 || !ContCampo::IsValidFieldKey(key) || (key >= firstOwnKey && key <= lastOwnKey)) return false;
     if (count == kMostKeys) return false;
     const uint64_t residue = uint64_t{1} << (key & 63);
     for (int i = 0; i < count && (residues & residue) != 0; ++i) {
@@ -57,11 +54,12 @@ bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int 
     }
     residues |= residue;
     keys[count++] = static_cast<uint16_t>(key);
-    end = EntryEnd(record, at);
+    const uint32_t size = static_cast<uint16_t>(units[at + 1]) |
+                          (static_cast<uint32_t>(static_cast<uint16_t>(units[at + 2])) << 16);
+    if (size > length - at - 3) return false;
+    at += 3 + size;
   }
-  // Units the walk does not reach (a damaged tail) would be lost by a
-  // lookup but kept by a copy.
-  return end == record.GetLength();
+  return true;
 }
 
 namespace {
@@ -143,6 +141,46 @@ void SharedRowValues::FreeOwn() noexcept {
   m_own = nullptr;
 }
 
+namespace {
+
+// The compact entry of a key and its value appended at compact + written:
+// a value that ends one of the referable values written before it is a
+// reference to its units; a plain value becomes referable while there is
+// room. compact has room for 4 + length more units.
+inline __attribute__((always_inline)) void AppendCompact(char16_t* compact, uint32_t& written, uint32_t* ends, uint32_t* lengths, int& referable,
+                   char16_t key, const char16_t* value, uint32_t length) {
+  compact[written++] = key;
+  if (length >= kLongEntry) {
+    compact[written++] = kLongEntry;
+    compact[written++] = static_cast<char16_t>(length & 0xFFFFu);
+    compact[written++] = static_cast<char16_t>(length >> 16);
+    std::copy(value, value + length, compact + written);
+    written += length;
+    return;
+  }
+  // A value that ends one kept before: a reference to its units.
+  if (length >= 2) {
+    const char16_t last = value[length - 1];
+    for (int i = 0; i < referable; ++i) {
+      if (lengths[i] < length || compact[ends[i] - 1] != last) continue;
+      const uint32_t at = ends[i] - length;
+      if (at > 0xFFFFu || !std::equal(value, value + length, compact + at)) continue;
+      compact[written++] = static_cast<char16_t>(kReference | length);
+      compact[written++] = static_cast<char16_t>(at);
+      return;
+    }
+  }
+  compact[written++] = static_cast<char16_t>(length);
+  std::copy(value, value + length, compact + written);
+  written += length;
+  if (referable < kReferableValues) {
+    ends[referable] = written;
+    lengths[referable++] = length;
+  }
+}
+
+}  // namespace
+
 bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
   made = nullptr;
   const auto size = static_cast<uint32_t>(units.size());
@@ -171,43 +209,42 @@ bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
     const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
                             (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
     if (length > size - position - 3) break;
-    const char16_t* value = given + position + 3;
+    AppendCompact(compact, written, ends, lengths, referable, key, given + position + 3, length);
     position += 3 + length;
-    compact[written++] = key;
-    if (length >= kLongEntry) {
-      compact[written++] = kLongEntry;
-      compact[written++] = static_cast<char16_t>(length & 0xFFFFu);
-      compact[written++] = static_cast<char16_t>(length >> 16);
-      std::copy(value, value + length, compact + written);
-      written += length;
-      continue;
-    }
-    // A value that ends one kept before: a reference to its units.
-    bool referenced = false;
-    if (length >= 2) {
-      const char16_t last = value[length - 1];
-      for (int i = 0; i < referable; ++i) {
-        if (lengths[i] < length || compact[ends[i] - 1] != last) continue;
-        const uint32_t at = ends[i] - length;
-        if (at > 0xFFFFu || !std::equal(value, value + length, compact + at)) continue;
-        compact[written++] = static_cast<char16_t>(kReference | length);
-        compact[written++] = static_cast<char16_t>(at);
-        referenced = true;
-        break;
-      }
-    }
-    if (referenced) continue;
-    compact[written++] = static_cast<char16_t>(length);
-    std::copy(value, value + length, compact + written);
-    written += length;
-    if (referable < kReferableValues) {
-      ends[referable] = written;
-      lengths[referable++] = length;
-    }
   }
   if (written == 0) return true;
   made = NewOwn(written, position, compact);
   return made != nullptr;
+}
+
+void SharedRowValues::OwnWriter::Reserve(uint32_t more) {
+  const size_t needed = size_t{m_written} + more;
+  if (needed <= m_units.size()) return;
+  m_units.resize(std::max(needed, 2 * m_units.size() + 64));
+}
+
+void SharedRowValues::OwnWriter::Put(int key, std::u16string_view value) {
+  static_assert(kReferable == kReferableValues);
+  const auto length = static_cast<uint32_t>(value.size());
+  Reserve(4 + length);
+  AppendCompact(m_units.data(), m_written, m_ends, m_lengths, m_referable, static_cast<char16_t>(key),
+                value.data(), length);
+  m_position += 3 + length;
+}
+
+void SharedRowValues::OwnWriter::PutUnits(std::u16string_view units) {
+  const auto size = static_cast<uint32_t>(units.size());
+  const char16_t* given = units.data();
+  uint32_t position = 0;
+  while (size - position >= 3) {
+    const char16_t key = given[position];
+    if (key == 0) break;
+    const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
+                            (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
+    if (length > size - position - 3) break;
+    Put(key, std::u16string_view(given + position + 3, length));
+    position += 3 + length;
+  }
 }
 
 template <class Visit>
@@ -242,6 +279,16 @@ void SharedRowValues::Assign(std::u16string_view ownUnits, const ContCampo* cons
                              int count) {
   OwnBlock* own = nullptr;
   MakeOwn(ownUnits, own);
+  Take(own, parts, offsets, count);
+}
+
+void SharedRowValues::Assign(const OwnWriter& own, const ContCampo* const* parts, const uint32_t* offsets,
+                             int count) {
+  Take(own.m_written != 0 ? NewOwn(own.m_written, own.m_position, own.m_units.data()) : nullptr, parts, offsets,
+       count);
+}
+
+void SharedRowValues::Take(OwnBlock* own, const ContCampo* const* parts, const uint32_t* offsets, int count) {
   FreeOwn();
   m_own = own;
   m_count = std::min(count, kMaxParts);

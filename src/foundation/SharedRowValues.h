@@ -60,6 +60,42 @@ class SharedRowValues {
   // in use).
   void Assign(std::u16string_view ownUnits, const ContCampo* const* parts, const uint32_t* offsets, int count);
 
+  // Own entries written entry after entry straight in their compact form,
+  // as Assign would keep the same entries given laid out as a record's: a
+  // maker that writes millions of rows neither lays each row out nor reads
+  // it back. Keys are valid keys (a key 0 would end a record's entries).
+  class OwnWriter {
+   public:
+    void Clear() {
+      m_written = 0;
+      m_position = 0;
+      m_referable = 0;
+    }
+    // An entry of the key (one of no units too).
+    void Put(int key, std::u16string_view value);
+    // The entries of units laid out as a record's, up to one that does not
+    // fit.
+    void PutUnits(std::u16string_view units);
+    // Units of the entries written so far as a record would hold them: the
+    // offset of a part spliced in after them.
+    uint32_t Position() const { return m_position; }
+
+   private:
+    friend class SharedRowValues;
+    static constexpr int kReferable = 16;
+    void Reserve(uint32_t more);
+    std::u16string m_units;  // the compact units written (m_written of them)
+    uint32_t m_written = 0;
+    uint32_t m_position = 0;
+    // The plain values written so far that a later value may refer to:
+    // where they end among the compact units, and their lengths.
+    uint32_t m_ends[kReferable] = {};
+    uint32_t m_lengths[kReferable] = {};
+    int m_referable = 0;
+  };
+  // Assign of the entries the writer holds.
+  void Assign(const OwnWriter& own, const ContCampo* const* parts, const uint32_t* offsets, int count);
+
   // The keys of a walk made again and again, prepared once: ContCampo's
   // plan, for the parts, and the keys themselves, for the own entries.
   class FieldKeys {
@@ -123,6 +159,9 @@ class SharedRowValues {
   // A block of the compact units, in the pool in use or else the heap's.
   static OwnBlock* NewOwn(uint32_t stored, uint32_t length, const char16_t* units);
   void FreeOwn() noexcept;
+  // The own block (null: none) and the parts at their offsets in place of
+  // the record's.
+  void Take(OwnBlock* own, const ContCampo* const* parts, const uint32_t* offsets, int count);
   uint32_t OwnLength() const { return m_own != nullptr ? m_own->length & ~kPooledBit : 0; }
   const char16_t* OwnUnits() const { return reinterpret_cast<const char16_t*>(m_own + 1); }
   // Calls visit(key, value, offset) for each own entry in order, offset its

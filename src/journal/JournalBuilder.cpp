@@ -41,6 +41,19 @@ namespace account = acc::account;
 
 bool IsNegative(std::u16string_view amount) { return !amount.empty() && amount.front() == u'-'; }
 
+// The decimal text of a number, written at the end of digits.
+constexpr int kIntUnits = 12;
+std::u16string_view IntText(int value, char16_t (&digits)[kIntUnits]) {
+  int n = 0;
+  unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[kIntUnits - 1 - n++] = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[kIntUnits - 1 - n++] = u'-';
+  return {digits + kIntUnits - n, static_cast<size_t>(n)};
+}
+
 // The fields a posting writes itself (account, currency, amounts, the
 // debit/credit split, segments) and those derived from them as the row is
 // appended (origin, VAT code without sign, period keys, cash flow, account
@@ -70,6 +83,7 @@ class ProgressLevel {
 
 // One posting of a row: the views stay valid while it is written.
 struct JournalBuilder::Posting {
+  bool typeAndContra = true;  // the posting writes its type and contra
   int accountType = 0;
   std::u16string_view contra;  // empty: none
   std::u16string_view account;
@@ -153,15 +167,13 @@ void JournalBuilder::Put(std::u16string& units, int key, std::u16string_view val
 }
 
 void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
-  char16_t digits[12];
-  int n = 0;
-  unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[11 - n++] = static_cast<char16_t>(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) digits[11 - n++] = u'-';
-  Put(units, key, std::u16string_view(digits + 12 - n, static_cast<size_t>(n)));
+  char16_t digits[kIntUnits];
+  Put(units, key, IntText(value, digits));
+}
+
+void JournalBuilder::PutOwnInt(int key, int value) {
+  char16_t digits[kIntUnits];
+  PutOwn(key, IntText(value, digits));
 }
 
 void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields) {
@@ -240,122 +252,142 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
                               std::u16string_view vatCode) {
   m_states = states;
   m_operationType = operationType;
-  m_date.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
-  const int month = m_date.HasText() && IsValidDateText(m_date) ? GetMonthOfDate(m_date) : 0;
-  if (month > 0) {
-    m_year.SetInt(GetYearOfDate(m_date), true);
-    m_third.SetInt(GetThirdOfYear(m_date), true);
-    m_month.SetInt(month, true);
-  } else {
-    m_year.Empty();
-    m_third.Empty();
-    m_month.Empty();
+  // The period keys of the date, worked out once for each date met.
+  uint32_t hash = 2166136261u;
+  for (const char16_t unit : date) hash = (hash ^ unit) * 16777619u;
+  // Two places for each date, so that two dates of one place do not keep
+  // pushing each other out.
+  PeriodMemo* places[2] = {&m_periodMemo[hash % kPeriodMemoSlots], &m_periodMemo[(hash >> 16) % kPeriodMemoSlots]};
+  PeriodMemo* found = nullptr;
+  for (PeriodMemo* place : places) {
+    if (place->used && std::u16string_view(place->date) == date) found = place;
   }
-  const std::u16string_view kept = JournalPositive(vatCode);
-  m_vatWithoutSign.AssignChars(kept.data(), static_cast<uint32_t>(kept.size()));
+  if (found == nullptr) found = places[0]->used ? places[1] : places[0];
+  PeriodMemo& memo = *found;
+  if (!memo.used || std::u16string_view(memo.date) != date) {
+    memo.used = true;
+    memo.date.assign(date);
+    memo.units.clear();
+    CStringW checked;
+    checked.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
+    const int month = checked.HasText() && IsValidDateText(checked) ? GetMonthOfDate(checked) : 0;
+    if (month > 0) {
+      PutInt(memo.units, kPeriodYear, GetYearOfDate(checked));
+      PutInt(memo.units, kPeriodFourMonths, GetThirdOfYear(checked));
+      PutInt(memo.units, kPeriodMonth, month);
+    }
+  }
+  m_tail.assign(m_prefix);
+  m_tail.append(memo.units);
+  Put(m_tail, kVatCodeWithoutSign, JournalPositive(vatCode));
+  Put(m_tail, kFileOrigin, m_originTag.View());
+  m_alikeKnown = false;
 }
 
 void JournalBuilder::AppendRow(Riga& row) {
   PutEntriesOf(row.values, true);
-  m_posting.clear();
   BeginRow(&row, row.GetFieldInt(kOperationType), row.GetFieldView(trans::kDate),
            row.GetFieldView(trans::kVatCode));
   AppendWorkingRecord(row.GetFieldView(kAccount), row.GetFieldView(kAmount), row.GetFieldInt(kAccountType),
-                      row.GetFieldView(kContraAccount));
+                      row.GetFieldView(kContraAccount), nullptr);
 }
 
 void JournalBuilder::PutPostingFields(const Posting& posting) {
-  Put(m_posting, kAccountCurrency, posting.currency);
-  Put(m_posting, kAmount, posting.amount);
-  Put(m_posting, kAmountCurrency, posting.amountCurrency);
+  if (posting.typeAndContra) {
+    PutOwn(kContraAccount, posting.contra);
+    PutOwnInt(kAccountType, posting.accountType);
+  }
+  PutOwn(kAccountCurrency, posting.currency);
+  PutOwn(kAmount, posting.amount);
+  PutOwn(kAmountCurrency, posting.amountCurrency);
   if (IsNegative(posting.amount)) {
-    Put(m_posting, kCredit, JournalPositive(posting.amount));
-    Put(m_posting, kCreditCurrency, JournalNegated(posting.amountCurrency, m_negated));
+    PutOwn(kCredit, JournalPositive(posting.amount));
+    PutOwn(kCreditCurrency, JournalNegated(posting.amountCurrency, m_negated));
   } else {
-    Put(m_posting, kDebit, posting.amount);
-    Put(m_posting, kDebitCurrency, posting.amountCurrency);
+    PutOwn(kDebit, posting.amount);
+    PutOwn(kDebitCurrency, posting.amountCurrency);
   }
   if (m_param.addSegmenti && posting.segmentSource != nullptr && posting.segmentSource->HasText()) {
     const TipoCampoConParti splitter = m_conta->MakeSegmentSplitter();
     const int32_t parts = splitter.CountParts(*posting.segmentSource);
     for (int32_t i = 1; i < parts && i <= kSegmentCount; ++i) {
       m_segmentPart = splitter.GetPart(*posting.segmentSource, i);
-      Put(m_posting, kSegment1 + i - 1, m_segmentPart.View());
+      PutOwn(kSegment1 + i - 1, m_segmentPart.View());
     }
   }
 }
 
 void JournalBuilder::AddPosting(const Posting& posting) {
-  m_posting.clear();
-  Put(m_posting, kContraAccount, posting.contra);
-  PutInt(m_posting, kAccountType, posting.accountType);
-  PutPostingFields(posting);
-  AppendWorkingRecord(posting.account, posting.amount, posting.accountType, posting.contra);
+  AppendWorkingRecord(posting.account, posting.amount, posting.accountType, posting.contra, &posting);
 }
 
 void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16string_view amount,
-                                         int accountType, std::u16string_view contra) {
+                                         int accountType, std::u16string_view contra, const Posting* posting) {
   if (!m_param.accounts.empty() && m_param.accounts.count(account) == 0) return;
   // The account and its data first: the selections read them most, and a
   // walk of the record stops at the field it looks for. The account data
   // (but the amount by section) and the source row's entries are shared
-  // records, spliced in where a whole record holds them.
-  std::u16string& record = m_record;
-  record.clear();
+  // records, spliced in where a whole record holds them. The row's own
+  // entries are written straight in the compact form the row keeps.
+  SharedRowValues::OwnWriter& own = m_own;
+  own.Clear();
   const ContCampo* parts[SharedRowValues::kMaxParts];
   uint32_t offsets[SharedRowValues::kMaxParts];
   int count = 0;
   uint32_t accountPart = 0;
-  Put(record, kAccount, account);
+  PutOwn(kAccount, account);
   const JournalAccountInfo* info = FindRowInfo(account);
   if (info == nullptr && !account.empty()) NoteUnknownCode();
   if (info != nullptr) {
     if (info->rowData.HasText()) {
       parts[count] = &info->rowData;
-      offsets[count++] = static_cast<uint32_t>(record.size());
+      offsets[count++] = own.Position();
       accountPart = static_cast<uint32_t>(count);
     }
-    Put(record, kAmountSection, JournalTransactions::AmountBySection(*info, amount, m_negated));
+    PutOwn(kAmountSection, JournalTransactions::AmountBySection(*info, amount, m_negated));
   }
-  record.append(m_posting);
+  if (posting != nullptr) PutPostingFields(*posting);
   if (m_source != nullptr && m_source->HasText()) {
     parts[count] = m_source;
-    offsets[count++] = static_cast<uint32_t>(record.size());
+    offsets[count++] = own.Position();
   }
-  const size_t common = record.size();
-  record.append(m_prefix);
-  Put(record, kPeriodYear, m_year.View());
-  Put(record, kPeriodFourMonths, m_third.View());
-  Put(record, kPeriodMonth, m_month.View());
-  Put(record, kVatCodeWithoutSign, m_vatWithoutSign.View());
-  Put(record, kFileOrigin, m_originTag.View());
   // The types, cost centres, period, VAT code and origin that follow a
   // shared source are alike in the rows of many source rows: one record
-  // shared by them all.
+  // shared by them all (the same for each posting of the row).
+  const ContCampo* alike = nullptr;
   if (m_source != nullptr) {
-    if (const ContCampo* alike = CommonEntries(std::u16string_view(record).substr(common))) {
-      record.resize(common);
-      parts[count] = alike;
-      offsets[count++] = static_cast<uint32_t>(common);
+    if (!m_alikeKnown) {
+      m_alike = CommonEntries(m_tail);
+      m_alikeKnown = true;
     }
+    alike = m_alike;
+  }
+  if (alike != nullptr) {
+    parts[count] = alike;
+    offsets[count++] = own.Position();
+  } else {
+    own.PutUnits(m_tail);
   }
   // A movement of an account whose contra is a cash account: the cash flow.
   if (!m_cashAccounts.empty() && m_operationType == jrn::kind::kMovement &&
       accountType == jrn::kind::kAccount && m_cashAccounts.count(account) == 0 &&
       m_cashAccounts.count(contra) != 0) {
-    Put(record, kCashFlowContraAccount, account);
-    Put(record, kCashFlowAmount, JournalNegated(amount, m_negated));
+    PutOwn(kCashFlowContraAccount, account);
+    PutOwn(kCashFlowAmount, JournalNegated(amount, m_negated));
   }
   // The row keeps the states of its source; its own entries are an exact
   // copy in the pool's chunks (the journal holds millions of rows).
-  JournalRow row;
-  row.values.Assign(record, parts, offsets, count);
-  row.accountPart = accountPart;
   const JournalRowStates states = m_states != nullptr ? JournalRowStates::Of(*m_states) : JournalRowStates();
   if (m_sink != nullptr) {
-    m_sink->emplace_back(std::move(row), states);
+    auto& [row, rowStates] = m_sink->emplace_back();
+    row.values.Assign(own, parts, offsets, count);
+    row.accountPart = accountPart;
+    rowStates = states;
     return;
   }
+  JournalRow row;
+  row.values.Assign(own, parts, offsets, count);
+  row.accountPart = accountPart;
   m_journal->AppendRow(std::move(row), states);
 }
 
@@ -372,19 +404,20 @@ void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, co
   posting.amount = amount.View();
   posting.amountCurrency = amountCurrency.View();
   posting.segmentSource = &segmentSource;
-  m_posting.clear();
-  PutPostingFields(posting);
+  posting.typeAndContra = false;
   AppendWorkingRecord(posting.account, posting.amount, base.GetFieldInt(kAccountType),
-                      base.GetFieldView(kContraAccount));
+                      base.GetFieldView(kContraAccount), &posting);
 }
 
 // One side of a transaction row as the kind's reader gives it.
+// The texts it does not work out are the record's own, which stays as it
+// is while the row is written.
 struct JournalBuilder::PostingSide {
-  CStringW code;
-  CStringW currency;
+  const CStringW* code = nullptr;
+  const CStringW* currency = nullptr;
   CStringW amount;
   CStringW amountCurrency;
-  CStringW segmentSource;  // the code as written, with its segments
+  const CStringW* segmentSource = nullptr;  // the code as written, with its segments
 };
 
 namespace {
@@ -395,21 +428,28 @@ using PostingSide = JournalBuilder::PostingSide;
 // account and category of a cash-book row (no currency there). False for
 // any other record.
 bool ReadSides(const TipoMovBase& read, PostingSide& first, PostingSide& second) {
+  static const CStringW kNone;
   if (const auto* record = dynamic_cast<const TipoMovDoppia*>(&read)) {
-    first.code = record->debit.code;
-    first.currency = record->debit.currency;
-    first.segmentSource = record->debit.entered;
+    first.code = &record->debit.code;
+    first.currency = &record->debit.currency;
+    first.segmentSource = &record->debit.entered;
     record->GetDebitPostingAmounts(first.amount, first.amountCurrency);
-    second.code = record->credit.code;
-    second.currency = record->credit.currency;
-    second.segmentSource = record->credit.entered;
+    second.code = &record->credit.code;
+    second.currency = &record->credit.currency;
+    second.segmentSource = &record->credit.entered;
     record->GetCreditPostingAmounts(second.amount, second.amountCurrency);
     return true;
   }
   if (const auto* record = dynamic_cast<const TipoMovCassa*>(&read)) {
-    first = {record->accountCode, {}, {}, {}, record->accountText};
+    first.code = &record->accountCode;
+    first.currency = &kNone;
+    first.segmentSource = &record->accountText;
+    first.amountCurrency.Empty();
     record->GetAccountAmount(first.amount);
-    second = {record->categoryCode, {}, {}, {}, record->categoryCode};
+    second.code = &record->categoryCode;
+    second.currency = &kNone;
+    second.segmentSource = &record->categoryCode;
+    second.amountCurrency.Empty();
     record->GetCategoryAmount(second.amount);
     return true;
   }
@@ -452,19 +492,19 @@ void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row
   BeginRow(&row, operationType, row.GetFieldView(trans::kDate), row.GetFieldView(trans::kVatCode));
   for (int s = 0; s < 2; ++s) {
     const PostingSide& side = sides[s];
-    const CStringW& other = sides[1 - s].code;
-    if (!IsAccountSelected(side.code)) continue;
+    const CStringW& other = *sides[1 - s].code;
+    if (!IsAccountSelected(*side.code)) continue;
     Posting posting;
     posting.accountType = jrn::kind::kAccount;
     posting.contra = other.HasText() ? other.View() : groupContra;
-    posting.account = side.code.View();
-    posting.currency = side.currency.View();
+    posting.account = side.code->View();
+    posting.currency = side.currency->View();
     posting.amount = side.amount.View();
     posting.amountCurrency = side.amountCurrency.View();
-    posting.segmentSource = &side.segmentSource;
+    posting.segmentSource = side.segmentSource;
     AddPosting(posting);
   }
-  AddVatAndCostCenterPostings(record, groupContra, sides[0].code, sides[1].code);
+  AddVatAndCostCenterPostings(record, groupContra, *sides[0].code, *sides[1].code);
 }
 
 // What the probable-group walk reads of a row, kept from its one read.
@@ -532,6 +572,9 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     block.rows.clear();
     block.steps.clear();
     block.later.clear();
+    // Room for the block's rows at once: most rows give two postings.
+    block.rows.reserve(2 * kRowsPerReadBlock);
+    block.steps.reserve(kRowsPerReadBlock);
     builder.m_sink = &block.rows;
     PostingSide sides[2];
     const int32_t last = std::min(count, (b + 1) * kRowsPerReadBlock);

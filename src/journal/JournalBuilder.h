@@ -11,8 +11,10 @@
 //
 // A journal row keeps every field of its source row beside the journal
 // fields (not the texts as typed). Its own entries are written once, entry
-// after entry, in a working record and kept compactly (SharedRowValues) in
-// the chunks of a block pool; the source row's values and the account data the journal
+// after entry, straight in the compact form the row keeps them in
+// (SharedRowValues::OwnWriter), then copied into the chunks of a block pool;
+// the entries that all postings of a source row share after its values are
+// put together and looked up once for the row; the source row's values and the account data the journal
 // holds for its account (JournalTransactions::FindRowInfo) are shared with
 // the row (JournalRow), not copied. A source row whose values hold journal
 // fields or a repeated key is copied into the row as before. The Transactions rows of a double-entry file are
@@ -108,27 +110,32 @@ class JournalBuilder {
   // layout (each key once); an empty value is no entry.
   static void Put(std::u16string& units, int key, std::u16string_view value);
   static void PutInt(std::u16string& units, int key, int value);
+  // The same appended to the own entries of the row being written.
+  void PutOwn(int key, std::u16string_view value) {
+    if (!value.empty()) m_own.Put(key, value);
+  }
+  void PutOwnInt(int key, int value);
   // The entries of the values as the row's shared fields, those the
   // posting writes itself left out: the values themselves (m_source) when
   // they can be shared, else their entries copied into m_prefix.
   void PutEntriesOf(const ContCampo& values, bool keepPostingFields);
   // What the postings of one source row share: the row whose states they
-  // keep, the operation type, the period keys of the date and the VAT code
-  // without its sign.
+  // keep, the operation type, and the entries after the shared source (the
+  // fields put before, the period keys of the date, the VAT code without
+  // its sign and the origin).
   void BeginRow(const Riga* states, int operationType, std::u16string_view date,
                 std::u16string_view vatCode);
-  // The posting's currency, amounts, debit/credit split and segments as
-  // the posting's fields.
+  // The posting's type and contra (when it writes them), currency,
+  // amounts, debit/credit split and segments as the row's own fields.
   void PutPostingFields(const Posting& posting);
-  // The posting's type, contra and own fields, then the row appended
-  // (AppendWorkingRecord).
+  // The posting appended as a row (AppendWorkingRecord).
   void AddPosting(const Posting& posting);
   // A row appended with a new id: the account and its data, the posting's
-  // fields, the row's shared fields, then the derived fields (period keys,
-  // VAT code without sign, origin, cash flow); dropped when the account set
-  // excludes the account.
+  // fields (none without a posting), the row's shared fields, then the
+  // derived fields (period keys, VAT code without sign, origin, cash flow);
+  // dropped when the account set excludes the account.
   void AppendWorkingRecord(std::u16string_view account, std::u16string_view amount, int accountType,
-                           std::u16string_view contra);
+                           std::u16string_view contra, const Posting* posting);
 
   // The VAT posting (its contra one of the sides, else the group's
   // account) and the cost-centre postings of a read row.
@@ -151,16 +158,16 @@ class JournalBuilder {
   int32_t m_first = 0;
   const ContCampo* m_source = nullptr;  // the source values the rows share; null: copied
   std::u16string m_prefix;     // the fields all postings of the row share
-  std::u16string m_posting;    // the fields of the posting being written
-  std::u16string m_record;     // the row's record as it is put together
-  std::u16string m_negated;    // a sign-toggled amount
+  // The entries all postings of the row have after the shared source (the
+  // prefix, period keys, VAT code without sign, origin), and the shared
+  // record of them (CommonEntries), looked up by the row's first posting.
+  std::u16string m_tail;
+  const ContCampo* m_alike = nullptr;
+  bool m_alikeKnown = false;
+  SharedRowValues::OwnWriter m_own;  // the own entries of the row being written
+  std::u16string m_negated;          // a sign-toggled amount
   const Riga* m_states = nullptr;
   int m_operationType = 0;
-  CStringW m_date;
-  CStringW m_year;
-  CStringW m_third;
-  CStringW m_month;
-  CStringW m_vatWithoutSign;
   CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
   // During Run, set (by any thread) once a row is written that may name a
@@ -180,6 +187,15 @@ class JournalBuilder {
   };
   static constexpr size_t kInfoMemoSlots = 4096;
   std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
+  // The period keys of the dates met (their entries as Put writes them),
+  // by a hash of the date's text.
+  struct PeriodMemo {
+    bool used = false;
+    std::u16string date;
+    std::u16string units;
+  };
+  static constexpr size_t kPeriodMemoSlots = 4096;
+  std::vector<PeriodMemo> m_periodMemo = std::vector<PeriodMemo>(kPeriodMemoSlots);
   // The records of entries that many rows have alike (CommonEntries).
   struct UnitsHash {
     using is_transparent = void;

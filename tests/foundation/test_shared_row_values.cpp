@@ -74,8 +74,14 @@ TEST(SharedRowValuesTest, ShareableRecords) {
   std::u16string units = Units(repeated);
   units += std::u16string{char16_t{20}, char16_t{1}, char16_t{0}, u'c'};
   repeated.AssignUnits(units.data(), static_cast<uint32_t>(units.size()));
+  // Units past the last whole entry: a value longer than the record.
+  ContCampo cut = Record({{20, u"a"}});
+  std::u16string cutUnits = Units(cut);
+  cutUnits += std::u16string{char16_t{21}, char16_t{9}, char16_t{0}, u'b'};
+  cut.AssignUnits(cutUnits.data(), static_cast<uint32_t>(cutUnits.size()));
   const std::vector<Case> cases = {
       {"empty", ContCampo(), true},
+      {"a tail that is no whole entry", cut, false},
       {"own keys elsewhere", Record({{20, u"a"}, {1500, u"b"}}), true},
       {"a key of the own range", Record({{20, u"a"}, {2013, u"1000"}}), false},
       {"the range's last key", Record({{2069, u"x"}}), false},
@@ -222,4 +228,50 @@ TEST(SharedRowValuesTest, OwnValuesEndingOthersReadAsTheCopy) {
   expectLookups(values, rewritten);
   EXPECT_EQ(Whole(copy), Units(whole));
   expectLookups(copy, whole);
+}
+
+// The own entries written one by one with the writer are those Assign keeps
+// of the same entries laid out as a record: the same whole record, the same
+// lookups, with values that end others, a long value and parts between.
+TEST(SharedRowValuesTest, OwnWriterKeepsWhatAssignOfTheUnitsKeeps) {
+  const std::u16string longValue(0x8000 + 5, u'x');
+  const ContCampo account = Record({{10, u"Cash"}, {11, u"LQ"}});
+  const ContCampo source = Record({{40, u"20250101"}, {41, u"12.50"}});
+  const ContCampo before = Record({{1, u"1000"}, {2, u"-12.50"}, {3, u"12.50"}});
+  const ContCampo after = Record({{20, u"2.50"}, {21, longValue.c_str()}, {30, u"x"}, {31, u"-12.50"}, {32, u"2.50"}});
+  // As a maker lays the record out: the entries before the parts, the
+  // parts' places, the entries after them.
+  const std::u16string first = Units(before);
+  const std::u16string second = Units(after);
+  const ContCampo* parts[] = {&account, &source};
+  const uint32_t offsets[] = {3 + 4, static_cast<uint32_t>(first.size())};
+  SharedRowValues laidOut;
+  laidOut.Assign(first + second, parts, offsets, 2);
+
+  SharedRowValues::OwnWriter writer;
+  writer.Put(7, u"stale");  // what a row written before left
+  writer.Clear();
+  writer.Put(1, u"1000");
+  EXPECT_EQ(writer.Position(), offsets[0]);
+  writer.Put(2, u"-12.50");
+  writer.Put(3, u"12.50");
+  EXPECT_EQ(writer.Position(), offsets[1]);
+  writer.PutUnits(second);
+  SharedRowValues written;
+  written.Assign(writer, parts, offsets, 2);
+
+  ContCampo whole = Record({{1, u"1000"}, {10, u"Cash"}, {11, u"LQ"}, {2, u"-12.50"}, {3, u"12.50"},
+                            {40, u"20250101"}, {41, u"12.50"}, {20, u"2.50"}, {21, longValue.c_str()}, {30, u"x"},
+                            {31, u"-12.50"}, {32, u"2.50"}});
+  EXPECT_EQ(Whole(written), Units(whole));
+  EXPECT_EQ(Whole(written), Whole(laidOut));
+  for (int key : {1, 2, 3, 7, 10, 11, 20, 21, 30, 31, 32, 40, 41, 99}) {
+    EXPECT_EQ(written.GetFieldView(key), whole.GetFieldView(key)) << key;
+  }
+  // A writer with no entries: the parts alone.
+  writer.Clear();
+  SharedRowValues partsOnly;
+  const uint32_t atStart[] = {0, 0};
+  partsOnly.Assign(writer, parts, atStart, 2);
+  EXPECT_EQ(Whole(partsOnly), Units(Record({{10, u"Cash"}, {11, u"LQ"}, {40, u"20250101"}, {41, u"12.50"}})));
 }
