@@ -160,9 +160,16 @@ const std::u16string& TextView::ShownText(std::u16string& storage) const {
   // A plain text view of a plain text node shows the node's own text.
   const INode* node = GetNode();
   if (node != nullptr && typeid(*this) == typeid(TextView) && typeid(*node) == typeid(TextNode)) {
-    return static_cast<const TextNode*>(node)->GetOwnText();
+    const auto* text = static_cast<const TextNode*>(node);
+    if (!text->HasTab()) return text->GetOwnText();
+    storage = text->GetOwnText();
+  } else {
+    storage = GetText();
   }
-  storage = GetText();
+  // A TAB typed in a text is shown as a blank: measured, broken at and
+  // drawn as one (fonts draw nothing for it), one unit for one, so the
+  // pieces' places in the text stay as they are.
+  std::replace(storage.begin(), storage.end(), u'\t', u' ');
   return storage;
 }
 

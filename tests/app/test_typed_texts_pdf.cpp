@@ -177,6 +177,21 @@ TEST_F(TypedTextsInPdf, SoftHyphensShowOnlyWhereTheLineBreaks) {
             "aenderungsbeschlussentwurfsvorlage");
 }
 
+// A TAB typed inside a cell text prints as a blank between its words (one
+// for each TAB), where it used to print as nothing and join them.
+TEST_F(TypedTextsInPdf, ATabInACellTextPrintsAsABlank) {
+  const std::vector<std::string> lines = ExportedLines({u"Tab\tbetween", u"Two\t\tTabs"});
+  size_t at = 0;
+  while (at < lines.size() && lines[at].rfind("01/03/26 100 ", 0) != 0) ++at;
+  ASSERT_LT(at, lines.size()) << pdftest::PdfLayoutText(pdf);
+  EXPECT_TRUE(std::regex_match(lines[at], std::regex(R"(01/03/26 100 Tab +between +1020 +2800 +25000\.00)")))
+      << lines[at];
+  while (at < lines.size() && lines[at].rfind("01/10/26 101 ", 0) != 0) ++at;
+  ASSERT_LT(at, lines.size()) << pdftest::PdfLayoutText(pdf);
+  EXPECT_TRUE(std::regex_match(lines[at], std::regex(R"(01/10/26 101 Two +Tabs +1000 +1020 +3159\.37)")))
+      << lines[at];
+}
+
 // The headers of File > Properties print on the archive's cover and at the
 // top of its pages. A header without a blank (a name written as one word, a
 // web address) wider than the page breaks between its letters: every letter

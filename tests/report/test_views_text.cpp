@@ -160,6 +160,26 @@ TEST_F(TextLayout, BlanksAfterAPieceAreSkipped) {
   ExpectRect(device.texts[1].rect, FloatRect(0, 10, 20, 20));
 }
 
+// A TAB is laid out as a blank: drawn, measured and broken at as one (a
+// font draws nothing for it, which joined the words around it).
+TEST_F(TextLayout, TabIsDrawnAndMeasuredAsABlank) {
+  Paragraph()->AddText(u"aaaa\tbbbb");
+  LayAndPaint(100);
+  EXPECT_EQ(device.TextList(), std::vector<std::u16string>{u"aaaa bbbb"});
+  ASSERT_EQ(device.texts.size(), 1u);
+  ExpectRect(device.texts[0].rect, FloatRect(0, 0, 45, 10));
+}
+
+TEST_F(TextLayout, LineBreaksAtATabAsAtABlank) {
+  Paragraph()->AddText(u"aaaa\tbbbb");
+  LayAndPaint(25);
+  // The blank that ends the line hangs beyond it, as a typed blank does.
+  const std::vector<std::u16string> expected = {u"aaaa", u"bbbb"};
+  EXPECT_EQ(device.TextList(), expected);
+  ASSERT_EQ(device.texts.size(), 2u);
+  ExpectRect(device.texts[1].rect, FloatRect(0, 10, 20, 20));
+}
+
 TEST_F(TextLayout, AmountIsNotBrokenInside) {
   Paragraph()->AddText(u"Total 1,234.50 CHF");
   LayAndPaint(70);  // 14 characters fit: "Total 1,234.50"
