@@ -100,6 +100,14 @@ constexpr const char16_t* kHtmlPageIds[] = {u"header", u"gototop", u"mainContent
 constexpr std::u16string_view kHtmlTableIdPrefix = u"Table_";
 
 // The markup of one column's cells, made once per table.
+// A browser orders the letters of an element by its direction, the page's
+// (left to right) unless told otherwise. Every element holding a text of the
+// book (a header, a title, a column heading, a cell's value) takes the
+// direction of its first strong letter, as the PDF lays it out: a Hebrew or
+// Arabic text reads from the right, the Latin words and numbers inside it in
+// their place.
+constexpr const char* kOwnDirection = " dir=\"auto\"";
+
 struct HtmlCellMarkup {
   int columnId = 0;
   TipoDato type;
@@ -214,7 +222,9 @@ void ConvertTabellaToHtml::AppendPageHeaders(ExportText& out) const {
     if (headers[i]->IsEmpty()) continue;
     out.AppendRaw("<span class=\"heading");
     out.AppendInt(i + 1);
-    out.AppendRaw("\">");
+    out.AppendRaw("\"");
+    out.AppendRaw(kOwnDirection);
+    out.AppendRaw(">");
     out.AppendTextEscaped(headers[i]->View());
     out.AppendRaw("</span>\r\n");
   }
@@ -303,12 +313,16 @@ void ConvertTabellaToHtml::AppendTableHead(ExportText& out, const BDTabDati* tab
     out.AppendRaw("<p class=\"STable_caption\">\r\n");
     AppendPageHeaders(out);
     if (title.HasText()) {
-      out.AppendRaw("<span class=\"h_tableheader\">");
+      out.AppendRaw("<span class=\"h_tableheader\"");
+      out.AppendRaw(kOwnDirection);
+      out.AppendRaw(">");
       out.AppendTextEscaped(title.View());
       out.AppendRaw("</span>\r\n");
     }
     if (periodText.HasText()) {
-      out.AppendRaw("<span class=\"h_period\">");
+      out.AppendRaw("<span class=\"h_period\"");
+      out.AppendRaw(kOwnDirection);
+      out.AppendRaw(">");
       out.AppendTextEscaped(periodText.View());
       out.AppendRaw("</span>\r\n");
     }
@@ -360,7 +374,9 @@ void ConvertTabellaToHtml::AppendTableHead(ExportText& out, const BDTabDati* tab
       const Colonna& column = list[i];
       out.AppendRaw("<th scope=\"col\" class=\"");
       out.AppendEscaped(column.GetId().View());
-      out.AppendRaw("\">");
+      out.AppendRaw("\"");
+      out.AppendRaw(kOwnDirection);
+      out.AppendRaw(">");
       out.AppendTextEscaped(column.GetHeader1().View());
       out.AppendTextEscaped(column.GetCustomAttribute(kAttrPeriod).View());
       if (column.GetHeader2().HasText()) {
@@ -537,7 +553,9 @@ bool ConvertTabellaToHtml::ConvertTable(ExportText& out, BDTabDati* table, int v
         out.AppendRaw(cell.open);
         if (cell.numeric && display.View().starts_with(u'-')) out.AppendRaw(" SMinus");
         out.AppendRaw(cell.noWrap);
-        out.AppendRaw("\">");
+        out.AppendRaw("\"");
+        out.AppendRaw(kOwnDirection);
+        out.AppendRaw(">");
         out.AppendTextEscaped(display.View());
         out.AppendRaw("</div></td>\r\n");
       }

@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "report/BlockView.h"
+#include "report/CellView.h"
 #include "report/CssEnumValues.h"
 #include "report/CssProperty.h"
 #include "report/DocViewContext.h"
@@ -48,6 +49,17 @@ size_t IndexPast(const NodeList& nodes, const INode* node, size_t start, size_t 
   return static_cast<size_t>(found - nodes.begin()) + 1;
 }
 
+// Whether the view lies in a table's cell. A cell's words are measured with
+// its column (the table decides what they may be narrowed to); the line of
+// any other block (a paragraph, a page header, a caption) is as wide as it
+// can be, so a word wider than it fits no line and breaks.
+bool InTableCell(const IView* view) {
+  for (; view != nullptr; view = view->GetParentView()) {
+    if (dynamic_cast<const CellView*>(view) != nullptr) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ViewList BlockView::FlowChildren(FlowState& s, IBaseDevice& device, int& result) {
@@ -56,6 +68,8 @@ ViewList BlockView::FlowChildren(FlowState& s, IBaseDevice& device, int& result)
   const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(context, style);
   const bool neverBreakInside = facts.lineBreakNever;
   const int blockAlign = facts.horizontal.GetValue();
+  // Whether this block lies in a table cell, found when first needed.
+  int inCell = -1;
   s.nodes = &ContentNodes(s.ownNodes);
   s.childCursor = 0;
   s.nodeCursor = 0;
@@ -90,7 +104,12 @@ ViewList BlockView::FlowChildren(FlowState& s, IBaseDevice& device, int& result)
     }
 
     const FloatSize available(s.available.width - s.x, s.available.height - s.lineTop);
-    IView* continuation = child->Layout(device, available, result, s.flags);
+    int childFlags = s.flags & ~LayoutFlags::LineStart;
+    if (s.line.empty()) {
+      if (inCell < 0) inCell = InTableCell(this) ? 1 : 0;
+      if (inCell == 0) childFlags |= LayoutFlags::LineStart;
+    }
+    IView* continuation = child->Layout(device, available, result, childFlags);
     const FloatSize size = child->GetScaledSize();
     const float baseline = child->GetBaseline(device);
 

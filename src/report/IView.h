@@ -41,6 +41,9 @@ struct LayoutFlags {
   static constexpr int ShrinkSecondPass = 0x80;
   // The measuring pass of a page: no page breaks, no vertical limit.
   static constexpr int PageMeasuring = 0x100;
+  // The view starts a line of a block outside any table cell: a word wider
+  // than the line breaks between its letters, since it fits no line.
+  static constexpr int LineStart = 0x200;
 };
 
 // The out-state of a layout pass: the caller clears it, every view may OR into it.

@@ -5,10 +5,14 @@
 namespace Report {
 
 TextNode::TextNode(const char16_t* text, const char16_t* classes)
-    : BaseNode(classes), m_text(text != nullptr ? text : u"") {}
+    : BaseNode(classes), m_text(text != nullptr ? text : u"") {
+  NoteTabs();
+}
 
 TextNode::TextNode(const std::u16string& text, const std::u16string& classes)
-    : BaseNode(classes), m_text(text) {}
+    : BaseNode(classes), m_text(text) {
+  NoteTabs();
+}
 
 const std::u16string& TextNode::GetTagName() const {
   static const std::u16string kTag = u"span";

@@ -18,9 +18,14 @@ class TextNode : public BaseNode {
   const std::u16string& GetTagName() const override;
   std::u16string GetText() const override { return m_text; }
   const std::u16string& GetOwnText() const { return m_text; }
+  // Whether the text holds a TAB (which the layout shows as a blank).
+  bool HasTab() const { return m_hasTab; }
   void Accept(IDocVisitor& visitor) const override;
 
-  void SetText(const std::u16string& text) { m_text = text; }
+  void SetText(const std::u16string& text) {
+    m_text = text;
+    NoteTabs();
+  }
 
  private:
   // A cell that keeps its text itself makes its text node from it, or lends one.
@@ -31,9 +36,12 @@ class TextNode : public BaseNode {
   void StandFor(INode* cell, int serialId, std::u16string_view text) {
     LinkAsChildOf(cell, serialId);
     m_text.assign(text.data(), text.size());
+    NoteTabs();
   }
+  void NoteTabs() { m_hasTab = m_text.find(u'\t') != std::u16string::npos; }
 
   std::u16string m_text;
+  bool m_hasTab = false;
 };
 
 }  // namespace Report

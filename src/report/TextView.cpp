@@ -56,6 +56,35 @@ class DeviceTextMeasure : public ITextMeasure {
   IBaseFont* m_font;
 };
 
+// The end of the first line of a text written in several lines (a cell
+// text typed with its line feeds): after its first line feed, carriage
+// return (a CR LF as one), line or paragraph separator, vertical tab or form
+// feed, within the first `length` units; else `length`. The line ends there
+// whatever room is left on it, as the text's own lines end on screen.
+size_t HardLineEnd(std::u16string_view text, size_t length) {
+  const size_t at = text.substr(0, std::min(length, text.size())).find_first_of(u"\n\r\v\f\u2028\u2029");
+  if (at == std::u16string_view::npos) return length;
+  if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') return at + 2;
+  return at + 1;
+}
+
+constexpr char16_t kSoftHyphen = 0x00AD;
+
+// The letters a piece of text draws: a soft hyphen only marks where a word
+// may break, and is drawn only at the end of a line broken there, as a
+// hyphen. (Fonts draw the soft hyphen's code as a hyphen: left in, every
+// one of a word's soft hyphens showed.)
+std::u16string_view DrawnText(std::u16string_view piece, bool brokenAfter, std::u16string& storage) {
+  if (piece.find(kSoftHyphen) == std::u16string_view::npos) return piece;
+  storage.clear();
+  storage.reserve(piece.size());
+  for (const char16_t unit : piece) {
+    if (unit != kSoftHyphen) storage += unit;
+  }
+  if (brokenAfter && piece.back() == kSoftHyphen) storage += u'-';
+  return storage;
+}
+
 // The longest piece between two places where ICU's rules let a line break
 // (the first of equal ones), without the blanks that end it.
 std::u16string_view LongestWord(std::u16string_view text) {
@@ -131,9 +160,16 @@ const std::u16string& TextView::ShownText(std::u16string& storage) const {
   // A plain text view of a plain text node shows the node's own text.
   const INode* node = GetNode();
   if (node != nullptr && typeid(*this) == typeid(TextView) && typeid(*node) == typeid(TextNode)) {
-    return static_cast<const TextNode*>(node)->GetOwnText();
+    const auto* text = static_cast<const TextNode*>(node);
+    if (!text->HasTab()) return text->GetOwnText();
+    storage = text->GetOwnText();
+  } else {
+    storage = GetText();
   }
-  storage = GetText();
+  // A TAB typed in a text is shown as a blank: measured, broken at and
+  // drawn as one (fonts draw nothing for it), one unit for one, so the
+  // pieces' places in the text stay as they are.
+  std::replace(storage.begin(), storage.end(), u'\t', u' ');
   return storage;
 }
 
@@ -227,8 +263,11 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
       return nullptr;
     }
   } else if ((flags & LayoutFlags::MeasurePreferred) != 0 || neverBreak) {
-    length = rest.size();
-    measured = rest;
+    // A text of several lines is laid out a line at a time, as wide as
+    // its widest line.
+    length = neverBreak ? rest.size() : HardLineEnd(rest, rest.size());
+    more = start + length < text.size();
+    measured = rest.substr(0, length);
   } else if ((flags & LayoutFlags::MeasureMinimum) != 0) {
     // The narrowest the text can be is its longest word, measured itself;
     // the widest of its clusters when a word may break anywhere.
@@ -248,15 +287,22 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
     const size_t fit = FitInWindow(device, font, rest, available.width);
     length = FindBreak(rest, fit);
     // The word that starts the line is wider than it: broken between its
-    // clusters.
-    if (breakAnywhere && length > fit) length = ClustersThatFit(rest, fit);
+    // clusters, where the style allows it or where no line of the block is
+    // wider (outside a table).
+    if ((breakAnywhere || (flags & LayoutFlags::LineStart) != 0) && length > fit) length = ClustersThatFit(rest, fit);
+    // A line of the text's own ends the line.
+    length = HardLineEnd(rest, length);
     more = start + length < text.size();
     measured = rest.substr(0, length);
   }
 
   m_start = static_cast<uint32_t>(start);
   m_length = static_cast<uint32_t>(length);
-  SetSize(GetOuterSize(device.MeasureText(font, measured)));
+  // The narrowest a text can be is measured with the hyphen that ends its
+  // longest word where a line breaks after it.
+  const bool brokenAfter = (more && !m_clipped) || (flags & LayoutFlags::MeasureMinimum) != 0;
+  std::u16string drawn;
+  SetSize(GetOuterSize(device.MeasureText(font, DrawnText(measured, brokenAfter, drawn))));
   if (!more) return nullptr;
   size_t next = start + length;
   while (next < text.size() && text[next] == u' ') ++next;
@@ -279,7 +325,10 @@ std::u16string TextView::GetPaintedText() const {
   const std::u16string& text = ShownText(storage);
   if (m_start >= text.size()) return std::u16string();
   if (m_marks != 0) return std::u16string(m_marks, u'#');
-  std::u16string piece = text.substr(m_start, m_length);
+  const size_t end = std::min<size_t>(text.size(), size_t(m_start) + m_length);
+  std::u16string drawn;
+  std::u16string piece(DrawnText(std::u16string_view(text).substr(m_start, end - m_start),
+                                 !m_clipped && end < text.size(), drawn));
   if (!m_clipped) return piece;
   if (piece.size() < 3) return u"...";
   if (EllipsisLeft(GetStyle())) return u"..." + piece.substr(3);

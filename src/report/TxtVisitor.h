@@ -2,7 +2,9 @@
 // Writes a document tree as plain text for the clipboard: texts in one line
 // are joined by a blank, every table cell ends with a TAB, every other element
 // outside a cell ends with CR LF. So a table row of the cells A and B gives
-// "A\tB\t\r\n". Page header and footer are not written.
+// "A\tB\t\r\n". A cell's text with a TAB or a line break is written in
+// quotes, as a spreadsheet pastes it into one cell. Page header and footer
+// are not written.
 
 #include <string>
 
@@ -24,6 +26,7 @@ class TxtVisitor : public IDocVisitor {
 
  private:
   std::u16string& m_output;
+  std::u16string m_cell;  // the text of the cell being written
   bool m_inCell = false;
   bool m_textWritten = false;
 };

@@ -279,7 +279,8 @@ TEST_F(ArchivePeriodPagesTest, VatReportByPeriodHtmlHeadingsAndIndexShowTheDates
   archive->GetOptions()->conIndice = true;
   ASSERT_TRUE(archive->Execute(false));
   const std::string html = ReadBytes(dir.File("Books.html"));
-  for (const char* column : {"VatRecoverable\">Recoverable", "VatDue\">Due", "VatBalance\">Balance"}) {
+  for (const char* column : {"VatRecoverable\" dir=\"auto\">Recoverable", "VatDue\" dir=\"auto\">Due",
+                             "VatBalance\" dir=\"auto\">Balance"}) {
     EXPECT_NE(html.find(std::string(column) + "<br/>01.01.2026 - 31.03.2026</th>"), std::string::npos) << column;
   }
   EXPECT_NE(html.find(">VAT report 01.01.2026 - 31.03.2026</a>"), std::string::npos);

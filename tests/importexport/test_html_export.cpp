@@ -66,14 +66,16 @@ class HtmlExportTest : public ExportTest {
     file.GetProperties().LangID_current = 1033;
   }
 
-  // A table of two columns, Description (width 300) and Amount (width 100).
-  BDTabDati* LedgerTable() {
+  // A table of two columns, Description (width 300) and Amount (width 100);
+  // the Description column headed as given, else by its name.
+  BDTabDati* LedgerTable(const char* descriptionHeading = nullptr) {
     ColonnaList view;
     view.SetViewId(ColonnaList::kFirstViewId);
     view.SetXmlNameAsIs(W("Base"));
     view.SetNameAsIs(W("Base"));
     Colonna text = MakeColumn("Description", kLedgerText, TipoDato::kText);
     text.SetWidth(300);
+    if (descriptionHeading != nullptr) text.SetHeader1(W(descriptionHeading));
     view.AddColumn(text);
     view.AddColumn(MakeColumn("Amount", kLedgerAmount, TipoDato::kAmount));
     auto table = std::make_unique<BDTabDati>(&file, 200);
@@ -107,13 +109,13 @@ class HtmlExportTest : public ExportTest {
 // its own ("Ledger_2").
 std::string LedgerTableHead(const std::string& id = "Ledger") {
   return "<div class=\"top\"><a href=\"#gototop\">^</a></div><div id=\"" + id + "\">\r\n\r\n\r\n" +
-         Lines({"<p class=\"STable_caption\">", "<span class=\"heading1\">Books &amp; Co</span>",
-                "<span class=\"heading2\">2026</span>", "<span class=\"h_tableheader\">Ledger</span>", "</p>",
+         Lines({"<p class=\"STable_caption\">", "<span class=\"heading1\" dir=\"auto\">Books &amp; Co</span>",
+                "<span class=\"heading2\" dir=\"auto\">2026</span>", "<span class=\"h_tableheader\" dir=\"auto\">Ledger</span>", "</p>",
                 "<table id=\"Table_" + id + "\" summary=\"Books &amp; Co 2026 Ledger\" class=\"STable\" border=\"1\">",
                 "<colgroup>", "<col class=\"Description SNoWrap\" width=\"75%\"/>",
                 "<col class=\"Amount SNoWrap\" width=\"25%\"/>", "</colgroup>", "<thead>",
-                "<tr class=\"SHeading\"><th scope=\"col\" class=\"Description\">Description</th>",
-                "<th scope=\"col\" class=\"Amount\">Amount</th>", "</tr>", "</thead>"});
+                "<tr class=\"SHeading\"><th scope=\"col\" class=\"Description\" dir=\"auto\">Description</th>",
+                "<th scope=\"col\" class=\"Amount\" dir=\"auto\">Amount</th>", "</tr>", "</thead>"});
 }
 
 TEST_F(HtmlExportTest, SmallTableWithIndexStylesNegativeAmountAndPageBreak) {
@@ -131,17 +133,17 @@ TEST_F(HtmlExportTest, SmallTableWithIndexStylesNegativeAmountAndPageBreak) {
              "<title>Books &amp; Co - 2026</title>"}) +
       BuiltInStyle() +
       Lines({"</head>", "<body>", "<div id=\"header\">", "<a id=\"gototop\"></a>", "<h1>",
-             "<span class=\"heading1\">Books &amp; Co</span>", "<span class=\"heading2\">2026</span>", "</h1>",
+             "<span class=\"heading1\" dir=\"auto\">Books &amp; Co</span>", "<span class=\"heading2\" dir=\"auto\">2026</span>", "</h1>",
              "</div>", "<div id=\"mainContent\">", "<h2>Index</h2><ul><li><a href=\"#Ledger\">Ledger</a></li>",
              "</ul>"}) +
       LedgerTableHead() +
       Lines({"<tbody>", "<tr class=\" SDefault\">",
-             "<td> <div class=\"Description   STText SALeft SNoWrap\">Paper &amp; ink</div></td>",
-             "<td> <div class=\"Amount   STAmount SARight\">12.50</div></td>", "</tr>", "</tbody>", "</table>",
+             "<td> <div class=\"Description   STText SALeft SNoWrap\" dir=\"auto\">Paper &amp; ink</div></td>",
+             "<td> <div class=\"Amount   STAmount SARight\" dir=\"auto\">12.50</div></td>", "</tr>", "</tbody>", "</table>",
              "</div>"}) +
       "<hr/>" + LedgerTableHead("Ledger_2") +
       Lines({"<tbody>", "<tr class=\"Style80 SDefault SBold\">", "<td class=\"Description\">&#160;</td>",
-             "<td> <div class=\"Amount   STAmount SARight SMinus\">-3.00</div></td>", "</tr>", "</tbody>",
+             "<td> <div class=\"Amount   STAmount SARight SMinus\" dir=\"auto\">-3.00</div></td>", "</tr>", "</tbody>",
              "</table>", "</div>", "<!-- end mainContent -->", "</div>", "<div id=\"footer\">", "</div>"}) +
       "</body></html>";
   EXPECT_EQ(Export(converter, table), expected);
@@ -165,7 +167,7 @@ TEST_F(HtmlExportTest, DataOnlyKeepsTheSkeletonAndTheTables) {
       Lines({"<table id=\"Table_Ledger\" summary=\"Books &amp; Co 2026 Ledger\" class=\"STable\">", "<colgroup>",
              "<col class=\"Description SNoWrap\" width=\"75%\"/>", "<col class=\"Amount SNoWrap\" width=\"25%\"/>",
              "</colgroup>", "<tbody>", "<tr class=\" SDefault\">",
-             "<td> <div class=\"Description   STText SALeft SNoWrap\">x</div></td>",
+             "<td> <div class=\"Description   STText SALeft SNoWrap\" dir=\"auto\">x</div></td>",
              "<td class=\"Amount\">&#160;</td>", "</tr>", "</tbody>", "</table>", "</div>",
              "<!-- end mainContent -->", "</div>", "<div id=\"footer\">", "</div>"}) +
       "</body></html>";
@@ -216,13 +218,13 @@ TEST_F(HtmlExportTest, EveryAttributeValueIsEscaped) {
   const std::string text = Export(converter, table);
   EXPECT_NE(text.find("summary=\"The &quot;best&quot; &amp; &lt;only&gt; 2026 Say &quot;x&quot; &amp; &apos;y&apos;\""),
             std::string::npos);
-  EXPECT_NE(text.find("<th scope=\"col\" class=\"Desc&quot;ription\">Desc\"ription&lt;1&gt;</th>"),
+  EXPECT_NE(text.find("<th scope=\"col\" class=\"Desc&quot;ription\" dir=\"auto\">Desc\"ription&lt;1&gt;</th>"),
             std::string::npos);
-  EXPECT_NE(text.find("<td> <div class=\"Desc&quot;ription   STText SALeft SNoWrap\">a \"quoted\" &lt;value&gt;</div></td>"),
+  EXPECT_NE(text.find("<td> <div class=\"Desc&quot;ription   STText SALeft SNoWrap\" dir=\"auto\">a \"quoted\" &lt;value&gt;</div></td>"),
             std::string::npos);
   // Element text keeps its quotes.
   EXPECT_NE(text.find("<title>The \"best\" &amp; &lt;only&gt; - 2026</title>"), std::string::npos);
-  EXPECT_NE(text.find("<span class=\"h_tableheader\">Say \"x\" &amp; 'y'</span>"), std::string::npos);
+  EXPECT_NE(text.find("<span class=\"h_tableheader\" dir=\"auto\">Say \"x\" &amp; 'y'</span>"), std::string::npos);
 }
 
 TEST_F(HtmlExportTest, ColumnRangeKeepsWidthsOfAllVisibleColumns) {
@@ -310,6 +312,40 @@ TEST_F(HtmlExportTest, WrittenToAFileAsAssembledInMemory) {
   std::filesystem::remove(path);
   EXPECT_EQ(written, expected.ToUtf8());
   EXPECT_NE(written.find("<li><a href=\"#Items\">Articoli</a></li>"), std::string::npos);
+}
+
+// A browser lays each text out in the direction of its first strong letter,
+// as the PDF does, only where the markup says so: the headers of the book,
+// the table's title and period, the column headings and every cell with a
+// value carry dir="auto". A Hebrew description with a Latin name in it
+// reads from the right, with the name on its left.
+TEST_F(HtmlExportTest, EveryTextTakesTheDirectionOfItsFirstStrongLetter) {
+  BDTabDati* table = LedgerTable("\xD7\xAA\xD7\x99\xD7\x90\xD7\x95\xD7\xA8");
+  AddRow(table, {{kLedgerText, "\xD7\x97\xD7\xA9\xD7\x91\xD7\x95\xD7\xA0\xD7\x99\xD7\xAA Miller 5"},
+                 {kLedgerAmount, "-3.00"}});
+  AddRow(table, {{kLedgerText, "Miller \xD7\x97\xD7\xA9\xD7\x91\xD7\x95\xD7\xA0\xD7\x99\xD7\xAA"}});
+  ConvertTo_Parametri options = Options();
+  options.csIntestazione1 = W("\xD7\x9E\xD7\x99\xD7\x9C\xD7\xA8 2026");
+  options.csIntestazione2 = W("Miller Ltd");
+  ConvertTabellaToHtml converter(options);
+  const std::string text = Export(converter, table);
+  for (const char* markup : {
+           // The page header and the caption of the table.
+           "<span class=\"heading1\" dir=\"auto\">\xD7\x9E\xD7\x99\xD7\x9C\xD7\xA8 2026</span>",
+           "<span class=\"heading2\" dir=\"auto\">Miller Ltd</span>",
+           "<span class=\"h_tableheader\" dir=\"auto\">Ledger</span>",
+           // The column headings.
+           "<th scope=\"col\" class=\"Description\" dir=\"auto\">\xD7\xAA\xD7\x99\xD7\x90\xD7\x95\xD7\xA8</th>",
+           "<th scope=\"col\" class=\"Amount\" dir=\"auto\">Amount</th>",
+           // The cells.
+           "<td> <div class=\"Description   STText SALeft SNoWrap\" dir=\"auto\">\xD7\x97\xD7\xA9\xD7\x91\xD7\x95\xD7\xA0\xD7\x99\xD7\xAA Miller 5</div></td>",
+           "<td> <div class=\"Amount   STAmount SARight SMinus\" dir=\"auto\">-3.00</div></td>",
+           "<td> <div class=\"Description   STText SALeft SNoWrap\" dir=\"auto\">Miller \xD7\x97\xD7\xA9\xD7\x91\xD7\x95\xD7\xA0\xD7\x99\xD7\xAA</div></td>",
+       }) {
+    EXPECT_NE(text.find(markup), std::string::npos) << markup << "\n" << text;
+  }
+  // An empty cell has no text to order.
+  EXPECT_NE(text.find("<td class=\"Amount\">&#160;</td>"), std::string::npos);
 }
 
 TEST(HtmlStyleClasses, BySizeAndAttributes) {

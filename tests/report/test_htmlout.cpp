@@ -399,6 +399,39 @@ TEST_F(ClipboardTest, PlainTextOfTablesAndParagraphs) {
             u"\r\n\r\n\r\n");
 }
 
+// A spreadsheet takes the copied text a row a line and a cell between TABs:
+// a cell whose text holds a TAB or a line break (a description of several
+// lines) is put in quotes, its own quotes doubled, as the grid's copy does,
+// so that it is pasted whole into its own cell and the cells after it stay
+// in their columns.
+TEST_F(ClipboardTest, PlainTextKeepsACellWithTabsAndLineBreaksInItsCell) {
+  struct Case {
+    std::u16string text;
+    std::u16string copied;
+  };
+  const Case cases[] = {
+      {u"Rent", u"Rent"},
+      {u"First line\nsecond line", u"\"First line\nsecond line\""},
+      {u"First line\r\nsecond line", u"\"First line\r\nsecond line\""},
+      {u"Tab\tinside", u"\"Tab\tinside\""},
+      {u"\"Quoted\" at the start", u"\"\"\"Quoted\"\" at the start\""},
+      {u"In \"quotes\" inside", u"In \"quotes\" inside"},
+      {u"\u05D7\u05E9\u05D1\u05D5\u05E0\u05D9\u05EA\n1234", u"\"\u05D7\u05E9\u05D1\u05D5\u05E0\u05D9\u05EA\n1234\""},
+  };
+  for (const Case& c : cases) {
+    DocumentNode doc(u"t");
+    auto* table = new TableNode();
+    doc.AppendChild(table);
+    TableRowNode* row = table->AddRow();
+    row->AddCell(u"03/01/26");
+    row->AddCell(c.text);
+    row->AddCell(u"100.00", u"amount");
+    ReportClipboardOut out;
+    ASSERT_TRUE(out.Export(&doc, nullptr, nullptr));
+    EXPECT_EQ(out.GetPlainText(), u"03/01/26\t" + c.copied + u"\t100.00\t\r\n\r\n\r\n\r\n") << Utf8(c.text);
+  }
+}
+
 TEST_F(ClipboardTest, PutsTextAndHtml) {
   auto doc = BuildSmallDocument();
   CssStyleSheet sheet;

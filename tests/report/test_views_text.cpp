@@ -73,14 +73,34 @@ class TextLayout : public ViewFixture {
   }
 };
 
-TEST_F(TextLayout, WordWiderThanTheLineIsPlacedWholeAndOverflows) {
+// A word of a paragraph wider than the whole line fits no line: it breaks
+// between its clusters, every letter inside the line (it overflowed the
+// line, and a page header's or a cover's ran off the page). A word that
+// fits goes on whole.
+TEST_F(TextLayout, WordWiderThanTheLineBreaksBetweenItsLetters) {
   Paragraph()->AddText(u"aaaaaaaaaaaaaaaa bb");  // the first word is 80 pt
+  LayAndPaint(30);                                // six letters a line
+  ASSERT_EQ(device.texts.size(), 4u);
+  EXPECT_EQ(device.texts[0].text, u"aaaaaa");
+  ExpectRect(device.texts[0].rect, FloatRect(0, 0, 30, 10));
+  EXPECT_EQ(device.texts[1].text, u"aaaaaa");
+  ExpectRect(device.texts[1].rect, FloatRect(0, 10, 30, 20));
+  EXPECT_EQ(device.texts[2].text, u"aaaa");
+  EXPECT_EQ(device.texts[3].text, u"bb");
+  ExpectRect(device.texts[3].rect, FloatRect(0, 30, 10, 40));
+}
+
+// After a text on the line, a word that does not fit goes to the next line
+// whole, and breaks there only if that line is narrower than it too.
+TEST_F(TextLayout, WordThatFitsALineGoesToTheNextLineWhole) {
+  ParagraphNode* paragraph = Paragraph();
+  paragraph->AddText(u"bb ");
+  paragraph->AddText(u"aaaaaa");  // 30 pt: not beside "bb " in 30 pt
   LayAndPaint(30);
   ASSERT_EQ(device.texts.size(), 2u);
-  EXPECT_EQ(device.texts[0].text, u"aaaaaaaaaaaaaaaa");
-  ExpectRect(device.texts[0].rect, FloatRect(0, 0, 80, 10));
-  EXPECT_EQ(device.texts[1].text, u"bb");
-  ExpectRect(device.texts[1].rect, FloatRect(0, 10, 10, 20));
+  EXPECT_EQ(device.texts[0].text, u"bb ");
+  EXPECT_EQ(device.texts[1].text, u"aaaaaa");
+  ExpectRect(device.texts[1].rect, FloatRect(0, 10, 30, 20));
 }
 
 // "line-break-inside: anywhere": a word wider than the line is broken
@@ -137,6 +157,26 @@ TEST_F(TextLayout, BlanksAfterAPieceAreSkipped) {
   LayAndPaint(25);
   const std::vector<std::u16string> expected = {u"aaaa ", u"bbbb"};
   EXPECT_EQ(device.TextList(), expected);
+  ExpectRect(device.texts[1].rect, FloatRect(0, 10, 20, 20));
+}
+
+// A TAB is laid out as a blank: drawn, measured and broken at as one (a
+// font draws nothing for it, which joined the words around it).
+TEST_F(TextLayout, TabIsDrawnAndMeasuredAsABlank) {
+  Paragraph()->AddText(u"aaaa\tbbbb");
+  LayAndPaint(100);
+  EXPECT_EQ(device.TextList(), std::vector<std::u16string>{u"aaaa bbbb"});
+  ASSERT_EQ(device.texts.size(), 1u);
+  ExpectRect(device.texts[0].rect, FloatRect(0, 0, 45, 10));
+}
+
+TEST_F(TextLayout, LineBreaksAtATabAsAtABlank) {
+  Paragraph()->AddText(u"aaaa\tbbbb");
+  LayAndPaint(25);
+  // The blank that ends the line hangs beyond it, as a typed blank does.
+  const std::vector<std::u16string> expected = {u"aaaa", u"bbbb"};
+  EXPECT_EQ(device.TextList(), expected);
+  ASSERT_EQ(device.texts.size(), 2u);
   ExpectRect(device.texts[1].rect, FloatRect(0, 10, 20, 20));
 }
 
