@@ -179,6 +179,26 @@ inline __attribute__((always_inline)) void AppendCompact(char16_t* compact, uint
   }
 }
 
+// Walks the entries of a row's written units (a key, the value's length in
+// two units, the value) up to the first zero key or the first entry that
+// does not fit, and returns where the walk stopped.
+template <class Visit>
+inline uint32_t ForEachWrittenEntry(std::u16string_view units, const Visit& visit) {
+  const auto size = static_cast<uint32_t>(units.size());
+  const char16_t* given = units.data();
+  uint32_t position = 0;
+  while (size - position >= 3) {
+    const char16_t key = given[position];
+    if (key == 0) break;
+    const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
+                            (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
+    if (length > size - position - 3) break;
+    visit(key, given + position + 3, length);
+    position += 3 + length;
+  }
+  return position;
+}
+
 }  // namespace
 
 bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
@@ -201,17 +221,10 @@ bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
   uint32_t ends[kReferableValues];
   uint32_t lengths[kReferableValues];
   int referable = 0;
-  uint32_t position = 0;
-  const char16_t* given = units.data();
-  while (size - position >= 3) {
-    const char16_t key = given[position];
-    if (key == 0) break;
-    const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
-                            (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
-    if (length > size - position - 3) break;
-    AppendCompact(compact, written, ends, lengths, referable, key, given + position + 3, length);
-    position += 3 + length;
-  }
+  const uint32_t position =
+      ForEachWrittenEntry(units, [&](char16_t key, const char16_t* value, uint32_t length) {
+        AppendCompact(compact, written, ends, lengths, referable, key, value, length);
+      });
   if (written == 0) return true;
   made = NewOwn(written, position, compact);
   return made != nullptr;
@@ -233,18 +246,9 @@ void SharedRowValues::OwnWriter::Put(int key, std::u16string_view value) {
 }
 
 void SharedRowValues::OwnWriter::PutUnits(std::u16string_view units) {
-  const auto size = static_cast<uint32_t>(units.size());
-  const char16_t* given = units.data();
-  uint32_t position = 0;
-  while (size - position >= 3) {
-    const char16_t key = given[position];
-    if (key == 0) break;
-    const uint32_t length = static_cast<uint16_t>(given[position + 1]) |
-                            (static_cast<uint32_t>(static_cast<uint16_t>(given[position + 2])) << 16);
-    if (length > size - position - 3) break;
-    Put(key, std::u16string_view(given + position + 3, length));
-    position += 3 + length;
-  }
+  ForEachWrittenEntry(units, [&](char16_t key, const char16_t* value, uint32_t length) {
+    Put(key, std::u16string_view(value, length));
+  });
 }
 
 template <class Visit>

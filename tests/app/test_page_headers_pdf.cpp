@@ -15,6 +15,7 @@
 
 #include "../common/TempFolder.h"
 #include "../report/test_pdf_support.h"
+#include "edit_book.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
@@ -30,26 +31,11 @@ namespace {
 using namespace apptest;
 
 bool SetBookHeaders(const std::string& path, const CStringW& left, const CStringW& right) {
-  InstallDoubleEntryKind();
-  GetMsgMgr()->SetBeeper([] {});
-  GetMsgMgr()->showDialog = false;
-  const CStringW name = CStringW::FromStdUtf8(path);
-  TestataFile header;
-  {
-    TipoFileParsec file(name);
-    if (!file.Open(TipoFile::kModeRead, false) || !ReadDocumentHeader(file, header)) return false;
-  }
-  std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(header.GetKind()), false);
-  if (document == nullptr) return false;
-  {
-    TipoFileParsec file(name);
-    if (!file.Open(TipoFile::kModeRead, false)) return false;
-    CaricaSalvaCartella loader(&file, document.get());
-    if (!loader.Load()) return false;
-  }
-  document->GetProperties().Intestazione1 = left;
-  document->GetProperties().Intestazione2 = right;
-  return document->SaveAs(name, false, false);
+  return EditBook(path, [&](QulCartella& document, ContDoppia&) {
+    document.GetProperties().Intestazione1 = left;
+    document.GetProperties().Intestazione2 = right;
+    return true;
+  });
 }
 
 struct Word {

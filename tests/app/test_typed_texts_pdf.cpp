@@ -16,6 +16,7 @@
 
 #include "../common/TempFolder.h"
 #include "../report/test_pdf_support.h"
+#include "edit_book.h"
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
@@ -33,31 +34,6 @@
 namespace {
 
 using namespace apptest;
-
-// Opens the book, lets the edit change it (as the window would) and saves
-// it.
-bool EditBook(const std::string& path, const std::function<bool(QulCartella&, ContDoppia&)>& edit) {
-  InstallDoubleEntryKind();
-  GetMsgMgr()->SetBeeper([] {});
-  GetMsgMgr()->showDialog = false;
-  const CStringW name = CStringW::FromStdUtf8(path);
-  TestataFile header;
-  {
-    TipoFileParsec file(name);
-    if (!file.Open(TipoFile::kModeRead, false) || !ReadDocumentHeader(file, header)) return false;
-  }
-  std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(header.GetKind()), false);
-  if (document == nullptr) return false;
-  {
-    TipoFileParsec file(name);
-    if (!file.Open(TipoFile::kModeRead, false)) return false;
-    CaricaSalvaCartella loader(&file, document.get());
-    if (!loader.Load()) return false;
-  }
-  auto* kind = dynamic_cast<ContDoppia*>(document->GetAction());
-  if (kind == nullptr || !edit(*document, *kind)) return false;
-  return document->SaveAs(name, false, false);
-}
 
 // Writes the descriptions into the first transactions of the book, in
 // their order, and saves it.
