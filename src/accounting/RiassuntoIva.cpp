@@ -182,6 +182,8 @@ struct RiassuntoIva::Work {
   DecimalFormat format2;
   // Whether the selection split the rows' VAT (the kind reads it).
   bool split = false;
+  // The rows of Transactions (the lines' positions there lie below).
+  int32_t transactionCount = 0;
   // The selected rows whose code has no group (they stay out of the
   // table), once the rows have their group; empty before.
   std::vector<uint8_t> leftOut;
@@ -456,6 +458,7 @@ std::vector<int32_t> OrderBySortNumbers(const std::vector<int32_t>& selected, co
 void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   const RigaList& rows = transactions.GetRows();
   const int32_t count = rows.GetCount();
+  work.transactionCount = count;
   int sortColumn = m_params.period.sortColumn;
   if (m_params.sortColumn.HasText()) {
     const int named = transactions.GetColumns().FindColumnByXmlName(m_params.sortColumn, true);
@@ -463,26 +466,132 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   }
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
-  // Each row is judged and the selected ones copied on all threads (the
-  // book is only read), each copy in the block pool of the thread that
-  // makes it; the unknown codes are reported and the copies numbered in
-  // row order. The value of the sort column of a selected row is read
-  // there as a number of its digits, with its length.
+  // Each row is judged on all threads (the book is only read); the unknown
+  // codes are reported in row order. The value of the sort column of a
+  // selected row is read there as a number of its digits, with its length.
+  enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
+  std::vector<uint8_t> verdict(count, kLeftOut);
+  std::vector<uint32_t> sortNumber(sortColumn > 0 ? count : 0, kNoSortNumber);
+  std::vector<uint8_t> sortLength(sortColumn > 0 ? count : 0, 0);
+  // What a code as written leads to: nothing (empty once cleaned, or not
+  // selected), a report (not in VatCodes) or the row's selection; each
+  // thread judges each code it meets once.
+  enum : uint8_t { kCodeNone = 0, kCodeUnknown = 1, kCodeSelected = 2 };
+  struct CodeVerdicts {
+    std::unordered_map<std::u16string, uint8_t> byCode;
+    std::u16string last;
+    uint8_t lastVerdict = kCodeNone;
+    bool any = false;
+  };
+  PerThreadObjects<CodeVerdicts> threadVerdicts([] { return std::make_unique<CodeVerdicts>(); });
+  const auto codeVerdict = [&work](std::u16string_view written) {
+    // As CleanVatCode reads it.
+    CStringW code;
+    code.AssignChars(written.data(), static_cast<uint32_t>(written.size()));
+    StripNumberSign(code, 0);
+    if (code.IsEmpty()) return kCodeNone;
+    const std::u16string key = KeyOf(code);
+    if (work.knownCodes.count(key) == 0) return kCodeUnknown;
+    return work.selectedCodes.count(key) == 0 ? kCodeNone : kCodeSelected;
+  };
+  // One walk of each row's record: its code, its date and its sort value.
+  const int judgeKeys[3] = {trans::kVatCode, trans::kDate, sortColumn};
+  const ContCampo::FieldKeys judgeFields(judgeKeys, sortColumn > 0 ? 3 : 2);
+  const auto judgeRow = [&](int32_t i) {
+    const Riga& row = *rows.GetAt(i);
+    std::u16string_view views[3];
+    row.GetFieldViews(judgeFields, views);
+    if (views[0].empty()) return;
+    CodeVerdicts& verdicts = threadVerdicts.Get();
+    if (!verdicts.any || verdicts.last != views[0]) {
+      auto known = verdicts.byCode.find(std::u16string(views[0]));
+      if (known == verdicts.byCode.end()) {
+        known = verdicts.byCode.emplace(std::u16string(views[0]), codeVerdict(views[0])).first;
+      }
+      verdicts.last = known->first;
+      verdicts.lastVerdict = known->second;
+      verdicts.any = true;
+    }
+    const uint8_t code = verdicts.lastVerdict;
+    if (code == kCodeNone || !m_params.period.ContainsDate(views[1])) return;
+    if (code == kCodeUnknown) {
+      verdict[i] = kUnknownCode;
+      return;
+    }
+    verdict[i] = kSelected;
+    if (sortColumn > 0) {
+      const std::u16string_view value = views[2];
+      sortNumber[i] = SortNumber(value);
+      sortLength[i] = static_cast<uint8_t>(std::min(value.size(), kMostSortDigits + 1));
+    }
+  };
+  {
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+    workers.Run(count, judgeRow);
+  }
+  std::vector<int32_t> selected;
+  for (int32_t i = 0; i < count; ++i) {
+    if (verdict[i] == kUnknownCode) {
+      bool negative = false;
+      const CStringW code = CleanVatCode(*rows.GetAt(i), negative);
+      GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
+      continue;
+    }
+    if (verdict[i] == kSelected) selected.push_back(i);
+  }
+  progress.Step(count);
+  progress.End();
+  verdict.clear();
+  verdict.shrink_to_fit();
+
+  // The selected rows in the order of the values of the sort column in the
+  // book (the split may change the copies' values): where every selected
+  // row has digits of one length there (dates), in the order of the numbers
+  // read above; else through the table sort of rows holding those values
+  // alone, which leads to the same order as the sort of the whole rows.
+  bool numbers = sortColumn > 0;
+  for (const int32_t i : selected) {
+    if (!numbers) break;
+    numbers = sortNumber[i] != kNoSortNumber && sortLength[i] == sortLength[selected.front()];
+  }
+  if (numbers) {
+    selected = OrderBySortNumbers(selected, sortNumber);
+  } else if (sortColumn > 0 && selected.size() > 1) {
+    StruCampiChiaviSort criteria;
+    int type = 0;
+    if (const Colonna* column = transactions.GetColumns().FindColumn(sortColumn)) type = column->GetType();
+    criteria.SetKey(0, sortColumn, true, false, type);
+    RigaList values;
+    values.Reserve(static_cast<int32_t>(selected.size()));
+    for (const int32_t i : selected) {
+      auto value = std::make_unique<Riga>();
+      value->SetField(sortColumn, rows.GetAt(i)->GetField(sortColumn));
+      value->sourceIndex = i;
+      values.AppendOwnedRow(std::move(value));
+    }
+    values.Sort(criteria);
+    for (int32_t p = 0; p < values.GetCount(); ++p) selected[static_cast<size_t>(p)] = values.GetAt(p)->sourceIndex;
+  }
+  sortNumber.clear();
+  sortNumber.shrink_to_fit();
+  sortLength.clear();
+  sortLength.shrink_to_fit();
+
+  // The selected rows copied in that order on all threads, each copy in the
+  // block pool of the thread that makes it: the copies then lie in memory
+  // about in the order of the table, which every later pass walks.
   //
   // Where the kind reads the VAT of its lines, each copy is split right
   // away by the thread that made it, while its record is at hand: it is
   // given its VAT number, read, split and written, and, without account
   // totals, marked with its group too. The split of a row reads nothing
   // but the row, the book and the thread's own objects.
-  enum : uint8_t { kLeftOut = 0, kSelected = 1, kUnknownCode = 2 };
-  std::vector<uint8_t> verdict(count, kLeftOut);
-  std::vector<std::unique_ptr<Riga>> copies(count);
-  std::vector<uint32_t> sortNumber(sortColumn > 0 ? count : 0, kNoSortNumber);
-  std::vector<uint8_t> sortLength(sortColumn > 0 ? count : 0, 0);
+  const auto chosen = static_cast<int32_t>(selected.size());
+  std::vector<std::unique_ptr<Riga>> copies(selected.size());
   work.split = m_kind.MakeVatLineReader() != nullptr;
   const bool mark = work.split && !m_params.includiConti;
-  // Rows split whose code has no group (they stay out of the table).
-  std::vector<uint8_t> noGroup(mark ? count : 0, 0);
+  // Copies split whose code has no group (they stay out of the table).
+  std::vector<uint8_t> noGroup(mark ? selected.size() : 0, 0);
   const CStringW basic = m_kind.GetBaseData().DivisaBase;
   // Each reading thread's reader of the lines and group lookups, made on
   // the thread's first row.
@@ -534,88 +643,33 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
     return kept;
   };
-  const auto judgeRow = [&](int32_t i) {
-    const Riga& row = *rows.GetAt(i);
-    bool negative = false;
-    const CStringW code = CleanVatCode(row, negative);
-    if (code.IsEmpty() || !m_params.period.ContainsDate(row.GetField(trans::kDate))) return;
-    const std::u16string key = KeyOf(code);
-    if (work.knownCodes.count(key) == 0) {
-      verdict[i] = kUnknownCode;
-      return;
-    }
-    if (work.selectedCodes.count(key) == 0) return;
-    verdict[i] = kSelected;
-    if (sortColumn > 0) {
-      const std::u16string_view value = row.GetFieldView(sortColumn);
-      sortNumber[i] = SortNumber(value);
-      sortLength[i] = static_cast<uint8_t>(std::min(value.size(), kMostSortDigits + 1));
-    }
-    copies[i] = Riga::NewPooled();
-    *copies[i] = row;
+  const auto copyRow = [&](int32_t p) {
+    const int32_t i = selected[static_cast<size_t>(p)];
+    std::unique_ptr<Riga>& copy = copies[static_cast<size_t>(p)];
+    copy = Riga::NewPooled();
+    *copy = *rows.GetAt(i);
     // The copy keeps the transaction's row id, by which its line leads back
     // to the transaction (BDTabDati::FindOriginalRow) whatever rows are
     // deleted, inserted or sorted there later, and notes its position.
-    copies[i]->sourceIndex = i;
-    if (work.split && !splitRow(*copies[i]) && mark) noGroup[i] = 1;
+    copy->sourceIndex = i;
+    if (work.split && !splitRow(*copy) && mark) noGroup[static_cast<size_t>(p)] = 1;
   };
+  progress.Begin(chosen, StringIds::kTextDataPreparation);
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
     return true;
   };
   if (work.split) {
-    m_kind.StreamReadRows(count, judgeRow, stepRows, true);
+    m_kind.StreamReadRows(chosen, copyRow, stepRows, true);
   } else {
-    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
-    workers.Stream(count, judgeRow, stepRows, true);
-  }
-  std::vector<int32_t> selected;
-  for (int32_t i = 0; i < count; ++i) {
-    if (verdict[i] == kUnknownCode) {
-      bool negative = false;
-      const CStringW code = CleanVatCode(*rows.GetAt(i), negative);
-      GetMsgMgr()->AddMsgId(&transactions, code, StringIds::kMsgVatReportCodeNotFound, i, trans::kVatCode);
-      continue;
-    }
-    if (verdict[i] == kSelected) selected.push_back(i);
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, chosen));
+    workers.Stream(chosen, copyRow, stepRows, true);
   }
   progress.End();
-
-  // The copies go in sorted by the values of the sort column in the book
-  // (the split may change the copies' values): where every selected row
-  // has digits of one length there (dates), in the order of the numbers
-  // read above; else through the table sort of rows holding those values
-  // alone, which leads to the same order as the sort of the whole rows.
-  bool numbers = sortColumn > 0;
-  for (const int32_t i : selected) {
-    if (!numbers) break;
-    numbers = sortNumber[i] != kNoSortNumber && sortLength[i] == sortLength[selected.front()];
-  }
-  if (numbers) {
-    selected = OrderBySortNumbers(selected, sortNumber);
-  } else if (sortColumn > 0 && selected.size() > 1) {
-    StruCampiChiaviSort criteria;
-    int type = 0;
-    if (const Colonna* column = transactions.GetColumns().FindColumn(sortColumn)) type = column->GetType();
-    criteria.SetKey(0, sortColumn, true, false, type);
-    RigaList values;
-    values.Reserve(static_cast<int32_t>(selected.size()));
-    for (const int32_t i : selected) {
-      auto value = std::make_unique<Riga>();
-      value->SetField(sortColumn, rows.GetAt(i)->GetField(sortColumn));
-      value->sourceIndex = i;
-      values.AppendOwnedRow(std::move(value));
-    }
-    values.Sort(criteria);
-    for (int32_t p = 0; p < values.GetCount(); ++p) selected[static_cast<size_t>(p)] = values.GetAt(p)->sourceIndex;
-  }
-  m_transactions.Reserve(static_cast<int32_t>(selected.size()));
-  for (const int32_t i : selected) m_transactions.AppendOwnedRow(std::move(copies[i]));
-  // The rows marked above whose code has no group, by their place now.
-  if (mark) {
-    work.leftOut.resize(selected.size());
-    for (size_t p = 0; p < selected.size(); ++p) work.leftOut[p] = noGroup[static_cast<size_t>(selected[p])];
-  }
+  m_transactions.Reserve(chosen);
+  for (std::unique_ptr<Riga>& copy : copies) m_transactions.AppendOwnedRow(std::move(copy));
+  // The rows marked above whose code has no group, by their place.
+  if (mark) work.leftOut = std::move(noGroup);
 }
 
 void RiassuntoIva::FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const {
@@ -769,6 +823,111 @@ void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {
   m_transactions.RemoveAll();
 }
 
+namespace {
+
+// The VatReport fields one walk of a row after the totals reads.
+constexpr int kPlaceKeys[] = {RiassuntoIva::kKeepField, kBlankOfField, trans::kVatGroup, trans::kVatRecoverable,
+                              trans::kVatDue, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2};
+constexpr uint64_t kFoundRecoverableOrDue = (uint64_t{1} << 3) | (uint64_t{1} << 4);
+// The largest sum kept in units of the last decimal (18 digits).
+constexpr int64_t kMostBalanceUnits = 999999999999999999;
+
+// An amount of a balance in whole units of the last decimal: an empty text
+// is 0; false for any text ParseAmountUnits does not take.
+bool ParseBalanceUnits(std::u16string_view text, int decimals, int64_t& units) {
+  units = 0;
+  return text.empty() || ParseAmountUnits(text, decimals, units);
+}
+
+// What the walk of a row for the balances finds: whether it goes, is a
+// blank row, is a total row, has a recoverable or due amount, or one that
+// is no plain amount; and for a line the totals read, that it holds no
+// balance yet (the balances are appended to its record) and that it was
+// read.
+enum PlaceFlags : uint8_t {
+  kGoes = 1,
+  kBlank = 2,
+  kTotal = 4,
+  kAmounts = 8,
+  kOther = 16,
+  kAppendBalances = 32,
+  kReadByTotals = 64
+};
+
+// The change of the running balance a row with amounts brings, recoverable
+// minus due in units of the last decimal; false where one is no plain
+// amount.
+bool BalanceChange(std::u16string_view recoverable, std::u16string_view due, int decimals, int64_t& change) {
+  int64_t in = 0;
+  int64_t out = 0;
+  const bool plain = ParseBalanceUnits(recoverable, decimals, in) && ParseBalanceUnits(due, decimals, out);
+  change = in - out;
+  return plain;
+}
+
+}  // namespace
+
+// What the totals' walk of each line found for the balances, by the line's
+// position in Transactions.
+struct RiassuntoIva::LineReads {
+  bool usable = false;
+  std::vector<uint8_t> kind;  // PlaceFlags, kReadByTotals once read
+  std::vector<int64_t> change;
+  std::vector<int64_t> change2;
+};
+
+void RiassuntoIva::PrepareLineReads(const Work& work, StruTotaliGruppi& totals, LineReads& reads) const {
+  const DecimalFormat& format2 = work.format2;
+  if (m_format.decimals < 0 || m_format.decimals > 9) return;
+  if (work.currency2 && (format2.decimals < 0 || format2.decimals > 9)) return;
+  if (totals.flagColumn != kKeepField) return;
+  // The views of the walk: the group code, the sum columns (ascending),
+  // the keep mark (the flag), then the two balances.
+  const std::vector<int> sums = totals.GetSumColumns();
+  const auto viewOf = [&sums](int column) {
+    const auto found = std::find(sums.begin(), sums.end(), column);
+    return found == sums.end() ? -1 : 1 + static_cast<int>(found - sums.begin());
+  };
+  const int recoverable = viewOf(trans::kVatRecoverable);
+  const int due = viewOf(trans::kVatDue);
+  const int recoverable2 = work.currency2 ? viewOf(trans::kVatRecoverableCurrency2) : 0;
+  const int due2 = work.currency2 ? viewOf(trans::kVatDueCurrency2) : 0;
+  const int keep = 1 + static_cast<int>(sums.size());
+  const int balance = keep + 1;
+  const int balance2 = keep + 2;
+  if (recoverable < 0 || due < 0 || recoverable2 < 0 || due2 < 0 || balance2 >= 64) return;
+  const int32_t lines = work.transactionCount;
+  reads.kind.assign(static_cast<size_t>(lines), 0);
+  reads.change.assign(static_cast<size_t>(lines), 0);
+  reads.change2.assign(work.currency2 ? static_cast<size_t>(lines) : 0, 0);
+  reads.usable = true;
+  const uint64_t amountBits = (uint64_t{1} << recoverable) | (uint64_t{1} << due);
+  const uint64_t balanceBits = (uint64_t{1} << balance) | (uint64_t{1} << balance2);
+  totals.memberKeys = {trans::kVatBalance, trans::kVatBalanceCurrency2};
+  totals.memberRead = [=, this, &work, &reads](const Riga& row, const std::u16string_view* views, uint64_t found) {
+    // Total and blank rows change with the totals: they are read after.
+    if (row.attribute3 == kSummaryRowKind || !views[0].empty()) return;
+    const int32_t line = row.sourceIndex;
+    if (line < 0 || line >= lines) return;
+    const auto at = static_cast<size_t>(line);
+    if (views[keep].empty()) {
+      reads.kind[at] = kReadByTotals | kGoes;
+      return;
+    }
+    uint8_t flags = kReadByTotals;
+    if ((found & amountBits) != 0 || row.enteredTexts.HasAnyKey(trans::kVatRecoverable, trans::kVatDue)) {
+      flags |= kAmounts;
+      if (!BalanceChange(views[recoverable], views[due], m_format.decimals, reads.change[at])) flags |= kOther;
+      if (work.currency2 &&
+          !BalanceChange(views[recoverable2], views[due2], work.format2.decimals, reads.change2[at])) {
+        flags |= kOther;
+      }
+    }
+    if ((found & balanceBits) == 0 && !row.HasSharedValues()) flags |= kAppendBalances;
+    reads.kind[at] = flags;
+  };
+}
+
 void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   StruTotaliGruppi totals(m_format.decimals, m_format.rounding);
   if (work.doubleEntry) {
@@ -794,48 +953,45 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   totals.sortAfter = true;
   totals.setRowStyles = true;
   totals.threads = m_kind.recheckThreads;
+  // The balances take what they need of the lines from the totals' walk
+  // of each member.
+  LineReads reads;
+  PrepareLineReads(work, totals, reads);
   RigaList& rows = report.GetRows();
   totals.Recalculate(rows, &report);
-  if (!PlaceRowsWithBalances(work, rows)) {
+  if (!PlaceRowsWithBalances(work, rows, reads.usable ? &reads : nullptr)) {
     rows.RemoveRowsIf([](const Riga& row, int32_t) { return row.GetFieldView(kKeepField).empty(); });
     PlaceBlankRows(rows);
     WriteBalancesStepwise(work, rows);
   }
 }
 
-namespace {
-
-// The VatReport fields one walk of a row after the totals reads.
-constexpr int kPlaceKeys[] = {RiassuntoIva::kKeepField, kBlankOfField, trans::kVatGroup, trans::kVatRecoverable,
-                              trans::kVatDue, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2};
-constexpr uint64_t kFoundRecoverableOrDue = (uint64_t{1} << 3) | (uint64_t{1} << 4);
-// The largest sum kept in units of the last decimal (18 digits).
-constexpr int64_t kMostBalanceUnits = 999999999999999999;
-
-// An amount of a balance in whole units of the last decimal: an empty text
-// is 0; false for any text ParseAmountUnits does not take.
-bool ParseBalanceUnits(std::u16string_view text, int decimals, int64_t& units) {
-  units = 0;
-  return text.empty() || ParseAmountUnits(text, decimals, units);
-}
-
-}  // namespace
-
-bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const {
+bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows, const LineReads* reads) const {
   const DecimalFormat& format2 = work.format2;
   if (m_format.decimals < 0 || m_format.decimals > 9) return false;
   if (work.currency2 && (format2.decimals < 0 || format2.decimals > 9)) return false;
   const int32_t count = rows.GetCount();
-  // What the walk of each row finds: whether it goes, is a blank row, is a
-  // total row, has a recoverable or due amount, and the amount it adds.
-  enum : uint8_t { kGoes = 1, kBlank = 2, kTotal = 4, kAmounts = 8, kOther = 16 };
+  // What the walk of each row finds (PlaceFlags) and the amount it adds:
+  // a line the totals read as it is now is not walked again.
   std::vector<uint8_t> kind(count, 0);
   std::vector<int64_t> change(count, 0);
   std::vector<int64_t> change2(work.currency2 ? count : 0, 0);
   static const ContCampo::FieldKeys kPlan(kPlaceKeys, 7);
+  const int32_t lines = reads != nullptr ? static_cast<int32_t>(reads->kind.size()) : 0;
   RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
   workers.Run(count, [&](int32_t i) {
     const Riga& row = *rows.GetAt(i);
+    const int32_t line = row.sourceIndex;
+    if (row.attribute3 != kSummaryRowKind && line >= 0 && line < lines) {
+      const auto at = static_cast<size_t>(line);
+      const uint8_t read = reads->kind[at];
+      if ((read & kReadByTotals) != 0) {
+        kind[i] = static_cast<uint8_t>(read & ~kReadByTotals);
+        change[i] = reads->change[at];
+        if (work.currency2) change2[i] = reads->change2[at];
+        return;
+      }
+    }
     std::u16string_view views[7];
     const uint64_t found = row.values.GetFieldViews(kPlan, views);
     uint8_t flags = 0;
@@ -847,20 +1003,8 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const
     if (!views[2].empty()) flags |= kTotal;
     if ((found & kFoundRecoverableOrDue) != 0 || row.enteredTexts.HasAnyKey(trans::kVatRecoverable, trans::kVatDue)) {
       flags |= kAmounts;
-      int64_t recoverable = 0;
-      int64_t due = 0;
-      if (!ParseBalanceUnits(views[3], m_format.decimals, recoverable) ||
-          !ParseBalanceUnits(views[4], m_format.decimals, due)) {
-        flags |= kOther;
-      }
-      change[i] = recoverable - due;
-      if (work.currency2) {
-        if (!ParseBalanceUnits(views[5], format2.decimals, recoverable) ||
-            !ParseBalanceUnits(views[6], format2.decimals, due)) {
-          flags |= kOther;
-        }
-        change2[i] = recoverable - due;
-      }
+      if (!BalanceChange(views[3], views[4], m_format.decimals, change[i])) flags |= kOther;
+      if (work.currency2 && !BalanceChange(views[5], views[6], format2.decimals, change2[i])) flags |= kOther;
     }
     kind[i] = flags;
   });
@@ -903,15 +1047,24 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows) const
   IProgress& progress = GetProgress();
   progress.Begin(count, StringIds::kTextDataPreparation);
   // The balances written on all threads, each row by one (into the room the
-  // split left in a transaction line's record).
+  // split left in a transaction line's record; appended where the line has
+  // none yet, as setting them would).
   workers.Run(count, [&](int32_t i) {
     const uint8_t flags = kind[i];
     if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;
     Riga& row = *rows.GetAt(i);
-    row.SetField(trans::kVatBalance, FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding));
-    if (work.currency2) {
-      row.SetField(trans::kVatBalanceCurrency2, FormatAmountUnits(balance2[i], format2.decimals, format2.rounding));
+    const CStringW text = FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding);
+    CStringW text2;
+    if (work.currency2) text2 = FormatAmountUnits(balance2[i], format2.decimals, format2.rounding);
+    if ((flags & kAppendBalances) != 0) {
+      const std::u16string_view units = text.View();
+      row.values.AppendFieldUnits(trans::kVatBalance, units.data(), static_cast<uint32_t>(units.size()));
+      const std::u16string_view units2 = text2.View();
+      row.values.AppendFieldUnits(trans::kVatBalanceCurrency2, units2.data(), static_cast<uint32_t>(units2.size()));
+      return;
     }
+    row.SetField(trans::kVatBalance, text);
+    if (work.currency2) row.SetField(trans::kVatBalanceCurrency2, text2);
   });
   progress.Step(count);
   progress.End();

@@ -35,6 +35,7 @@
 class BDTabDati;
 class ContBase;
 class Riga;
+class StruTotaliGruppi;
 
 class RiassuntoIva {
  public:
@@ -74,6 +75,7 @@ class RiassuntoIva {
  private:
   struct Work;
   struct CodeParent;
+  struct LineReads;
   using CodeParents = std::unordered_map<std::u16string, CodeParent>;
   using VatNumbers = std::unordered_map<std::u16string, CStringW>;
 
@@ -113,13 +115,19 @@ class RiassuntoIva {
   // AppendTransactions with account totals, row by row.
   void AppendTransactionsByAccount(Work& work, RigaList& rows);
   void ComputeTotals(const Work& work, BDTabDati& report) const;
+  // Asks the totals to tell of each line they read, and keeps there what
+  // the balances need of it; reads stays unusable where the balances would
+  // not be worked out in whole units.
+  void PrepareLineReads(const Work& work, StruTotaliGruppi& totals, LineReads& reads) const;
   // After the totals: the rows without the keep mark leave, each blank row
   // goes right after its total row, and the running balances are written
   // (they restart at every total row; a total row shows its own
   // recoverable minus due). Worked out in whole units of the amounts'
   // last decimal on all threads; false, with the rows unchanged, where an
   // amount is no plain amount of the format (WriteBalancesStepwise then).
-  bool PlaceRowsWithBalances(const Work& work, RigaList& rows) const;
+  // What the totals read of the lines (reads, may be null) is taken from
+  // there; the other rows are read again.
+  bool PlaceRowsWithBalances(const Work& work, RigaList& rows, const LineReads* reads) const;
   // Each blank row right after its total row.
   static void PlaceBlankRows(RigaList& rows);
   // The running balances with the decimal arithmetic, row by row.

@@ -182,16 +182,25 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   const int32_t count = rows.GetCount();
 
   // One walk of each row's record, on the reading threads: its group
-  // code, its Gr and its level. Then, in row order, the group rows: their
-  // codes go into the index and their sums are cleared (as ClearGroupSums
-  // does); the Gr of those rows is kept apart, their records change.
+  // code, its Gr and its level. Each reading thread keeps one copy of every
+  // Gr text it meets, and a row the copy of its Gr: what the Gr of a row
+  // answers is then found without its record (the group rows' records
+  // change below). Then, in row order, the group rows: their codes go
+  // into the index and their sums are cleared (as ClearGroupSums does).
   RowWorkers workers(RowWorkers::ThreadsFor(threads, count));
   TotalsCodeIndex index;
   std::vector<int32_t> level(count);
-  std::vector<std::u16string_view> grOf(count);
+  // Null: no Gr.
+  std::vector<const std::u16string*> grOf(count, nullptr);
   std::vector<uint8_t> removeLevel(count, 0);
   std::vector<uint8_t> hasCode(count, 0);
-  std::vector<std::unique_ptr<std::u16string>> keptGr;
+  // A thread's copies of the Gr texts it met; rows of one group mostly
+  // follow each other, so the last one is tried first.
+  struct GrTexts {
+    std::unordered_map<std::u16string_view, std::unique_ptr<std::u16string>> copies;
+    const std::u16string* last = nullptr;
+  };
+  PerThreadObjects<GrTexts> threadTexts([] { return std::make_unique<GrTexts>(); });
   // With the sort after the totals the same walk reads each row's order
   // text for it (kept as a view: the records of the rows without a group
   // code do not change before the sort; those of the group rows are read
@@ -209,9 +218,21 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       // The level field is removed at the end from the values and the
       // entered texts of every row that has it.
       removeLevel[i] = (found & 4) != 0 || !row.enteredTexts.IsEmpty() ? 1 : 0;
-      grOf[i] = views[1];
       hasCode[i] = views[0].empty() ? 0 : 1;
       if (walkOrder) orderText[i] = views[3];
+      const std::u16string_view gr = views[1];
+      if (gr.empty()) return;
+      GrTexts& texts = threadTexts.Get();
+      if (texts.last == nullptr || *texts.last != gr) {
+        auto known = texts.copies.find(gr);
+        if (known == texts.copies.end()) {
+          auto copy = std::make_unique<std::u16string>(gr);
+          const std::u16string_view key(*copy);
+          known = texts.copies.emplace(key, std::move(copy)).first;
+        }
+        texts.last = known->second.get();
+      }
+      grOf[i] = texts.last;
     });
     std::u16string_view views[4];
     for (int32_t i = 0; i < count; ++i) {
@@ -223,22 +244,19 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       if (!inserted && reportDuplicateGroups && table != nullptr && messages != nullptr) {
         Report(table, DuplicateItem(row.GetField(groupColumn), it->second, i), StringIds::kMsgGroupExists, i);
       }
-      keptGr.push_back(std::make_unique<std::u16string>(views[1]));
-      grOf[i] = *keptGr.back();
       for (const auto& entry : m_sumColumns) row.RemoveField(entry.first);
     }
   }
 
   // Each row's group, sign and whether its Gr has text, on the reading
-  // threads.
+  // threads, from the copies of the Gr texts.
   std::vector<int32_t> target(count);
   std::vector<uint8_t> negative(count, 0);
   std::vector<uint8_t> grText(count, 0);
   {
-    // Rows of one group mostly follow each other: a Gr like the last one
-    // a thread met has its answers.
+    // The answers of the last Gr copy a thread met.
     struct LastGr {
-      std::u16string_view code;
+      const std::u16string* code = nullptr;
       bool known = false;
       int32_t target = -1;
       uint8_t negative = 0;
@@ -248,8 +266,9 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     PerThreadObjects<LastGr> threadLast([] { return std::make_unique<LastGr>(); });
     workers.Run(count, [&](int32_t i) {
       LastGr& last = threadLast.Get();
-      const std::u16string_view gr = grOf[i];
-      if (!last.known || gr != last.code) {
+      const std::u16string* code = grOf[i];
+      if (!last.known || code != last.code) {
+        const std::u16string_view gr = code != nullptr ? std::u16string_view(*code) : std::u16string_view();
         if (signedGr) {
           if (gr.empty()) {
             last.stripped.Empty();
@@ -263,7 +282,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
           last.text = gr.empty() ? 0 : 1;
           last.target = FindTotalsGroup(index, gr);
         }
-        last.code = gr;
+        last.code = code;
         last.known = true;
       }
       negative[i] = last.negative;
@@ -272,7 +291,7 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     });
   }
   grOf.clear();
-  keptGr.clear();
+  grOf.shrink_to_fit();
 
   StatusProgress* progress = GetStatusProgress();
   // Each sweep walks every row: the total grows by the row count per sweep.
@@ -445,6 +464,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   std::vector<int> walkKeys{groupColumn};
   for (const Column& column : columns) walkKeys.push_back(column.column);
   if (flagColumn != 0) walkKeys.push_back(flagColumn);
+  if (memberRead) walkKeys.insert(walkKeys.end(), memberKeys.begin(), memberKeys.end());
   // A walk takes at most 64 keys: more (a period table of many blocks) are
   // read in a walk per 64.
   constexpr size_t kMostKeysOfOneWalk = 64;
@@ -476,8 +496,10 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
       const int32_t i = members[first + k];
       Riga& member = *rows.GetAt(i);
       std::vector<std::u16string_view>& views = threadViews.Get();
+      uint64_t found = 0;
       for (size_t part = 0; part < walkParts.size(); ++part) {
-        member.GetFieldViews(walkParts[part], views.data() + part * kMostKeysOfOneWalk);
+        const uint64_t met = member.GetFieldViews(walkParts[part], views.data() + part * kMostKeysOfOneWalk);
+        if (part == 0) found = met;
       }
       const bool hasOwnCode = !views[0].empty();
       readOwnCode[at] = hasOwnCode ? 1 : 0;
@@ -485,6 +507,7 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
         const int32_t memberLevel = sweep - 1;
         member.textStyle = LevelTextStyle(hasOwnCode && memberLevel == 0 ? 1 : memberLevel, levels);
       }
+      if (memberRead) memberRead(member, views.data(), found);
       if (target[i] < 0 || slotOf[i] >= 0) return;
       for (size_t c = 0; c < columnCount; ++c) {
         const std::u16string_view view = views[1 + c];

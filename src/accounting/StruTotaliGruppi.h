@@ -19,6 +19,7 @@
 // rounding; a zero result removes the field.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "foundation/CStringW.h"
 
 class BDTabDati;
+class Riga;
 class RigaList;
 class RowMessageRecord;
 
@@ -81,6 +83,16 @@ class StruTotaliGruppi {
   // Where the run's messages are taken down instead of sent (not owned;
   // null: sent at once): the caller says them its own way.
   RowMessageRecord* messageRecord = nullptr;
+  // Told of each member of a group as the run reads it for the sums, on
+  // the reading threads (its level's members read before any group row
+  // takes its sums; a run that adds into the rows member by member tells
+  // of none): the row; the views of its group code, of the sum columns
+  // (ascending), of the flag column (when there is one) and of memberKeys;
+  // found, bit k set where the walk met an entry of the k-th of them (k
+  // below 64). A caller that needs more of the members than the totals
+  // reads it in that walk instead of walking every row again.
+  std::vector<int> memberKeys;
+  std::function<void(const Riga& row, const std::u16string_view* views, uint64_t found)> memberRead;
 
  private:
   // One message of the run about the table: taken down or sent.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,33 @@ TEST_F(StruTotaliGruppiTest, SignedGrAndFlags) {
   // T holds accounts (bit 1); S holds only an empty group.
   EXPECT_EQ(rows.GetAt(1)->GetFieldInt(kFlag), 1);
   EXPECT_EQ(rows.GetAt(3)->GetFieldInt(kFlag), 0);
+}
+
+// The caller told of each member as the run reads it: level by level, in
+// row order within a level, with the views of the group code, the sum
+// columns (ascending), the flag and the further keys asked for, and which
+// of them the walk met; a group row is read with its sums cleared.
+TEST_F(StruTotaliGruppiTest, MembersAreToldAsTheyAreRead) {
+  constexpr int kNote = 1030;
+  RigaList rows = MakeRows({{"", "G1", "100.00", "1"}, {"G", "", "999.00"}, {"", "G1", "50.5"}, {"G1", "G"}});
+  rows.GetAt(0)->SetField(kNote, u"first");
+  rows.GetAt(0)->SetFieldInt(kFlag, 4);
+  StruTotaliGruppi totals = MakeTotaliser();
+  totals.flagColumn = kFlag;
+  totals.memberKeys = {kNote};
+  std::map<const Riga*, int> position;
+  for (int i = 0; i < rows.GetCount(); ++i) position[rows.GetAt(i)] = i;
+  std::vector<std::string> told;
+  totals.memberRead = [&](const Riga& row, const std::u16string_view* views, uint64_t found) {
+    std::string text = std::to_string(position.at(&row)) + ":";
+    for (int k = 0; k < 5; ++k) text += Utf8(CStringW(std::u16string(views[k]).c_str())) + "|";
+    told.push_back(text + std::to_string(found));
+  };
+  totals.Recalculate(rows, &table);
+  EXPECT_EQ(told, (std::vector<std::string>{"0:|1|100.00|4|first|30", "2:||50.5|||4", "3:G1|||||1",
+                                            "1:G|||||1"}));
+  EXPECT_EQ(Field(rows, 1, kBalance), "150.50");
+  EXPECT_EQ(rows.GetAt(1)->GetFieldInt(kFlag), 5);
 }
 
 TEST_F(StruTotaliGruppiTest, RowStylesByLevel) {
