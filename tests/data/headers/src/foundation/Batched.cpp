@@ -1,6 +1,7 @@
 // The first source of a unity batch in the checks' own small build: it
-// brings in <string> and declares First, which the next source of the batch
-// uses without including or declaring them.
+// brings in <string> and <vector> and declares First, which the next sources
+// of the batch use without including or declaring them.
 #include <string>
+#include <vector>
 
 std::string First() { return "first"; }
