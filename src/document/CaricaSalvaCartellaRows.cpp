@@ -46,6 +46,24 @@ int g_rowsPerBatch = CaricaSalvaCartella::kRowsPerBatch;
 constexpr size_t kBatchBytes = size_t{1} << 20;
 int g_decodingWorkers = -1;  // -1: as the machine allows
 
+// The byte buffers of the batches, kept on the loading thread from one row
+// list to the next and from one book to the next (a few: as many as are in
+// flight at once): a fresh buffer of a batch's size is memory the system
+// maps, clears and takes back again for every list of every book opened.
+// Only the thread that walks the rows takes and gives them.
+constexpr size_t kKeptBatchBuffers = 4;
+thread_local std::vector<std::vector<unsigned char>> t_keptBatchBytes;
+
+void KeepBatchBuffers(std::vector<std::vector<unsigned char>>& spare) {
+  for (std::vector<unsigned char>& bytes : spare) {
+    if (t_keptBatchBytes.size() >= kKeptBatchBuffers) break;
+    if (bytes.capacity() < kBatchBytes || bytes.capacity() > 2 * kBatchBytes) continue;
+    bytes.clear();
+    t_keptBatchBytes.push_back(std::move(bytes));
+  }
+  spare.clear();
+}
+
 // digest: the content digest is hashed beside the load (on a thread of its
 // own when the file is large).
 int DecodingWorkers(bool digest) {
@@ -355,6 +373,7 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
   RowDecoders decoders(DecodingWorkers(m_digest != nullptr), m_digest != nullptr);
   std::deque<std::unique_ptr<RowBatch>> pending;
   std::vector<std::vector<unsigned char>> spareBytes;
+  spareBytes.swap(t_keptBatchBytes);
   bool walking = true;
   while (walking || !pending.empty()) {
     if (walking) {
@@ -378,6 +397,8 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
       if (!batch->rows.empty()) {
         decoders.Submit(batch.get());
         pending.push_back(std::move(batch));
+      } else {
+        spareBytes.push_back(std::move(batch->bytes));
       }
       // Batches in flight: one a decoder and the one waited for, enough to
       // keep the decoders busy, few enough to keep the memory small.
@@ -394,6 +415,7 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
       batching = false;
       pending.clear();
       if (!m_file->Seek(again)) {
+        KeepBatchBuffers(spareBytes);
         m_hasCurrent = false;
         return false;
       }
@@ -410,6 +432,7 @@ bool CaricaSalvaCartella::ReadRowsInBatches(RigaList* target, RowListFigures* fi
     spareBytes.push_back(std::move(batch->bytes));
     pending.pop_front();
   }
+  KeepBatchBuffers(spareBytes);
   m_hasCurrent = m_file->ReadRecord();
   return m_hasCurrent;
 }

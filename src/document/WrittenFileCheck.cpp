@@ -71,7 +71,9 @@ bool HashFileBytes(const CStringW& path, ByteStreamHash& hash) {
   if (!file.Open(TipoFile::kModeRead, false)) return false;
   const int64_t length = file.GetLength();
   if (length < 0) return false;
-  std::vector<unsigned char> block(TipoFile::kReadAheadBytes);
+  // A block of the read-ahead's size at most, and no larger than the file:
+  // a book is often much smaller, and every byte of the block is cleared.
+  std::vector<unsigned char> block(static_cast<size_t>(std::min<int64_t>(length, TipoFile::kReadAheadBytes)));
   for (int64_t left = length; left > 0;) {
     const size_t part = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
     if (!file.Read(block.data(), 1, part)) return false;

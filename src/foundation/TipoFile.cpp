@@ -30,6 +30,24 @@ void PutUnitLe(unsigned char* out, char16_t unit) {
   out[1] = static_cast<unsigned char>(unit >> 8);
 }
 
+// The read-ahead window of the last file this thread let go of, kept for its
+// next file. Opening a book reads it and the files around it one after
+// another, and a window is large: a fresh one each time is memory the system
+// maps, clears and takes back again for every file. One window a thread
+// at most, and only this thread's files take it, so no two files ever
+// share one.
+thread_local std::unique_ptr<unsigned char[]> t_keptWindow;
+
+std::unique_ptr<unsigned char[]> TakeWindow(size_t size) {
+  if (size == TipoFile::kReadAheadBytes && t_keptWindow != nullptr) return std::move(t_keptWindow);
+  return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]);
+}
+
+void KeepWindow(std::unique_ptr<unsigned char[]>&& window, size_t size) {
+  if (size == TipoFile::kReadAheadBytes && t_keptWindow == nullptr) t_keptWindow = std::move(window);
+  window.reset();
+}
+
 }  // namespace
 
 TipoFile::TipoFile(const CStringWBase& path) : m_path(path) {}
@@ -175,9 +193,13 @@ void TipoFile::Advance(size_t bytes) {
   }
 }
 
-void TipoFile::FreeBuffers() {
-  m_ahead.reset();
+void TipoFile::ReleaseWindow() {
+  KeepWindow(std::move(m_ahead), m_aheadSize);
   m_aheadSize = 0;
+}
+
+void TipoFile::FreeBuffers() {
+  ReleaseWindow();
   m_aheadBegin = 0;
   m_aheadEnd = 0;
   m_streamBuffer.reset();
@@ -323,12 +345,13 @@ bool TipoFile::FillAhead(size_t count) {
   const size_t kept = AheadBytes();
   const size_t size = std::max(kReadAheadBytes, count);
   if (m_aheadSize < size) {
-    std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[size]);
+    std::unique_ptr<unsigned char[]> larger = TakeWindow(size);
     if (larger == nullptr) {
       m_lastError = ENOMEM;
       return false;
     }
     if (kept > 0) std::memcpy(larger.get(), m_ahead.get() + m_aheadBegin, kept);
+    ReleaseWindow();
     m_ahead = std::move(larger);
     m_aheadSize = size;
   } else if (kept > 0) {
@@ -393,8 +416,7 @@ void TipoFile::GiveBackReadAhead() {
 
 void TipoFile::EndReadAhead() {
   GiveBackReadAhead();
-  m_ahead.reset();
-  m_aheadSize = 0;
+  ReleaseWindow();
 }
 
 bool TipoFile::ReadUnit(char16_t& output) {

@@ -125,6 +125,9 @@ class TipoFile {
   size_t AheadBytes() const { return m_aheadEnd - m_aheadBegin; }
   // Puts the stream back at Tell() and empties the window (memory kept).
   void GiveBackReadAhead();
+  // Lets go of the read-ahead window: a window of kReadAheadBytes is kept
+  // for the thread's next file (see TipoFile.cpp).
+  void ReleaseWindow();
 
   int m_lastError = 0;
   CStringW m_path;
