@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -624,6 +625,62 @@ TEST_F(GridPrintedPdfTest, AWordWiderThanAnyPageIsWrappedInItsColumnReadable) {
     }
   }
   EXPECT_GE(pieces, 2);
+}
+
+// The lines of the PDF's pages as pdftotext lays them out, blanks at their
+// ends taken away.
+std::vector<std::string> LayoutLines(const std::string& pdf) {
+  std::vector<std::string> lines;
+  std::istringstream in(pdftest::PdfLayoutText(pdf));
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(" \f") + 1));
+  return lines;
+}
+
+// "As on Screen" prints the columns as wide as in the grid and cuts what
+// does not fit; a text typed in several lines still prints each line on a
+// line of its own, under the first one inside its row (each line cut at
+// the column's edge by itself). The text used to be cut at its first line
+// feed ("Opening capit...", "Re..."), its further lines lost.
+TEST_F(GridPrintedPdfTest, AsOnScreenPrintsEachLineOfACellTextOnALineOfItsOwn) {
+  OpenWith(3, [](BDTabDati& table) {
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    view.FindColumn(kColText)->SetWidth(500);  // 50 mm
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetFlag(DefTabStampa::kAsOnScreen, true);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+    table.GetRows().GetAt(0)->SetField(kColText, W("Opening capital\nas agreed"));
+    table.GetRows().GetAt(1)->SetField(kColText, W("Cash withdrawal\r\nfor the till\r\n\r\nin cash"));
+    table.GetRows().GetAt(2)->SetField(kColText,
+                                       W("Rent\nfor the office on the second floor of the old building\nJanuary"));
+  });
+  Print();
+  const std::string pdf = home.Root() + "/printer.pdf";
+  const std::vector<std::string> lines = LayoutLines(pdf);
+  // Each row as printed: its first line with the amount, then the further
+  // lines of its text, an empty line of the text as an empty line.
+  const std::vector<std::vector<std::string>> rows = {
+      {R"( *Opening capital +1\.25)", R"( *as agreed)"},
+      {R"( *Cash withdrawal +2\.25)", R"( *for the till)", R"()", R"( *in cash)"},
+      // The line wider than the column is cut with an ellipsis, alone.
+      {R"( *Rent +3\.25)", R"( *for the office on the [a-z ]*\.\.\.)", R"( *January)"},
+  };
+  for (const std::vector<std::string>& row : rows) {
+    size_t at = 0;
+    while (at < lines.size() && !std::regex_match(lines[at], std::regex(row.front()))) ++at;
+    ASSERT_LT(at, lines.size()) << "no line \"" << row.front() << "\" on\n" << pdftest::PdfLayoutText(pdf);
+    for (size_t i = 1; i < row.size(); ++i) {
+      ASSERT_LT(at + i, lines.size());
+      EXPECT_TRUE(std::regex_match(lines[at + i], std::regex(row[i])))
+          << "\"" << lines[at + i] << "\" after \"" << lines[at] << "\" on\n"
+          << pdftest::PdfLayoutText(pdf);
+    }
+  }
+  // Every line of a text is inside its column: none runs into the amounts.
+  for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, 1)) {
+    if (word.text == "building" || word.text == "capitalas" || word.text == "tillin") ADD_FAILURE() << word.text;
+  }
 }
 
 }  // namespace
