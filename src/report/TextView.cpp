@@ -68,6 +68,16 @@ size_t HardLineEnd(std::u16string_view text, size_t length) {
   return at + 1;
 }
 
+// The end of a line's own text: `lineEnd` (as HardLineEnd gives it) without
+// the line feed, carriage return or separator that ends it.
+size_t LineContentEnd(std::u16string_view text, size_t lineEnd) {
+  if (lineEnd == 0 || lineEnd > text.size()) return std::min(lineEnd, text.size());
+  const char16_t last = text[lineEnd - 1];
+  if (last == u'\n' && lineEnd >= 2 && text[lineEnd - 2] == u'\r') return lineEnd - 2;
+  if (std::u16string_view(u"\n\r\v\f\u2028\u2029").find(last) != std::u16string_view::npos) return lineEnd - 1;
+  return lineEnd;
+}
+
 constexpr char16_t kSoftHyphen = 0x00AD;
 
 // The letters a piece of text draws: a soft hyphen only marks where a word
@@ -230,21 +240,30 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
   const std::u16string_view rest = all.substr(start);
   std::u16string_view measured;
   bool more = false;
+  // Where the next piece begins (after this one, unless a cut line ends
+  // this one earlier).
+  size_t next = 0;
 
   if ((flags & LayoutFlags::Clip) != 0 || hidden) {
-    length = std::min(device.FitText(font, rest, available.width), rest.size());
-    if (length < rest.size() && EllipsisMarks(style)) {
+    // A text of several lines is cut a line at a time: each of its own
+    // lines is a line of the block, cut at the edge by itself.
+    const size_t lineEnd = HardLineEnd(rest, rest.size());
+    const std::u16string_view line = rest.substr(0, LineContentEnd(rest, lineEnd));
+    next = start + lineEnd;
+    more = next < text.size();
+    length = std::min(device.FitText(font, line, available.width), line.size());
+    if (length < line.size() && EllipsisMarks(style)) {
       // Whole or marks, by the grid's rule; the marks stand in the place
       // of the whole text.
       DeviceTextMeasure measure(device, font);
-      const CStringW shown = WholeValueOrMarks(measure, CStringW(std::u16string(rest).c_str()),
+      const CStringW shown = WholeValueOrMarks(measure, CStringW(std::u16string(line).c_str()),
                                                static_cast<int>(std::floor(available.width * 100.0f)));
-      if (shown.View() != rest) m_marks = static_cast<uint16_t>(std::min<uint32_t>(shown.GetLength(), 0xFFFF));
-      length = rest.size();
+      if (shown.View() != line) m_marks = static_cast<uint16_t>(std::min<uint32_t>(shown.GetLength(), 0xFFFF));
+      length = line.size();
     }
-    if (length < rest.size() || m_marks != 0) {
+    if (length < line.size() || m_marks != 0) {
       m_clipped = true;
-      if (EllipsisLeft(style)) start = text.size() - length;
+      if (EllipsisLeft(style)) start += line.size() - length;
       if (DocViewContext* context = GetContext()) {
         // A view keeps one warning: that of its latest layout.
         context->RemoveWarnings(this);
@@ -254,13 +273,16 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
         warning.view = this;
         context->AddWarning(warning);
       }
+    } else {
+      // The whole line, with the line feed that ends it.
+      length = lineEnd;
     }
     measured = all.substr(start, length);
     if (m_marks != 0) {
       m_start = static_cast<uint32_t>(start);
       m_length = static_cast<uint32_t>(length);
       SetSize(GetOuterSize(device.MeasureText(font, std::u16string(m_marks, u'#'))));
-      return nullptr;
+      return more ? CreateFollowingPiece(next, text) : nullptr;
     }
   } else if ((flags & LayoutFlags::MeasurePreferred) != 0 || neverBreak) {
     // A text of several lines is laid out a line at a time, as wide as
@@ -304,7 +326,10 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
   std::u16string drawn;
   SetSize(GetOuterSize(device.MeasureText(font, DrawnText(measured, brokenAfter, drawn))));
   if (!more) return nullptr;
-  size_t next = start + length;
+  return CreateFollowingPiece(next != 0 ? next : start + length, text);
+}
+
+TextView* TextView::CreateFollowingPiece(size_t next, std::u16string_view text) const {
   while (next < text.size() && text[next] == u' ') ++next;
   if (next >= text.size()) return nullptr;
   TextView* piece = CreatePiece(next);

@@ -63,6 +63,9 @@ class TextView : public BoxView {
   virtual TextView* CreatePiece(size_t start) const;
 
  private:
+  // The piece that goes on at `next` (after the blanks there), marked as a
+  // following view; null at the end of the text.
+  TextView* CreateFollowingPiece(size_t next, std::u16string_view text) const;
   // Where the piece begins; a layout that clips with a left ellipsis shows
   // the end of the text instead (m_start), and every layout starts over here.
   // Indexes in 32 bits: a long table has one piece per cell.

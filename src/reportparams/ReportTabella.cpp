@@ -518,7 +518,12 @@ void ReportTabella::BuildStyleSheet(Report::CssStyleSheet& sheet, const MarginiS
             {{TextAlign, u"right"}, {Width, u"50%"}, {Display, u"inline"}, {FontWeight, u"bold"}});
   }
   AddRule(sheet, u"pfoot .leftbox", {{Width, u"33%"}, {TextAlign, u"left"}, {Display, u"inline"}});
-  AddRule(sheet, u"pfoot .printdate", {{Width, u"34%"}, {TextAlign, u"center"}, {Display, u"inline"}});
+  // The date (and time) of printing is printed whole: on a narrow page (an
+  // A5 sheet with wide margins) its third of the footer is narrower than
+  // the date, which then runs on into the empty room beside it instead of
+  // breaking between its digits.
+  AddRule(sheet, u"pfoot .printdate",
+          {{Width, u"34%"}, {TextAlign, u"center"}, {Display, u"inline"}, {LineBreakInside, u"never"}});
   AddRule(sheet, u"pfoot .pagenr", {{Width, u"33%"}, {TextAlign, u"right"}, {Display, u"inline"}});
   AddRule(sheet, u"table", {{MarginBottom, u"0.5em"}, {LayoutSym, u"card"}});
   AddRule(sheet, u"caption", {{MarginTop, u"1.2em"}, {MarginBottom, u"0.2em"}});

@@ -2,23 +2,29 @@
 // button is enabled by the grid, and the command opens the preview of every
 // row of the table through the current view's printed columns, from page 1.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
 #include "../document/test_save_support.h"
 #include "../report/test_device_recorder.h"
+#include "../report/test_pdf_drawn_glyphs.h"
 #include "../report/test_pdf_spans.h"
 #include "../report/test_pdf_words.h"
 #include "../shell_ui/test_main_window_support.h"
@@ -27,11 +33,15 @@
 #include "document/StoriaUndo.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "foundation/DateUtil.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "platform/owl/GdiObjects_p.h"
 #include "platform/owl/TGadgets.h"
 #include "report/DocView.h"
 #include "report/PrinterFunctions.h"
@@ -624,6 +634,199 @@ TEST_F(GridPrintedPdfTest, AWordWiderThanAnyPageIsWrappedInItsColumnReadable) {
     }
   }
   EXPECT_GE(pieces, 2);
+}
+
+// The lines of the PDF's pages as pdftotext lays them out, blanks at their
+// ends taken away.
+std::vector<std::string> LayoutLines(const std::string& pdf) {
+  std::vector<std::string> lines;
+  std::istringstream in(pdftest::PdfLayoutText(pdf));
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(" \f") + 1));
+  return lines;
+}
+
+// "As on Screen" prints the columns as wide as in the grid and cuts what
+// does not fit; a text typed in several lines still prints each line on a
+// line of its own, under the first one inside its row (each line cut at
+// the column's edge by itself). The text used to be cut at its first line
+// feed ("Opening capit...", "Re..."), its further lines lost.
+TEST_F(GridPrintedPdfTest, AsOnScreenPrintsEachLineOfACellTextOnALineOfItsOwn) {
+  OpenWith(3, [](BDTabDati& table) {
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(1, view));
+    view.FindColumn(kColText)->SetWidth(500);  // 50 mm
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetFlag(DefTabStampa::kAsOnScreen, true);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+    table.GetRows().GetAt(0)->SetField(kColText, W("Opening capital\nas agreed"));
+    table.GetRows().GetAt(1)->SetField(kColText, W("Cash withdrawal\r\nfor the till\r\n\r\nin cash"));
+    table.GetRows().GetAt(2)->SetField(kColText,
+                                       W("Rent\nfor the office on the second floor of the old building\nJanuary"));
+  });
+  Print();
+  const std::string pdf = home.Root() + "/printer.pdf";
+  const std::vector<std::string> lines = LayoutLines(pdf);
+  // Each row as printed: its first line with the amount, then the further
+  // lines of its text, an empty line of the text as an empty line.
+  const std::vector<std::vector<std::string>> rows = {
+      {R"( *Opening capital +1\.25)", R"( *as agreed)"},
+      {R"( *Cash withdrawal +2\.25)", R"( *for the till)", R"()", R"( *in cash)"},
+      // The line wider than the column is cut with an ellipsis, alone.
+      {R"( *Rent +3\.25)", R"( *for the office on the [a-z ]*\.\.\.)", R"( *January)"},
+  };
+  for (const std::vector<std::string>& row : rows) {
+    size_t at = 0;
+    while (at < lines.size() && !std::regex_match(lines[at], std::regex(row.front()))) ++at;
+    ASSERT_LT(at, lines.size()) << "no line \"" << row.front() << "\" on\n" << pdftest::PdfLayoutText(pdf);
+    for (size_t i = 1; i < row.size(); ++i) {
+      ASSERT_LT(at + i, lines.size());
+      EXPECT_TRUE(std::regex_match(lines[at + i], std::regex(row[i])))
+          << "\"" << lines[at + i] << "\" after \"" << lines[at] << "\" on\n"
+          << pdftest::PdfLayoutText(pdf);
+    }
+  }
+  // Every line of a text is inside its column: none runs into the amounts.
+  for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, 1)) {
+    if (word.text == "building" || word.text == "capitalas" || word.text == "tillin") ADD_FAILURE() << word.text;
+  }
+}
+
+// The paper of the printer (as its set-up dialog chooses it), the page
+// setup's orientation and margins: each printed page has the paper's size,
+// and everything it draws (the headers, the rows, the page number) lies
+// inside the margins, as pdftotext places the words and as pdftoppm draws
+// the page: no ink in the margins, no word over another, no letter below
+// 6 pt, every row once, and a table that fits one page on one page.
+struct PaperCase {
+  const char* name;
+  QPageSize::PageSizeId paper;
+  bool landscape;
+  float left, top, right, bottom;  // millimetres
+  bool shrinkToPrintable;
+  int rows;
+  int pages;  // 0: more than one
+};
+
+TEST_F(GridPrintedPdfTest, EachPaperOrientationAndMarginsKeepThePrintInsideThePage) {
+  const std::string text = "Payment of the invoice for the office rent";
+  OpenWith(1, [](BDTabDati&) {});
+  BDTView* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  BDTabDati& table = *grid->GetTable();
+  const PaperCase cases[] = {
+      {"A5", QPageSize::A5, false, 10, 10, 10, 10, true, 3, 1},
+      {"Letter", QPageSize::Letter, false, 10, 10, 10, 10, true, 3, 1},
+      {"A4 landscape", QPageSize::A4, true, 10, 10, 10, 10, true, 3, 1},
+      {"A5 landscape", QPageSize::A5, true, 15, 20, 15, 20, true, 3, 1},
+      {"Letter landscape, many rows", QPageSize::Letter, true, 10, 10, 10, 10, true, 60, 0},
+      {"A5, many rows", QPageSize::A5, false, 10, 10, 10, 10, true, 60, 0},
+      {"A5, large margins", QPageSize::A5, false, 45, 50, 45, 50, true, 3, 1},
+      {"A4, tiny margins", QPageSize::A4, false, 1, 1, 1, 1, false, 3, 1},
+      {"Letter, tiny margins kept within the printable area", QPageSize::Letter, false, 1, 1, 1, 1, true, 3, 1},
+  };
+  const std::string pdf = home.Root() + "/printer.pdf";
+  CStringW today = GetTodayText();
+  today.FormatDateLocaleLongYear();
+  const std::string date = today.ToStdUtf8();
+  for (const PaperCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetAppPrinter()->D()->printer->setPageSize(QPageSize(c.paper));
+    // The rows "Item i" with amounts "i.25" and a longer text every third row.
+    RigaList& rows = table.GetRows();
+    rows.RemoveAll();
+    for (int i = 1; i <= c.rows; ++i) {
+      Riga row;
+      row.SetField(kColText, W(i % 3 == 0 ? text : "Item " + std::to_string(i)));
+      row.SetField(kColAmount, W(std::to_string(i) + ".25"));
+      rows.AppendRow(row, true);
+    }
+    ColonnaList view;
+    ASSERT_TRUE(table.GetViews().GetView(grid->GetCurrentViewId(), view));
+    DefTabStampa setup = view.GetPageSetup();
+    setup.SetLandscape(c.landscape);
+    setup.SetMarginsMm(FloatRect(c.left, c.top, c.right, c.bottom));
+    setup.SetShrinkToPrintableArea(c.shrinkToPrintable);
+    setup.SetHeaderLeft(W("Left header"));
+    setup.SetHeaderRight(W("Right header"));
+    setup.SetFlag(DefTabStampa::kPageNumbers, true);
+    setup.SetFlag(DefTabStampa::kPrintDate, true);
+    setup.SetFlag(DefTabStampa::kGrid, true);
+    view.SetPageSetup(setup);
+    table.GetViews().SetView(view);
+    std::remove(pdf.c_str());
+    choice.answer = 1;
+    window->EvCommand(CommandIds::kPrintNow, nullptr, 0);
+
+    QPageSize paper(c.paper);
+    QSizeF expected = paper.size(QPageSize::Point);
+    if (c.landscape) expected.transpose();
+    const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+    ASSERT_FALSE(sizes.empty());
+    if (c.pages > 0) {
+      EXPECT_EQ(static_cast<int>(sizes.size()), c.pages);
+    } else {
+      EXPECT_GE(sizes.size(), 2u);
+    }
+    const float mm = 72 / 25.4f;
+    std::vector<std::string> amounts;
+    for (size_t page = 1; page <= sizes.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const auto [width, height] = sizes[page - 1];
+      EXPECT_NEAR(width, expected.width(), 0.5);
+      EXPECT_NEAR(height, expected.height(), 0.5);
+      // The area inside the margins as set (a margin kept within the
+      // printable area only grows).
+      const float left = c.left * mm, top = c.top * mm, right = width - c.right * mm, bottom = height - c.bottom * mm;
+      const std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(pdf, static_cast<int>(page));
+      ASSERT_FALSE(words.empty());
+      bool header = false;
+      bool number = false;
+      bool dated = false;
+      for (const pdftest::PdfWord& word : words) {
+        EXPECT_GE(word.x0, left - 0.5f) << word.text;
+        EXPECT_LE(word.x1, right + 0.5f) << word.text;
+        EXPECT_GE(word.y0, top - 0.5f) << word.text;
+        EXPECT_LE(word.y1, bottom + 0.5f) << word.text;
+        header = header || word.text == "Right";
+        number = number || word.text == "-" + std::to_string(page) + "-";
+        // The date is printed whole, never broken inside.
+        dated = dated || word.text == date;
+        if (std::regex_match(word.text, std::regex("[0-9]+\\.25"))) amounts.push_back(word.text);
+        for (const pdftest::PdfWord& other : words) {
+          // Boxes of lines one above the other touch: pdftotext makes each
+          // word as tall as its font's whole box (11.6 pt at 10 pt), a line
+          // is 11 pt.
+          if (&other == &word || other.y1 <= word.y0 + 1.5f || other.y0 >= word.y1 - 1.5f) continue;
+          EXPECT_TRUE(other.x1 <= word.x0 + 0.5f || other.x0 >= word.x1 - 0.5f) << word.text << " overlaps "
+                                                                                  << other.text;
+        }
+      }
+      EXPECT_TRUE(header);
+      EXPECT_TRUE(number);
+      EXPECT_TRUE(dated) << date << " on\n" << pdftest::PdfLayoutText(pdf);
+      // Nothing drawn in the margins nor past the page's edge.
+      const glyphtest::Raster raster = glyphtest::Render(pdf, 72, static_cast<int>(page));
+      ASSERT_GT(raster.width, 0);
+      EXPECT_EQ(raster.width, static_cast<int>(std::lround(width)));
+      const float in = 1.0f;  // a pixel of the rendering's rounding
+      for (const auto& [x, y, w, h] : {std::array<float, 4>{0, 0, left - in, height},
+                                       std::array<float, 4>{right + in, 0, width - right - in, height},
+                                       std::array<float, 4>{0, 0, width, top - in},
+                                       std::array<float, 4>{0, bottom + in, width, height - bottom - in}}) {
+        if (w <= 0 || h <= 0) continue;
+        const glyphtest::Ink ink = glyphtest::InkIn(raster, x, y, w, h);
+        EXPECT_TRUE(ink.Blank()) << "ink in the margin at " << x << "," << y << " " << w << "x" << h << ": "
+                                 << glyphtest::Describe(ink) << " (" << ink.left << "," << ink.top << " px)";
+      }
+    }
+    std::vector<std::string> all;
+    for (int i = 1; i <= c.rows; ++i) all.push_back(std::to_string(i) + ".25");
+    std::sort(all.begin(), all.end());
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(amounts, all);
+    pdftest::ExpectNoTextBelowSixPoints(pdf);
+  }
 }
 
 }  // namespace

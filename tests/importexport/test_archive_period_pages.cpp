@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "../doubleentry/test_doubleentry_support.h"
 #include "../report/test_pdf_drawn_glyphs.h"
+#include "../report/test_pdf_spans.h"
 #include "../report/test_pdf_support.h"
 #include "../report/test_pdf_words.h"
 #include "accounting/AccountingIds.h"
@@ -415,3 +417,52 @@ TEST_F(ArchivePeriodPagesTest, ATableThatFitsAtASmallZoomStaysOnItsPortraitPage)
 }
 
 }  // namespace
+
+// The archive on the paper of the PDF options (Letter, as the export
+// dialog offers it besides A4, and a stored A5): every page, the cover, the
+// tables and the statements, has that paper's size, portrait or turned to
+// landscape; every word lies inside the page's margins of at least 10 mm
+// (as pdftotext places it), no ink lies nearer the edge (as pdftoppm draws
+// it) and no letter is drawn below 6 pt (as Ghostscript reads it).
+TEST_F(ArchivePeriodPagesTest, EveryPageOfTheArchiveHasThePaperChosenAndKeepsItsMargins) {
+  const struct {
+    const char16_t* paper;
+    float width, height;  // points, portrait
+  } papers[] = {{u"letter", 612, 792}, {u"A5", 419.53f, 595.28f}};
+  for (const auto& paper : papers) {
+    SCOPED_TRACE(Utf8(CStringW(paper.paper)));
+    auto made = std::make_unique<CB_ArchiviaTo>(book, ExportFormat::kPdf);
+    made->LoadParameters();
+    made->GetOptions()->ricalcolaTutto = false;
+    made->GetOptions()->shellExecute = false;
+    made->GetOptions()->formatoPagina = CStringW(paper.paper);
+    ASSERT_TRUE(made->Execute(false));
+    const std::string path = dir.File("Books.pdf");
+    const std::vector<std::pair<float, float>> sizes = PdfPageSizes(path);
+    ASSERT_GE(sizes.size(), 3u);
+    const float margin = 10 * 72 / 25.4f;
+    for (size_t page = 1; page <= sizes.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const auto [width, height] = sizes[page - 1];
+      const bool landscape = width > height;
+      EXPECT_NEAR(width, landscape ? paper.height : paper.width, 0.5f);
+      EXPECT_NEAR(height, landscape ? paper.width : paper.height, 0.5f);
+      for (const PdfWord& word : PdfPageWords(path, static_cast<int>(page))) {
+        EXPECT_GE(word.x0, margin - 0.5f) << word.text;
+        EXPECT_LE(word.x1, width - margin + 0.5f) << word.text;
+        EXPECT_GE(word.y0, margin - 0.5f) << word.text;
+        EXPECT_LE(word.y1, height - margin + 0.5f) << word.text;
+      }
+      const glyphtest::Raster raster = glyphtest::Render(path, 72, static_cast<int>(page));
+      ASSERT_GT(raster.width, 0);
+      const float in = margin - 1;
+      for (const auto& [x, y, w, h] : {std::array<float, 4>{0, 0, in, height}, std::array<float, 4>{width - in, 0, in, height},
+                                       std::array<float, 4>{0, 0, width, in}, std::array<float, 4>{0, height - in, width, in}}) {
+        const glyphtest::Ink ink = glyphtest::InkIn(raster, x, y, w, h);
+        EXPECT_TRUE(ink.Blank()) << "ink at " << ink.left << "," << ink.top << " px: " << glyphtest::Describe(ink);
+      }
+    }
+    pdftest::ExpectNoTextBelowSixPoints(path);
+    std::filesystem::remove(path);
+  }
+}
