@@ -10,11 +10,59 @@
 #include <hpdf_streams.h>
 #include <hpdf_utils.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace Report {
+
+namespace {
+
+// The texts of numbers with decimals written last, by their bits: a number
+// between -32767 and 32767 is at most twelve characters ("-32766.99999");
+// the last byte of a text holds its length. An empty slot has the bits of
+// zero, a whole number, which never comes here.
+constexpr int kRealTextsBits = 10;
+constexpr size_t kRealTextSize = 16;
+struct RealTexts {
+  uint32_t bits[size_t(1) << kRealTextsBits] = {};
+  char text[size_t(1) << kRealTextsBits][kRealTextSize] = {};
+};
+thread_local RealTexts t_realTexts;
+
+// A finite number within the limits that is not whole, as libharu writes it.
+char* FormatDecimals(char* out, HPDF_REAL value) {
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  // The same arithmetic as libharu's, types and roundings included.
+  int32_t whole = static_cast<int32_t>(value + 0.000005);
+  int32_t fraction = static_cast<int32_t>(static_cast<HPDF_REAL>(value - whole + 0.000005) * 100000);
+  char digits[HPDF_REAL_LEN + 1];
+  char* t = digits + HPDF_REAL_LEN;  // filled backwards
+  for (int i = 0; i < 5; ++i) {
+    *--t = static_cast<char>(fraction % 10 + '0');
+    fraction /= 10;
+  }
+  char* const decimals = t;
+  *--t = '.';
+  if (whole == 0) *--t = '0';
+  while (whole > 0) {
+    *--t = static_cast<char>(whole % 10 + '0');
+    whole /= 10;
+  }
+  // Trailing zeros of the decimals go, and the point when nothing follows it.
+  char* end = digits + HPDF_REAL_LEN;
+  while (end > decimals && end[-1] == '0') --end;
+  if (end == decimals) --end;
+  const size_t length = size_t(end - t);
+  std::memcpy(out, t, length);
+  return out + length;
+}
+
+}  // namespace
 
 char* PdfAppendReal(char* out, HPDF_REAL value) {
   if (!std::isfinite(value)) {
@@ -48,33 +96,23 @@ char* PdfAppendReal(char* out, HPDF_REAL value) {
     std::memcpy(out, t, length);
     return out + length;
   }
-  if (value < 0) {
-    *out++ = '-';
-    value = -value;
+  // A page repeats the same coordinates over and over (the columns' x, the
+  // rows' y of every page): the text of a number with decimals is kept by
+  // its bits in a small table of the thread's own, and taken from there.
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  RealTexts& kept = t_realTexts;
+  const size_t slot = (bits * 0x9E3779B1u) >> (32 - kRealTextsBits);
+  if (kept.bits[slot] == bits) {
+    const size_t length = kept.text[slot][kRealTextSize - 1];
+    std::memcpy(out, kept.text[slot], length);
+    return out + length;
   }
-  // The same arithmetic as libharu's, types and roundings included.
-  int32_t whole = static_cast<int32_t>(value + 0.000005);
-  int32_t fraction = static_cast<int32_t>(static_cast<HPDF_REAL>(value - whole + 0.000005) * 100000);
-  char digits[HPDF_REAL_LEN + 1];
-  char* t = digits + HPDF_REAL_LEN;  // filled backwards
-  for (int i = 0; i < 5; ++i) {
-    *--t = static_cast<char>(fraction % 10 + '0');
-    fraction /= 10;
-  }
-  char* const decimals = t;
-  *--t = '.';
-  if (whole == 0) *--t = '0';
-  while (whole > 0) {
-    *--t = static_cast<char>(whole % 10 + '0');
-    whole /= 10;
-  }
-  // Trailing zeros of the decimals go, and the point when nothing follows it.
-  char* end = digits + HPDF_REAL_LEN;
-  while (end > decimals && end[-1] == '0') --end;
-  if (end == decimals) --end;
-  const size_t length = size_t(end - t);
-  std::memcpy(out, t, length);
-  return out + length;
+  char* const start = out;
+  out = FormatDecimals(out, value);
+  kept.bits[slot] = bits;
+  std::memcpy(kept.text[slot], start, size_t(out - start));
+  kept.text[slot][kRealTextSize - 1] = static_cast<char>(out - start);
+  return out;
 }
 
 namespace {
@@ -93,10 +131,41 @@ bool InUnitRange(HPDF_REAL r, HPDF_REAL g, HPDF_REAL b) {
   return !(r < 0 || r > 1 || g < 0 || g > 1 || b < 0 || b > 1);
 }
 
-// Writes the bytes; a failure is reported like libharu's operators do.
+// Writes the bytes; a failure is reported like libharu's operators do. A
+// page's content is a memory stream: bytes that fit in the room left in its
+// current block are copied there as the stream's own write copies them
+// (the block's write position and the stream's size move on by as much),
+// without its calls and byte-by-byte copy; anything else (a block to add, a
+// stream of another kind, a stream with an error recorded, which libharu
+// writes nothing to) goes through libharu.
+// The room of the page's memory stream's block, when its own write would
+// copy count bytes there; null otherwise.
+HPDF_MemStreamAttr RoomFor(HPDF_Stream stream, HPDF_UINT count) {
+  if (stream->type != HPDF_STREAM_MEMORY || stream->attr == nullptr || count == 0 || stream->error == nullptr ||
+      stream->error->error_no != HPDF_NOERROR) {
+    return nullptr;
+  }
+  auto* memory = static_cast<HPDF_MemStreamAttr>(stream->attr);
+  const bool fits =
+      memory->w_ptr != nullptr && memory->w_pos <= memory->buf_siz && memory->buf_siz - memory->w_pos >= count;
+  return fits ? memory : nullptr;
+}
+
+void CopyInto(HPDF_Stream stream, HPDF_MemStreamAttr memory, const char* from, HPDF_UINT count) {
+  std::memcpy(memory->w_ptr, from, count);
+  memory->w_ptr += count;
+  memory->w_pos += count;
+  stream->size += count;
+}
+
 void Write(HPDF_Page page, const char* from, const char* to) {
-  if (HPDF_Stream_Write(Attr(page)->stream, reinterpret_cast<const HPDF_BYTE*>(from), HPDF_UINT(to - from)) !=
-      HPDF_OK) {
+  HPDF_Stream stream = Attr(page)->stream;
+  const auto count = HPDF_UINT(to - from);
+  if (HPDF_MemStreamAttr memory = RoomFor(stream, count)) {
+    CopyInto(stream, memory, from, count);
+    return;
+  }
+  if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(from), count) != HPDF_OK) {
     HPDF_CheckError(page->error);
   }
 }
@@ -140,10 +209,18 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
   if (!Ready(page)) return false;
   char buf[128];
   char* out = buf;
-  for (const HPDF_REAL value : {a, b, c, d, x}) {
-    out = PdfAppendReal(out, value);
-    *out++ = ' ';
+  if (a == 1 && b == 0 && c == 0 && d == 1) {
+    // A move alone (most of them): the four numbers as they are written
+    // ("0" for a zero of either sign).
+    out = Append(out, "1 0 0 1 ");
+  } else {
+    for (const HPDF_REAL value : {a, b, c, d}) {
+      out = PdfAppendReal(out, value);
+      *out++ = ' ';
+    }
   }
+  out = PdfAppendReal(out, x);
+  *out++ = ' ';
   out = PdfAppendReal(out, y);
   out = Append(out, " cm\012");
   Write(page, buf, out);
@@ -155,6 +232,33 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
   state->trans_matrix.d = tm.c * b + tm.d * d;
   state->trans_matrix.x = tm.x + x * tm.a + y * tm.c;
   state->trans_matrix.y = tm.y + x * tm.b + y * tm.d;
+  return true;
+}
+
+bool PdfContentOps::SaveState(HPDF_Page page) {
+  if (!Ready(page)) return false;
+  HPDF_PageAttr attr = Attr(page);
+  HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
+  if (memory == nullptr) return false;
+  const HPDF_GState saved = HPDF_GState_New(page->mmgr, attr->gstate);
+  if (saved == nullptr) {
+    HPDF_CheckError(page->error);
+    return true;
+  }
+  CopyInto(attr->stream, memory, "q\012", 2);
+  attr->gstate = saved;
+  return true;
+}
+
+bool PdfContentOps::RestoreState(HPDF_Page page) {
+  if (!Ready(page)) return false;
+  HPDF_PageAttr attr = Attr(page);
+  // Nothing saved: libharu's error.
+  if (attr->gstate == nullptr || attr->gstate->prev == nullptr) return false;
+  HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
+  if (memory == nullptr) return false;
+  attr->gstate = HPDF_GState_Free(page->mmgr, attr->gstate);
+  CopyInto(attr->stream, memory, "Q\012", 2);
   return true;
 }
 

@@ -32,6 +32,10 @@ class PdfContentOps {
   // "a b c d x y cm", the page's matrix multiplied as libharu does.
   static bool Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
                      HPDF_REAL y);
+  // "q" with the graphics state saved; "Q" with the saved one back (left to
+  // libharu when nothing was saved).
+  static bool SaveState(HPDF_Page page);
+  static bool RestoreState(HPDF_Page page);
   // "r g b rg".
   static bool SetRgbFill(HPDF_Page page, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b);
   // "/Fn size Tf", "BT", "x y Td", "(text) Tj" (left out when the text is

@@ -230,12 +230,14 @@ void PdfDevice::SetTransform(float m11, float m12, float m21, float m22, float d
 void PdfDevice::SaveState() {
   HPDF_Page page = AsPage(PreparePage());
   if (page == nullptr) return;
+  if (PdfContentOps::SaveState(page)) return;
   HPDF_Page_GSave(page);
 }
 
 void PdfDevice::RestoreState() {
   HPDF_Page page = AsPage(CurrentPage());
   if (page == nullptr) return;
+  if (PdfContentOps::RestoreState(page)) return;
   HPDF_Page_GRestore(page);
 }
 

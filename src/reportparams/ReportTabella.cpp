@@ -306,12 +306,34 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
 
   bool anyValue = false;
   const int count = columns != nullptr ? columns->GetColumnCount() : 0;
+  // The columns' fields read in one walk of the row's record (each found
+  // as GetField finds it), up to as many as one walk reads.
+  ReportCellMemo local;
+  ReportCellMemo& keysMemo = memo != nullptr ? *memo : local;
+  if (!keysMemo.keys.has_value() || keysMemo.keysOf != columns ||
+      keysMemo.keyList.size() != static_cast<size_t>(std::max(count, 0))) {
+    keysMemo.keyList.clear();
+    for (int c = 0; c < count; ++c) {
+      const Colonna* column = columns->GetColumnAt(c);
+      keysMemo.keyList.push_back(column != nullptr ? column->GetColumnId() : -1);
+    }
+    keysMemo.keysOf = columns;
+    keysMemo.keys.emplace(keysMemo.keyList.data(), static_cast<int>(keysMemo.keyList.size()));
+  }
+  constexpr int kWalked = 64;
+  std::u16string_view views[kWalked];
+  const bool walked = count > 0 && count <= kWalked;
+  if (walked) row.GetFieldViews(*keysMemo.keys, views);
   for (int c = 0; c < count; ++c) {
     const Colonna* column = columns->GetColumnAt(c);
     if (column == nullptr) break;
     CStringW value;
     if (computed == nullptr || !computed->GetText(index, column->GetColumnId(), value)) {
-      value = row.GetField(column->GetColumnId());
+      if (walked && keysMemo.keyList[static_cast<size_t>(c)] == column->GetColumnId()) {
+        value.AssignChars(views[c].data(), static_cast<uint32_t>(views[c].size()));
+      } else {
+        value = row.GetField(column->GetColumnId());
+      }
     }
     if (!value.IsEmpty()) {
       anyValue = true;

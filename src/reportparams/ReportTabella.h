@@ -29,10 +29,12 @@
 // Errors: nothing is reported; Build answers true.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "document/DefTabStampa.h"
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
 
 class BDTabDati;
 class Colonna;
@@ -70,6 +72,8 @@ struct CellTextFormat {
 // The shown text of the last value of each column: the rows of a long table
 // often repeat a column's value (the date of transactions in date order),
 // and formatting it again gives the same text.
+// Also the keys of the columns' fields, prepared once for reading them from
+// each row in one walk of its record.
 struct ReportCellMemo {
   struct Slot {
     bool valid = false;
@@ -78,6 +82,9 @@ struct ReportCellMemo {
     CStringW shown;
   };
   std::vector<Slot> columns;
+  const ColonnaList* keysOf = nullptr;
+  std::vector<int> keyList;
+  std::optional<ContCampo::FieldKeys> keys;
 };
 
 class ReportTabella {

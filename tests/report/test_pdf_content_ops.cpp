@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/PdfContentOps_p.h"
@@ -60,6 +61,22 @@ TEST(PdfContentOpsTest, NumbersAreWrittenAsLibharuWritesThem) {
       ADD_FAILURE() << "value " << value << ": " << OwnReal(value) << " instead of " << LibharuReal(value);
     }
   }
+  EXPECT_EQ(mismatches, 0u);
+  // Written again, in the reverse order (numbers met before, and numbers
+  // whose place among those kept another took meanwhile), and from another
+  // thread: the same texts.
+  for (auto value = values.rbegin(); value != values.rend(); ++value) {
+    if (OwnReal(*value) != LibharuReal(*value) && ++mismatches < 10) {
+      ADD_FAILURE() << "value " << *value << " again: " << OwnReal(*value) << " instead of " << LibharuReal(*value);
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+  std::thread other([&] {
+    for (const HPDF_REAL value : values) {
+      if (OwnReal(value) != LibharuReal(value)) ++mismatches;
+    }
+  });
+  other.join();
   EXPECT_EQ(mismatches, 0u);
   EXPECT_EQ(OwnReal(-0.000001f), "-0");
   EXPECT_EQ(OwnReal(12.5f), "12.5");
@@ -190,6 +207,48 @@ TEST_F(PdfContentOpsPagesTest, LinesRectanglesClipsAndMatricesMatchLibharu) {
   ExpectSamePages();
 }
 
+// Many operators (the content grows over many of its stream's blocks, some
+// writes split between two): the same bytes and state as libharu's.
+TEST_F(PdfContentOpsPagesTest, ContentOverManyBlocksMatchesLibharu) {
+  int own = 0;
+  int left = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const HPDF_REAL x = HPDF_REAL(n % 7) * 81.25f + 0.5f;
+    const HPDF_REAL y = -HPDF_REAL(n) * 13.3333f;
+    // As the device does: where the block has no room left, libharu's.
+    HPDF_Page_GSave(m_libharu);
+    if (PdfContentOps::SaveState(m_own)) {
+      ++own;
+    } else {
+      ++left;
+      HPDF_Page_GSave(m_own);
+    }
+    HPDF_Page_Concat(m_libharu, 1, -0.0f, 0, 1, x, y);
+    ASSERT_TRUE(PdfContentOps::Concat(m_own, 1, -0.0f, 0, 1, x, y));
+    const HPDF_REAL grey = HPDF_REAL(n % 256) / 255;
+    HPDF_Page_SetRGBFill(m_libharu, grey, 0.5f, 1);
+    HPDF_Page_Rectangle(m_libharu, 0, 0, x, 12.75f);
+    HPDF_Page_Fill(m_libharu);
+    ASSERT_TRUE(PdfContentOps::FillRect(m_own, grey, 0.5f, 1, 0, 0, x, 12.75f));
+    const std::string text = "Row " + std::to_string(n) + (n % 3 == 0 ? " (a long description)" : "");
+    LibharuText(m_font, 9, 2.5f, -10.125f, text.c_str());
+    ASSERT_TRUE(PdfContentOps::TextRun(m_own, m_font, 9, 2.5f, -10.125f, text));
+    HPDF_Page_GRestore(m_libharu);
+    if (PdfContentOps::RestoreState(m_own)) {
+      ++own;
+    } else {
+      ++left;
+      HPDF_Page_GRestore(m_own);
+    }
+  }
+  EXPECT_EQ(own + left, 6000);
+  EXPECT_GT(own, 5000);
+  EXPECT_GT(HPDF_Stream_Size(Attr(m_own)->stream), 100000u);
+  EXPECT_EQ(HPDF_Stream_Size(Attr(m_own)->stream), HPDF_Stream_Size(Attr(m_libharu)->stream));
+  ExpectSamePages();
+  EXPECT_EQ(m_doc.Error(), HPDF_STATUS(0));
+}
+
 TEST_F(PdfContentOpsPagesTest, TextsMatchLibharuWithEscapesEmptyAndWidthlessTexts) {
   HPDF_Font bold = HPDF_GetFont(m_doc.Get(), "Helvetica-Bold", "WinAnsiEncoding");
   ASSERT_NE(bold, nullptr);
@@ -242,6 +301,9 @@ TEST_F(PdfContentOpsPagesTest, WhatLibharuWouldRefuseOrWriteOtherwiseIsLeftToIt)
   HPDF_Page_EndText(m_own);
   EXPECT_EQ(Content(m_own), before + "BT\012ET\012");
   EXPECT_EQ(m_doc.Error(), HPDF_STATUS(0));
+  // A restore with nothing saved: libharu's error.
+  EXPECT_FALSE(PdfContentOps::RestoreState(m_own));
+  EXPECT_EQ(Content(m_own), before + "BT\012ET\012");
   // After a recorded error, nothing more is written (libharu reads no
   // stream then: its size tells).
   const HPDF_UINT size = HPDF_Stream_Size(Attr(m_own)->stream);
@@ -250,6 +312,8 @@ TEST_F(PdfContentOpsPagesTest, WhatLibharuWouldRefuseOrWriteOtherwiseIsLeftToIt)
   EXPECT_FALSE(PdfContentOps::Concat(m_own, 1, 0, 0, 1, 0, 0));
   EXPECT_FALSE(PdfContentOps::FillRect(m_own, 0, 0, 0, 1, 1, 1, 1));
   EXPECT_FALSE(PdfContentOps::TextRun(m_own, m_font, 9, 1, 1, "a"));
+  EXPECT_FALSE(PdfContentOps::SaveState(m_own));
+  EXPECT_FALSE(PdfContentOps::RestoreState(m_own));
   EXPECT_EQ(HPDF_Stream_Size(Attr(m_own)->stream), size);
 }
 
