@@ -1,6 +1,7 @@
 #include "reportparams/ReadableTable.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -11,7 +12,7 @@
 #include "report/TableView.h"
 
 float ReadableTable::Fit::SmallestPoints() const {
-  return std::min(Report::kMinimumTableTextPoints, textPoints);
+  return keepsSize ? textPoints : std::min(Report::kMinimumTableTextPoints, textPoints);
 }
 
 bool ReadableTable::Fit::Readable() const {
@@ -72,8 +73,10 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
                                             const Builder& build, const PageOf& pageOf) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
-  // Only a table shrunk to the page width can be shrunk too far.
-  if (!setup.IsShrinkToPageWidth()) return plan;
+  if (!setup.IsShrinkToPageWidth()) {
+    plan.groups = GroupsAtZoom(columns, setup, bodyPoints, build, pageOf);
+    return plan;
+  }
   Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
   DefTabStampa turned(setup);
   if (!fit.Readable() && !plan.landscape) {
@@ -89,6 +92,20 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
   }
   plan.groups = SplitColumns(columns, fit);
   return plan;
+}
+
+std::vector<std::vector<int>> ReadableTable::GroupsAtZoom(const ColonnaList& columns, const DefTabStampa& setup,
+                                                          float bodyPoints, const Builder& build,
+                                                          const PageOf& pageOf) {
+  // Measured as if shrunk to the page width, at the same zoom: the factor
+  // the layout shrinks it by tells how much wider than a page across it is.
+  DefTabStampa shrunk(setup);
+  const int magnitude = std::abs(setup.GetZoom());
+  shrunk.SetZoom(-(magnitude != 0 ? magnitude : 100));
+  Fit fit = Measure(columns, shrunk, bodyPoints, build, pageOf);
+  if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return {};
+  fit.keepsSize = true;
+  return SplitColumns(columns, fit);
 }
 
 namespace {
