@@ -205,8 +205,41 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
   pageSetup.SetFlag(DefTabStampa::kAsOnScreen, false);
 
   bool landscape = columns.GetPageSetup().IsLandscape();
-  // Only a table shrunk to the page width can be shrunk too far.
-  if (!pageSetup.IsShrinkToPageWidth()) return ExportTable(table, columns, pageSetup, landscape, title);
+  if (!pageSetup.IsShrinkToPageWidth()) {
+    // At its own zoom a table keeps that size and its orientation: one
+    // wider than its page goes on over further pages (ReadableTable), under
+    // its one bookmark, rather than run off the paper's edge.
+    const ReadableTable::Builder build = [&](const ColonnaList& part, const DefTabStampa& partSetup,
+                                             bool longWordsBroken, Report::DocumentNode& document,
+                                             Report::CssStyleSheet& sheet) {
+      ReportTabella builder(table, &part, partSetup, m_options.csIntestazione1, m_options.csIntestazione2,
+                            static_cast<int>(table->GetFileLanguage()));
+      if (m_options.conIntervalloRighe) builder.SetRowRange(m_options.nrPrimaRiga, m_options.nrUltimaRiga);
+      builder.SetLongWordsBroken(longWordsBroken);
+      if (!builder.Build(&document, &sheet)) return false;
+      sheet.AddRule(u"@page")->SetPropertyByName(u"margin-left", u"20mm");
+      return true;
+    };
+    const ReadableTable::PageOf pageOf = [this](Report::CssStyleSheet&, bool turned) {
+      const Report::CssPageSize size = PageSize(turned);
+      return FloatSize(size.GetWidth(), size.GetHeight());
+    };
+    ReportTabella measured(table, &columns, pageSetup, m_options.csIntestazione1, m_options.csIntestazione2,
+                           static_cast<int>(table->GetFileLanguage()));
+    const ReadableTable::Plan plan =
+        ReadableTable::PlanAtZoom(columns, pageSetup, measured.GetBodyTextPoints(), build, pageOf);
+    if (plan.groups.empty()) {
+      return ExportTable(table, columns, pageSetup, landscape, title, nullptr, nullptr, plan.longWordsBroken);
+    }
+    bool done = true;
+    for (size_t g = 0; g < plan.groups.size() && done; ++g) {
+      const ColonnaList part = ReadableTable::ColumnsOf(columns, plan.groups[g]);
+      if (g > 0) m_output->SetDocumentBookmarks(false);
+      done = ExportTable(table, part, pageSetup, landscape, title, nullptr, nullptr, plan.longWordsBroken);
+      m_output->SetDocumentBookmarks(true);
+    }
+    return done;
+  }
   // The table is laid out for the PDF once; when its first page shows its
   // text shrunk below the smallest readable size, nothing of it is drawn
   // there: it turns to landscape; when one of its columns is wider than a
@@ -566,7 +599,10 @@ bool ConvToPdf::QueueTable(BDTabDati* table, int viewId) {
   const bool landscape = job->columns.GetPageSetup().IsLandscape();
   job->checkReadable = pageSetup.IsShrinkToPageWidth();
 
-  bool direct = m_rowsMadeLaterFrom >= 0 && table->GetRowCount() >= m_rowsMadeLaterFrom;
+  // A table at its own zoom may go on over further pages across: converted
+  // here, where its columns are planned (ConvertTable).
+  bool direct = (m_rowsMadeLaterFrom >= 0 && table->GetRowCount() >= m_rowsMadeLaterFrom) ||
+                !pageSetup.IsShrinkToPageWidth();
   if (!direct) {
     // As ExportTable makes it, every row made now: the document holds
     // nothing of the table, which the caller may change once it is queued.

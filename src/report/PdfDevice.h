@@ -115,6 +115,15 @@ class PdfDevice : public IBaseDevice {
   // Off: the base-14 fonts instead of the embedded TrueType faces.
   void SetUseTrueTypeFonts(bool use);
 
+  // The line the device lays out for a text (TextShaper) rather than draw
+  // by code page: the glyphs it draws, from left to right, in the font
+  // files LaidOutFontFile names; null for a text of the simple scripts
+  // (drawn by code page) or without a font. Valid until the device is gone
+  // or has laid out many other texts: take what is needed at once.
+  const ShapedLine* LaidOutLine(IBaseFont* font, std::u16string_view text);
+  // The font file of a laid-out glyph (ShapedGlyph::font).
+  const std::string& LaidOutFontFile(int font);
+
   // The letters of the texts measured or drawn so far that no installed font
   // has, each once, in the order of their code points: the PDF's text holds
   // them, its pages show an empty box in their place.

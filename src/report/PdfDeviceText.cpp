@@ -306,6 +306,14 @@ const ShapedLine& PdfDevice::Layout(IBaseFont* font, std::u16string_view text) {
   return m_layouts.emplace(std::move(key), std::move(line)).first->second;
 }
 
+const ShapedLine* PdfDevice::LaidOutLine(IBaseFont* font, std::u16string_view text) {
+  if (font == nullptr || !LaysOut(text)) return nullptr;
+  const ShapedLine& line = Layout(font, text);
+  return line.glyphs.empty() ? nullptr : &line;
+}
+
+const std::string& PdfDevice::LaidOutFontFile(int font) { return m_glyphFonts->Shaper().FileOf(font); }
+
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
   if (font == nullptr || CurrentPage() == nullptr) return FloatSize();
   if (LaysOut(text)) {

@@ -55,6 +55,21 @@ float PdfTextMetrics::GetTextAscent(IBaseFont* font) {
   return m_device ? m_device->GetTextAscent(font) : 0;
 }
 
+bool PdfTextMetrics::LayOut(IBaseFont* font, std::u16string_view text, LaidOutText& out) {
+  const ShapedLine* line = m_device ? m_device->LaidOutLine(font, text) : nullptr;
+  if (line == nullptr) return false;
+  out.line = *line;
+  out.files.clear();
+  for (const ShapedGlyph& glyph : out.line.glyphs) {
+    if (out.files.count(glyph.font) == 0) out.files[glyph.font] = m_device->LaidOutFontFile(glyph.font);
+  }
+  return true;
+}
+
+std::u16string PdfTextMetrics::GetMissingLettersNamed() const {
+  return m_device ? m_device->GetMissingLettersNamed() : std::u16string();
+}
+
 bool PdfTextMetrics::FaceFor(const std::u16string& family, bool bold, bool italic, TrueTypeFace& face) {
   const std::string standard = PdfFont::SelectFontName(family, bold, italic, 1252);
   if (PdfFontFiles::FindFace(standard, face)) return true;

@@ -13,12 +13,14 @@
 // sizes 0, FitText the whole text), as a device without a font does.
 // Threads: one thread at a time, like the device that owns it.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "foundation/FloatGeometry.h"
 #include "report/PdfFontFiles.h"
+#include "report/TextShaper.h"
 
 namespace Report {
 
@@ -41,6 +43,19 @@ class PdfTextMetrics {
   size_t FitText(IBaseFont* font, std::u16string_view text, float width);
   float GetTextHeight(IBaseFont* font);
   float GetTextAscent(IBaseFont* font);
+
+  // The glyphs the PDF output draws for a text it lays out (right to left,
+  // joined letters, marks, a letter no font has drawn as an empty box), with
+  // the font file of each glyph (files[glyph.font]); false for a text it
+  // draws by code page, or without a font.
+  struct LaidOutText {
+    ShapedLine line;
+    std::map<int, std::string> files;
+  };
+  bool LayOut(IBaseFont* font, std::u16string_view text, LaidOutText& out);
+  // The letters of the texts measured so far that no installed font has, as
+  // PdfDevice::GetMissingLettersNamed names them.
+  std::u16string GetMissingLettersNamed() const;
 
   // The installed TrueType face the PDF output embeds for the family, bold
   // and italic of Western texts; false when it uses a standard font without

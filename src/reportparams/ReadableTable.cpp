@@ -1,6 +1,7 @@
 #include "reportparams/ReadableTable.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -11,7 +12,7 @@
 #include "report/TableView.h"
 
 float ReadableTable::Fit::SmallestPoints() const {
-  return std::min(Report::kMinimumTableTextPoints, textPoints);
+  return keepsSize ? textPoints : std::min(Report::kMinimumTableTextPoints, textPoints);
 }
 
 bool ReadableTable::Fit::Readable() const {
@@ -72,8 +73,7 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
                                             const Builder& build, const PageOf& pageOf) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
-  // Only a table shrunk to the page width can be shrunk too far.
-  if (!setup.IsShrinkToPageWidth()) return plan;
+  if (!setup.IsShrinkToPageWidth()) return PlanAtZoom(columns, setup, bodyPoints, build, pageOf);
   Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
   DefTabStampa turned(setup);
   if (!fit.Readable() && !plan.landscape) {
@@ -86,6 +86,29 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
     plan.longWordsBroken = true;
     fit = Measure(columns, turned, bodyPoints, build, pageOf, true);
     if (fit.Readable()) return plan;
+  }
+  plan.groups = SplitColumns(columns, fit);
+  return plan;
+}
+
+ReadableTable::Plan ReadableTable::PlanAtZoom(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
+                                              const Builder& build, const PageOf& pageOf) {
+  Plan plan;
+  plan.landscape = setup.IsLandscape();
+  // Measured as if shrunk to the page width, at the same zoom: the factor
+  // the layout shrinks it by tells how much wider than a page across it is.
+  DefTabStampa shrunk(setup);
+  const int magnitude = std::abs(setup.GetZoom());
+  shrunk.SetZoom(-(magnitude != 0 ? magnitude : 100));
+  Fit fit = Measure(columns, shrunk, bodyPoints, build, pageOf);
+  fit.keepsSize = true;
+  if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return plan;
+  if (HasColumnWiderThanPage(fit)) {
+    // A column wider than a page across even alone: its long words break.
+    plan.longWordsBroken = true;
+    fit = Measure(columns, shrunk, bodyPoints, build, pageOf, true);
+    fit.keepsSize = true;
+    if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return plan;
   }
   plan.groups = SplitColumns(columns, fit);
   return plan;

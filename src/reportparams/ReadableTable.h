@@ -5,9 +5,13 @@
 // converter of the exports reads the fit from its own layout (FitOf) and
 // splits the columns the same way.
 //
-// The plan: a table whose page setup does not shrink it to the page width,
-// or that is readable as set, is printed as it is, on the page setup's own
-// orientation. One too small on a portrait page is measured again on
+// The plan: a table that is readable as set is printed as it is, on the
+// page setup's own orientation. A table at the page setup's own zoom (not
+// shrunk to the page width) keeps the size of that zoom and its
+// orientation: when it is wider than its page its columns continue on
+// further pages as below, each group as wide as a page across at that size
+// (a column wider than a page across even alone breaks its long words),
+// rather than run off the paper's edge. One too small on a portrait page is measured again on
 // landscape; when still too small there and one of its columns is wider
 // than a page across even alone, its long words are broken
 // (ReportTabella::SetLongWordsBroken) and it is measured again; when still
@@ -68,6 +72,9 @@ class ReadableTable {
     // columns: the row-number column, the first spacing and the table's
     // edges.
     float fixedWidth = 0;
+    // The table keeps the size its zoom gives (it is not shrunk to the page
+    // width): SmallestPoints is its text as set.
+    bool keepsSize = false;
     // The smallest text the shrinking may leave: 6 pt, or the text as set
     // when the zoom makes it smaller (the user's choice, which no turning or
     // splitting makes larger).
@@ -91,6 +98,13 @@ class ReadableTable {
   // (ReportTabella::GetBodyTextPoints).
   static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
                        const Builder& build, const PageOf& pageOf);
+  // The plan of a table at the page setup's own zoom (not shrunk to the
+  // page width), on its own orientation: the groups of columns each as wide
+  // as a page across at that zoom (none when the whole table fits its page
+  // across), long words broken when a column is wider than a page across
+  // even alone.
+  static Plan PlanAtZoom(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
+                         const Builder& build, const PageOf& pageOf);
   static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
                      const PageOf& pageOf, bool longWordsBroken = false);
   // How the table view laid out for the columns fits the page (its shrink

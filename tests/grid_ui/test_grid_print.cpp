@@ -830,3 +830,33 @@ TEST_F(GridPrintedPdfTest, EachPaperOrientationAndMarginsKeepThePrintInsideThePa
 }
 
 }  // namespace
+
+// A view printed at an explicit zoom (100 %) that makes it wider than its
+// portrait page: its columns go on over further portrait pages at the
+// zoom's size, each beginning with the text column, every amount on exactly
+// one page and every word inside its page. The columns beyond the paper's
+// edge used to be drawn off the page: months 13 to 20 were not printed.
+TEST_F(GridPrintedPdfTest, ATableAtAnExplicitZoomWiderThanItsPageContinuesItsColumnsOnFurtherPages) {
+  const int months = 20;
+  OpenWith(3, WideViewSetUp(months, [](DefTabStampa& setup) { setup.SetZoom(100); }));
+  const std::vector<PrintedPage> pages = Print();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(AllAmounts(pages), WideAmounts(3, months));
+  const std::string pdf = home.Root() + "/printer.pdf";
+  const auto sizes = pdftest::PdfPageSizes(pdf);
+  ASSERT_EQ(sizes.size(), pages.size());
+  for (size_t page = 0; page < sizes.size(); ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    EXPECT_FALSE(pages[page].landscape);
+    // The amounts at the body's size, as the header "Wide" (10 pt at 100 %).
+    ASSERT_GT(pages[page].header, 0);
+    for (float height : pages[page].heights) EXPECT_NEAR(height / pages[page].header * 10.0f, 10.0f, 0.01f);
+    bool item = false;
+    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, int(page) + 1)) {
+      EXPECT_LE(word.x1, sizes[page].first + 0.5f) << word.text;
+      EXPECT_GE(word.x0, -0.5f) << word.text;
+      item = item || word.text == "Item";
+    }
+    EXPECT_TRUE(item);
+  }
+}

@@ -18,6 +18,7 @@
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
 #include "../report/test_pdf_support.h"
+#include "../report/test_pdf_words.h"
 #include "test_export_support.h"
 
 using namespace exporttest;
@@ -129,6 +130,45 @@ TEST_F(PdfExportTest, WithoutCoverTheFirstPageIsTheTableAndSizesFollowOptions) {
   // A3 landscape for the table, A3 portrait for the document.
   EXPECT_NE(info.find("Page    1 size:  1190.55 x 841.89"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  841.89 x 1190.55"), std::string::npos) << info;
+}
+
+// A table whose view prints at an explicit zoom (300 %) that makes it wider
+// than its portrait page: its columns go on over further portrait pages at
+// that size, each beginning with the text column, every value on exactly one
+// page and every word inside its page. The columns beyond the paper's edge
+// used to be drawn off the page.
+TEST_F(PdfExportTest, ATableAtAnExplicitZoomWiderThanItsPageContinuesItsColumnsOnFurtherPages) {
+  ConvertTo_Parametri options(5);
+  options.conCopertina = false;
+  BDTabDati* table = AddTable();
+  AddRow(table, {{kText, "Paper"}, {kNumber, "12"}, {kAmount, "1234.50"}, {kDate, "20260315"}, {kBudget, "-7.25"}});
+  ColonnaList view;
+  table->GetViews().GetView(0, view);
+  view.GetPageSetup().SetZoom(300);
+  table->GetViews().SetView(view);
+  ConvToPdf converter(options);
+  ExportText unused;
+  ASSERT_TRUE(converter.ConvertTable(unused, table, 0));
+  const std::string path = Write(converter, "zoomed.pdf");
+  const auto sizes = pdftest::PdfPageSizes(path);
+  ASSERT_FALSE(sizes.empty());
+  std::vector<std::string> values;
+  for (size_t page = 0; page < sizes.size(); ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    EXPECT_LT(sizes[page].first, sizes[page].second);
+    bool paper = false;
+    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(path, int(page) + 1)) {
+      EXPECT_LE(word.x1, sizes[page].first + 0.5f) << word.text;
+      EXPECT_GE(word.x0, -0.5f) << word.text;
+      paper = paper || word.text == "Paper";
+      for (const char* value : {"12", "1234.50", "-7.25"})
+        if (word.text == value) values.push_back(value);
+    }
+    EXPECT_TRUE(paper);
+  }
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<std::string>{"-7.25", "12", "1234.50"})) << pdftest::PdfToText(path);
+  EXPECT_GE(sizes.size(), 2u);
 }
 
 TEST_F(PdfExportTest, NullTableAndMimeType) {

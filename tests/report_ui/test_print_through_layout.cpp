@@ -19,11 +19,14 @@
 #include "../report/test_pdf_drawn_glyphs.h"
 #include "../report/test_pdf_support.h"
 #include "test_report_ui_support.h"
+#include "report/PdfFontFiles.h"
 #include "report/ReportExporterToolBox.h"
 #include "report/ui/PrinterN.h"
 #include "report/ui/ReportUi.h"
 #include "report/ui/TApxPreviewWin.h"
 #include "shell/CommandIds.h"
+#include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 
 using namespace Report;
 
@@ -165,4 +168,37 @@ TEST(PrintThroughLayout, PreviewPrintWithTheDialogWritesTheExportsPages) {
   const std::string text = pdftest::PdfToText(printed);
   EXPECT_EQ(InfoField(printed, "Producer"), InfoField(dir.File("exported.pdf"), "Producer"));
   EXPECT_GE(pdftest::CountOf(text, "شركة"), 1u);
+}
+
+// The preview shows a letter no installed font has as the PDF page shows
+// it, an empty box, and the message window names it as the PDF export
+// does, for the preview and for the file alike.
+TEST(PrintThroughLayout, ThePreviewNamesTheLettersNoFontHasAsThePdfExportDoes) {
+  if (!PdfFontFiles::FindCoveringFile("Helvetica", U'\u0E02').empty()) {
+    GTEST_SKIP() << "an installed font has Thai letters";
+  }
+  uitest::ScratchDir dir("print_layout_letters");
+  uitest::ReportSheet sheet;
+  auto doc = std::make_unique<DocumentNode>(u"Statement");
+  doc->AddParagraph(u"Rice \u0E02\u0E49\u0E32\u0E27 1.250,00");
+  PrinterN printer;
+  printer.SetOutputFile(uitest::W(dir.File("printed.pdf")));
+  ASSERT_TRUE(InstallReportUi());
+  ReportExporterToolBox toolBox(doc.get(), &sheet.sheet);
+  toolBox.SetFileName(uitest::W(dir.File("exported")));
+  const auto lastMessage = [] {
+    const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
+    return message ? (message->GetText() + CStringW(u" | ") + message->GetItem()).ToStdUtf8() : std::string("(none)");
+  };
+  GetMsgMgr()->Clear(true);
+  InPreview(toolBox, printer, [](TApxPreviewWin&) {});
+  const std::string previewed = lastMessage();
+  GetMsgMgr()->Clear(true);
+  ASSERT_TRUE(toolBox.ExportToPath(ReportExporterToolBox::FilterPdf, false));
+  const std::string exported = lastMessage();
+  UninstallReportUi();
+  EXPECT_EQ(exported,
+            "No installed font has these letters: the PDF holds them in its text, but its pages show an empty box in "
+            "their place: \u0E02 \u0E27 \u0E32 \u0E49 | \u0E02 \u0E27 \u0E32 \u0E49");
+  EXPECT_EQ(previewed, exported);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "../common/OddPaths.h"
+#include "../report/test_pdf_drawn_glyphs.h"
 #include "../report/test_pdf_images.h"
 #include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
@@ -277,4 +278,86 @@ TEST(TdcDevice, DrawnTextIsAsWideAsMeasured) {
       if (qGray(pixels.pixel(x, y)) < 160) lastInk = x;
   const float expectedEnd = (2 + width) * 4;
   EXPECT_NEAR(float(lastInk), expectedEnd, width * 4 * 0.02f);
+}
+
+namespace {
+
+// A picture of the device in grey levels, as the glyph checks read a page.
+glyphtest::Raster GreyOf(const QImage& image, int dpi) {
+  glyphtest::Raster raster;
+  raster.width = image.width();
+  raster.height = image.height();
+  raster.dpi = dpi;
+  raster.pixels.reserve(size_t(raster.width) * size_t(raster.height));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) raster.pixels.push_back(uint8_t(qGray(image.pixel(x, y))));
+  return raster;
+}
+
+}  // namespace
+
+// The preview draws the texts that need the text layout (right to left,
+// joined letters, a script no installed font has, an emoji only a colour
+// font has) with the glyphs the PDF page draws: a letter no font can draw is
+// the PDF's empty box on the screen too, and each text takes the width the
+// layout measured for it. Each text's ink on the preview's picture is that
+// of the PDF page as poppler draws it.
+TEST(TdcDevice, LaidOutTextsAreDrawnWithTheGlyphsOfThePdfPage) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"hebrew with a number", u"\u05D7\u05E9\u05D1\u05D5\u05DF 123 \u05E9\u05DC\u05D5\u05DD"},
+      {"arabic joined", u"\u0634\u0631\u0643\u0629 \u0627\u0644\u0623\u0645\u0644 45"},
+      {"thai, no font has it", u"Rice \u0E02\u0E49\u0E32\u0E27 12"},
+      {"emoji of a colour font only", u"Party \U0001F389 7"},
+  };
+  constexpr int kDpi = 144;
+  constexpr float kWidth = 400, kHeight = 200, kLine = 36, kSize = 14;
+  const auto top = [](size_t i) { return 20 + float(i) * kLine; };
+
+  uitest::ScratchDir dir("laid_out_texts");
+  const std::string path = dir.File("texts.pdf");
+  {
+    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+    PdfDevice pdf(doc);
+    ASSERT_TRUE(pdf.AddPage(kWidth, kHeight));
+    IBaseFont* font = pdf.GetDefaultFont(kSize, false, false);
+    for (size_t i = 0; i < std::size(cases); ++i)
+      pdf.DrawText(cases[i].text, FloatRect(20, top(i), kWidth - 20, top(i) + kLine), font, 0x00000000, false);
+    pdf.Finish();
+    ASSERT_EQ(HPDF_SaveToFile(doc, path.c_str()), HPDF_OK);
+    HPDF_Free(doc);
+  }
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  ASSERT_GT(page.width, 0);
+
+  Canvas canvas(int(kWidth * kDpi / 72), int(kHeight * kDpi / 72), kDpi, kDpi);
+  IBaseFont* font = canvas.device->GetDefaultFont(kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    canvas.device->DrawText(cases[i].text, FloatRect(20, top(i), kWidth - 20, top(i) + kLine), font, 0x00000000,
+                            false);
+  const glyphtest::Raster screen = GreyOf(canvas.Pixels(), kDpi);
+  ASSERT_EQ(screen.width, page.width);
+  ASSERT_EQ(screen.height, page.height);
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top(i), kWidth, kLine);
+    const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top(i), kWidth, kLine);
+    EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
+        << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
+    EXPECT_NEAR(drawn.left, onPage.left, 2);
+    EXPECT_NEAR(drawn.right, onPage.right, 2);
+    // Word by word: the same ink where the PDF has its words.
+    const float measured = canvas.device->MeasureText(font, cases[i].text).width;
+    for (float x = 20; x < 20 + measured; x += 16) {
+      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top(i), 16, kLine);
+      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top(i), 16, kLine);
+      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
+          << "at " << x << " pt";
+    }
+  }
 }

@@ -33,7 +33,10 @@
 #include "report/ui/ReportPrintOut.h"
 #include "report/ui/ReportUi.h"
 #include "report/ui/TApxPreviewWin.h"
+#include "platform/sys/ClipboardInterface.h"
+#include "platform/sys/Installed.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "grid/PasteText.h"
 #include "shell/CommandIds.h"
 #include "platform/owl/TListBox.h"
 #include "platform/sys/WindowMessages.h"
@@ -366,6 +369,85 @@ TEST_F(BalanceSheetCommandsTest, PreviewShowsTheStatement) {
     EXPECT_TRUE(has(CashShown()));
     EXPECT_TRUE(has("Sample Company Ltd"));
   }
+}
+
+// The statement copied from its preview (Export > Copy to clipboard), as a
+// user copies it to paste it elsewhere: the clipboard's text holds the rows
+// in reading order, an account's text in right-to-left letters with its
+// number as typed, a TAB inside a text kept in its one cell, the amounts as
+// shown; the grid's paste reads each row back into its cells with the
+// amounts exact; the HTML flavour gives the direction of each cell.
+TEST_F(BalanceSheetCommandsTest, PreviewCopiesTheStatementToTheClipboard) {
+  auto& kind = *dynamic_cast<ContDoppia*>(file->GetAction());
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  for (int n = 0; n < accounts.GetCount(); ++n) {
+    const CStringW code = accounts.GetAt(n)->GetField(acc::account::kAccount);
+    if (code == CStringW(u"1000")) accounts.GetAt(n)->SetField(acc::account::kDescription, W("\u05E7\u05D5\u05E4\u05D4 12 Cash"));
+    if (code == CStringW(u"1020")) accounts.GetAt(n)->SetField(acc::account::kDescription, W("Bank\tCHF"));
+  }
+  ASSERT_TRUE(InstallReportUi());
+  sys::MemoryClipboard clipboard;
+  ScopedInstall<sys::ClipboardInterface> installed(&clipboard);
+  bool copied = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (TLPrintPropertySheet* sheet = ActiveSheet()) {
+      sheet->EvCommand(IDOK, nullptr, 0);
+      return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+      preview->RouteCommand(CommandIds::kPreviewCopyToClipboard);
+      copied = true;
+      preview->RouteCommand(CommandIds::kPreviewClose);
+    }
+  });
+  poll.start();
+  window->EvCommand(CommandIds::kEnhancedBalanceSheetGroups, nullptr, 0);
+  poll.stop();
+  ASSERT_TRUE(copied);
+  ASSERT_TRUE(clipboard.HasText());
+  const std::string text = Text(CStringW(clipboard.Text().c_str()));
+  // The rows as the grid's paste cuts them into cells.
+  std::vector<std::vector<std::string>> rows;
+  ParsePasteText(CStringW(clipboard.Text().c_str()), [&](int row, int column, const CStringW& cell) {
+    if (rows.size() <= size_t(row)) rows.resize(size_t(row) + 1);
+    if (rows[size_t(row)].size() <= size_t(column)) rows[size_t(row)].resize(size_t(column) + 1);
+    rows[size_t(row)][size_t(column)] = Text(cell);
+  });
+  const auto rowOf = [&](const std::string& description) -> const std::vector<std::string>* {
+    for (const auto& row : rows)
+      if (std::find(row.begin(), row.end(), description) != row.end()) return &row;
+    return nullptr;
+  };
+  CStringW bank(u"10000.00");
+  bank.InsertThousands();
+  CStringW total(u"18400.00");
+  total.InsertThousands();
+  const std::vector<std::string>* cash = rowOf("\u05E7\u05D5\u05E4\u05D4 12 Cash");
+  ASSERT_NE(cash, nullptr) << text;
+  // Number, text, amount, percentage, the previous year (none); the TAB
+  // that ends every cell leaves an empty cell after the last.
+  EXPECT_EQ(*cash, (std::vector<std::string>{"1000", "\u05E7\u05D5\u05E4\u05D4 12 Cash", CashShown(), "45.7%", "-.-", ""}))
+      << text;
+  const std::vector<std::string>* bankRow = rowOf("Bank\tCHF");
+  ASSERT_NE(bankRow, nullptr) << text;
+  EXPECT_EQ(*bankRow, (std::vector<std::string>{"1020", "Bank\tCHF", Text(bank), "54.3%", "-.-", ""})) << text;
+  const std::vector<std::string>* assets = rowOf("Total assets");
+  ASSERT_NE(assets, nullptr) << text;
+  EXPECT_EQ(*assets, (std::vector<std::string>{"Total assets", Text(total), "100.0%", "-.-", ""})) << text;
+  // The HTML flavour: the right-to-left cell takes its direction from its
+  // letters.
+  ASSERT_TRUE(clipboard.HasHtml());
+  const std::string& html = clipboard.Html();
+  const size_t hebrew = html.find("\u05E7\u05D5\u05E4\u05D4 12 Cash");
+  ASSERT_NE(hebrew, std::string::npos) << html;
+  const size_t opened = html.rfind("<td", hebrew);
+  ASSERT_NE(opened, std::string::npos);
+  EXPECT_NE(html.substr(opened, hebrew - opened).find("dir=\"auto\""), std::string::npos)
+      << html.substr(opened, hebrew - opened + 40);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/sys/DebugTrace.h"
 #include "report/DocView.h"
 #include "report/DocViewContext.h"
+#include "report/LayoutWarning.h"
 #include "report/ui/TdcDevice.h"
 
 namespace Report {
@@ -94,6 +95,18 @@ void ReportPrintOut::PrintPage(int pageNumber, OWL::TRect& /*rect*/, unsigned /*
 }
 
 // --- Output filter ---
+
+std::vector<LayoutWarning> ReportPrintOut::GetLayoutWarnings() const {
+  std::vector<LayoutWarning> warnings = m_warnings;
+  const std::u16string missing = m_device->GetMissingLettersNamed();
+  if (!missing.empty()) {
+    LayoutWarning letters;
+    letters.code = kWarningLettersWithoutFont;
+    letters.text = CStringW(missing.c_str());
+    warnings.push_back(letters);
+  }
+  return warnings;
+}
 
 CStringW ReportPrintOut::GetExtension() const { return CStringW(u"raw"); }
 

@@ -49,7 +49,9 @@ class ReportPrintOut : public OWL::TPrintout, public IOutFilter {
   CStringW GetTypeName() const override;
   int GetErrorStringId() const override { return -1; }
   CStringW GetErrorText() const override { return CStringW(); }
-  std::vector<LayoutWarning> GetLayoutWarnings() const override { return m_warnings; }
+  // The layout's warnings, and the letters no installed font has (the
+  // pages show an empty box in their place, as the PDF output's do).
+  std::vector<LayoutWarning> GetLayoutWarnings() const override;
   bool HasError() const override { return false; }
   bool Export(INode* document, ICssStyleSheet* sheet, IProgressListener* progress) override;
   bool WriteToStream(std::ostream& stream) override;

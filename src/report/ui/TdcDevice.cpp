@@ -2,14 +2,17 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QTransform>
 
 #include <optional>
+#include <string>
 
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TBitmap.h"
@@ -68,6 +71,10 @@ class PointPainter {
 TdcDevice::TdcDevice(OWL::TDC* dc) : m_state(std::make_unique<TdcState>()) { SetDC(dc); }
 
 TdcDevice::~TdcDevice() = default;
+
+std::u16string TdcDevice::GetMissingLettersNamed() {
+  return m_metrics ? m_metrics->GetMissingLettersNamed() : std::u16string();
+}
 
 void TdcDevice::SetDC(OWL::TDC* dc) {
   m_dc = dc;
@@ -144,8 +151,57 @@ void TdcDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   painter->setPen(ToColor(colour));
   if (clip) painter->setClipRect(ToRect(rect), Qt::IntersectClip);
   const float baseline = rect.Top() + GetTextAscent(font);
+  // A text the PDF output lays out is drawn with the layout's own glyphs,
+  // from the layout's font files: the same order, shapes and places as on
+  // the PDF page (a letter no font has is the same empty box), not the
+  // toolkit's own shaping and font fallback.
+  PdfTextMetrics::LaidOutText laidOut;
+  if (Metrics().LayOut(font, text, laidOut)) {
+    DrawGlyphs(*painter.operator->(), laidOut, rect.Left(), baseline, font->GetSize());
+    return;
+  }
   painter->drawText(QPointF(rect.Left(), baseline),
                     QString::fromUtf16(text.data(), qsizetype(text.size())));
+}
+
+void TdcDevice::DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText& laidOut, float left,
+                           float baseline, float size) {
+  const std::vector<ShapedGlyph>& glyphs = laidOut.line.glyphs;
+  float pen = left;
+  // Each stretch of glyphs of one font file is one glyph run.
+  for (size_t first = 0; first < glyphs.size();) {
+    size_t end = first;
+    QVector<quint32> indexes;
+    QVector<QPointF> positions;
+    for (; end < glyphs.size() && glyphs[end].font == glyphs[first].font; ++end) {
+      const ShapedGlyph& glyph = glyphs[end];
+      indexes.push_back(glyph.glyph);
+      positions.push_back(QPointF(pen + glyph.xOffset * size, baseline - glyph.yOffset * size));
+      pen += glyph.advance * size;
+    }
+    const auto file = laidOut.files.find(glyphs[first].font);
+    QRawFont* raw = file != laidOut.files.end() ? RawFont(file->second) : nullptr;
+    if (raw != nullptr) {
+      raw->setPixelSize(size);
+      QGlyphRun run;
+      run.setRawFont(*raw);
+      run.setGlyphIndexes(indexes);
+      run.setPositions(positions);
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    first = end;
+  }
+}
+
+QRawFont* TdcDevice::RawFont(const std::string& file) {
+  auto known = m_rawFonts.find(file);
+  if (known == m_rawFonts.end()) {
+    // Unhinted: the outlines as the PDF page has them, at any scale.
+    auto raw = std::make_unique<QRawFont>(QString::fromStdString(file), 12, QFont::PreferNoHinting);
+    if (!raw->isValid()) raw.reset();
+    known = m_rawFonts.emplace(file, std::move(raw)).first;
+  }
+  return known->second.get();
 }
 
 void TdcDevice::DrawLine(uint32_t colour, float width, int lineStyle, const FloatPoint& from,

@@ -3,7 +3,10 @@
 // device context of the window layer (a window, an image in memory or a
 // printer page) in points, and measures texts exactly as the PDF output does
 // (PdfTextMetrics), so a report breaks its lines and pages at the same rows in
-// the preview, on paper and in the PDF file.
+// the preview, on paper and in the PDF file. A text the PDF output lays out
+// (right to left, joined letters, marks, a letter no font has) is drawn with
+// that layout's glyphs from its font files: the same order, shapes and
+// places as on the PDF page, a letter no font has the same empty box.
 //
 // Units: points become device units through the context's resolution, each
 // axis its own (LOGPIXELSX, LOGPIXELSY); the preview draws a page at another
@@ -15,9 +18,9 @@
 // rectangle, as on the PDF output. Images are stretched into their
 // rectangle. Anchors and links are ignored.
 //
-// Caches: fonts (BaseDevice) and images (by path, case-sensitive; a path
-// that failed is remembered as failed and not read again) belong to the
-// device.
+// Caches: fonts (BaseDevice), the font files of laid-out texts and images
+// (by path, case-sensitive; a path that failed is remembered as failed and
+// not read again) belong to the device.
 //
 // Errors: without a context, or on a context that draws nowhere, drawing does
 // nothing; measuring does not need a context.
@@ -30,6 +33,10 @@
 #include <vector>
 
 #include "report/BaseDevice.h"
+#include "report/PdfTextMetrics.h"
+
+class QPainter;
+class QRawFont;
 
 namespace OWL {
 class TDC;
@@ -37,7 +44,6 @@ class TDC;
 
 namespace Report {
 
-class PdfTextMetrics;
 class TdcImage;
 struct TdcState;
 
@@ -74,11 +80,20 @@ class TdcDevice : public BaseDevice {
   void RestoreState() override;
   void ClipRect(const FloatRect& rect) override;
 
+  // The letters of the texts measured so far that no installed font has,
+  // named as the PDF output names them (each apart); empty when none.
+  std::u16string GetMissingLettersNamed();
+
   size_t GetSavedStateCount() const;
   size_t GetCachedImageCount() const { return m_images.size(); }
 
  private:
   PdfTextMetrics& Metrics();
+  // Draws the glyphs of a laid-out text from its baseline's left end.
+  void DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText& laidOut, float left, float baseline,
+                  float size);
+  // The font of a file, loaded once; null when it cannot be read.
+  QRawFont* RawFont(const std::string& file);
 
   OWL::TDC* m_dc = nullptr;
   float m_dpiX = 72;
@@ -87,6 +102,7 @@ class TdcDevice : public BaseDevice {
   std::unique_ptr<TdcState> m_state;
   std::vector<TdcState> m_saved;
   std::map<std::u16string, std::unique_ptr<TdcImage>> m_images;
+  std::map<std::string, std::unique_ptr<QRawFont>> m_rawFonts;
 };
 
 }  // namespace Report
