@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -130,10 +131,13 @@ std::unique_ptr<QulCartella> MakeYear(int year, int transactions) {
 }
 
 // The year's book saved (in a child process, so that this one never held
-// it) and opened from its file; null when either fails.
+// it) and opened from its file; null when either fails. BENCH_BOOKS=<folder>
+// keeps the books there and opens those made by an earlier run (for a
+// profiler run, which then sees the journal and not the making of books).
 std::unique_ptr<QulCartella> SavedAndOpened(int year, int transactions) {
-  const std::string path =
-      BenchSavedBooks::Folder() + "/journal-" + std::to_string(year) + "-" + std::to_string(transactions) + ".ac2";
+  const char* books = ::getenv("BENCH_BOOKS");
+  const std::string path = (books != nullptr ? std::string(books) : BenchSavedBooks::Folder()) + "/journal-" +
+                           std::to_string(year) + "-" + std::to_string(transactions) + ".ac2";
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     std::array<double, 1> none{};

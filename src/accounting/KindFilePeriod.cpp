@@ -19,7 +19,7 @@ class FilePeriod : public IFilePeriodSource {
 
 }  // namespace
 
-DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind) {
+DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind, const TransactionDates* dates) {
   const FilePeriod file(kind);
-  return MakeFilePeriod(&file, false);
+  return MakeFilePeriod(&file, false, dates);
 }

@@ -7,4 +7,6 @@
 
 class ContBase;
 
-DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind);
+// dates: those of the file's Transactions rows when the caller has found
+// them already (TransactionDates).
+DatiSelezionaPeriodo MakeKindFilePeriod(const ContBase& kind, const TransactionDates* dates = nullptr);

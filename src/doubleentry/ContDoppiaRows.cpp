@@ -276,8 +276,13 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     } else {
       side->posts = true;
       if (side->bClass == 0) side->noBClass = true;
-      side->plain = ParseAmountUnits(side->amount.View(), fileFormat.decimals, side->units);
     }
+  }
+  // The units of a side that does not post are none.
+  for (TipoMovDoppia::Account* side : {&r.debit, &r.credit}) {
+    if (side->posts) continue;
+    side->plain = false;
+    side->units = 0;
   }
 
   if (r.debit.code.HasText() || r.credit.code.HasText() || r.vatAccount.HasText() ||
@@ -397,7 +402,14 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
     AssignView(side.code, entered);
   }
   AssignView(side.amount, posted);
-  r.KeepNumber(side.amount, debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted);
+  // A plain amount (nearly all) is read as units once, here: a text that
+  // reads so is a number the record keeps as it is. Any other is checked,
+  // and emptied when it is no number (an empty amount is no units).
+  const int decimals = GetFileAmountFormat().decimals;
+  side.plain = ParseAmountUnits(posted, decimals, side.units);
+  if (!side.plain && !r.KeepNumber(side.amount, debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted)) {
+    side.plain = ParseAmountUnits(side.amount.View(), decimals, side.units);
+  }
   // The VAT is on the debit side unless field 1124 puts it on the credit side.
   const bool vatOnThisSide = debitSide ? !r.vatSignReversed2 : r.vatSignReversed2;
   const bool vatPosted = data.ConIva && r.vatPosted.HasText();

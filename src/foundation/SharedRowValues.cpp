@@ -29,7 +29,12 @@ bool HasEntry(const ContCampo& record, int key) {
 
 }  // namespace
 
-bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey) {
+namespace {
+
+// IsShareable's walk; each entry of a key of `picked` gives that key's
+// value (the record is shareable only when it has each key once).
+bool WalkShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const int* pickKeys,
+                   std::u16string_view* picked, int pickCount) {
   // A row's record holds some tens of entries: a key is compared with the
   // keys met before when one of them has its residue (key mod 64).
   constexpr int kMostKeys = 256;
@@ -57,9 +62,25 @@ bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int 
     const uint32_t size = static_cast<uint16_t>(units[at + 1]) |
                           (static_cast<uint32_t>(static_cast<uint16_t>(units[at + 2])) << 16);
     if (size > length - at - 3) return false;
+    for (int p = 0; p < pickCount; ++p) {
+      if (pickKeys[p] == key && size != 0) picked[p] = std::u16string_view(units + at + 3, size);
+    }
     at += 3 + size;
   }
   return true;
+}
+
+}  // namespace
+
+bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey) {
+  return WalkShareable(record, firstOwnKey, lastOwnKey, nullptr, nullptr, 0);
+}
+
+bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const int (&keys)[2],
+                                  std::u16string_view (&values)[2]) {
+  values[0] = {};
+  values[1] = {};
+  return WalkShareable(record, firstOwnKey, lastOwnKey, keys, values, 2);
 }
 
 namespace {

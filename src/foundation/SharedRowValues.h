@@ -53,6 +53,11 @@ class SharedRowValues {
   // repeated, none in [firstOwnKey, lastOwnKey] (the keys the row writes
   // itself).
   static bool IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey);
+  // The same walk, which also gives the values of the keys asked for (two
+  // at most; empty: absent) when the record is shareable: each key is then
+  // there once, and its value is the one a lookup gives.
+  static bool IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const int (&keys)[2],
+                          std::u16string_view (&values)[2]);
 
   // The own entries (a record laid out as ContCampo's) and the parts with
   // the offsets in them where they stand, in rising order. The own entries

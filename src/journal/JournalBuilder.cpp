@@ -69,6 +69,30 @@ bool IsDerivedField(int key) {
          (key >= kAccountDescription && key <= kAccountGrPath) || key == kAmountSection;
 }
 
+// The date and the VAT code of a source row, and whether the journal's
+// rows may share its values as they are: one walk of the values for most
+// rows (those shareable), which the rows then share.
+JournalBuilder::RowTexts RowDateAndVatCode(const Riga& row) {
+  static constexpr int kKeyList[2] = {trans::kDate, trans::kVatCode};
+  JournalBuilder::RowTexts texts;
+  std::u16string_view views[2];
+  if (!row.HasSharedValues()) {
+    texts.shareable = SharedRowValues::IsShareable(row.values, kFirstJournalField, kLastJournalField, kKeyList, views)
+                          ? 1
+                          : 0;
+    if (texts.shareable == 1) {
+      texts.date = views[0];
+      texts.vatCode = views[1];
+      return texts;
+    }
+  }
+  static const ContCampo::FieldKeys kKeys(kKeyList, 2);
+  row.GetFieldViews(kKeys, views);
+  texts.date = views[0];
+  texts.vatCode = views[1];
+  return texts;
+}
+
 // Keeps the progress levels paired on every way out.
 class ProgressLevel {
  public:
@@ -98,6 +122,7 @@ JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
 
 void JournalBuilder::Run(const CStringW& originTag) {
   m_originTag = originTag;
+  m_datesRead = false;
   m_param = m_journal->GetParam();
   m_first = m_journal->GetRowCount();
   if (originTag == u"C") {
@@ -145,7 +170,9 @@ void JournalBuilder::Run(const CStringW& originTag) {
   JournalFileInfo info;
   if (const QulCartella* file = m_conta->GetFile()) info.fileName = file->GetFileName();
   info.originTag = originTag;
-  info.period = MakeKindFilePeriod(*m_conta);
+  // The period's dates were found as the Transactions rows were read, when
+  // all of them were.
+  info.period = MakeKindFilePeriod(*m_conta, m_datesRead ? &m_readDates : nullptr);
   m_journal->GetCashAccounts().insert(m_cashAccounts.begin(), m_cashAccounts.end());
   m_journal->EditFiles()[originTag] = info;
   if (!(originTag == u"C")) MergePreviousYearAccounts();
@@ -176,11 +203,12 @@ void JournalBuilder::PutOwnInt(int key, int value) {
   PutOwn(key, IntText(value, digits));
 }
 
-void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields) {
+void JournalBuilder::PutEntriesOf(const ContCampo& values, bool keepPostingFields, int shareable) {
   m_prefix.clear();
   // A source record without journal fields, with each key once, is shared
   // by the rows as it is: its entries are those a copy would take.
-  if (SharedRowValues::IsShareable(values, kFirstJournalField, kLastJournalField)) {
+  if (shareable < 0) shareable = SharedRowValues::IsShareable(values, kFirstJournalField, kLastJournalField) ? 1 : 0;
+  if (shareable == 1) {
     m_source = &values;
     return;
   }
@@ -229,8 +257,9 @@ void JournalBuilder::NoteUnknownCode() {
   }
 }
 
-const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view account) {
-  if (account.empty()) return nullptr;
+const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view account) {
+  static const InfoMemo kNone;
+  if (account.empty()) return kNone;
   // A small memo of the accounts met (a row's accounts are few of the
   // chart's, looked up again and again).
   // Two places for each account, so that two accounts of one place do not
@@ -239,13 +268,19 @@ const JournalAccountInfo* JournalBuilder::FindRowInfo(std::u16string_view accoun
   for (const char16_t unit : account) hash = (hash ^ unit) * 16777619u;
   InfoMemo* places[2] = {&m_infoMemo[hash % kInfoMemoSlots], &m_infoMemo[(hash >> 16) % kInfoMemoSlots]};
   for (InfoMemo* place : places) {
-    if (place->used && std::u16string_view(place->account) == account) return place->info;
+    if (place->used && std::u16string_view(place->account) == account) return *place;
   }
   InfoMemo& memo = places[0]->used ? *places[1] : *places[0];
   memo.used = true;
   memo.account.assign(account);
   memo.info = m_journal->FindRowInfo(account);
-  return memo.info;
+  // A copy of the units, in a block of its own.
+  memo.rowData.Empty();
+  if (memo.info != nullptr && memo.info->rowData.HasText()) {
+    const ContCampo& data = memo.info->rowData;
+    if (!memo.rowData.AssignUnits(data.GetRawBuffer(), data.GetLength())) memo.rowData = data;
+  }
+  return memo;
 }
 
 void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16string_view date,
@@ -268,6 +303,7 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
     memo.used = true;
     memo.date.assign(date);
     memo.units.clear();
+    memo.tailKnown = false;
     CStringW checked;
     checked.AssignChars(date.data(), static_cast<uint32_t>(date.size()));
     const int month = checked.HasText() && IsValidDateText(checked) ? GetMonthOfDate(checked) : 0;
@@ -277,6 +313,7 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
       PutInt(memo.units, kPeriodMonth, month);
     }
   }
+  m_period = &memo;
   m_tail.assign(m_prefix);
   m_tail.append(memo.units);
   Put(m_tail, kVatCodeWithoutSign, JournalPositive(vatCode));
@@ -336,11 +373,12 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   int count = 0;
   uint32_t accountPart = 0;
   PutOwn(kAccount, account);
-  const JournalAccountInfo* info = FindRowInfo(account);
+  const InfoMemo& found = FindRowInfo(account);
+  const JournalAccountInfo* info = found.info;
   if (info == nullptr && !account.empty()) NoteUnknownCode();
   if (info != nullptr) {
-    if (info->rowData.HasText()) {
-      parts[count] = &info->rowData;
+    if (found.rowData.HasText()) {
+      parts[count] = &found.rowData;
       offsets[count++] = own.Position();
       accountPart = static_cast<uint32_t>(count);
     }
@@ -357,7 +395,15 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   const ContCampo* alike = nullptr;
   if (m_source != nullptr) {
     if (!m_alikeKnown) {
-      m_alike = CommonEntries(m_tail);
+      // The rows of a date mostly have alike entries after the source: the
+      // record of the entries met last with the date is compared first.
+      PeriodMemo& period = *m_period;
+      if (!period.tailKnown || period.tail != m_tail) {
+        period.tail.assign(m_tail);
+        period.alike = CommonEntries(m_tail);
+        period.tailKnown = true;
+      }
+      m_alike = period.alike;
       m_alikeKnown = true;
     }
     alike = m_alike;
@@ -478,18 +524,20 @@ void JournalBuilder::AddMovementRows(int lineType, int operationType, const Riga
     const Riga& row = *source.GetAt(i);
     m_conta->ReadTransactionRow(i, row, *record);
     if (!ReadSides(*record, sides[0], sides[1])) return;
-    AddReadRow(lineType, operationType, row, *record, sides, row.GetFieldView(dbl::trans::kProbableGroupAccount));
+    AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), *record, sides,
+               row.GetFieldView(dbl::trans::kProbableGroupAccount));
   }
 }
 
-void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row, const TipoMovBase& record,
-                                const PostingSide* sides, std::u16string_view groupContra) {
+void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row, const RowTexts& texts,
+                                const TipoMovBase& record, const PostingSide* sides,
+                                std::u16string_view groupContra) {
   // The fields every posting of the row shares: all of the source row's.
-  PutEntriesOf(row.values, true);
+  PutEntriesOf(row.values, true, texts.shareable);
   PutInt(m_prefix, kLineType, lineType);
   PutInt(m_prefix, kOperationType, operationType);
   for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
-  BeginRow(&row, operationType, row.GetFieldView(trans::kDate), row.GetFieldView(trans::kVatCode));
+  BeginRow(&row, operationType, texts.date, texts.vatCode);
   for (int s = 0; s < 2; ++s) {
     const PostingSide& side = sides[s];
     const CStringW& other = *sides[1 - s].code;
@@ -511,7 +559,7 @@ void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row
 namespace {
 
 struct GroupStep {
-  CStringW date;
+  std::u16string_view date;  // the source row's own text
   CStringW imbalance;  // only of a one-sided row
   CStringW account;    // only of a one-sided row: the account entered
   bool debit = false;
@@ -537,6 +585,7 @@ struct JournalBuilder::ReadBlock {
   std::vector<std::pair<JournalRow, JournalRowStates>> rows;
   std::vector<GroupStep> steps;
   std::vector<std::pair<int32_t, size_t>> later;
+  TransactionDates dates;  // of the block's rows, for the file's period
 };
 
 void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList& source) {
@@ -559,8 +608,15 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     std::unique_ptr<TipoMovBase> record;
   };
   const JournalBuilder model(*this);
-  PerThreadObjects<Reader> readers(
-      [&] { return std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()}); });
+  PerThreadObjects<Reader> readers([&] {
+    auto reader = std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()});
+    // The thread's own copies of the accounts' data and of the records of
+    // alike entries, not the model's.
+    reader->builder.m_infoMemo.assign(kInfoMemoSlots, InfoMemo());
+    reader->builder.m_periodMemo.assign(kPeriodMemoSlots, PeriodMemo());
+    reader->builder.m_common.clear();
+    return reader;
+  });
 
   const auto readBlock = [&](int32_t b) {
     Reader& reader = readers.Get();
@@ -572,6 +628,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     block.rows.clear();
     block.steps.clear();
     block.later.clear();
+    block.dates = TransactionDates();
     // Room for the block's rows at once: most rows give two postings.
     block.rows.reserve(2 * kRowsPerReadBlock);
     block.steps.reserve(kRowsPerReadBlock);
@@ -581,8 +638,12 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     for (int32_t i = b * kRowsPerReadBlock; i < last; ++i) {
       const Riga& row = *source.GetAt(i);
       kind.ReadTransactionRow(i, row, rowRecord);
+      // The date where it lies in the row (the reader's record keeps a
+      // copy it overwrites with the next row's).
+      const RowTexts texts = RowDateAndVatCode(row);
+      if (!row.IsEmpty()) block.dates.Add(texts.date);
       GroupStep& step = block.steps.emplace_back();
-      step.date = rowRecord.date;
+      step.date = texts.date;
       step.debit = rowRecord.debit.entered.HasText();
       step.credit = rowRecord.credit.entered.HasText();
       step.vatAccount = rowRecord.vatAccount.HasText();
@@ -596,7 +657,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         continue;
       }
       ReadSides(rowRecord, sides[0], sides[1]);
-      builder.AddReadRow(lineType, operationType, row, rowRecord, sides, {});
+      builder.AddReadRow(lineType, operationType, row, texts, rowRecord, sides, {});
     }
     builder.m_sink = nullptr;
   };
@@ -611,23 +672,27 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       journal.AppendRow(std::move(row), states);
     }
   };
+  CStringW stepDate;
   const auto takeBlocks = [&](int32_t first, int32_t last) {
     for (int32_t b = first; b < last; ++b) {
       ReadBlock& block = read[static_cast<size_t>(b) % slots];
+      m_readDates.Join(block.dates);
       size_t taken = 0;
       size_t later = 0;
       const int32_t begin = b * kRowsPerReadBlock;
       for (int32_t i = begin; i < begin + static_cast<int32_t>(block.steps.size()); ++i) {
         progress.Step();
         const GroupStep& step = block.steps[static_cast<size_t>(i - begin)];
-        groups.Step(i, step.debit, step.credit, step.vatAccount, step.date, step.imbalance, step.account);
+        stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
+        groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, step.imbalance, step.account);
         if (later == block.later.size() || block.later[later].first != i) continue;
         takeRows(block, taken, block.later[later].second);
         ++later;
         const Riga& row = *source.GetAt(i);
         kind.ReadTransactionRow(i, row, *record);
         ReadSides(*record, sides[0], sides[1]);
-        AddReadRow(lineType, operationType, row, *record, sides, groups.GroupAccount().View());
+        AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), *record, sides,
+                   groups.GroupAccount().View());
       }
       takeRows(block, taken, block.rows.size());
       block.rows.clear();
@@ -635,7 +700,8 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     return true;
   };
   RowWorkers workers(RowWorkers::ThreadsFor(0, blocks));
-  workers.Stream(blocks, readBlock, takeBlocks, true);
+  m_readDates = TransactionDates();
+  m_datesRead = workers.Stream(blocks, readBlock, takeBlocks, true);
 }
 
 void JournalBuilder::AddVatAndCostCenterPostings(const TipoMovBase& record, std::u16string_view groupContra,

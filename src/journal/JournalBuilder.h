@@ -44,6 +44,7 @@
 #include "journal/JournalBase.h"
 #include "journal/JournalCodes.h"
 #include "journal/JournalTransactionsParam.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
 
 class BDTabDati;
 class ContBase;
@@ -88,6 +89,14 @@ class JournalBuilder {
   // One side of a read transaction row (account or category, currency,
   // amounts, the code as written).
   struct PostingSide;
+  // The texts of a source row that each of its postings writes: views of
+  // the row's own, valid while it stays as it is; and whether its values
+  // may be shared as they are (SharedRowValues::IsShareable; -1: not known).
+  struct RowTexts {
+    std::u16string_view date;
+    std::u16string_view vatCode;
+    int shareable = -1;
+  };
 
  private:
   struct Posting;
@@ -103,8 +112,8 @@ class JournalBuilder {
   // The postings of a read row: both sides, the VAT account and the cost
   // centres, with the fields of the source row; groupContra is the
   // account a one-sided row books against.
-  void AddReadRow(int lineType, int operationType, const Riga& row, const class TipoMovBase& record,
-                  const PostingSide* sides, std::u16string_view groupContra);
+  void AddReadRow(int lineType, int operationType, const Riga& row, const RowTexts& texts,
+                  const class TipoMovBase& record, const PostingSide* sides, std::u16string_view groupContra);
 
   // A field appended to a record written entry after entry in the record
   // layout (each key once); an empty value is no entry.
@@ -117,8 +126,9 @@ class JournalBuilder {
   void PutOwnInt(int key, int value);
   // The entries of the values as the row's shared fields, those the
   // posting writes itself left out: the values themselves (m_source) when
-  // they can be shared, else their entries copied into m_prefix.
-  void PutEntriesOf(const ContCampo& values, bool keepPostingFields);
+  // they can be shared (shareable: 1 known so, 0 known not, -1 to be
+  // found), else their entries copied into m_prefix.
+  void PutEntriesOf(const ContCampo& values, bool keepPostingFields, int shareable = -1);
   // What the postings of one source row share: the row whose states they
   // keep, the operation type, and the entries after the shared source (the
   // fields put before, the period keys of the date, the VAT code without
@@ -147,9 +157,10 @@ class JournalBuilder {
 
   // A row written that may name a code the journal's lists lack.
   void NoteUnknownCode();
+  struct InfoMemo;
   // The account data the journal's rows carry for the account
-  // (JournalTransactions::FindRowInfo), through the memo below.
-  const JournalAccountInfo* FindRowInfo(std::u16string_view account);
+  // (JournalTransactions::FindRowInfo; null: none), through the memo below.
+  const InfoMemo& FindRowInfo(std::u16string_view account);
   // The record of those entries (units laid out as a record's) that the
   // rows share, kept by this builder; null when it keeps too many.
   const ContCampo* CommonEntries(std::u16string_view units);
@@ -164,6 +175,8 @@ class JournalBuilder {
   std::u16string m_tail;
   const ContCampo* m_alike = nullptr;
   bool m_alikeKnown = false;
+  struct PeriodMemo;
+  PeriodMemo* m_period = nullptr;  // the date's entry in m_periodMemo
   SharedRowValues::OwnWriter m_own;  // the own entries of the row being written
   std::u16string m_negated;          // a sign-toggled amount
   const Riga* m_states = nullptr;
@@ -179,20 +192,30 @@ class JournalBuilder {
   // thread's block; they get their ids as they are taken in, in order.
   std::vector<std::pair<JournalRow, JournalRowStates>>* m_sink = nullptr;
   bool m_hugePages = false;  // the run's pools ask for huge pages
-  // The accounts looked up last, by a hash of their code.
+  // The accounts looked up last, by a hash of their code, with this
+  // builder's own copy of the record of the account's data that the rows
+  // share: the rows written on one thread share a block of that thread's,
+  // whose count of users no other thread changes (a block that the threads
+  // all took and let go would pass from one processor's cache to the other
+  // at every row).
   struct InfoMemo {
     bool used = false;
     std::u16string account;
     const JournalAccountInfo* info = nullptr;
+    ContCampo rowData;
   };
   static constexpr size_t kInfoMemoSlots = 4096;
   std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
   // The period keys of the dates met (their entries as Put writes them),
-  // by a hash of the date's text.
+  // by a hash of the date's text; and the entries after the source of the
+  // last row met with the date (m_tail) with their record (CommonEntries).
   struct PeriodMemo {
     bool used = false;
     std::u16string date;
     std::u16string units;
+    bool tailKnown = false;
+    std::u16string tail;
+    const ContCampo* alike = nullptr;
   };
   static constexpr size_t kPeriodMemoSlots = 4096;
   std::vector<PeriodMemo> m_periodMemo = std::vector<PeriodMemo>(kPeriodMemoSlots);
@@ -205,4 +228,8 @@ class JournalBuilder {
   std::unordered_map<std::u16string, ContCampo, UnitsHash, std::equal_to<>> m_common;
   JournalTransactionsParam m_param;
   CStringW m_originTag;
+  // The dates of the Transactions rows, found as they are read on the
+  // threads (views of the rows' texts); m_datesRead once all were read.
+  TransactionDates m_readDates;
+  bool m_datesRead = false;
 };

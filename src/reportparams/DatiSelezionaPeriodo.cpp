@@ -350,7 +350,26 @@ bool DatiSelezionaPeriodo::TakeFrom(const DatiSelezionaPeriodo& other, bool whol
   return true;
 }
 
-DatiSelezionaPeriodo MakeFilePeriod(const IFilePeriodSource* file, bool clearIfNoDates) {
+void TransactionDates::Add(std::u16string_view date) {
+  if (!date.empty()) anyDate = true;
+  if (!anyRow || CompareTextExact(date, first) < 0) first = date;
+  if (!anyRow || CompareTextExact(date, last) > 0) last = date;
+  anyRow = true;
+}
+
+void TransactionDates::Join(const TransactionDates& other) {
+  if (!other.anyRow) return;
+  if (!anyRow) {
+    *this = other;
+    return;
+  }
+  anyDate = anyDate || other.anyDate;
+  if (CompareTextExact(other.first, first) < 0) first = other.first;
+  if (CompareTextExact(other.last, last) > 0) last = other.last;
+}
+
+DatiSelezionaPeriodo MakeFilePeriod(const IFilePeriodSource* file, bool clearIfNoDates,
+                                    const TransactionDates* dates) {
   DatiSelezionaPeriodo period;
   if (!file) return period;
   period.specified = true;
@@ -359,19 +378,16 @@ DatiSelezionaPeriodo MakeFilePeriod(const IFilePeriodSource* file, bool clearIfN
   if (transactions) {
     // The dates are compared where they lie; the first and last are
     // copied once.
-    bool first = true;
-    std::u16string_view begin;
-    std::u16string_view end;
-    for (const auto& row : transactions->GetRows()) {
-      if (row->IsEmpty()) continue;
-      const std::u16string_view date = row->GetFieldView(DatiSelezionaPeriodo::kDateColumn);
-      if (!date.empty()) anyDate = true;
-      if (first || CompareTextExact(date, begin) < 0) begin = date;
-      if (first || CompareTextExact(date, end) > 0) end = date;
-      first = false;
+    TransactionDates found;
+    if (dates == nullptr) {
+      for (const auto& row : transactions->GetRows()) {
+        if (!row->IsEmpty()) found.Add(row->GetFieldView(DatiSelezionaPeriodo::kDateColumn));
+      }
+      dates = &found;
     }
-    period.begin.AssignChars(begin.data(), static_cast<uint32_t>(begin.size()));
-    period.end.AssignChars(end.data(), static_cast<uint32_t>(end.size()));
+    anyDate = dates->anyDate;
+    period.begin.AssignChars(dates->first.data(), static_cast<uint32_t>(dates->first.size()));
+    period.end.AssignChars(dates->last.data(), static_cast<uint32_t>(dates->last.size()));
     if (period.end.Less(period.begin)) period.end = period.begin;
   }
   const CStringW opening = file->GetOpeningDate();

@@ -131,8 +131,25 @@ class IFilePeriodSource {
   virtual CStringW GetClosingDate() const = 0;
 };
 
+// The first and last dates of the Transactions rows that are not empty, as
+// the period of the whole file takes them: found row by row (Add), or in
+// parts of the rows that are then joined in any order (Join). The views
+// are of the rows' own texts and hold while the rows stay as they are.
+struct TransactionDates {
+  bool anyRow = false;   // a row that is not empty was met
+  bool anyDate = false;  // one of them has a date
+  std::u16string_view first;
+  std::u16string_view last;
+  // The date of a row that is not empty (empty: the row has none).
+  void Add(std::u16string_view date);
+  void Join(const TransactionDates& other);
+};
+
 // The period of the whole file: the accounting period widened to every
 // dated transaction (unspecified without a file). A non-empty transaction
 // without a date leaves the begin to the opening date; with clearIfNoDates a
-// Transactions table whose rows have no date gives no begin.
-DatiSelezionaPeriodo MakeFilePeriod(const IFilePeriodSource* file, bool clearIfNoDates);
+// Transactions table whose rows have no date gives no begin. dates: those
+// of the file's Transactions rows when the caller has found them already
+// (the rows are then not walked again).
+DatiSelezionaPeriodo MakeFilePeriod(const IFilePeriodSource* file, bool clearIfNoDates,
+                                    const TransactionDates* dates = nullptr);

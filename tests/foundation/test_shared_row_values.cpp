@@ -89,7 +89,22 @@ TEST(SharedRowValuesTest, ShareableRecords) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SharedRowValues::IsShareable(c.record, 2001, 2069), c.shareable) << c.name;
+    // The walk that also gives two keys' values answers the same and, for
+    // a shareable record, the values a lookup gives (empty when absent).
+    constexpr int kPicked[2] = {20, 1500};
+    std::u16string_view picked[2];
+    EXPECT_EQ(SharedRowValues::IsShareable(c.record, 2001, 2069, kPicked, picked), c.shareable) << c.name;
+    if (!c.shareable) continue;
+    EXPECT_EQ(picked[0], c.record.GetFieldView(20)) << c.name;
+    EXPECT_EQ(picked[1], c.record.GetFieldView(1500)) << c.name;
   }
+  // A record whose keys are one key asked for and an empty value.
+  ContCampo both = Record({{1500, u"b"}, {30, u""}, {20, u"date"}});
+  constexpr int kPicked[2] = {20, 1500};
+  std::u16string_view picked[2];
+  ASSERT_TRUE(SharedRowValues::IsShareable(both, 2001, 2069, kPicked, picked));
+  EXPECT_EQ(picked[0], u"date");
+  EXPECT_EQ(picked[1], u"b");
 }
 
 TEST(SharedRowValuesTest, WholeRecordAndLookupsAsTheCopy) {

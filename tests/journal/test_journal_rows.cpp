@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "accounting/KindFilePeriod.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/FileKindFactory.h"
 #include "journal/JournalBuilder.h"
@@ -361,6 +364,57 @@ TEST_F(JournalRowsTest, ManyRowsKeepTheirOrderAndTheirGroups) {
     rising = rising && journal.GetRows().GetAt(i - 1)->rowId < journal.GetRows().GetAt(i)->rowId;
   }
   EXPECT_TRUE(rising);
+}
+
+// The period the journal records for a file it reads is the file's whole
+// period, as the report sheets take it: the accounting period widened to
+// every dated transaction. The rows of a large book are read on several
+// threads; an empty row counts for nothing, an undated one leaves the begin
+// to the opening date.
+TEST_F(JournalRowsTest, FilePeriodOfALargeBookCoversEveryDatedTransaction) {
+  namespace d = dbl::trans;
+  constexpr int kRows = 3000;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> dates;  // row and its date ("": none)
+    bool emptyRow;                                    // an empty row in the middle
+    const char* begin;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"all inside the year", {}, false, "20250101", "20251231"},
+      {"before and after it", {{1700, "20241215"}, {2900, "20260110"}, {2950, "20251231"}}, true, "20241215",
+       "20260110"},
+      {"on the first and the last row", {{0, "20241130"}, {kRows - 1, "20260201"}}, false, "20241130", "20260201"},
+      {"an undated row", {{5, "20241130"}, {1500, ""}, {2000, "20260110"}}, false, "20250101", "20260110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeYear("2025", CurrentChart());
+    BDTabDati* t = kind.GetTransactions();
+    for (int r = 0; r < kRows; ++r) {
+      char text[9];
+      std::snprintf(text, sizeof text, "2025%02d%02d", 1 + r % 12, 1 + r % 28);
+      std::string date = text;
+      for (const auto& [row, given] : c.dates) {
+        if (row == r) date = given;
+      }
+      if (c.emptyRow && r == kRows / 2) t->GetRows().AppendRow(Riga(), true);
+      Add(kind, t, {{d::kDate, date.c_str()}, {d::kAccountDebit, "1000"}, {d::kAccountCredit, "3000"},
+                    {d::kAmount, "1.00"}});
+    }
+    kind.RecheckAll();
+    JournalTransactions journal(&kind);
+    journal.GetParam().addTransactions = true;
+    journal.Build();
+    ASSERT_EQ(journal.GetRows().GetCount(), 2 * kRows);
+    const DatiSelezionaPeriodo& period = journal.GetFiles().at(W("C")).period;
+    EXPECT_EQ(Utf8(period.begin), c.begin);
+    EXPECT_EQ(Utf8(period.end), c.end);
+    const DatiSelezionaPeriodo whole = MakeKindFilePeriod(kind);
+    EXPECT_EQ(Utf8(whole.begin), c.begin);
+    EXPECT_EQ(Utf8(whole.end), c.end);
+  }
 }
 
 // Account data changed after the build: CompleteRows brings the rows of

@@ -7,6 +7,8 @@
 #include "foundation/DateUtil.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "test_support.h"
 
@@ -309,6 +311,26 @@ TEST(DatiSelezionaPeriodo, FilePeriodCoversTheAccountingPeriodAndEveryTransactio
     EXPECT_TRUE(period.specified);
     EXPECT_EQ(Utf8(period.begin), c.begin);
     EXPECT_EQ(Utf8(period.end), c.end);
+    // The same dates found by a caller in two parts of the rows and joined
+    // in either order (as the threads of a reading find them) give the
+    // same period.
+    if (c.table == nullptr) continue;
+    const RigaList& rows = c.table->GetRows();
+    TransactionDates head;
+    TransactionDates tail;
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Riga& row = *rows.GetAt(i);
+      if (!row.IsEmpty()) (2 * i < rows.GetCount() ? head : tail).Add(row.GetFieldView(kDate));
+    }
+    TransactionDates tailFirst = tail;
+    tailFirst.Join(head);
+    TransactionDates headFirst = head;
+    headFirst.Join(tail);
+    for (const TransactionDates* dates : {&tailFirst, &headFirst}) {
+      const DatiSelezionaPeriodo given = MakeFilePeriod(&file, c.clear, dates);
+      EXPECT_EQ(Utf8(given.begin), c.begin);
+      EXPECT_EQ(Utf8(given.end), c.end);
+    }
   }
   EXPECT_FALSE(MakeFilePeriod(nullptr, false).specified);
 }
