@@ -9,6 +9,9 @@
 
 #include "foundation/CStringW.h"
 
+#include <string>
+#include <vector>
+
 namespace Report {
 
 class IView;
@@ -21,5 +24,20 @@ struct LayoutWarning {
   const IView* view = nullptr;  // the view concerned; may be null
   CStringW text;
 };
+
+// The warnings of an output with, after them, the one that names the letters
+// no installed font could draw (missing: as the device names them; nothing
+// is added when it is empty). The PDF output and the preview report them
+// the same way.
+inline std::vector<LayoutWarning> WithMissingLetters(std::vector<LayoutWarning> warnings,
+                                                     const std::u16string& missing) {
+  if (!missing.empty()) {
+    LayoutWarning letters;
+    letters.code = kWarningLettersWithoutFont;
+    letters.text = CStringW(missing.c_str());
+    warnings.push_back(letters);
+  }
+  return warnings;
+}
 
 }  // namespace Report

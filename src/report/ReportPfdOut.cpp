@@ -130,16 +130,8 @@ CStringW ReportPfdOut::GetErrorText() const {
 }
 
 std::vector<LayoutWarning> ReportPfdOut::GetLayoutWarnings() const {
-  std::vector<LayoutWarning> warnings = m_warnings;
   // The letters no installed font could draw, once for the whole file.
-  const std::u16string missing = m_device ? m_device->GetMissingLettersNamed() : std::u16string();
-  if (!missing.empty()) {
-    LayoutWarning letters;
-    letters.code = kWarningLettersWithoutFont;
-    letters.text = CStringW(missing.c_str());
-    warnings.push_back(letters);
-  }
-  return warnings;
+  return WithMissingLetters(m_warnings, m_device ? m_device->GetMissingLettersNamed() : std::u16string());
 }
 
 bool ReportPfdOut::HasError() const { return Failed(); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,6 +213,28 @@ class BalanceSheetCommandsTest : public ::testing::Test {
     return pdftest::PdfLayoutText(pdf);
   }
 
+  // Runs the command with OK on its sheet; each preview it opens is handed
+  // to inPreview and then closed.
+  void RunInPreview(unsigned command, const std::function<void(TApxPreviewWin&)>& inPreview) {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (TLPrintPropertySheet* sheet = ActiveSheet()) {
+        sheet->EvCommand(IDOK, nullptr, 0);
+        return;
+      }
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
+        inPreview(*preview);
+        preview->RouteCommand(CommandIds::kPreviewClose);
+      }
+    });
+    poll.start();
+    window->EvCommand(command, nullptr, 0);
+    poll.stop();
+  }
+
   // The book has VAT: a code and a sale with it (set before SetUp).
   bool withVat = false;
   // The book has two segments, each with a sale (set before SetUp).
@@ -338,29 +361,15 @@ TEST_F(BalanceSheetCommandsTest, PreviewShowsTheStatement) {
     SCOPED_TRACE(command);
     std::vector<std::string> texts;
     int pages = 0;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (TLPrintPropertySheet* sheet = ActiveSheet()) {
-        sheet->EvCommand(IDOK, nullptr, 0);
-        return;
-      }
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
-        if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-        Report::DocView* layout = preview->GetPrintOut()->GetLayout();
-        pages = layout->GetPageCount();
-        for (int page = 1; page <= pages; ++page) {
-          ViewTest::RecordingDevice recorder;
-          layout->DrawPage(recorder, page);
-          for (const ViewTest::DrawnText& text : recorder.texts) texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
-        }
-        preview->RouteCommand(CommandIds::kPreviewClose);
+    RunInPreview(command, [&](TApxPreviewWin& preview) {
+      Report::DocView* layout = preview.GetPrintOut()->GetLayout();
+      pages = layout->GetPageCount();
+      for (int page = 1; page <= pages; ++page) {
+        ViewTest::RecordingDevice recorder;
+        layout->DrawPage(recorder, page);
+        for (const ViewTest::DrawnText& text : recorder.texts) texts.push_back(CStringW(text.text.c_str()).ToStdUtf8());
       }
     });
-    poll.start();
-    window->EvCommand(command, nullptr, 0);
-    poll.stop();
     EXPECT_GE(pages, 1);
     const auto has = [&](const std::string& text) {
       return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -389,24 +398,10 @@ TEST_F(BalanceSheetCommandsTest, PreviewCopiesTheStatementToTheClipboard) {
   sys::MemoryClipboard clipboard;
   ScopedInstall<sys::ClipboardInterface> installed(&clipboard);
   bool copied = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (TLPrintPropertySheet* sheet = ActiveSheet()) {
-      sheet->EvCommand(IDOK, nullptr, 0);
-      return;
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
-      if (preview == nullptr || !widget->isVisible() || preview->IsEnded()) continue;
-      preview->RouteCommand(CommandIds::kPreviewCopyToClipboard);
-      copied = true;
-      preview->RouteCommand(CommandIds::kPreviewClose);
-    }
+  RunInPreview(CommandIds::kEnhancedBalanceSheetGroups, [&](TApxPreviewWin& preview) {
+    preview.RouteCommand(CommandIds::kPreviewCopyToClipboard);
+    copied = true;
   });
-  poll.start();
-  window->EvCommand(CommandIds::kEnhancedBalanceSheetGroups, nullptr, 0);
-  poll.stop();
   ASSERT_TRUE(copied);
   ASSERT_TRUE(clipboard.HasText());
   const std::string text = Text(CStringW(clipboard.Text().c_str()));

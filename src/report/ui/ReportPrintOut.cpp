@@ -97,15 +97,7 @@ void ReportPrintOut::PrintPage(int pageNumber, OWL::TRect& /*rect*/, unsigned /*
 // --- Output filter ---
 
 std::vector<LayoutWarning> ReportPrintOut::GetLayoutWarnings() const {
-  std::vector<LayoutWarning> warnings = m_warnings;
-  const std::u16string missing = m_device->GetMissingLettersNamed();
-  if (!missing.empty()) {
-    LayoutWarning letters;
-    letters.code = kWarningLettersWithoutFont;
-    letters.text = CStringW(missing.c_str());
-    warnings.push_back(letters);
-  }
-  return warnings;
+  return WithMissingLetters(m_warnings, m_device->GetMissingLettersNamed());
 }
 
 CStringW ReportPrintOut::GetExtension() const { return CStringW(u"raw"); }
