@@ -48,18 +48,31 @@ void StyleBuilder::AddBaseRules(Report::CssStyleSheet& sheet) const {
     const char16_t* box;
     const char16_t* width;
     const char16_t* align;
+    bool whole;  // never broken between lines
   } footerBoxes[] = {
-      {u"leftbox", u"33%", u"left"},
-      {u"printdate", u"34%", u"center"},
-      {u"pagenr", u"33%", u"right"},
+      {u"leftbox", u"33%", u"left", false},
+      {u"printdate", u"34%", u"center", true},
+      {u"pagenr", u"33%", u"right", false},
   };
   for (const auto& box : footerBoxes) {
     CssSelector selector;
     selector.AddElement(u"pfoot");
     selector.AppendStep();
     selector.AddClass(box.box);
-    AddStyleRule(sheet, selector,
-                 {{u"width", box.width}, {u"text-align", box.align}, {u"display", u"inline"}});
+    if (box.whole) {
+      // The date of printing is printed whole: on a narrow page (an A5
+      // sheet with wide margins) its third of the footer is narrower than
+      // the date, which then runs on into the empty room beside it instead
+      // of breaking between its digits.
+      AddStyleRule(sheet, selector,
+                   {{u"width", box.width},
+                    {u"text-align", box.align},
+                    {u"display", u"inline"},
+                    {u"line-break-inside", u"never"}});
+    } else {
+      AddStyleRule(sheet, selector,
+                   {{u"width", box.width}, {u"text-align", box.align}, {u"display", u"inline"}});
+    }
   }
   AddStyleRule(sheet, u"@page div.title", {{u"margin-top", u"20em"}});
   AddStyleRule(sheet, u"div.title .header1", {{u"font-size", u"18pt"}, {u"font-weight", u"bold"}});

@@ -86,7 +86,7 @@ std::string BaseCss(const std::string& font = "arial, helvetica, sans-serif",
                     "@page.cover-page pfoot{display:none}"
                     "phead{border-bottom:1pt solid black}"
                     "pfoot .leftbox{width:33%;text-align:left;display:inline}"
-                    "pfoot .printdate{width:34%;text-align:center;display:inline}"
+                    "pfoot .printdate{width:34%;text-align:center;display:inline;line-break-inside:never}"
                     "pfoot .pagenr{width:33%;text-align:right;display:inline}"
                     "@page div.title{margin-top:20em}"
                     "div.title .header1{font-size:18pt;font-weight:bold}"

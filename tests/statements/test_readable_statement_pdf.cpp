@@ -26,6 +26,8 @@
 #include "../report/test_pdf_words.h"
 #include "report/CssStyleSheet.h"
 #include "report/PdfDevice.h"
+#include "report/PrinterFunctions.h"
+#include "foundation/DateUtil.h"
 #include "foundation/FloatGeometry.h"
 #include "document/ExportFormat.h"
 #include "foundation/TipoFile.h"
@@ -88,7 +90,12 @@ class PdfSheets : public IBilancioSheets {
     if (edit) edit(options);
     return Result{true, 7, false};
   }
-  Result RunClassSheet(ContDoppia&, ReportBilancioOpzioni&, ListaPreferiti&) override { return Result{}; }
+  Result RunClassSheet(ContDoppia&, ReportBilancioOpzioni& options, ListaPreferiti&) override {
+    if (done || !editClass) return Result{};
+    done = true;
+    editClass(options);
+    return Result{true, 7, false};
+  }
   void RunPrinterSetup() override {}
   bool Output(Report::DocumentNode& document, Report::CssStyleSheet& sheet, int, const CStringW&,
               const CStringW&) override {
@@ -112,6 +119,7 @@ class PdfSheets : public IBilancioSheets {
   }
 
   std::function<void(ReportBilancioOpzioni2&)> edit;
+  std::function<void(ReportBilancioOpzioni&)> editClass;
   bool done = false;
   bool exported = false;
   float pageWidth = 0;
@@ -413,3 +421,103 @@ TEST_F(ReadableStatementTest, TheArchivedStatementOfAMonthlyFavouriteTurnsToLand
 }
 
 }  // namespace
+
+namespace {
+
+// The printer as its page setup leaves it with A5 paper: 600 dots per inch,
+// the printable area 100 and 120 dots in from the edges.
+class A5Printer : public Report::IPrinterDevice {
+ public:
+  CStringW GetDeviceName() const override { return CStringW(u"Office laser"); }
+  Report::PrinterMetrics GetMetrics() const override {
+    Report::PrinterMetrics metrics{3496, 4961, 100, 120, 3296, 4721, 600, 600};
+    if (orientation == kLandscape) {
+      std::swap(metrics.physicalWidth, metrics.physicalHeight);
+      std::swap(metrics.physicalOffsetX, metrics.physicalOffsetY);
+      std::swap(metrics.horzRes, metrics.vertRes);
+    }
+    return metrics;
+  }
+  int GetOrientation() const override { return orientation; }
+  void SetOrientation(int value) override { orientation = value; }
+  int orientation = kPortrait;
+};
+
+// Installs the printer as the application's for its lifetime.
+struct PrinterInstalled {
+  explicit PrinterInstalled(Report::IPrinterDevice* printer) : previous(Report::SetAppPrinterDevice(printer)) {}
+  ~PrinterInstalled() { Report::SetAppPrinterDevice(previous); }
+  Report::IPrinterDevice* previous;
+};
+
+}  // namespace
+
+// On an A5 page with wide side margins the middle third of the footer is
+// narrower than the date of printing: the date is printed whole on every
+// page, on the footer's line, never broken between its digits; the page
+// number stays on the same line.
+TEST_F(ReadableStatementTest, TheDateOfPrintingIsPrintedWholeOnANarrowPage) {
+  A5Printer printer;
+  const PrinterInstalled installed(&printer);
+  CStringW today = GetTodayText();
+  today.FormatDateLocaleLongYear();
+  const std::string date = today.ToStdUtf8();
+  const struct {
+    const char* name;
+    bool byGroups;
+    FloatRect margins;  // left, top, right, bottom (mm)
+  } cases[] = {
+      {"by groups, side margins 45 and 50 mm", true, FloatRect(45, 10, 50, 10)},
+      {"by groups, side margins 45 mm", true, FloatRect(45, 50, 45, 50)},
+      {"by class, side margins 45 and 50 mm", false, FloatRect(45, 10, 50, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheets.done = false;
+    sheets.exported = false;
+    sheets.edit = nullptr;
+    sheets.editClass = nullptr;
+    auto footer = [&](BilancioOpzioniBase& options) {
+      options.conData = true;
+      options.conNumeriPagina = true;
+      options.margins.SetRect(c.margins);
+      options.margins.SetShrinkToPrintable(false);
+    };
+    ContDoppia& kind = MakeBook();
+    if (c.byGroups) {
+      sheets.edit = footer;
+      BilancioComandi::CmdEnhancedBalanceSheetByGroups(kind, sheets);
+    } else {
+      sheets.editClass = footer;
+      bool again = false;
+      BilancioComandi::CmdEnhancedBalanceSheet(kind, sheets, again);
+    }
+    ASSERT_TRUE(sheets.exported);
+    const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(sheets.path);
+    ASSERT_FALSE(sizes.empty());
+    for (size_t page = 1; page <= sizes.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      EXPECT_NEAR(sizes[page - 1].first, 419.53f, 0.5f);
+      EXPECT_NEAR(sizes[page - 1].second, 595.28f, 0.5f);
+      const std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(sheets.path, static_cast<int>(page));
+      const pdftest::PdfWord* dated = nullptr;
+      const pdftest::PdfWord* number = nullptr;
+      std::string lowest;
+      float lowestTop = 0;
+      for (const pdftest::PdfWord& word : words) {
+        if (word.text == date) dated = &word;
+        if (word.text == "-" + std::to_string(page) + "-") number = &word;
+        if (word.y0 > lowestTop + 1.5f) {
+          lowestTop = word.y0;
+          lowest = word.text;
+        } else if (word.y0 > lowestTop - 1.5f) {
+          lowest += " " + word.text;
+        }
+      }
+      ASSERT_NE(dated, nullptr) << "the footer's last line: " << lowest;
+      ASSERT_NE(number, nullptr) << "the footer's last line: " << lowest;
+      EXPECT_NEAR(dated->y0, number->y0, 1.5f);
+      EXPECT_EQ(lowest, date + " " + number->text);
+    }
+  }
+}
