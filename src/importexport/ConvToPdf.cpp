@@ -226,16 +226,14 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
     };
     ReportTabella measured(table, &columns, pageSetup, m_options.csIntestazione1, m_options.csIntestazione2,
                            static_cast<int>(table->GetFileLanguage()));
-    const ReadableTable::Plan plan =
-        ReadableTable::PlanAtZoom(columns, pageSetup, measured.GetBodyTextPoints(), build, pageOf);
-    if (plan.groups.empty()) {
-      return ExportTable(table, columns, pageSetup, landscape, title, nullptr, nullptr, plan.longWordsBroken);
-    }
+    const std::vector<std::vector<int>> groups =
+        ReadableTable::GroupsAtZoom(columns, pageSetup, measured.GetBodyTextPoints(), build, pageOf);
+    if (groups.empty()) return ExportTable(table, columns, pageSetup, landscape, title);
     bool done = true;
-    for (size_t g = 0; g < plan.groups.size() && done; ++g) {
-      const ColonnaList part = ReadableTable::ColumnsOf(columns, plan.groups[g]);
+    for (size_t g = 0; g < groups.size() && done; ++g) {
+      const ColonnaList part = ReadableTable::ColumnsOf(columns, groups[g]);
       if (g > 0) m_output->SetDocumentBookmarks(false);
-      done = ExportTable(table, part, pageSetup, landscape, title, nullptr, nullptr, plan.longWordsBroken);
+      done = ExportTable(table, part, pageSetup, landscape, title);
       m_output->SetDocumentBookmarks(true);
     }
     return done;
@@ -599,10 +597,7 @@ bool ConvToPdf::QueueTable(BDTabDati* table, int viewId) {
   const bool landscape = job->columns.GetPageSetup().IsLandscape();
   job->checkReadable = pageSetup.IsShrinkToPageWidth();
 
-  // A table at its own zoom may go on over further pages across: converted
-  // here, where its columns are planned (ConvertTable).
-  bool direct = (m_rowsMadeLaterFrom >= 0 && table->GetRowCount() >= m_rowsMadeLaterFrom) ||
-                !pageSetup.IsShrinkToPageWidth();
+  bool direct = m_rowsMadeLaterFrom >= 0 && table->GetRowCount() >= m_rowsMadeLaterFrom;
   if (!direct) {
     // As ExportTable makes it, every row made now: the document holds
     // nothing of the table, which the caller may change once it is queued.

@@ -73,7 +73,10 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
                                             const Builder& build, const PageOf& pageOf) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
-  if (!setup.IsShrinkToPageWidth()) return PlanAtZoom(columns, setup, bodyPoints, build, pageOf);
+  if (!setup.IsShrinkToPageWidth()) {
+    plan.groups = GroupsAtZoom(columns, setup, bodyPoints, build, pageOf);
+    return plan;
+  }
   Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
   DefTabStampa turned(setup);
   if (!fit.Readable() && !plan.landscape) {
@@ -91,27 +94,18 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
   return plan;
 }
 
-ReadableTable::Plan ReadableTable::PlanAtZoom(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
-                                              const Builder& build, const PageOf& pageOf) {
-  Plan plan;
-  plan.landscape = setup.IsLandscape();
+std::vector<std::vector<int>> ReadableTable::GroupsAtZoom(const ColonnaList& columns, const DefTabStampa& setup,
+                                                          float bodyPoints, const Builder& build,
+                                                          const PageOf& pageOf) {
   // Measured as if shrunk to the page width, at the same zoom: the factor
   // the layout shrinks it by tells how much wider than a page across it is.
   DefTabStampa shrunk(setup);
   const int magnitude = std::abs(setup.GetZoom());
   shrunk.SetZoom(-(magnitude != 0 ? magnitude : 100));
   Fit fit = Measure(columns, shrunk, bodyPoints, build, pageOf);
+  if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return {};
   fit.keepsSize = true;
-  if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return plan;
-  if (HasColumnWiderThanPage(fit)) {
-    // A column wider than a page across even alone: its long words break.
-    plan.longWordsBroken = true;
-    fit = Measure(columns, shrunk, bodyPoints, build, pageOf, true);
-    fit.keepsSize = true;
-    if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return plan;
-  }
-  plan.groups = SplitColumns(columns, fit);
-  return plan;
+  return SplitColumns(columns, fit);
 }
 
 namespace {

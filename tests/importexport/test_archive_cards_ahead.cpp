@@ -26,9 +26,6 @@
 #include "../statements/test_statement_book.h"
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
-#include "document/ColonnaList.h"
-#include "document/DefTabStampa.h"
-#include "document/TableIds.h"
 #include "document/ExportFormat.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/TipoFile.h"
@@ -284,39 +281,6 @@ TEST_F(ArchiveCardsAheadTest, RunEndsAtTheUnreadableCardAndTheRestIsConvertedInT
   }
   EXPECT_TRUE(PdfWithoutDate(dir.File("Ahead.pdf")) == PdfWithoutDate(dir.File("InTurn.pdf")));
   EXPECT_EQ(pdftest::PdfPageCount(dir.File("Ahead.pdf")), pdf.GetOutput().GetPagesWritten());
-}
-
-}  // namespace
-
-namespace {
-
-// The cards' view printed at an explicit zoom (200 %) that makes a card
-// wider than its page: laid out ahead or converted in turn, the archive is
-// the same, each card's columns going on over further pages at that size,
-// no word off its page. Laid out ahead the cards ran off the paper's edge.
-TEST_F(ArchiveCardsAheadTest, CardsAtTheirViewsZoomWiderThanThePageContinueTheirColumns) {
-  BDTabDati* cards = file->GetTable(TableIds::kAccountCard);
-  ASSERT_NE(cards, nullptr);
-  ColonnaList view;
-  ASSERT_TRUE(cards->GetViews().GetView(0, view));
-  view.GetPageSetup().SetZoom(200);
-  cards->GetViews().SetView(view);
-  const std::string inTurn = Archive("ZoomInTurn.pdf", [](ConvToPdf& pdf) { pdf.SetLayOutAhead(false); });
-  const std::string ahead = Archive("ZoomAhead.pdf", [](ConvToPdf&) {});
-  EXPECT_TRUE(ahead == inTurn) << ahead.size() << " bytes against " << inTurn.size();
-  for (const char* name : {"ZoomInTurn.pdf", "ZoomAhead.pdf"}) {
-    SCOPED_TRACE(name);
-    const std::string pdf = dir.File(name);
-    const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
-    int off = 0;
-    for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
-      for (const pdftest::PdfWord& word : pdftest::PdfPageWords(pdf, page)) {
-        if (word.x1 > sizes[static_cast<size_t>(page - 1)].first + 0.5f && ++off <= 3)
-          ADD_FAILURE() << word.text << " on page " << page << " ends at " << word.x1;
-      }
-    }
-    EXPECT_EQ(off, 0);
-  }
 }
 
 }  // namespace
