@@ -538,7 +538,8 @@ class ContDoppia : public ContBase {
   static constexpr int kPeriodDebitCurrency = 1236;
   static constexpr int kPeriodCreditCurrency = 1237;
 
-  void ReadPostingAccount(std::u16string_view entered, std::u16string_view posted, bool debitSide,
+  // decimals: the book's amount decimals, read once per row by the caller.
+  void ReadPostingAccount(std::u16string_view entered, std::u16string_view posted, bool debitSide, int decimals,
                           TipoMovDoppia& record);
   // FindAccountInAccounts, and the BClass of the row found; while a replay
   // reads rows, each thread keeps what it found (m_replayReading).

@@ -223,8 +223,8 @@ bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia
     }
   }
 
-  ReadPostingAccount(views[1], views[2], true, r);
-  ReadPostingAccount(views[3], views[4], false, r);
+  ReadPostingAccount(views[1], views[2], true, fileFormat.decimals, r);
+  ReadPostingAccount(views[3], views[4], false, fileFormat.decimals, r);
 
   // What each cost centre receives.
   for (int i = 0; i < 3; ++i) {
@@ -388,7 +388,7 @@ bool ContDoppia::FindPostingAccount(const CStringW& code, int& row, int32_t& bCl
 // The debit (AccountDebit, 1353) or credit (AccountCredit, 1354) side: the
 // account as entered and the amount posted (DebitPosted or CreditPosted).
 void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_view posted,
-                                    bool debitSide, TipoMovDoppia& r) {
+                                    bool debitSide, int decimals, TipoMovDoppia& r) {
   const DatiBaseConta& data = GetBaseData();
   TipoMovDoppia::Account& side = debitSide ? r.debit : r.credit;
   AssignView(side.entered, entered);
@@ -405,7 +405,6 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
   // A plain amount (nearly all) is read as units once, here: a text that
   // reads so is a number the record keeps as it is. Any other is checked,
   // and emptied when it is no number (an empty amount is no units).
-  const int decimals = GetFileAmountFormat().decimals;
   side.plain = ParseAmountUnits(posted, decimals, side.units);
   if (!side.plain && !r.KeepNumber(side.amount, debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted)) {
     side.plain = ParseAmountUnits(side.amount.View(), decimals, side.units);
