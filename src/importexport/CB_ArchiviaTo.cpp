@@ -328,7 +328,8 @@ bool CB_ArchiviaTo::WriteAccountCards(ContBase& kind) {
   // In PDF the cards are laid out on the converter's thread while the next
   // ones are made here (the card table is made again for every account);
   // the PDF is the same. The run ends early at a card that would not be
-  // readable on its page: it and the cards after it are converted here.
+  // readable on its page, or at one wider than its page at its view's own
+  // zoom: it and the cards after it are converted here.
   auto* pdf = dynamic_cast<ConvToPdf*>(m_converter.get());
   if (pdf != nullptr && pdf->BeginLayingOutAhead()) {
     bool done = true;

@@ -226,14 +226,16 @@ bool ConvToPdf::ConvertTable(ExportText&, BDTabDati* table, int viewId) {
     };
     ReportTabella measured(table, &columns, pageSetup, m_options.csIntestazione1, m_options.csIntestazione2,
                            static_cast<int>(table->GetFileLanguage()));
-    const std::vector<std::vector<int>> groups =
-        ReadableTable::GroupsAtZoom(columns, pageSetup, measured.GetBodyTextPoints(), build, pageOf);
-    if (groups.empty()) return ExportTable(table, columns, pageSetup, landscape, title);
+    const ReadableTable::Plan plan =
+        ReadableTable::PlanAtZoom(columns, pageSetup, measured.GetBodyTextPoints(), build, pageOf);
+    if (plan.groups.empty()) {
+      return ExportTable(table, columns, pageSetup, landscape, title, nullptr, nullptr, plan.longWordsBroken);
+    }
     bool done = true;
-    for (size_t g = 0; g < groups.size() && done; ++g) {
-      const ColonnaList part = ReadableTable::ColumnsOf(columns, groups[g]);
+    for (size_t g = 0; g < plan.groups.size() && done; ++g) {
+      const ColonnaList part = ReadableTable::ColumnsOf(columns, plan.groups[g]);
       if (g > 0) m_output->SetDocumentBookmarks(false);
-      done = ExportTable(table, part, pageSetup, landscape, title);
+      done = ExportTable(table, part, pageSetup, landscape, title, nullptr, nullptr, plan.longWordsBroken);
       m_output->SetDocumentBookmarks(true);
     }
     return done;
@@ -371,8 +373,10 @@ struct ConvToPdf::AheadJob {
   ColonnaList columns;
   float bodyPoints = 0;
   // The first page is checked for readable text (a table shrunk to the
-  // page width).
+  // page width) or, for a table at its view's own zoom, for the table
+  // fitting the page across.
   bool checkReadable = false;
+  bool checkFitsAcross = false;
   Report::CssPageSize pageSize;
   Report::RecordedDocument record;
   bool laidOut = false;  // under the lock
@@ -477,6 +481,13 @@ class ConvToPdf::Ahead {
         readable = [&columns, bodyPoints](const Report::DocView& view) {
           const Report::TableView* found = Report::FirstTableOnPage(view, 1);
           return found == nullptr || ReadableTable::FitOf(columns, *found, bodyPoints).Readable();
+        };
+      } else if (job->checkFitsAcross) {
+        // Wider than its page, the table goes on over further pages across
+        // (ConvertTable plans its columns): not drawn from here.
+        readable = [](const Report::DocView& view) {
+          const Report::TableView* found = Report::FirstTableOnPage(view, 1);
+          return found == nullptr || ReadableTable::FitsAcross(*found);
         };
       }
       if (device == nullptr) {
@@ -596,6 +607,7 @@ bool ConvToPdf::QueueTable(BDTabDati* table, int viewId) {
   pageSetup.SetFlag(DefTabStampa::kAsOnScreen, false);
   const bool landscape = job->columns.GetPageSetup().IsLandscape();
   job->checkReadable = pageSetup.IsShrinkToPageWidth();
+  job->checkFitsAcross = !job->checkReadable;
 
   bool direct = m_rowsMadeLaterFrom >= 0 && table->GetRowCount() >= m_rowsMadeLaterFrom;
   if (!direct) {

@@ -44,9 +44,12 @@
 // drawn as they are laid out, is converted on the caller's thread once
 // every table before it is drawn. A table whose first page shows its text
 // below the smallest readable size (it would turn to landscape or go on
-// over further pages) is not drawn and ends the run: no later table is
-// drawn, and EndLayingOutAhead tells how many of the queued tables were, so
-// that the caller converts the rest with ConvertTable.
+// over further pages), or one at its view's own zoom wider than its page
+// (its columns would go on over further pages across), is not drawn and
+// ends the run: no later table is drawn, and EndLayingOutAhead tells how
+// many of the queued tables were, so that the caller converts the rest
+// with ConvertTable. Only the first page of a table is looked at for this,
+// as it is laid out anyway: a table that fits is laid out once.
 //
 // Threads: the laying-out thread reads only what a queued job holds (the
 // document, its style sheet and columns, all made before the job is queued

@@ -8,6 +8,7 @@
 #include "document/DefTabStampa.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
+#include "report/IView.h"
 #include "report/ReadableTables.h"
 #include "report/TableView.h"
 
@@ -69,14 +70,29 @@ ReadableTable::Fit ReadableTable::FitOf(const ColonnaList& columns, const Report
   return fit;
 }
 
+bool ReadableTable::FitsAcross(const Report::TableView& table) {
+  const Report::IView* parent = table.GetParentView();
+  if (parent == nullptr) return true;
+  // The table's width as FitOf takes it; the room is what "max-width: 100%"
+  // (the page width a shrunk table keeps to) is of.
+  const float spacing = table.GetSpacing();
+  float all = spacing;
+  for (int c = 0; c < table.GetColumnCount(); ++c) {
+    if (table.IsColumnVisible(c)) all += table.GetColumnWidth(c) + spacing;
+  }
+  const float outer = table.GetOuterSize(FloatSize(all, 0)).width;
+  if (outer <= 0) return true;
+  // PlanAtZoom prints whole a table the page width would shrink by less
+  // than 1e-4; here a table must be shrunk by less than half that, so that
+  // none found to fit is one PlanAtZoom would split.
+  return parent->GetContentSize().width / outer >= 1.0f - 0.5e-4f;
+}
+
 ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
                                             const Builder& build, const PageOf& pageOf) {
   Plan plan;
   plan.landscape = setup.IsLandscape();
-  if (!setup.IsShrinkToPageWidth()) {
-    plan.groups = GroupsAtZoom(columns, setup, bodyPoints, build, pageOf);
-    return plan;
-  }
+  if (!setup.IsShrinkToPageWidth()) return PlanAtZoom(columns, setup, bodyPoints, build, pageOf);
   Fit fit = Measure(columns, setup, bodyPoints, build, pageOf);
   DefTabStampa turned(setup);
   if (!fit.Readable() && !plan.landscape) {
@@ -94,18 +110,27 @@ ReadableTable::Plan ReadableTable::MakePlan(const ColonnaList& columns, const De
   return plan;
 }
 
-std::vector<std::vector<int>> ReadableTable::GroupsAtZoom(const ColonnaList& columns, const DefTabStampa& setup,
-                                                          float bodyPoints, const Builder& build,
-                                                          const PageOf& pageOf) {
+ReadableTable::Plan ReadableTable::PlanAtZoom(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
+                                              const Builder& build, const PageOf& pageOf) {
+  Plan plan;
+  plan.landscape = setup.IsLandscape();
   // Measured as if shrunk to the page width, at the same zoom: the factor
   // the layout shrinks it by tells how much wider than a page across it is.
   DefTabStampa shrunk(setup);
   const int magnitude = std::abs(setup.GetZoom());
   shrunk.SetZoom(-(magnitude != 0 ? magnitude : 100));
   Fit fit = Measure(columns, shrunk, bodyPoints, build, pageOf);
-  if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return {};
   fit.keepsSize = true;
-  return SplitColumns(columns, fit);
+  if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return plan;
+  if (HasColumnWiderThanPage(fit)) {
+    // A column wider than a page across even alone: its long words break.
+    plan.longWordsBroken = true;
+    fit = Measure(columns, shrunk, bodyPoints, build, pageOf, true);
+    fit.keepsSize = true;
+    if (!fit.measured || fit.scale >= 1.0f - 1e-4f) return plan;
+  }
+  plan.groups = SplitColumns(columns, fit);
+  return plan;
 }
 
 namespace {

@@ -9,7 +9,8 @@
 // page setup's own orientation. A table at the page setup's own zoom (not
 // shrunk to the page width) keeps the size of that zoom and its
 // orientation: when it is wider than its page its columns continue on
-// further pages as below, each group as wide as a page across at that size,
+// further pages as below, each group as wide as a page across at that size
+// (a column wider than a page across even alone breaks its long words),
 // rather than run off the paper's edge. One too small on a portrait page is measured again on
 // landscape; when still too small there and one of its columns is wider
 // than a page across even alone, its long words are broken
@@ -97,13 +98,20 @@ class ReadableTable {
   // (ReportTabella::GetBodyTextPoints).
   static Plan MakePlan(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
                        const Builder& build, const PageOf& pageOf);
-  // The groups of columns of a table at the page setup's own zoom (not
-  // shrunk to the page width), each as wide as a page across at that zoom;
-  // empty when the whole table fits its page across.
-  static std::vector<std::vector<int>> GroupsAtZoom(const ColonnaList& columns, const DefTabStampa& setup,
-                                                    float bodyPoints, const Builder& build, const PageOf& pageOf);
+  // The plan of a table at the page setup's own zoom (not shrunk to the
+  // page width), on its own orientation: the groups of columns each as wide
+  // as a page across at that zoom (none when the whole table fits its page
+  // across), long words broken when a column is wider than a page across
+  // even alone.
+  static Plan PlanAtZoom(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints,
+                         const Builder& build, const PageOf& pageOf);
   static Fit Measure(const ColonnaList& columns, const DefTabStampa& setup, float bodyPoints, const Builder& build,
                      const PageOf& pageOf, bool longWordsBroken = false);
+  // Whether the table view, laid out at its page setup's own zoom, fits the
+  // width its page gives it (the width a table shrunk to the page width is
+  // shrunk to): one that does is printed whole at that zoom, as PlanAtZoom
+  // finds it; one wider than that by the smallest part is not.
+  static bool FitsAcross(const Report::TableView& table);
   // How the table view laid out for the columns fits the page (its shrink
   // factor and each column's width before shrinking).
   static Fit FitOf(const ColonnaList& columns, const Report::TableView& table, float bodyPoints);

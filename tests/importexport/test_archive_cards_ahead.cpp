@@ -15,6 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +28,11 @@
 #include "../statements/test_statement_book.h"
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/DefTabStampa.h"
 #include "document/ExportFormat.h"
+#include "document/TableIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/TipoFile.h"
 #include "importexport/CB_ArchiviaTo.h"
@@ -141,6 +147,9 @@ class ArchiveCardsAheadTest : public ::testing::Test, public stmtest::BookFixtur
     return PdfWithoutDate(dir.File(name));
   }
 
+  // The cards queued to be laid out ahead (ExpectRunEndsAtTheWideCard).
+  void ExpectRunEndsAtTheWideCard();
+
   stmtest::AnsweringDialogs dialogs;
   IUserDialogs* previousDialogs = nullptr;
 };
@@ -234,7 +243,10 @@ TEST_F(ArchiveCardsAheadTest, TheDescriptionWiderThanAnyPageIsWrappedReadableAnd
   EXPECT_GE(piecesSeen, 4);
 }
 
-TEST_F(ArchiveCardsAheadTest, RunEndsAtTheUnreadableCardAndTheRestIsConvertedInTurn) {
+// The cards queued to be laid out ahead: those before the wide card (4100)
+// are drawn, the run ends at it, and the rest converted in turn make the PDF
+// every card converted in turn makes.
+void ArchiveCardsAheadTest::ExpectRunEndsAtTheWideCard() {
   ContDoppia& kind = dbltest::Kind(*file);
   // The options of the archive.
   CB_ArchiviaTo archive(file, ExportFormat::kPdf);
@@ -281,6 +293,113 @@ TEST_F(ArchiveCardsAheadTest, RunEndsAtTheUnreadableCardAndTheRestIsConvertedInT
   }
   EXPECT_TRUE(PdfWithoutDate(dir.File("Ahead.pdf")) == PdfWithoutDate(dir.File("InTurn.pdf")));
   EXPECT_EQ(pdftest::PdfPageCount(dir.File("Ahead.pdf")), pdf.GetOutput().GetPagesWritten());
+}
+
+TEST_F(ArchiveCardsAheadTest, RunEndsAtTheUnreadableCardAndTheRestIsConvertedInTurn) {
+  ExpectRunEndsAtTheWideCard();
+}
+
+// The cards' view at its own zoom (100 %): the cards that fit their page
+// are laid out ahead and drawn, the run ends at the card whose description
+// is wider than any page (its columns planned when it is converted). Laid
+// out ahead it ran off the paper's edge.
+TEST_F(ArchiveCardsAheadTest, RunAtTheViewsZoomEndsAtTheCardWiderThanItsPage) {
+  BDTabDati* cards = file->GetTable(TableIds::kAccountCard);
+  ASSERT_NE(cards, nullptr);
+  ColonnaList view;
+  ASSERT_TRUE(cards->GetViews().GetView(0, view));
+  view.GetPageSetup().SetZoom(100);
+  cards->GetViews().SetView(view);
+  ExpectRunEndsAtTheWideCard();
+}
+}  // namespace
+
+namespace {
+
+// The words of the PDF that are amounts ("2'829.25", "-12.00"), each as
+// often as pdftotext finds it inside its page (a word beyond the page's
+// edge is not read).
+std::multiset<std::string> AmountsRead(const std::string& pdf) {
+  static const std::regex amount("-?[0-9][0-9']*\\.[0-9][0-9]");
+  std::istringstream text(pdftest::PdfToText(pdf));
+  std::multiset<std::string> amounts;
+  for (std::string word; text >> word;) {
+    if (std::regex_match(word, amount)) amounts.insert(word);
+  }
+  return amounts;
+}
+
+// The cards' view printed at an explicit zoom (200 %) that makes every card
+// wider than its page: laid out ahead or converted in turn, the archive is
+// the same, each card's columns going on over further pages at that size,
+// the description wider than any page broken in its column. As poppler
+// reads the pages: no word ends past the page's right margin; every amount
+// of the archive at the view's own setting (shrunk to the page width, where
+// every card fits) is read as often; every printed column's heading is on a
+// page of every card. Laid out ahead the cards ran off the paper's edge,
+// their last columns on no page; converted in turn the description ran off.
+TEST_F(ArchiveCardsAheadTest, CardsAtTheirViewsZoomWiderThanThePageContinueTheirColumns) {
+  Archive("Shrunk.pdf", [](ConvToPdf&) {});
+  const std::multiset<std::string> amounts = AmountsRead(dir.File("Shrunk.pdf"));
+  ASSERT_GT(amounts.size(), 2000u);
+  BDTabDati* cards = file->GetTable(TableIds::kAccountCard);
+  ASSERT_NE(cards, nullptr);
+  ColonnaList view;
+  ASSERT_TRUE(cards->GetViews().GetView(0, view));
+  ASSERT_TRUE(view.GetPageSetup().IsShrinkToPageWidth());
+  view.GetPageSetup().SetZoom(200);
+  cards->GetViews().SetView(view);
+  const std::string inTurn = Archive("ZoomInTurn.pdf", [](ConvToPdf& pdf) { pdf.SetLayOutAhead(false); });
+  const std::string ahead = Archive("ZoomAhead.pdf", [](ConvToPdf&) {});
+  EXPECT_TRUE(ahead == inTurn) << ahead.size() << " bytes against " << inTurn.size();
+  // The smallest of the page setup's margins, in points.
+  const DefTabStampa& setup = view.GetPageSetup();
+  int tenths = setup.GetMargin(DefTabStampa::kLeft);
+  for (int m = 1; m < DefTabStampa::kMarginCount; ++m) tenths = std::min(tenths, setup.GetMargin(m));
+  const float margin = static_cast<float>(tenths) / 10.0f * 72.0f / 25.4f;
+  ASSERT_GT(margin, 5.0f);
+  // The headings of the printed columns, each a sequence of words.
+  std::vector<std::vector<std::string>> headings;
+  for (int c = 0; c < view.GetColumnCount(); ++c) {
+    const Colonna* column = view.GetColumnAt(c);
+    if (column == nullptr || !column->IsVisible() || column->IsExcludeFromPrint()) continue;
+    std::istringstream words(column->GetHeader1().ToStdUtf8());
+    headings.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+  }
+  ASSERT_GE(headings.size(), 6u);
+  for (const char* name : {"ZoomInTurn.pdf", "ZoomAhead.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string pdf = dir.File(name);
+    const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+    int off = 0;
+    // For each heading, the pages that show it.
+    std::vector<int> pagesShowing(headings.size(), 0);
+    for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
+      const float right = sizes[static_cast<size_t>(page - 1)].first - margin;
+      const std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(pdf, page);
+      for (const pdftest::PdfWord& word : words) {
+        if (word.x1 > right + 0.5f && ++off <= 3) {
+          ADD_FAILURE() << word.text << " on page " << page << " ends at " << word.x1 << ", the margin at " << right;
+        }
+      }
+      for (size_t h = 0; h < headings.size(); ++h) {
+        const auto shown = std::search(words.begin(), words.end(), headings[h].begin(), headings[h].end(),
+                                       [](const pdftest::PdfWord& word, const std::string& text) {
+                                         return word.text == text;
+                                       });
+        if (shown != words.end()) ++pagesShowing[h];
+      }
+    }
+    EXPECT_EQ(off, 0);
+    for (size_t h = 0; h < headings.size(); ++h) {
+      EXPECT_GE(pagesShowing[h], static_cast<int>(kCardCodes.size())) << headings[h].front();
+    }
+    const std::multiset<std::string> read = AmountsRead(pdf);
+    std::vector<std::string> missing;
+    std::set_difference(amounts.begin(), amounts.end(), read.begin(), read.end(), std::back_inserter(missing));
+    EXPECT_EQ(read.size(), amounts.size());
+    EXPECT_TRUE(missing.empty()) << missing.size() << " amounts not read, the first " << missing.front();
+  }
 }
 
 }  // namespace
