@@ -3,7 +3,9 @@
 // makes (its creation date aside), with cards of many pages, a card too wide
 // to be readable on its page (turned, its description wider than any page
 // wrapped) and long cards converted in between; a run of cards ends at the
-// unreadable one and the caller converts the rest.
+// unreadable one and the caller converts the rest. With the cards' view at
+// its own zoom the run ends at a card wider than its page, whose columns go
+// on over further pages, inside the paper.
 
 #include <gtest/gtest.h>
 
@@ -131,11 +133,13 @@ class ArchiveCardsAheadTest : public ::testing::Test, public stmtest::BookFixtur
   }
   void TearDown() override { SetUserDialogs(previousDialogs); }
 
-  // The archive (every item, the cards too) written to `name`; its bytes
-  // without the date.
-  std::string Archive(const std::string& name, const std::function<void(ConvToPdf&)>& setUp) {
+  // The archive (every item, the cards too; with cardsOnly the cards alone)
+  // written to `name`; its bytes without the date.
+  std::string Archive(const std::string& name, const std::function<void(ConvToPdf&)>& setUp,
+                      bool cardsOnly = false) {
     CardsArchive archive(file, setUp);
     archive.LoadParameters();
+    if (cardsOnly) archive.ClearItems();
     archive.SetItem(CB_ArchiviaTo::kItemAccountCards, true);
     // The file information shows the time it was made.
     archive.SetItem(CB_ArchiviaTo::kItemFileInfo, false);
@@ -316,31 +320,69 @@ TEST_F(ArchiveCardsAheadTest, RunAtTheViewsZoomEndsAtTheCardWiderThanItsPage) {
 
 namespace {
 
-// The words of the PDF that are amounts ("2'829.25", "-12.00"), each as
-// often as pdftotext finds it inside its page (a word beyond the page's
-// edge is not read).
-std::multiset<std::string> AmountsRead(const std::string& pdf) {
+// The words of each page of the PDF as pdftotext -bbox places them (read in
+// one run for the whole document; a word wholly beyond the page's edge is
+// not read), with the page's width.
+struct PageWords {
+  float width = 0;
+  std::vector<pdftest::PdfWord> words;
+};
+
+std::vector<PageWords> PagesRead(const std::string& pdf) {
+  std::string boxes;
+  EXPECT_EQ(pdftest::RunTool({"pdftotext", "-bbox", pdf, "-"}, boxes), 0);
+  std::vector<PageWords> pages;
+  std::istringstream lines(boxes);
+  for (std::string line; std::getline(lines, line);) {
+    if (const size_t page = line.find("<page "); page != std::string::npos) {
+      float height = 0;
+      pages.emplace_back();
+      EXPECT_EQ(std::sscanf(line.c_str() + page, "<page width=\"%f\" height=\"%f\"", &pages.back().width, &height), 2);
+      continue;
+    }
+    const size_t tag = line.find("<word ");
+    if (tag == std::string::npos || pages.empty()) continue;
+    pdftest::PdfWord word;
+    if (std::sscanf(line.c_str() + tag, "<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\"", &word.x0, &word.y0,
+                    &word.x1, &word.y1) != 4) {
+      continue;
+    }
+    const size_t open = line.find('>', tag);
+    const size_t close = line.find("</word>", open);
+    word.text = line.substr(open + 1, close - open - 1);
+    for (size_t at; (at = word.text.find("&apos;")) != std::string::npos;) word.text.replace(at, 6, "'");
+    for (size_t at; (at = word.text.find("&amp;")) != std::string::npos;) word.text.replace(at, 5, "&");
+    pages.back().words.push_back(word);
+  }
+  return pages;
+}
+
+// The words of the pages that are amounts ("2'829.25", "-12.00"), each as
+// often as it is read.
+std::multiset<std::string> AmountsRead(const std::vector<PageWords>& pages) {
   static const std::regex amount("-?[0-9][0-9']*\\.[0-9][0-9]");
-  std::istringstream text(pdftest::PdfToText(pdf));
   std::multiset<std::string> amounts;
-  for (std::string word; text >> word;) {
-    if (std::regex_match(word, amount)) amounts.insert(word);
+  for (const PageWords& page : pages) {
+    for (const pdftest::PdfWord& word : page.words) {
+      if (std::regex_match(word.text, amount)) amounts.insert(word.text);
+    }
   }
   return amounts;
 }
 
 // The cards' view printed at an explicit zoom (200 %) that makes every card
-// wider than its page: laid out ahead or converted in turn, the archive is
-// the same, each card's columns going on over further pages at that size,
+// wider than its page: laid out ahead or converted in turn, the archive of
+// the cards is the same, each card's columns going on over further pages at that size,
 // the description wider than any page broken in its column. As poppler
 // reads the pages: no word ends past the page's right margin; every amount
-// of the archive at the view's own setting (shrunk to the page width, where
-// every card fits) is read as often; every printed column's heading is on a
-// page of every card. Laid out ahead the cards ran off the paper's edge,
-// their last columns on no page; converted in turn the description ran off.
+// of the cards at the view's own setting (shrunk to the page width, where
+// every card fits) is read as often; every printed column's heading is on as
+// many pages as there are cards at least. Laid out ahead the cards ran off
+// the paper's edge, their last columns on no page; converted in turn the
+// description ran off.
 TEST_F(ArchiveCardsAheadTest, CardsAtTheirViewsZoomWiderThanThePageContinueTheirColumns) {
-  Archive("Shrunk.pdf", [](ConvToPdf&) {});
-  const std::multiset<std::string> amounts = AmountsRead(dir.File("Shrunk.pdf"));
+  Archive("Shrunk.pdf", [](ConvToPdf&) {}, true);
+  const std::multiset<std::string> amounts = AmountsRead(PagesRead(dir.File("Shrunk.pdf")));
   ASSERT_GT(amounts.size(), 2000u);
   BDTabDati* cards = file->GetTable(TableIds::kAccountCard);
   ASSERT_NE(cards, nullptr);
@@ -349,8 +391,8 @@ TEST_F(ArchiveCardsAheadTest, CardsAtTheirViewsZoomWiderThanThePageContinueTheir
   ASSERT_TRUE(view.GetPageSetup().IsShrinkToPageWidth());
   view.GetPageSetup().SetZoom(200);
   cards->GetViews().SetView(view);
-  const std::string inTurn = Archive("ZoomInTurn.pdf", [](ConvToPdf& pdf) { pdf.SetLayOutAhead(false); });
-  const std::string ahead = Archive("ZoomAhead.pdf", [](ConvToPdf&) {});
+  const std::string inTurn = Archive("ZoomInTurn.pdf", [](ConvToPdf& pdf) { pdf.SetLayOutAhead(false); }, true);
+  const std::string ahead = Archive("ZoomAhead.pdf", [](ConvToPdf&) {}, true);
   EXPECT_TRUE(ahead == inTurn) << ahead.size() << " bytes against " << inTurn.size();
   // The smallest of the page setup's margins, in points.
   const DefTabStampa& setup = view.GetPageSetup();
@@ -367,19 +409,23 @@ TEST_F(ArchiveCardsAheadTest, CardsAtTheirViewsZoomWiderThanThePageContinueTheir
     headings.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
   }
   ASSERT_GE(headings.size(), 6u);
-  for (const char* name : {"ZoomInTurn.pdf", "ZoomAhead.pdf"}) {
+  // The same bytes: the pages of one of them are read.
+  std::vector<const char*> names = {"ZoomAhead.pdf"};
+  if (ahead != inTurn) names.push_back("ZoomInTurn.pdf");
+  for (const char* name : names) {
     SCOPED_TRACE(name);
-    const std::string pdf = dir.File(name);
-    const std::vector<std::pair<float, float>> sizes = pdftest::PdfPageSizes(pdf);
+    const std::vector<PageWords> pages = PagesRead(dir.File(name));
+    ASSERT_EQ(static_cast<int>(pages.size()), pdftest::PdfPageCount(dir.File(name)));
     int off = 0;
     // For each heading, the pages that show it.
     std::vector<int> pagesShowing(headings.size(), 0);
-    for (int page = 1; page <= static_cast<int>(sizes.size()); ++page) {
-      const float right = sizes[static_cast<size_t>(page - 1)].first - margin;
-      const std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(pdf, page);
+    for (size_t page = 0; page < pages.size(); ++page) {
+      const float right = pages[page].width - margin;
+      const std::vector<pdftest::PdfWord>& words = pages[page].words;
       for (const pdftest::PdfWord& word : words) {
         if (word.x1 > right + 0.5f && ++off <= 3) {
-          ADD_FAILURE() << word.text << " on page " << page << " ends at " << word.x1 << ", the margin at " << right;
+          ADD_FAILURE() << word.text << " on page " << page + 1 << " ends at " << word.x1 << ", the margin at "
+                        << right;
         }
       }
       for (size_t h = 0; h < headings.size(); ++h) {
@@ -394,7 +440,7 @@ TEST_F(ArchiveCardsAheadTest, CardsAtTheirViewsZoomWiderThanThePageContinueTheir
     for (size_t h = 0; h < headings.size(); ++h) {
       EXPECT_GE(pagesShowing[h], static_cast<int>(kCardCodes.size())) << headings[h].front();
     }
-    const std::multiset<std::string> read = AmountsRead(pdf);
+    const std::multiset<std::string> read = AmountsRead(pages);
     std::vector<std::string> missing;
     std::set_difference(amounts.begin(), amounts.end(), read.begin(), read.end(), std::back_inserter(missing));
     EXPECT_EQ(read.size(), amounts.size());
