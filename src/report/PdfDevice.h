@@ -123,6 +123,15 @@ class PdfDevice : public IBaseDevice {
   const ShapedLine* LaidOutLine(IBaseFont* font, std::u16string_view text);
   // The font file of a laid-out glyph (ShapedGlyph::font).
   const std::string& LaidOutFontFile(int font);
+  // The glyphs the device draws for any text, from left to right, as
+  // DrawText draws them: the laid-out line (LaidOutLine), or for a text
+  // drawn by code page its characters one glyph each, in the font file of
+  // their run (LaidOutFontFile; -1 for a standard font, which has no file:
+  // the reader draws it), advanced by the widths the run is measured with.
+  // A character its run's font lacks is that font's empty-box glyph (0), a
+  // character the code page replaced the "?" drawn for it. False without a
+  // font or page (nothing is drawn then either).
+  bool DrawnLine(IBaseFont* font, std::u16string_view text, ShapedLine& line);
 
   // The letters of the texts measured or drawn so far that no installed font
   // has, each once, in the order of their code points: the PDF's text holds

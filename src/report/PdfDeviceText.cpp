@@ -314,6 +314,51 @@ const ShapedLine* PdfDevice::LaidOutLine(IBaseFont* font, std::u16string_view te
 
 const std::string& PdfDevice::LaidOutFontFile(int font) { return m_glyphFonts->Shaper().FileOf(font); }
 
+bool PdfDevice::DrawnLine(IBaseFont* font, std::u16string_view text, ShapedLine& line) {
+  line = ShapedLine();
+  if (font == nullptr || CurrentPage() == nullptr) return false;
+  if (const ShapedLine* laidOut = LaidOutLine(font, text)) {
+    line = *laidOut;
+    return true;
+  }
+  const std::vector<TextRun> runs = MakeRuns(font, text);
+  if (runs.empty() || AsFont(runs.front().font) == nullptr) return false;
+  TextShaper& shaper = m_glyphFonts->Shaper();
+  for (const TextRun& run : runs) {
+    // DrawText stops at a run without a font: nothing after it is drawn.
+    if (AsFont(run.font) == nullptr) break;
+    const float size = run.font->GetSize();
+    const char* name = HPDF_Font_GetFontName(AsFont(run.font));
+    const std::string file = name != nullptr ? m_fontFiles->FileOfLoaded(name) : std::string();
+    const int number = file.empty() ? -1 : shaper.FontOf(file);
+    const size_t end = run.start + run.length;
+    for (size_t at = run.start; at < end;) {
+      const size_t units = CharUnits(text, at);
+      const std::u16string_view character = text.substr(at, units);
+      TextRun one{at, units, run.codePage, {}, run.font};
+      char32_t drawn = CodePointAt(text, at);
+      if (run.font->IsUtf8()) {
+        one.bytes = Utf8Of(character);
+        if (drawn > 0xFFFF) drawn = 0xFFFD;
+      } else if (!m_encoder->Convert(character, run.codePage, one.bytes)) {
+        one.bytes = m_encoder->ConvertWithReplacement(character);
+        drawn = U'?';
+      }
+      ShapedGlyph glyph;
+      glyph.font = number;
+      glyph.cluster = uint32_t(at);
+      glyph.advance = size > 0 ? RunWidth(one) / size : 0;
+      glyph.glyph = number >= 0 ? shaper.NominalGlyph(number, drawn) : 0;
+      glyph.standIn = glyph.glyph == 0;
+      line.width += glyph.advance;
+      line.clusterStarts.push_back(uint32_t(at));
+      line.glyphs.push_back(glyph);
+      at += units;
+    }
+  }
+  return true;
+}
+
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
   if (font == nullptr || CurrentPage() == nullptr) return FloatSize();
   if (LaysOut(text)) {

@@ -136,6 +136,7 @@ std::string PdfFontFiles::LoadUtf8(const std::string& file) {
     const char* loaded = m_utfEncodings ? HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE) : nullptr;
     if (loaded != nullptr && !quiet.Failed()) {
       resolved = loaded;
+      m_fileOfLoaded[resolved] = file;
     } else {
       DebugTrace("TrueType font %s not loaded for UTF-8 texts", file.c_str());
     }
@@ -232,6 +233,11 @@ std::string PdfFontFiles::CoveringFontName(int number) const {
   return number >= 0 && size_t(number) < m_covering.size() ? m_covering[size_t(number)] : std::string();
 }
 
+std::string PdfFontFiles::FileOfLoaded(const std::string& fontName) const {
+  auto known = m_fileOfLoaded.find(fontName);
+  return known != m_fileOfLoaded.end() ? known->second : std::string();
+}
+
 std::string PdfFontFiles::Resolve(const std::string& standardName) {
   if (!m_useTrueType) return standardName;
   auto known = m_resolved.find(standardName);
@@ -246,6 +252,7 @@ std::string PdfFontFiles::Resolve(const std::string& standardName) {
     const char* loaded = HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE);
     if (loaded != nullptr && !quiet.Failed()) {
       resolved = loaded;
+      m_fileOfLoaded[resolved] = file;
     } else {
       DebugTrace("TrueType font %s not loaded; using %s", file.c_str(),
                  standardName.c_str());

@@ -75,6 +75,10 @@ class PdfFontFiles {
   int ResolveFaceForMissing(const std::string& standardName);
   // The libharu name of the font of that number ("" for an unknown number).
   std::string CoveringFontName(int number) const;
+  // The TrueType file of a font this document loaded (by its libharu name,
+  // from Resolve, ResolveCjk, ResolveCovering or ResolveFaceForMissing);
+  // empty for a standard font, which has no file.
+  std::string FileOfLoaded(const std::string& fontName) const;
   // True when the TrueType face that stands for the standard name has the
   // glyph of every character of the text (beyond ASCII); also true when the
   // name has no such face or TrueType is off (nothing better to draw with).
@@ -105,6 +109,8 @@ class PdfFontFiles {
   void* m_document;
   bool m_useTrueType = true;
   std::map<std::string, std::string> m_utf8Files;
+  // The file of each loaded font, by its libharu name.
+  std::map<std::string, std::string> m_fileOfLoaded;
   std::vector<std::string> m_covering;
   std::map<std::pair<std::string, char32_t>, int> m_coveringOf;
   std::map<std::string, int> m_faceForMissing;

@@ -1,6 +1,7 @@
 #include "report/PdfTextMetrics.h"
 
 #include <cstdio>
+#include <set>
 
 #include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
@@ -20,6 +21,15 @@ constexpr float kA4Height = 841.8898f;
 void OnMeasureError(HPDF_STATUS error, HPDF_STATUS detail, void* /*user*/) {
   DebugTrace("text measuring document error %lu, detail %lu",
              static_cast<unsigned long>(error), static_cast<unsigned long>(detail));
+}
+
+// The code point that starts at the unit (a surrogate pair taken whole).
+char32_t CodePointAt(std::u16string_view text, size_t at) {
+  const char16_t unit = text[at];
+  if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+    return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00);
+  }
+  return unit;
 }
 
 }  // namespace
@@ -56,18 +66,42 @@ float PdfTextMetrics::GetTextAscent(IBaseFont* font) {
 }
 
 bool PdfTextMetrics::LayOut(IBaseFont* font, std::u16string_view text, LaidOutText& out) {
-  const ShapedLine* line = m_device ? m_device->LaidOutLine(font, text) : nullptr;
-  if (line == nullptr) return false;
-  out.line = *line;
   out.files.clear();
+  if (!m_device || !m_device->DrawnLine(font, text, out.line)) return false;
   for (const ShapedGlyph& glyph : out.line.glyphs) {
-    if (out.files.count(glyph.font) == 0) out.files[glyph.font] = m_device->LaidOutFontFile(glyph.font);
+    if (glyph.font >= 0) {
+      if (out.files.count(glyph.font) == 0) out.files[glyph.font] = m_device->LaidOutFontFile(glyph.font);
+      continue;
+    }
+    // A letter of a standard font without a file: nothing can draw it off
+    // the PDF page.
+    if (glyph.cluster >= text.size()) continue;
+    const char32_t letter = CodePointAt(text, glyph.cluster);
+    if (letter != U' ' && letter != 0xA0 && !TextShaper::DrawsNothing(letter)) m_lettersWithoutFile.insert(letter);
   }
   return true;
 }
 
 std::u16string PdfTextMetrics::GetMissingLettersNamed() const {
-  return m_device ? m_device->GetMissingLettersNamed() : std::u16string();
+  if (m_lettersWithoutFile.empty()) return m_device ? m_device->GetMissingLettersNamed() : std::u16string();
+  // The letters no font has and those of standard fonts without a file, in
+  // the order of their code points, named as the PDF output names them.
+  std::set<char32_t> letters = m_lettersWithoutFile;
+  const std::u16string missing = m_device ? m_device->GetMissingLetters() : std::u16string();
+  for (size_t i = 0; i < missing.size(); i += CodePointAt(missing, i) > 0xFFFF ? 2 : 1) {
+    letters.insert(CodePointAt(missing, i));
+  }
+  std::u16string named;
+  for (const char32_t letter : letters) {
+    if (!named.empty()) named.push_back(u' ');
+    if (letter > 0xFFFF) {
+      named.push_back(char16_t(0xD800 + ((letter - 0x10000) >> 10)));
+      named.push_back(char16_t(0xDC00 + ((letter - 0x10000) & 0x3FF)));
+    } else {
+      named.push_back(char16_t(letter));
+    }
+  }
+  return named;
 }
 
 bool PdfTextMetrics::FaceFor(const std::u16string& family, bool bold, bool italic, TrueTypeFace& face) {

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -44,17 +45,21 @@ class PdfTextMetrics {
   float GetTextHeight(IBaseFont* font);
   float GetTextAscent(IBaseFont* font);
 
-  // The glyphs the PDF output draws for a text it lays out (right to left,
-  // joined letters, marks, a letter no font has drawn as an empty box), with
-  // the font file of each glyph (files[glyph.font]); false for a text it
-  // draws by code page, or without a font.
+  // The glyphs the PDF output draws for a text (PdfDevice::DrawnLine): laid
+  // out (right to left, joined letters, marks, a letter no font has drawn as
+  // an empty box) or one a character for a text drawn by code page, with the
+  // font file of each glyph (files[glyph.font]; a glyph of a standard font
+  // without a file has font -1 and no file). False only without a font or a
+  // measuring document.
   struct LaidOutText {
     ShapedLine line;
     std::map<int, std::string> files;
   };
   bool LayOut(IBaseFont* font, std::u16string_view text, LaidOutText& out);
   // The letters of the texts measured so far that no installed font has, as
-  // PdfDevice::GetMissingLettersNamed names them.
+  // PdfDevice::GetMissingLettersNamed names them, with those of the texts
+  // laid out in a standard font without a file (nothing but the PDF reader
+  // draws them).
   std::u16string GetMissingLettersNamed() const;
 
   // The installed TrueType face the PDF output embeds for the family, bold
@@ -65,6 +70,7 @@ class PdfTextMetrics {
  private:
   void* m_document = nullptr;
   std::unique_ptr<PdfDevice> m_device;
+  std::set<char32_t> m_lettersWithoutFile;
 };
 
 }  // namespace Report

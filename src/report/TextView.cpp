@@ -286,8 +286,9 @@ IView* TextView::Layout(IBaseDevice& device, const FloatSize& available, int& re
     }
   } else if ((flags & LayoutFlags::MeasurePreferred) != 0 || neverBreak) {
     // A text of several lines is laid out a line at a time, as wide as
-    // its widest line.
-    length = neverBreak ? rest.size() : HardLineEnd(rest, rest.size());
+    // its widest line; one that never breaks keeps each of its own lines
+    // whole, each on a line of its own.
+    length = HardLineEnd(rest, rest.size());
     more = start + length < text.size();
     measured = rest.substr(0, length);
   } else if ((flags & LayoutFlags::MeasureMinimum) != 0) {

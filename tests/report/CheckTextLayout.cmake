@@ -19,9 +19,13 @@
 #   source outside the window layer (platform/owl) hands a print-out to the
 #   printer's own page loop (TPrinter::Print), whose pages the toolkit's
 #   engine would draw, or includes a toolkit printer of its own (QPrinter,
-#   QPdfWriter, a print preview widget). Qt's text drawing (drawText,
-#   drawGlyphRun, QTextLayout) in the report serves the preview on the
-#   screen alone: report/ui/TdcDevice.cpp.
+#   QPdfWriter, a print preview widget). A page drawn for the preview (or
+#   a printer's page loop) takes the layout's glyphs as glyph runs
+#   (drawGlyphRun), in report/ui/TdcDevice.cpp alone; no report source hands
+#   a text to the toolkit's own shaping (drawText, drawStaticText,
+#   QStaticText, QTextLayout, a context's TextOut or ExtTextOut). This is
+#   the second line: the test build checks each page drawn at run time
+#   (ReportPrintOut::AssertNoToolkitTextInTestBuild).
 # - No source declares its own right-to-left or mirroring helper (a function
 #   named IsRightToLeft, VisualOrder, Mirror... or ReverseRuns).
 # Any other place fails the check with the file and what it uses.
@@ -65,10 +69,14 @@ foreach(file IN LISTS sources)
     endif()
   endif()
   if(file MATCHES "^report/")
+    string(REGEX MATCH "drawText[ \t]*\\(|drawStaticText[ \t]*\\(|QStaticText|QTextLayout|[.>]E?x?t?TextOut[ \t]*\\(" found "${text}")
+    if(found)
+      string(APPEND failures "${file}: report text drawn by the toolkit (${found})\n")
+    endif()
     if(NOT file IN_LIST screen_files)
-      string(REGEX MATCH "drawText[ \t]*\\(|drawGlyphRun[ \t]*\\(|QTextLayout" found "${text}")
+      string(REGEX MATCH "drawGlyphRun[ \t]*\\(" found "${text}")
       if(found)
-        string(APPEND failures "${file}: report text drawn by the toolkit (${found})\n")
+        string(APPEND failures "${file}: report glyphs drawn outside the preview's device (${found})\n")
       endif()
     endif()
   endif()

@@ -7,12 +7,16 @@
 #include <QImage>
 
 #include <regex>
+#include <utility>
+#include <vector>
 
+#include "../report/test_pdf_drawn_glyphs.h"
 #include "../report/test_pdf_support.h"
 #include "test_report_ui_support.h"
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TDC.h"
+#include "report/DocumentNode.h"
 #include "report/ReportPfdOut.h"
 #include "report/ui/PrinterN.h"
 #include "report/ui/ReportPrintOut.h"
@@ -66,6 +70,41 @@ int PdfPageCount(const std::string& path) {
   std::smatch match;
   if (!std::regex_search(info, match, std::regex("\nPages: +([0-9]+)\n"))) return -1;
   return std::stoi(match[1].str());
+}
+
+// A picture in grey levels, as the glyph checks read a page.
+glyphtest::Raster GreyOf(const QImage& image, int dpi) {
+  glyphtest::Raster raster;
+  raster.width = image.width();
+  raster.height = image.height();
+  raster.dpi = dpi;
+  raster.pixels.reserve(size_t(raster.width) * size_t(raster.height));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) raster.pixels.push_back(uint8_t(qGray(image.pixel(x, y))));
+  return raster;
+}
+
+// The lines of a page: the bands of pixel rows with ink, {first, end}, in
+// either picture.
+std::vector<std::pair<int, int>> InkBands(const glyphtest::Raster& a, const glyphtest::Raster& b) {
+  std::vector<std::pair<int, int>> bands;
+  const auto inked = [](const glyphtest::Raster& r, int y) {
+    if (y >= r.height) return false;
+    for (int x = 0; x < r.width; ++x)
+      if (r.pixels[size_t(y) * size_t(r.width) + size_t(x)] < 128) return true;
+    return false;
+  };
+  int start = -1;
+  const int height = std::max(a.height, b.height);
+  for (int y = 0; y <= height; ++y) {
+    const bool ink = y < height && (inked(a, y) || inked(b, y));
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      bands.push_back({start, y});
+      start = -1;
+    }
+  }
+  return bands;
 }
 
 }  // namespace
@@ -165,7 +204,104 @@ TEST(ReportPrintOut, PrintsToAPdfFileThroughThePrinter) {
   }
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
   EXPECT_EQ(PdfPageCount(path), 2);
+  // The printer's pages carry the glyphs of the report's own layout (as
+  // outlines: the toolkit's printer engine writes no text of its own): its
+  // second page shows what the PDF export's second page shows, up to
+  // "Account 1059" and "Page -2-".
+  const std::string exported = dir.File("exported.pdf");
+  ReportPfdOut pdf;
+  pdf.SetPageSize(kA4Width, kA4Height);
+  ASSERT_TRUE(pdf.Export(doc.get(), &sheet.sheet, nullptr));
+  ASSERT_TRUE(pdf.SaveToFile(uitest::W(exported)));
   std::string text;
-  pdftest::RunTool({"pdftotext", "-f", "2", "-l", "2", path, "-"}, text);
-  EXPECT_NE(text.find("Account 1059"), std::string::npos) << text;
+  pdftest::RunTool({"pdftotext", "-f", "2", "-l", "2", exported, "-"}, text);
+  ASSERT_NE(text.find("Account 1059"), std::string::npos) << text;
+  const glyphtest::Raster printed = glyphtest::Render(path, 144, 2);
+  const glyphtest::Raster reference = glyphtest::Render(exported, 144, 2);
+  ASSERT_GT(reference.width, 0);
+  const std::vector<std::pair<int, int>> bands = InkBands(printed, reference);
+  // The rows of accounts 1046 to 1059 and the footer.
+  EXPECT_EQ(bands.size(), 15u);
+  for (const auto& [first, end] : bands) {
+    SCOPED_TRACE("pixel rows " + std::to_string(first) + " to " + std::to_string(end));
+    const glyphtest::Ink drawn = glyphtest::InkIn(printed, 0, float(first) / 2, kA4Width, float(end - first) / 2);
+    const glyphtest::Ink onPage = glyphtest::InkIn(reference, 0, float(first) / 2, kA4Width, float(end - first) / 2);
+    // The same box; outlines take a little more ink than poppler's glyphs.
+    EXPECT_NEAR(drawn.left, onPage.left, 1);
+    EXPECT_NEAR(drawn.right, onPage.right, 1);
+    EXPECT_NEAR(drawn.top, onPage.top, 1);
+    EXPECT_NEAR(drawn.bottom, onPage.bottom, 1);
+    EXPECT_NEAR(double(drawn.amount), double(onPage.amount), 0.1 * double(onPage.amount))
+        << "printed " << glyphtest::Describe(drawn) << ", exported " << glyphtest::Describe(onPage);
+    // Word by word: the same ink where the export has its words.
+    for (float x = 0; x < kA4Width; x += 16) {
+      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(printed, x, float(first) / 2, 16, float(end - first) / 2);
+      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(reference, x, float(first) / 2, 16, float(end - first) / 2);
+      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
+          << "at " << x << " pt";
+    }
+  }
+}
+
+// A report whose styles name a family this system has not installed (the
+// PDF output's stand-in face draws it), with letters its face lacks and one
+// that no installed font has. Each line of the page drawn for the
+// preview shows the glyphs of the same line of the report's PDF export, as
+// poppler draws it, and the preview names the letter no font has as the
+// export does.
+TEST(ReportPrintOut, ThePageShowsTheGlyphsOfThePdfExportWhateverFamilyTheStyleNames) {
+  uitest::ReportSheet sheet;
+  sheet.sheet.ParseText(
+      u"p.grotesk { font-family: Nonexistent Grotesk } p.heavy { font-family: Nonexistent Grotesk; font-weight: bold }"
+      u" p.mono { font-family: Courier New } p { margin-bottom: 12pt }");
+  auto doc = std::make_unique<DocumentNode>(u"Statement");
+  doc->AddParagraph(u"Total \u00dcberweisung 1'234.50 office", u"grotesk");
+  doc->AddParagraph(u"Balance 2026 Kasse", u"heavy");
+  doc->AddParagraph(u"\u03a3\u03cd\u03bd\u03bf\u03bb\u03bf 12", u"mono");
+  doc->AddParagraph(u"\u4f1a\u8ba1 \u9fef 12 \ud68c\uacc4 A \u2192 B \u2605");
+
+  uitest::ScratchDir dir("families");
+  const std::string path = dir.File("report.pdf");
+  ReportPfdOut pdf;
+  pdf.SetPageSize(kA4Width, kA4Height);
+  ASSERT_TRUE(pdf.Export(doc.get(), &sheet.sheet, nullptr));
+  ASSERT_TRUE(pdf.SaveToFile(uitest::W(path)));
+  constexpr int kDpi = 144;
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  ASSERT_GT(page.width, 0);
+
+  ReportPrintOut printout(CStringW(), kA4Width, kA4Height);
+  ASSERT_TRUE(printout.Export(doc.get(), &sheet.sheet, nullptr));
+  const glyphtest::Raster preview = GreyOf(RenderPage(printout, 1, page.width), kDpi);
+  ASSERT_EQ(preview.width, page.width);
+  ASSERT_NEAR(preview.height, page.height, 1);
+
+  const std::vector<std::pair<int, int>> bands = InkBands(preview, page);
+  EXPECT_EQ(bands.size(), 4u);
+  for (const auto& [first, end] : bands) {
+    SCOPED_TRACE("pixel rows " + std::to_string(first) + " to " + std::to_string(end));
+    const float top = float(first) * 72 / kDpi;
+    const float height = float(end - first) * 72 / kDpi;
+    const glyphtest::Ink drawn = glyphtest::InkIn(preview, 0, top, kA4Width, height);
+    const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top, kA4Width, height);
+    EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
+        << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
+    EXPECT_NEAR(drawn.left, onPage.left, 2);
+    EXPECT_NEAR(drawn.right, onPage.right, 2);
+    // Word by word: the same ink where the PDF has its words.
+    for (float x = 0; x < kA4Width; x += 16) {
+      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(preview, x, top, 16, height);
+      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top, 16, height);
+      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
+          << "at " << x << " pt";
+    }
+  }
+
+  const auto lettersWarning = [](const std::vector<LayoutWarning>& warnings) {
+    for (const LayoutWarning& warning : warnings)
+      if (warning.code == kWarningLettersWithoutFont) return warning.text.ToStdUtf8();
+    return std::string("(none)");
+  };
+  EXPECT_EQ(lettersWarning(pdf.GetLayoutWarnings()), "\u9fef");
+  EXPECT_EQ(lettersWarning(printout.GetLayoutWarnings()), lettersWarning(pdf.GetLayoutWarnings()));
 }

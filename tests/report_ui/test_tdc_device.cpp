@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "../common/OddPaths.h"
 #include "../report/test_pdf_drawn_glyphs.h"
@@ -360,4 +362,156 @@ TEST(TdcDevice, LaidOutTextsAreDrawnWithTheGlyphsOfThePdfPage) {
           << "at " << x << " pt";
     }
   }
+}
+
+// Every text the preview draws takes the glyphs of the PDF page, not only
+// those the layout shapes: a text of the simple scripts in a family that is
+// not installed (the PDF output's stand-in face draws it), letters the face
+// lacks (the fonts the PDF output takes for them), a letter no font has (the
+// PDF's empty box, named like the PDF names it).
+// Each text's ink on the preview's picture is that of the PDF page as poppler
+// draws it.
+TEST(TdcDevice, EveryTextIsDrawnWithTheGlyphsOfThePdfPage) {
+  struct Case {
+    const char* name;
+    std::u16string family;
+    bool bold;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"family not installed", u"Nonexistent Grotesk", false, u"Total \u00dcberweisung 1'234.50 office"},
+      {"family not installed, bold", u"Nonexistent Grotesk", true, u"Balance 2026 Kasse"},
+      {"greek in a courier family", u"Courier New", false, u"\u03a3\u03cd\u03bd\u03bf\u03bb\u03bf 12"},
+      {"ideographs and one no font has", u"", false, u"\u4f1a\u8ba1 \u9fef 12"},
+      {"hangul", u"", false, u"\ud68c\uacc4 2026"},
+      {"arrows and stars", u"", false, u"A \u2192 B \u2605 \u2713"},
+  };
+  constexpr int kDpi = 144;
+  constexpr float kWidth = 400, kLine = 36, kSize = 14;
+  const float height = 20 + kLine * float(std::size(cases)) + 20;
+  const auto top = [](size_t i) { return 20 + float(i) * kLine; };
+
+  uitest::ScratchDir dir("every_text");
+  const std::string path = dir.File("texts.pdf");
+  std::u16string pdfMissing;
+  {
+    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+    PdfDevice pdf(doc);
+    ASSERT_TRUE(pdf.AddPage(kWidth, height));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      IBaseFont* font = pdf.GetFont(cases[i].family, kSize, cases[i].bold, false);
+      pdf.DrawText(cases[i].text, FloatRect(20, top(i), kWidth - 20, top(i) + kLine), font, 0x00000000, false);
+    }
+    pdf.Finish();
+    pdfMissing = pdf.GetMissingLettersNamed();
+    ASSERT_EQ(HPDF_SaveToFile(doc, path.c_str()), HPDF_OK);
+    HPDF_Free(doc);
+  }
+  const glyphtest::Raster page = glyphtest::Render(path, kDpi);
+  ASSERT_GT(page.width, 0);
+
+  Canvas canvas(int(kWidth * kDpi / 72), int(height * kDpi / 72), kDpi, kDpi);
+  std::vector<float> measured;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    IBaseFont* font = canvas.device->GetFont(cases[i].family, kSize, cases[i].bold, false);
+    ASSERT_NE(font, nullptr);
+    measured.push_back(canvas.device->MeasureText(font, cases[i].text).width);
+    canvas.device->DrawText(cases[i].text, FloatRect(20, top(i), kWidth - 20, top(i) + kLine), font, 0x00000000,
+                            false);
+  }
+  const std::u16string previewMissing = canvas.device->GetMissingLettersNamed();
+  const glyphtest::Raster screen = GreyOf(canvas.Pixels(), kDpi);
+  ASSERT_EQ(screen.width, page.width);
+  ASSERT_EQ(screen.height, page.height);
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top(i), kWidth, kLine);
+    const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top(i), kWidth, kLine);
+    EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
+        << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
+    EXPECT_NEAR(drawn.left, onPage.left, 2);
+    EXPECT_NEAR(drawn.right, onPage.right, 2);
+    for (float x = 20; x < 20 + measured[i]; x += 16) {
+      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top(i), 16, kLine);
+      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top(i), 16, kLine);
+      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
+          << "at " << x << " pt";
+    }
+  }
+  // The letter no font has is named, by the preview as by the PDF output.
+  EXPECT_NE(pdfMissing.find(u'\u9fef'), std::u16string::npos);
+  EXPECT_EQ(previewMissing, pdfMissing);
+}
+
+// A family of a standard font without a file (Symbol, ZapfDingbats: the PDF
+// page names the font, its reader draws it) has no glyphs the preview could
+// draw: each of its letters is an empty box where the layout placed the
+// letter, blanks stay blank, and the letters are named with those no font
+// has, not drawn in some other font the toolkit would choose.
+TEST(TdcDevice, ALetterOfAStandardFontWithoutAFileIsAnEmptyBoxAndNamed) {
+  constexpr int kDpi = 144;
+  constexpr float kSize = 20;
+  Canvas canvas(800, 120, kDpi, kDpi);
+  TdcDevice& device = *canvas.device;
+  IBaseFont* font = device.GetFont(u"Symbol", kSize, false, false);
+  ASSERT_NE(font, nullptr);
+  const std::u16string text = u"ab  g";
+  // The places the layout gives the letters: the widths of what precedes them.
+  std::vector<float> lefts;
+  for (size_t i = 0; i <= text.size(); ++i) lefts.push_back(20 + device.MeasureText(font, text.substr(0, i)).width);
+  device.DrawText(text, FloatRect(20, 20, 380, 60), font, 0x00000000, false);
+  EXPECT_EQ(device.GetMissingLettersNamed(), u"a b g");
+  const glyphtest::Raster screen = GreyOf(canvas.Pixels(), kDpi);
+  for (size_t i = 0; i < text.size(); ++i) {
+    SCOPED_TRACE(i);
+    const glyphtest::Ink ink = glyphtest::InkIn(screen, lefts[i], 0, lefts[i + 1] - lefts[i], 60);
+    if (text[i] == u' ') {
+      EXPECT_EQ(ink.amount, 0L);
+      continue;
+    }
+    // A box: ink on its four sides, none inside.
+    ASSERT_GT(ink.amount, 0);
+    const int middleX = (ink.left + ink.right) / 2;
+    const int middleY = (ink.top + ink.bottom) / 2;
+    const auto grey = [&](int x, int y) { return screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)]; };
+    EXPECT_GT(ink.right - ink.left, int(0.2f * kSize * kDpi / 72));
+    EXPECT_GT(ink.bottom - ink.top, int(0.5f * kSize * kDpi / 72));
+    EXPECT_LT(grey(middleX, ink.top), 128);
+    EXPECT_LT(grey(middleX, ink.bottom), 128);
+    EXPECT_LT(grey(ink.left, middleY), 128);
+    EXPECT_LT(grey(ink.right, middleY), 128);
+    EXPECT_GT(grey(middleX, middleY), 200);
+  }
+}
+
+// The context the test build draws each previewed or printed page on once
+// more: it notes a text the toolkit shapes and draws itself (the context's
+// TextOut, a painter's drawText), and none of the texts the preview's
+// device draws, whatever their script, family or letters.
+TEST(TdcDevice, TheTextCheckContextNotesTheToolkitsTextsAndNoneOfTheDevices) {
+  OWL::TTextCheckDC check(800, 400, 144, 144);
+  check.TextOut(10, 10, CStringW(u"Page 1"));
+  {
+    TdcDevice device(&check);
+    const std::u16string texts[] = {u"Account 1000 \u00dcberweisung Kasse", u"\u05D7\u05E9\u05D1\u05D5\u05DF 123",
+                                    u"\u4f1a\u8ba1 \u9fef 12", u"Sum abg"};
+    IBaseFont* fonts[] = {device.GetDefaultFont(10, false, false), device.GetFont(u"Nonexistent Grotesk", 10, true, false),
+                          device.GetFont(u"Courier New", 10, false, true), device.GetFont(u"Symbol", 10, false, false)};
+    float top = 10;
+    for (IBaseFont* font : fonts) {
+      ASSERT_NE(font, nullptr);
+      for (const std::u16string& text : texts) {
+        device.DrawText(text, FloatRect(10, top, 390, top + 14), font, 0x00000000, false);
+        top += 14;
+      }
+    }
+  }
+  QPainter* painter = OWL::PainterOf(check);
+  ASSERT_NE(painter, nullptr);
+  painter->drawText(QPointF(10, 300), QStringLiteral("Total"));
+  const std::vector<CStringW> noted = check.GetToolkitTexts();
+  ASSERT_EQ(noted.size(), 2u);
+  EXPECT_EQ(noted[0], CStringW(u"Page 1"));
+  EXPECT_EQ(noted[1], CStringW(u"Total"));
 }

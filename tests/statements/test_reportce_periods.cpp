@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../common/TempFolder.h"
+#include "../report/test_pdf_words.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -18,6 +21,7 @@
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "report/DocumentNode.h"
+#include "report/ReportPfdOut.h"
 #include "statements/ReportBilancioOpzioni2.h"
 #include "statements/ReportCE.h"
 #include "test_statement_book.h"
@@ -332,4 +336,54 @@ TEST_F(PeriodTest, QuarterStatementFromThePeriodTables) {
   // The cells are named after the columns the statement looked up.
   EXPECT_TRUE(Has(values, "ReportCE_1 Balance_4 8'249.75"));
   EXPECT_TRUE(Has(values, "ReportCE_4 Movement_0 1'243'267.89"));
+}
+
+// A column's header of several lines (a line feed, a carriage return with a
+// line feed, a line separator: a book may hold any of them) heads its column
+// in the printed statement with each of its lines on a line of its own, as
+// every other text prints, not run together on one line.
+TEST_F(PeriodTest, AHeaderOfSeveralLinesPrintsEachLineOnALineOfItsOwn) {
+  MakeBook();
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  options.periods.period.specified = true;
+  auto table = PeriodTable({{5003, "Balance_0", "Balance", "Closing\nJune", 1025},
+                            {5004, "Movement_0", "Movement", "Turnover\r\nHalf\u2028Year", 1025}});
+  ReportCE report(&dbltest::Kind(*file), &options);
+  ASSERT_TRUE(report.LoadPlan(table.get()));
+  Report::DocumentNode document;
+  Report::CssStyleSheet sheet;
+  ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+  TempFolder folder;
+  const std::string path = folder.File("statement.pdf");
+  Report::ReportPfdOut pdf;
+  pdf.SetPageSize(595.2756f, 841.8898f);
+  ASSERT_TRUE(pdf.Export(&document, &sheet, nullptr));
+  ASSERT_TRUE(pdf.SaveToFile(W(path)));
+
+  // The words of every page, with their page.
+  std::vector<std::pair<int, pdftest::PdfWord>> words;
+  const int pages = pdftest::PdfPageCount(path);
+  ASSERT_GE(pages, 1);
+  for (int page = 1; page <= pages; ++page)
+    for (const pdftest::PdfWord& word : pdftest::PdfPageWords(path, page)) words.push_back({page, word});
+  const auto first = [&](const std::string& text) {
+    for (const auto& word : words)
+      if (word.second.text == text) return word;
+    ADD_FAILURE() << "no word \"" << text << "\"";
+    return std::pair<int, pdftest::PdfWord>();
+  };
+  // Each line of a header under the one before it, in the same column.
+  const std::vector<std::vector<std::string>> headers = {{"Closing", "June"}, {"Turnover", "Half", "Year"}};
+  for (const std::vector<std::string>& lines : headers) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      const auto [abovePage, above] = first(lines[i - 1]);
+      const auto [belowPage, below] = first(lines[i]);
+      EXPECT_EQ(belowPage, abovePage);
+      EXPECT_GE(below.y0, above.y1 - 1) << lines[i - 1] << " at " << above.y0 << ", " << lines[i] << " at " << below.y0;
+      EXPECT_LT(below.y0, above.y1 + above.Height());
+      EXPECT_LT(below.x0, above.x1 + 2);
+      EXPECT_GT(below.x1, above.x0 - 2);
+    }
+  }
 }

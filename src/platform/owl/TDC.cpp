@@ -4,12 +4,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QTextItem>
 #include <QScreen>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/owl/GdiObjects_p.h"
+#include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBitmap.h"
 #include "platform/owl/TPrinter.h"
@@ -632,6 +637,81 @@ void TMemoryDC::RestoreBitmap() {
   D()->End();
   D()->image = nullptr;
   D()->device = nullptr;
+}
+
+namespace {
+
+// The engine of a surface that draws nothing: it notes the texts that reach
+// it with their characters, those the toolkit shaped itself (a glyph run
+// reaches an engine of this kind as glyphs without characters).
+class TextCheckEngine : public QPaintEngine {
+ public:
+  TextCheckEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem& textItem) override {
+    const QString text = textItem.text();
+    if (!text.isEmpty()) texts.push_back(FromQString(text));
+  }
+  Type type() const override { return QPaintEngine::User; }
+
+  std::vector<CStringW> texts;
+};
+
+class TextCheckSurface : public QPaintDevice {
+ public:
+  TextCheckSurface(int width, int height, int dpiX, int dpiY)
+      : m_width(width), m_height(height), m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96) {}
+  QPaintEngine* paintEngine() const override { return &m_engine; }
+  const std::vector<CStringW>& Texts() const { return m_engine.texts; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return m_width;
+      case PdmHeight: return m_height;
+      case PdmWidthMM: return int(m_width * 25.4 / m_dpiX);
+      case PdmHeightMM: return int(m_height * 25.4 / m_dpiY);
+      case PdmNumColors: return 0x7fffffff;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmPhysicalDpiX: return m_dpiX;
+      case PdmDpiY:
+      case PdmPhysicalDpiY: return m_dpiY;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  int m_width, m_height, m_dpiX, m_dpiY;
+  mutable TextCheckEngine m_engine;
+};
+
+}  // namespace
+
+TTextCheckDC::TTextCheckDC(int width, int height, int dpiX, int dpiY) : TDC(std::make_unique<TDCPrivate>()) {
+  auto* surface = new TextCheckSurface(width, height, dpiX, dpiY);
+  D()->BeginOnDevice(surface);
+}
+
+TTextCheckDC::~TTextCheckDC() {
+  QPaintDevice* surface = D()->device;
+  D()->End();
+  D()->device = nullptr;
+  delete static_cast<TextCheckSurface*>(surface);
+}
+
+std::vector<CStringW> TTextCheckDC::GetToolkitTexts() const {
+  const auto* surface = static_cast<const TextCheckSurface*>(D()->device);
+  return surface != nullptr ? surface->Texts() : std::vector<CStringW>();
 }
 
 namespace {

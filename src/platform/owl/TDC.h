@@ -17,13 +17,15 @@
 // TClientDC (a window's client area at any time: it draws on the window's
 // surface, which the next paint of that place overwrites), TMemoryDC (a
 // TBitmap), TScreenDC (measuring on the screen's resolution), TPrintDC (the
-// pages of a TPrinter).
+// pages of a TPrinter), TTextCheckDC (nowhere: notes the texts the toolkit
+// shapes and draws).
 //
 // Errors: drawing on a context without a surface does nothing; measuring
 // answers from the screen's resolution.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "platform/sys/Geometry.h"
@@ -172,6 +174,20 @@ class TMemoryDC : public TDC {
 class TScreenDC : public TDC {
  public:
   TScreenDC();
+};
+
+// A context that draws nowhere and notes every text drawn on it by the
+// toolkit's own text drawing (its shaping and font fallback: TextOut,
+// ExtTextOut, DrawText, a painter's drawText or drawStaticText), but not the
+// glyphs a caller laid out itself and draws as glyph runs. A page drawn on
+// it tells whether any of its texts went around the caller's own layout.
+// Of the size and resolution given (device units, units per inch).
+class TTextCheckDC : public TDC {
+ public:
+  TTextCheckDC(int width, int height, int dpiX, int dpiY);
+  ~TTextCheckDC() override;
+  // The texts the toolkit shaped and drew, in the order drawn.
+  std::vector<CStringW> GetToolkitTexts() const;
 };
 
 // The pages of a print job.

@@ -1,6 +1,8 @@
 #include "report/ui/ReportPrintOut.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/owl/TDC.h"
 #include "platform/sys/DebugTrace.h"
@@ -86,12 +88,43 @@ float ReportPrintOut::GetPageHeightOf(int pageNumber) const {
 
 void ReportPrintOut::PrintPage(int pageNumber, OWL::TRect& /*rect*/, unsigned /*flags*/) {
   if (!m_layout) return;
+  DrawPage(pageNumber);
+#if defined(QUILLO_TEST_BUILD)
+  AssertNoToolkitTextInTestBuild(pageNumber);
+#endif
+}
+
+void ReportPrintOut::DrawPage(int pageNumber) {
   m_device->SaveState();
   // Layout coordinates are measured from the paper's edge, the context's
   // from its printable area.
   m_device->SetTransform(1, 0, 0, 1, -m_offsetX, -m_offsetY);
   m_layout->DrawPage(*m_device, m_rangeFirst + pageNumber - 1);
   m_device->RestoreState();
+}
+
+void ReportPrintOut::AssertNoToolkitTextInTestBuild(int pageNumber) {
+  OWL::TDC* dc = m_device->GetDC();
+  if (dc == nullptr || !m_layout) return;
+  // The page once more, at the same resolution, on a context that notes the
+  // texts the toolkit shapes and draws itself.
+  const float dpiX = m_device->GetResolutionX();
+  const float dpiY = m_device->GetResolutionY();
+  std::vector<CStringW> texts;
+  {
+    OWL::TTextCheckDC check(int(GetPageWidthOf(pageNumber) * dpiX / 72) + 1,
+                            int(GetPageHeightOf(pageNumber) * dpiY / 72) + 1, int(dpiX + 0.5f), int(dpiY + 0.5f));
+    m_device->SetDC(&check);
+    m_device->SetResolution(dpiX, dpiY);
+    DrawPage(pageNumber);
+    m_device->SetDC(dc);
+    m_device->SetResolution(dpiX, dpiY);
+    texts = check.GetToolkitTexts();
+  }
+  if (texts.empty()) return;
+  std::fprintf(stderr, "Text of a report page drawn by the toolkit's own text drawing, not the report's layout: \"%s\"\n",
+               texts.front().ToStdUtf8().c_str());
+  std::abort();
 }
 
 // --- Output filter ---

@@ -13,6 +13,10 @@
 // range first + n - 1, up to range last. PrintPage measures from the paper's
 // edge: the context's printable offset is taken off.
 //
+// Texts: every text of a page is drawn with the glyphs of the report's own
+// layout (TdcDevice), never by the toolkit's shaping; the test build checks
+// each page it draws (AssertNoToolkitTextInTestBuild).
+//
 // Errors: the output cannot write files (WriteToStream and SaveToFile answer
 // false); an aborted layout answers false from Export.
 
@@ -81,6 +85,15 @@ class ReportPrintOut : public OWL::TPrintout, public IOutFilter {
 
  private:
   void SetCurrentLayout(DocView* view);
+  // Draws the print loop's page n on the device's context.
+  void DrawPage(int pageNumber);
+  // The test build (QUILLO_TEST_BUILD) draws each page it prints or
+  // previews once more on a context that notes the texts the toolkit shapes
+  // and draws itself (OWL::TTextCheckDC), and ends the program, naming the
+  // first, when there is one: every text of a page goes through the
+  // report's own layout (TdcDevice), so every test that previews or prints
+  // a report checks it. Nothing in other builds.
+  void AssertNoToolkitTextInTestBuild(int pageNumber);
 
   std::unique_ptr<TdcDevice> m_device;
   std::unique_ptr<DocViewContext> m_context;

@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QTransform>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -141,31 +142,25 @@ float TdcDevice::GetTextAscent(IBaseFont* font) {
 void TdcDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseFont* font, uint32_t colour,
                          bool clip) {
   if (m_dc == nullptr || font == nullptr || font->GetHandle() == nullptr || text.empty()) return;
+  // Every text is drawn with the glyphs the PDF output draws for it, from
+  // the same font files: laid out (right to left, joined letters, marks) or
+  // one glyph a character for a text of the simple scripts, in the same
+  // order, shapes and places as on the PDF page (a letter no font has is
+  // the same empty box). The toolkit's own shaping and font fallback never
+  // draw a page's text. Without a measuring document nothing was measured,
+  // and nothing is drawn.
+  PdfTextMetrics::LaidOutText laidOut;
+  if (!Metrics().LayOut(font, text, laidOut)) return;
   PointPainter painter(OWL::PainterOf(*m_dc), m_dpiX, m_dpiY, *m_state);
   if (!painter) return;
-  QFont qfont = *static_cast<const QFont*>(font->GetHandle());
-  // The font's em is its size in points, the unit the painter now draws in.
-  const qreal deviceDpi = painter->device() ? painter->device()->logicalDpiY() : 72;
-  qfont.setPointSizeF(qreal(font->GetSize()) * 72.0 / (deviceDpi > 0 ? deviceDpi : 72));
-  painter->setFont(qfont);
   painter->setPen(ToColor(colour));
   if (clip) painter->setClipRect(ToRect(rect), Qt::IntersectClip);
   const float baseline = rect.Top() + GetTextAscent(font);
-  // A text the PDF output lays out is drawn with the layout's own glyphs,
-  // from the layout's font files: the same order, shapes and places as on
-  // the PDF page (a letter no font has is the same empty box), not the
-  // toolkit's own shaping and font fallback.
-  PdfTextMetrics::LaidOutText laidOut;
-  if (Metrics().LayOut(font, text, laidOut)) {
-    DrawGlyphs(*painter.operator->(), laidOut, rect.Left(), baseline, font->GetSize());
-    return;
-  }
-  painter->drawText(QPointF(rect.Left(), baseline),
-                    QString::fromUtf16(text.data(), qsizetype(text.size())));
+  DrawGlyphs(*painter.operator->(), laidOut, text, rect.Left(), baseline, font->GetSize());
 }
 
-void TdcDevice::DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText& laidOut, float left,
-                           float baseline, float size) {
+void TdcDevice::DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText& laidOut, std::u16string_view text,
+                           float left, float baseline, float size) {
   const std::vector<ShapedGlyph>& glyphs = laidOut.line.glyphs;
   float pen = left;
   // Each stretch of glyphs of one font file is one glyph run.
@@ -173,14 +168,30 @@ void TdcDevice::DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText&
     size_t end = first;
     QVector<quint32> indexes;
     QVector<QPointF> positions;
-    for (; end < glyphs.size() && glyphs[end].font == glyphs[first].font; ++end) {
-      const ShapedGlyph& glyph = glyphs[end];
-      indexes.push_back(glyph.glyph);
-      positions.push_back(QPointF(pen + glyph.xOffset * size, baseline - glyph.yOffset * size));
-      pen += glyph.advance * size;
-    }
     const auto file = laidOut.files.find(glyphs[first].font);
     QRawFont* raw = file != laidOut.files.end() ? RawFont(file->second) : nullptr;
+    for (; end < glyphs.size() && glyphs[end].font == glyphs[first].font; ++end) {
+      const ShapedGlyph& glyph = glyphs[end];
+      const QPointF at(pen + glyph.xOffset * size, baseline - glyph.yOffset * size);
+      if (raw != nullptr) {
+        indexes.push_back(glyph.glyph);
+        positions.push_back(at);
+      } else if (glyph.cluster < text.size() && !TextShaper::DrawsNothing(text[glyph.cluster]) &&
+                 text[glyph.cluster] != u' ' && text[glyph.cluster] != 0xA0) {
+        // A letter of a font without a file (a standard font the PDF
+        // reader draws itself): nothing here has its glyph, an empty box
+        // takes its place.
+        const qreal width = std::max(qreal(glyph.advance * size) - 0.2 * size, 0.3 * size);
+        QPen outline(painter.pen().color());
+        outline.setWidthF(0.06 * size);
+        painter.save();
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(at.x() + 0.1 * size, at.y() - 0.7 * size, width, 0.7 * size));
+        painter.restore();
+      }
+      pen += glyph.advance * size;
+    }
     if (raw != nullptr) {
       raw->setPixelSize(size);
       QGlyphRun run;

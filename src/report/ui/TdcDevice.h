@@ -3,10 +3,14 @@
 // device context of the window layer (a window, an image in memory or a
 // printer page) in points, and measures texts exactly as the PDF output does
 // (PdfTextMetrics), so a report breaks its lines and pages at the same rows in
-// the preview, on paper and in the PDF file. A text the PDF output lays out
-// (right to left, joined letters, marks, a letter no font has) is drawn with
-// that layout's glyphs from its font files: the same order, shapes and
-// places as on the PDF page, a letter no font has the same empty box.
+// the preview, on paper and in the PDF file. Every text is drawn with the
+// glyphs the PDF output draws for it (PdfTextMetrics::LayOut), from the same
+// font files: the same order, shapes and places as on the PDF page (right to
+// left, joined letters, marks; a family not installed in the face the PDF
+// output puts in its place), a letter no font has the same empty box. A
+// letter of a standard font without a file (Symbol, ZapfDingbats: the PDF
+// reader draws those) is an empty box here, and named with the letters no
+// font has. The toolkit's own text drawing draws nothing of a page.
 //
 // Units: points become device units through the context's resolution, each
 // axis its own (LOGPIXELSX, LOGPIXELSY); the preview draws a page at another
@@ -89,9 +93,10 @@ class TdcDevice : public BaseDevice {
 
  private:
   PdfTextMetrics& Metrics();
-  // Draws the glyphs of a laid-out text from its baseline's left end.
-  void DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText& laidOut, float left, float baseline,
-                  float size);
+  // Draws the glyphs of a laid-out text from its baseline's left end; a
+  // glyph without a font file is an empty box.
+  void DrawGlyphs(QPainter& painter, const PdfTextMetrics::LaidOutText& laidOut, std::u16string_view text, float left,
+                  float baseline, float size);
   // The font of a file, loaded once; null when it cannot be read.
   QRawFont* RawFont(const std::string& file);
 

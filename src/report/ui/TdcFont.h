@@ -1,12 +1,11 @@
 #pragma once
-// A font of the screen and printer device (TdcDevice): the face the PDF
-// output embeds for the family, bold and italic (PdfTextMetrics::FaceFor),
-// drawn at the font's size in points. The device measures texts with the PDF
-// output's widths, so the face drawn is the same file wherever the system has
-// it.
+// A font of the screen and printer device (TdcDevice): the family, size,
+// bold and italic, and the face the PDF output embeds for them
+// (PdfTextMetrics::FaceFor). The device measures and draws its texts with the
+// PDF output's own layout of them (PdfTextMetrics), from the PDF output's
+// font files: the toolkit's font this holds (the handle) draws nothing.
 //
-// Errors: nothing fails; a font whose face is missing draws with the
-// desktop's substitute.
+// Errors: nothing fails.
 
 #include <memory>
 #include <string>
