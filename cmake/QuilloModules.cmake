@@ -33,7 +33,7 @@ function(quillo_write_checked target)
   if(QUILLO_WRITE_CHECK)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/WriteCheck.cpp)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/common/WriteCheck.cpp TARGET_DIRECTORY ${target}
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
   endif()
 endfunction()
@@ -118,6 +118,32 @@ function(quillo_test_unity_group folder group)
   endif()
 endfunction()
 
+# The headers nearly every test file or benchmark reads (the standard
+# library, GoogleTest or Google Benchmark and, for the window tests, Qt
+# Widgets) are parsed once per program into a precompiled header rather than
+# once per file: most of a test file's compile was parsing them. The
+# program's own sources are not compiled this way: each must include what it
+# uses (scripts/check-headers).
+set(QUILLO_STD_PRECOMPILED <string> <vector> <memory> <map> <functional> <algorithm> <filesystem> <fstream>
+    <sstream>)
+function(quillo_test_precompiled_headers target qt)
+  set(_headers ${QUILLO_STD_PRECOMPILED} <gtest/gtest.h> <gmock/gmock.h>)
+  if(qt)
+    list(APPEND _headers <QtWidgets>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_headers})
+  quillo_cacheable_precompiled_headers(${target})
+endfunction()
+
+# The compiler cache keeps the compiles that read a precompiled header only
+# when the header records no time of its own (and the cache is told so:
+# CCACHE_SLOPPINESS, set with the cache launcher).
+function(quillo_cacheable_precompiled_headers target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # One GoogleTest executable per module: every .cpp of the test folder and of
 # its sub-folders (which mirror the module's sub-folders); the test folder is
 # on the include path, so a sub-folder's tests reach the module's helpers.
@@ -144,6 +170,7 @@ function(quillo_add_test name)
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   quillo_write_checked(test_${name})
+  quillo_test_precompiled_headers(test_${name} ${T_QT})
   # Unity batches of test files come from tests/UnityGroups.cmake (written by
   # scripts/unity-groups so that no two files of a batch share a file-local
   # name); a file it does not list compiles on its own.
