@@ -50,11 +50,23 @@ inline std::string ProgramOwnLines(const std::string& err) {
   return own;
 }
 
+// The lines of err that ProgramOwnLines leaves out.
+inline std::string SanitizerLines(const std::string& err) {
+  std::string lines;
+  std::istringstream in(err);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (ProgramOwnLines(line) != line) lines += line + '\n';
+  }
+  return lines;
+}
+
 struct ProgramRun {
   int code = -1;  // the exit code; -1 when the program did not end by itself
   bool timedOut = false;
   std::string out;
   std::string err;
+  std::string sanitizerLines;  // the lines of the standard error that err leaves out
 };
 
 // Runs programs in a home of their own (settings, user data, runtime
@@ -98,11 +110,14 @@ class ProgramRunner {
     }
     if (!run.timedOut && WIFEXITED(status)) run.code = WEXITSTATUS(status);
     run.out = ReadProgramFile(out);
-    run.err = ProgramOwnLines(ReadProgramFile(err));
+    const std::string written = ReadProgramFile(err);
+    run.err = ProgramOwnLines(written);
+    run.sanitizerLines = SanitizerLines(written);
     return run;
   }
 
-  // Settings added to (or, named again, read after) the ones above.
+  // Settings added to the ones above; one named again replaces it (the
+  // sanitizers, like getenv, read the first setting of a name).
   std::vector<std::string> extraEnvironment;
   // The working folder of the programs started next; empty: the test's.
   std::string workingFolder;
@@ -133,7 +148,11 @@ class ProgramRunner {
     for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_SYMBOLIZER_PATH", "QUILLO_RESOURCE_DIR"}) {
       if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     }
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    for (const std::string& setting : extraEnvironment) {
+      const std::string name = setting.substr(0, setting.find('=') + 1);
+      std::erase_if(environment, [&](const std::string& entry) { return entry.compare(0, name.size(), name) == 0; });
+      environment.push_back(setting);
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);

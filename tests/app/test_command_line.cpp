@@ -321,9 +321,18 @@ TEST_F(ProgramCommandLine, UnknownFormatsAndCommandsAreErrors) {
 TEST_F(ProgramCommandLine, MessagesAreTheProgramsOwnWhateverTheSanitizersSay) {
   const ProgramRun plain = Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=Accounts", "-cmd_row=Account=9999",
                                    "-cmd_column=Balance", "-cmd_exit=1"});
-  runner.extraEnvironment = {"ASAN_SYMBOLIZER_PATH=" + folder.File("missing") + "/llvm-symbolizer"};
+  // The symbolizer asked for (the leak check at the end matches the
+  // libraries' leaks with it) even where the tests run without it.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  runner.extraEnvironment = {"ASAN_SYMBOLIZER_PATH=" + folder.File("missing") + "/llvm-symbolizer",
+                             std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":symbolize=1"};
   const ProgramRun noisy = Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=Accounts", "-cmd_row=Account=9999",
                                    "-cmd_column=Balance", "-cmd_exit=1"});
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  EXPECT_NE(noisy.sanitizerLines.find("external symbolizer"), std::string::npos) << noisy.sanitizerLines;
+#endif
+#endif
   EXPECT_EQ(plain.code, 7);
   EXPECT_EQ(noisy.code, 7);
   EXPECT_NE(plain.err, "");
