@@ -175,4 +175,27 @@ class ProgramRunner {
   TempFolder m_home;
 };
 
+#ifdef QUILLO_SAMPLE_BOOKS
+// Writes the book of the sample-books program to `path`. The program runs
+// for the first book a test program asks for, and later ones are copies of
+// that book: it makes the same bytes every time (fixed figures), and each
+// start of a sanitizer build costs one to two seconds of processor time.
+inline ProgramRun MakeSampleBook(ProgramRunner& runner, const std::string& path) {
+  static TempFolder made;
+  static bool done = false;
+  const std::string first = made.File("books.ac2");
+  if (!done) {
+    const ProgramRun run = runner.Run({QUILLO_SAMPLE_BOOKS, first});
+    if (run.code != 0) return run;
+    done = true;
+  }
+  ProgramRun copied;
+  std::error_code error;
+  std::filesystem::copy_file(first, path, std::filesystem::copy_options::overwrite_existing, error);
+  copied.code = error ? 1 : 0;
+  if (error) copied.err = "not copied: " + error.message();
+  return copied;
+}
+#endif
+
 }  // namespace apptest

@@ -34,7 +34,7 @@ class CommandAnswers : public ::testing::Test {
     std::filesystem::create_directories(a);
     std::filesystem::create_directories(b);
     book = a + "/R.ac2";
-    const ProgramRun made = runner.Run({QUILLO_SAMPLE_BOOKS, book});
+    const ProgramRun made = apptest::MakeSampleBook(runner, book);
     ASSERT_EQ(made.code, 0) << made.err;
     runner.workingFolder = b;
   }

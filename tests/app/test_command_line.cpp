@@ -44,7 +44,7 @@ class ProgramCommandLine : public ::testing::Test {
   void SetUp() override {
     book = folder.File("books.ac2");
     rows = folder.File("rows.txt");
-    const ProgramRun made = runner.Run({QUILLO_SAMPLE_BOOKS, book});
+    const ProgramRun made = MakeSampleBook(runner, book);
     ASSERT_EQ(made.code, 0) << made.err;
     std::ofstream(rows, std::ios::binary) << "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
                                              "2026-03-01\tSale X\t1000\t3000\t1000.00\r\n";

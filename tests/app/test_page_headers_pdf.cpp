@@ -75,7 +75,7 @@ class BookHeadersInPdf : public ::testing::Test {
  protected:
   void SetUp() override {
     book = folder.File("books.ac2");
-    ASSERT_EQ(runner.Run({QUILLO_SAMPLE_BOOKS, book}).code, 0);
+    ASSERT_EQ(apptest::MakeSampleBook(runner, book).code, 0);
     ASSERT_TRUE(SetBookHeaders(book, CStringW(u"Leftco Trading Ltd"), CStringW(u"Fiscal Rightyear 2026")));
   }
 

@@ -35,7 +35,7 @@ class SmallestText : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(runner.Run({"/usr/bin/gs", "--version"}).code, 0) << "Ghostscript is not installed (scripts/install-deps)";
     book = folder.File("books.ac2");
-    const ProgramRun made = runner.Run({QUILLO_SAMPLE_BOOKS, book});
+    const ProgramRun made = apptest::MakeSampleBook(runner, book);
     ASSERT_EQ(made.code, 0) << made.err;
   }
 

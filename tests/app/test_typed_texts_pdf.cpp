@@ -67,7 +67,7 @@ class TypedTextsInPdf : public ::testing::Test {
   // its first page.
   std::vector<std::string> ExportedLines(const std::vector<std::u16string>& descriptions) {
     const std::string book = folder.File("books.ac2");
-    EXPECT_EQ(runner.Run({QUILLO_SAMPLE_BOOKS, book}).code, 0);
+    EXPECT_EQ(apptest::MakeSampleBook(runner, book).code, 0);
     EXPECT_TRUE(WriteDescriptions(book, descriptions));
     pdf = folder.File("transactions.pdf");
     const ProgramRun run = runner.Run({QUILLO_PROGRAM, "-cmd=export", "-cmd_file=" + book, "-cmd_table=Transactions",
@@ -176,7 +176,7 @@ TEST_F(TypedTextsInPdf, AHeaderWiderThanThePageIsPrintedWhole) {
   const std::string header =
       "MillerTradingAndConsultingLimitedLiabilityCompanyOfTheNorthernDistrictsBranchOfficeNumberTwelveInTheOldTown";
   const std::string book = folder.File("books.ac2");
-  ASSERT_EQ(runner.Run({QUILLO_SAMPLE_BOOKS, book}).code, 0);
+  ASSERT_EQ(apptest::MakeSampleBook(runner, book).code, 0);
   ASSERT_TRUE(EditBook(book, [&](QulCartella& document, ContDoppia&) {
     document.GetProperties().Intestazione1 = CStringW::FromStdUtf8(header);
     document.GetProperties().Intestazione2 = CStringW(u"2026");
