@@ -114,20 +114,25 @@ inline std::string PdfToText(const std::string& path) {
   return output;
 }
 
+// The file's bytes, read a block at a time (a test build reads a byte at a
+// time through a stream's iterators about ten times slower, and the page
+// images of the drawn-text checks are megabytes each).
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
 // The document's objects uncompressed (qpdf --qdf), to look for names.
 inline std::string Uncompressed(const std::string& path) {
   const std::string qdf = path + ".qdf";
   std::string output;
   RunTool({"qpdf", "--qdf", "--object-streams=disable", path, qdf}, output);
-  std::ifstream in(qdf, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = ReadAll(qdf);
   std::filesystem::remove(qdf);
   return text;
-}
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline size_t CountOf(const std::string& text, const std::string& what) {
