@@ -340,19 +340,8 @@ std::vector<PageWords> PagesRead(const std::string& pdf) {
       EXPECT_EQ(std::sscanf(line.c_str() + page, "<page width=\"%f\" height=\"%f\"", &pages.back().width, &height), 2);
       continue;
     }
-    const size_t tag = line.find("<word ");
-    if (tag == std::string::npos || pages.empty()) continue;
     pdftest::PdfWord word;
-    if (std::sscanf(line.c_str() + tag, "<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\"", &word.x0, &word.y0,
-                    &word.x1, &word.y1) != 4) {
-      continue;
-    }
-    const size_t open = line.find('>', tag);
-    const size_t close = line.find("</word>", open);
-    word.text = line.substr(open + 1, close - open - 1);
-    for (size_t at; (at = word.text.find("&apos;")) != std::string::npos;) word.text.replace(at, 6, "'");
-    for (size_t at; (at = word.text.find("&amp;")) != std::string::npos;) word.text.replace(at, 5, "&");
-    pages.back().words.push_back(word);
+    if (!pages.empty() && pdftest::ReadBboxWord(line, word)) pages.back().words.push_back(word);
   }
   return pages;
 }

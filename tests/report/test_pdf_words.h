@@ -20,6 +20,23 @@ struct PdfWord {
   float Height() const { return y1 - y0; }
 };
 
+// The word of one line of pdftotext -bbox's output; false when the line holds
+// none.
+inline bool ReadBboxWord(const std::string& line, PdfWord& word) {
+  const size_t tag = line.find("<word ");
+  if (tag == std::string::npos) return false;
+  if (std::sscanf(line.c_str() + tag, "<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\"", &word.x0, &word.y0,
+                  &word.x1, &word.y1) != 4) {
+    return false;
+  }
+  const size_t open = line.find('>', tag);
+  const size_t close = line.find("</word>", open);
+  word.text = line.substr(open + 1, close - open - 1);
+  for (size_t at; (at = word.text.find("&apos;")) != std::string::npos;) word.text.replace(at, 6, "'");
+  for (size_t at; (at = word.text.find("&amp;")) != std::string::npos;) word.text.replace(at, 5, "&");
+  return true;
+}
+
 inline std::vector<PdfWord> PdfPageWords(const std::string& path, int page) {
   std::string boxes;
   const std::string number = std::to_string(page);
@@ -28,18 +45,7 @@ inline std::vector<PdfWord> PdfPageWords(const std::string& path, int page) {
   std::istringstream lines(boxes);
   for (std::string line; std::getline(lines, line);) {
     PdfWord word;
-    const size_t tag = line.find("<word ");
-    if (tag == std::string::npos) continue;
-    if (std::sscanf(line.c_str() + tag, "<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\"", &word.x0, &word.y0,
-                    &word.x1, &word.y1) != 4) {
-      continue;
-    }
-    const size_t open = line.find('>', tag);
-    const size_t close = line.find("</word>", open);
-    word.text = line.substr(open + 1, close - open - 1);
-    for (size_t at; (at = word.text.find("&apos;")) != std::string::npos;) word.text.replace(at, 6, "'");
-    for (size_t at; (at = word.text.find("&amp;")) != std::string::npos;) word.text.replace(at, 5, "&");
-    words.push_back(word);
+    if (ReadBboxWord(line, word)) words.push_back(word);
   }
   return words;
 }

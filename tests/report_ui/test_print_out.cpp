@@ -72,18 +72,6 @@ int PdfPageCount(const std::string& path) {
   return std::stoi(match[1].str());
 }
 
-// A picture in grey levels, as the glyph checks read a page.
-glyphtest::Raster GreyOf(const QImage& image, int dpi) {
-  glyphtest::Raster raster;
-  raster.width = image.width();
-  raster.height = image.height();
-  raster.dpi = dpi;
-  raster.pixels.reserve(size_t(raster.width) * size_t(raster.height));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) raster.pixels.push_back(uint8_t(qGray(image.pixel(x, y))));
-  return raster;
-}
-
 // The lines of a page: the bands of pixel rows with ink, {first, end}, in
 // either picture.
 std::vector<std::pair<int, int>> InkBands(const glyphtest::Raster& a, const glyphtest::Raster& b) {
@@ -272,7 +260,7 @@ TEST(ReportPrintOut, ThePageShowsTheGlyphsOfThePdfExportWhateverFamilyTheStyleNa
 
   ReportPrintOut printout(CStringW(), kA4Width, kA4Height);
   ASSERT_TRUE(printout.Export(doc.get(), &sheet.sheet, nullptr));
-  const glyphtest::Raster preview = GreyOf(RenderPage(printout, 1, page.width), kDpi);
+  const glyphtest::Raster preview = uitest::GreyOf(RenderPage(printout, 1, page.width), kDpi);
   ASSERT_EQ(preview.width, page.width);
   ASSERT_NEAR(preview.height, page.height, 1);
 

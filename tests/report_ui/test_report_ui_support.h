@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../report/test_device_recorder.h"
+#include "../report/test_pdf_drawn_glyphs.h"
 #include "foundation/CStringW.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocView.h"
@@ -28,6 +29,18 @@ namespace uitest {
 
 inline CStringW W(const std::string& utf8) { return CStringW::FromStdUtf8(utf8); }
 inline std::u16string U(const std::string& utf8) { return std::u16string(W(utf8).View()); }
+
+// A picture in grey levels, as the glyph checks read a page.
+inline glyphtest::Raster GreyOf(const QImage& image, int dpi) {
+  glyphtest::Raster raster;
+  raster.width = image.width();
+  raster.height = image.height();
+  raster.dpi = dpi;
+  raster.pixels.reserve(size_t(raster.width) * size_t(raster.height));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) raster.pixels.push_back(uint8_t(qGray(image.pixel(x, y))));
+  return raster;
+}
 
 // A folder of its own under the system's temporary folder, removed at the end.
 class ScratchDir {

@@ -284,16 +284,23 @@ TEST(TdcDevice, DrawnTextIsAsWideAsMeasured) {
 
 namespace {
 
-// A picture of the device in grey levels, as the glyph checks read a page.
-glyphtest::Raster GreyOf(const QImage& image, int dpi) {
-  glyphtest::Raster raster;
-  raster.width = image.width();
-  raster.height = image.height();
-  raster.dpi = dpi;
-  raster.pixels.reserve(size_t(raster.width) * size_t(raster.height));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) raster.pixels.push_back(uint8_t(qGray(image.pixel(x, y))));
-  return raster;
+// The preview's picture against the PDF page's, in the band of one text line
+// (top, line tall, on a page width wide): the same shape of ink with the same
+// ends, and about the same ink in each 16 pt piece of the measured text.
+void ExpectTheInkOfThePage(const glyphtest::Raster& screen, const glyphtest::Raster& page, float top, float line,
+                           float width, float measured) {
+  const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top, width, line);
+  const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top, width, line);
+  EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
+      << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
+  EXPECT_NEAR(drawn.left, onPage.left, 2);
+  EXPECT_NEAR(drawn.right, onPage.right, 2);
+  for (float x = 20; x < 20 + measured; x += 16) {
+    const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top, 16, line);
+    const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top, 16, line);
+    EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
+        << "at " << x << " pt";
+  }
 }
 
 }  // namespace
@@ -341,26 +348,14 @@ TEST(TdcDevice, LaidOutTextsAreDrawnWithTheGlyphsOfThePdfPage) {
   for (size_t i = 0; i < std::size(cases); ++i)
     canvas.device->DrawText(cases[i].text, FloatRect(20, top(i), kWidth - 20, top(i) + kLine), font, 0x00000000,
                             false);
-  const glyphtest::Raster screen = GreyOf(canvas.Pixels(), kDpi);
+  const glyphtest::Raster screen = uitest::GreyOf(canvas.Pixels(), kDpi);
   ASSERT_EQ(screen.width, page.width);
   ASSERT_EQ(screen.height, page.height);
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top(i), kWidth, kLine);
-    const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top(i), kWidth, kLine);
-    EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
-        << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
-    EXPECT_NEAR(drawn.left, onPage.left, 2);
-    EXPECT_NEAR(drawn.right, onPage.right, 2);
     // Word by word: the same ink where the PDF has its words.
-    const float measured = canvas.device->MeasureText(font, cases[i].text).width;
-    for (float x = 20; x < 20 + measured; x += 16) {
-      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top(i), 16, kLine);
-      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top(i), 16, kLine);
-      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
-          << "at " << x << " pt";
-    }
+    ExpectTheInkOfThePage(screen, page, top(i), kLine, kWidth, canvas.device->MeasureText(font, cases[i].text).width);
   }
 }
 
@@ -420,24 +415,13 @@ TEST(TdcDevice, EveryTextIsDrawnWithTheGlyphsOfThePdfPage) {
                             false);
   }
   const std::u16string previewMissing = canvas.device->GetMissingLettersNamed();
-  const glyphtest::Raster screen = GreyOf(canvas.Pixels(), kDpi);
+  const glyphtest::Raster screen = uitest::GreyOf(canvas.Pixels(), kDpi);
   ASSERT_EQ(screen.width, page.width);
   ASSERT_EQ(screen.height, page.height);
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top(i), kWidth, kLine);
-    const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top(i), kWidth, kLine);
-    EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
-        << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
-    EXPECT_NEAR(drawn.left, onPage.left, 2);
-    EXPECT_NEAR(drawn.right, onPage.right, 2);
-    for (float x = 20; x < 20 + measured[i]; x += 16) {
-      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top(i), 16, kLine);
-      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top(i), 16, kLine);
-      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
-          << "at " << x << " pt";
-    }
+    ExpectTheInkOfThePage(screen, page, top(i), kLine, kWidth, measured[i]);
   }
   // The letter no font has is named, by the preview as by the PDF output.
   EXPECT_NE(pdfMissing.find(u'\u9fef'), std::u16string::npos);
@@ -462,7 +446,7 @@ TEST(TdcDevice, ALetterOfAStandardFontWithoutAFileIsAnEmptyBoxAndNamed) {
   for (size_t i = 0; i <= text.size(); ++i) lefts.push_back(20 + device.MeasureText(font, text.substr(0, i)).width);
   device.DrawText(text, FloatRect(20, 20, 380, 60), font, 0x00000000, false);
   EXPECT_EQ(device.GetMissingLettersNamed(), u"a b g");
-  const glyphtest::Raster screen = GreyOf(canvas.Pixels(), kDpi);
+  const glyphtest::Raster screen = uitest::GreyOf(canvas.Pixels(), kDpi);
   for (size_t i = 0; i < text.size(); ++i) {
     SCOPED_TRACE(i);
     const glyphtest::Ink ink = glyphtest::InkIn(screen, lefts[i], 0, lefts[i + 1] - lefts[i], 60);
