@@ -137,7 +137,7 @@ TEST_F(GridRowTransferTest, EveryRowCommandIsEnabledFromTheMenus) {
 
 TEST_F(GridRowTransferTest, TextExportWritesTheSelectionAndRemembersTheSettings) {
   Select(1, 1, 2, 2);
-  GridTransferRecorded().edit = [this](DefStrutDatiExport& settings) {
+  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) {
     settings.csNomeFile = CStringW(u"rows.txt");
     settings.nrTipoTesto = 2;
   };
