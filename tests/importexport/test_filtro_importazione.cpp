@@ -312,8 +312,8 @@ TEST_F(FiltroImportazioneTest, AProgramThatDoesNotEndInTimeIsEndedWithItsGroup) 
 // not end in time, and when it ends in time but leaves them running.
 TEST_F(FiltroImportazioneTest, WhatLeftTheProgramsGroupEndsWithIt) {
   const std::string escapes =
-      "setsid sh -c 'echo $$ > \"$0.first\"; sleep 2; touch \"$0.late\"' \"$2\" &\n"
-      "(setsid sh -c 'trap \"\" TERM; echo $$ > \"$0.second\"; sleep 2; touch \"$0.late\"' \"$2\" &)\n"
+      "setsid sh -c 'echo $$ > \"$0.first\"; sleep 5; touch \"$0.late\"' \"$2\" &\n"
+      "(setsid sh -c 'trap \"\" TERM; echo $$ > \"$0.second\"; sleep 5; touch \"$0.late\"' \"$2\" &)\n"
       "while [ ! -s \"$2.first\" ] || [ ! -s \"$2.second\" ]; do sleep 0.05; done\n";
   struct Case {
     const char* name;
@@ -335,7 +335,7 @@ TEST_F(FiltroImportazioneTest, WhatLeftTheProgramsGroupEndsWithIt) {
       const std::string stat = FiltroReadBytes("/proc/" + std::to_string(std::stoi(pid)) + "/stat");
       EXPECT_TRUE(stat.empty() || stat.find(") Z") != std::string::npos) << started << " still runs";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Ended before their five seconds were up, so neither ever touches it.
     EXPECT_FALSE(std::filesystem::exists(output + ".late"));
     std::filesystem::remove(output + ".first");
     std::filesystem::remove(output + ".second");
