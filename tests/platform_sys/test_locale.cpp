@@ -1,5 +1,3 @@
-#include <locale.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,22 +23,22 @@ TEST(Locale, UnknownLocaleFallsBackToC) {
   EXPECT_EQ(c.dateFormat, "%m/%d/%y");
 }
 
-// Printing without a printer uses the paper of the user's locale.
+// Printing without a printer uses the paper of the user's locale. Every
+// locale named here is one scripts/install-deps generates: a missing one is a
+// failure, so the Letter paper is read on every machine that runs the tests.
 TEST(Locale, PaperSizeOfTheLocale) {
   struct Case {
     const char* name;
-    int width, height;  // 0: the locale is not installed here
+    int width, height;
   };
   // The C locale's paper is A4; a locale of the United States has letter.
-  const Case cases[] = {{"C", 210, 297}, {"en_US.UTF-8", 216, 279}, {"de_DE.UTF-8", 210, 297}};
+  const Case cases[] = {{"C", 210, 297}, {"en_US.UTF-8", 216, 279}, {"de_DE.UTF-8", 210, 297}, {"fr_FR.UTF-8", 210, 297}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    locale_t installed = newlocale(LC_PAPER_MASK, c.name, static_cast<locale_t>(nullptr));
-    if (installed == nullptr) continue;
-    freelocale(installed);
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(sys::ReadLocalePaperSize(c.name, width, height));
+    ASSERT_TRUE(sys::ReadLocalePaperSize(c.name, width, height))
+        << c.name << " is not installed (scripts/install-deps generates it)";
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
   }

@@ -10,9 +10,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../owl/test_owl_support.h"
 #include "../report/test_pdf_support.h"
@@ -233,6 +238,103 @@ TEST(Printing, WithoutAnyPrinterPrintsIntoTheChosenPdfFile) {
   // The file was for that job: the next one asks again.
   EXPECT_TRUE(printer.NeedsOutputFile());
   EXPECT_EQ(printer.GetOutputFile(), CStringW());
+}
+
+// The locale settings of the environment, set for a test and put back after it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> settings) {
+    for (const auto& [name, value] : settings) {
+      const char* old = std::getenv(name);
+      m_saved.push_back({name, old != nullptr, old ? old : ""});
+      if (value != nullptr)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const Saved& saved : m_saved) {
+      if (saved.had)
+        ::setenv(saved.name.c_str(), saved.value.c_str(), 1);
+      else
+        ::unsetenv(saved.name.c_str());
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name;
+    bool had;
+    std::string value;
+  };
+  std::vector<Saved> m_saved;
+};
+
+// Without any printer a report whose style sheet names no paper is printed on
+// the paper of the locale's LC_PAPER: Letter in the United States, A4 in
+// Germany. Every page has that size, every word is inside the sheet's margins
+// and no row is cut at the bottom: the table's last row is printed.
+TEST(Printing, WithoutAnyPrinterAReportIsPrintedOnTheLocalesPaper) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  struct Case {
+    const char* locale;
+    double width, height;  // points
+  };
+  // The printer's paper is measured in whole points: A4 is 595 x 842.
+  const Case cases[] = {{"en_US.UTF-8", 612, 792}, {"de_DE.UTF-8", 595, 842}};
+  constexpr double kMargin = 20 * 72 / 25.4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    uitest::ScratchDir dir("locale_paper");
+    const std::string path = dir.File("printed.pdf");
+    ScopedEnvironment environment({{"LC_ALL", nullptr}, {"LC_PAPER", c.locale}});
+    PrinterN printer;
+    printer.SetOutputFile(uitest::W(path));
+    TPrinterDevice device(&printer);
+    ASSERT_TRUE(InstallReportUi());
+    IPrinterDevice* installed = SetAppPrinterDevice(&device);
+    Report::CssStyleSheet sheet;
+    sheet.ParseText(u"@page { margin: 20mm } td { padding: 2pt } p.title { font-weight: bold; font-size: 14pt }");
+    auto doc = uitest::TableReport(60);
+    bool printed = false;
+    {
+      ReportExporterToolBox toolBox(doc.get(), &sheet);
+      printed = toolBox.Run(ReportExporterToolBox::ActionPrint, nullptr, &printer, nullptr);
+    }
+    SetAppPrinterDevice(installed);
+    UninstallReportUi();
+    ASSERT_TRUE(printed);
+
+    std::string info;
+    pdftest::RunTool({"pdfinfo", "-f", "1", "-l", "999", path}, info);
+    const std::regex sizeLine(R"(Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+) pts)");
+    int pages = 0;
+    for (auto it = std::sregex_iterator(info.begin(), info.end(), sizeLine); it != std::sregex_iterator(); ++it) {
+      ++pages;
+      EXPECT_NEAR(std::stod((*it)[1]), c.width, 0.01) << info;
+      EXPECT_NEAR(std::stod((*it)[2]), c.height, 0.01) << info;
+    }
+    EXPECT_GE(pages, 2) << info;
+    EXPECT_EQ(pages, PdfPageCount(path));
+
+    std::string boxes;
+    pdftest::RunTool({"pdftotext", "-bbox", path, "-"}, boxes);
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<std::string> accounts;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it) {
+      const std::string text = (*it)[5];
+      EXPECT_GE(std::stod((*it)[1]), kMargin - 1) << text;
+      EXPECT_GE(std::stod((*it)[2]), kMargin - 1) << text;
+      EXPECT_LE(std::stod((*it)[3]), c.width - kMargin + 1) << text;
+      EXPECT_LE(std::stod((*it)[4]), c.height - kMargin + 1) << text;
+      auto next = std::next(it);
+      if (text == "Account" && next != std::sregex_iterator()) accounts.push_back((*next)[5]);
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) expected.push_back(std::to_string(1000 + i));
+    EXPECT_EQ(accounts, expected);
+  }
 }
 
 // The desktop's export with the layout's progress box answered with Cancel.
