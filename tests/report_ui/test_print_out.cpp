@@ -270,19 +270,8 @@ TEST(ReportPrintOut, ThePageShowsTheGlyphsOfThePdfExportWhateverFamilyTheStyleNa
     SCOPED_TRACE("pixel rows " + std::to_string(first) + " to " + std::to_string(end));
     const float top = float(first) * 72 / kDpi;
     const float height = float(end - first) * 72 / kDpi;
-    const glyphtest::Ink drawn = glyphtest::InkIn(preview, 0, top, kA4Width, height);
-    const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top, kA4Width, height);
-    EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
-        << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
-    EXPECT_NEAR(drawn.left, onPage.left, 2);
-    EXPECT_NEAR(drawn.right, onPage.right, 2);
     // Word by word: the same ink where the PDF has its words.
-    for (float x = 0; x < kA4Width; x += 16) {
-      const glyphtest::Ink pieceDrawn = glyphtest::InkIn(preview, x, top, 16, height);
-      const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top, 16, height);
-      EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
-          << "at " << x << " pt";
-    }
+    uitest::ExpectTheInkOfThePage(preview, page, top, height, kA4Width, 0, kA4Width);
   }
 
   const auto lettersWarning = [](const std::vector<LayoutWarning>& warnings) {

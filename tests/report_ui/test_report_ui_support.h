@@ -3,6 +3,8 @@
 // a table report of a given number of rows, images written by Qt, pixels of
 // a rendered page and the texts drawn on each page of a layout.
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -29,6 +31,25 @@ namespace uitest {
 
 inline CStringW W(const std::string& utf8) { return CStringW::FromStdUtf8(utf8); }
 inline std::u16string U(const std::string& utf8) { return std::u16string(W(utf8).View()); }
+
+// The preview's picture against the PDF page's in one band of pixel rows
+// (top, line tall, on a page width wide): the same shape of ink with the
+// same ends, and about the same ink in each 16 pt piece from x = from to to.
+inline void ExpectTheInkOfThePage(const glyphtest::Raster& screen, const glyphtest::Raster& page, float top,
+                                  float line, float width, float from, float to) {
+  const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top, width, line);
+  const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top, width, line);
+  EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
+      << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
+  EXPECT_NEAR(drawn.left, onPage.left, 2);
+  EXPECT_NEAR(drawn.right, onPage.right, 2);
+  for (float x = from; x < to; x += 16) {
+    const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top, 16, line);
+    const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top, 16, line);
+    EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
+        << "at " << x << " pt";
+  }
+}
 
 // A picture in grey levels, as the glyph checks read a page.
 inline glyphtest::Raster GreyOf(const QImage& image, int dpi) {

@@ -282,29 +282,6 @@ TEST(TdcDevice, DrawnTextIsAsWideAsMeasured) {
   EXPECT_NEAR(float(lastInk), expectedEnd, width * 4 * 0.02f);
 }
 
-namespace {
-
-// The preview's picture against the PDF page's, in the band of one text line
-// (top, line tall, on a page width wide): the same shape of ink with the same
-// ends, and about the same ink in each 16 pt piece of the measured text.
-void ExpectTheInkOfThePage(const glyphtest::Raster& screen, const glyphtest::Raster& page, float top, float line,
-                           float width, float measured) {
-  const glyphtest::Ink drawn = glyphtest::InkIn(screen, 0, top, width, line);
-  const glyphtest::Ink onPage = glyphtest::InkIn(page, 0, top, width, line);
-  EXPECT_TRUE(glyphtest::SameShape(drawn, onPage))
-      << "preview " << glyphtest::Describe(drawn) << ", PDF " << glyphtest::Describe(onPage);
-  EXPECT_NEAR(drawn.left, onPage.left, 2);
-  EXPECT_NEAR(drawn.right, onPage.right, 2);
-  for (float x = 20; x < 20 + measured; x += 16) {
-    const glyphtest::Ink pieceDrawn = glyphtest::InkIn(screen, x, top, 16, line);
-    const glyphtest::Ink pieceOnPage = glyphtest::InkIn(page, x, top, 16, line);
-    EXPECT_NEAR(double(pieceDrawn.amount), double(pieceOnPage.amount), 0.15 * double(pieceOnPage.amount) + 2000)
-        << "at " << x << " pt";
-  }
-}
-
-}  // namespace
-
 // The preview draws the texts that need the text layout (right to left,
 // joined letters, a script no installed font has, an emoji only a colour
 // font has) with the glyphs the PDF page draws: a letter no font can draw is
@@ -355,7 +332,8 @@ TEST(TdcDevice, LaidOutTextsAreDrawnWithTheGlyphsOfThePdfPage) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     // Word by word: the same ink where the PDF has its words.
-    ExpectTheInkOfThePage(screen, page, top(i), kLine, kWidth, canvas.device->MeasureText(font, cases[i].text).width);
+    uitest::ExpectTheInkOfThePage(screen, page, top(i), kLine, kWidth, 20,
+                                  20 + canvas.device->MeasureText(font, cases[i].text).width);
   }
 }
 
@@ -421,7 +399,7 @@ TEST(TdcDevice, EveryTextIsDrawnWithTheGlyphsOfThePdfPage) {
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    ExpectTheInkOfThePage(screen, page, top(i), kLine, kWidth, measured[i]);
+    uitest::ExpectTheInkOfThePage(screen, page, top(i), kLine, kWidth, 20, 20 + measured[i]);
   }
   // The letter no font has is named, by the preview as by the PDF output.
   EXPECT_NE(pdfMissing.find(u'\u9fef'), std::u16string::npos);
