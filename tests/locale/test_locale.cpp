@@ -64,9 +64,9 @@ class ScopedCommaNumbers {
   bool m_active = false;
 };
 
-#define REQUIRE_COMMA_LOCALE(scope)                                               \
-  ScopedCommaNumbers scope;                                                       \
-  if (!scope.Active()) GTEST_SKIP() << kCommaLocale << " is not installed";       \
+#define REQUIRE_COMMA_LOCALE(scope)                                                           \
+  ScopedCommaNumbers scope;                                                                   \
+  if (!scope.Active()) FAIL() << kCommaLocale << " is not installed (install-deps makes it)"; \
   ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",") << "not a comma locale"
 
 std::u16string TextOf(const Report::ICssStyle* style, int id) {
@@ -88,7 +88,7 @@ std::unique_ptr<Report::DocumentNode> SmallReport() {
 }  // namespace
 
 TEST(CommaLocale, ApplicationKeepsNumbersInTheCLocaleAndTheRestInTheUsers) {
-  if (!CommaLocaleAvailable()) GTEST_SKIP() << kCommaLocale << " is not installed";
+  if (!CommaLocaleAvailable()) FAIL() << kCommaLocale << " is not installed (scripts/install-deps generates it)";
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   EXPECT_STREQ(std::localeconv()->decimal_point, ".");
   // Dates, money and messages keep what the user chose.
@@ -99,7 +99,7 @@ TEST(CommaLocale, ApplicationKeepsNumbersInTheCLocaleAndTheRestInTheUsers) {
 // What the user sees still follows the user's locale: the separators come
 // from the environment, not from the C library's numeric category.
 TEST(CommaLocale, UserTextsKeepTheUsersSeparators) {
-  if (!CommaLocaleAvailable()) GTEST_SKIP() << kCommaLocale << " is not installed";
+  if (!CommaLocaleAvailable()) FAIL() << kCommaLocale << " is not installed (scripts/install-deps generates it)";
   LocaleInfo user;
   EXPECT_EQ(user.GetDecimalSeparator(), u',');
   CStringW amount(u"-1234567.5");
@@ -116,7 +116,7 @@ TEST(CommaLocale, UserTextsKeepTheUsersSeparators) {
 // "1.25,50" as 125.50), and a date column is read in the locale's order
 // unless its dates prove another.
 TEST(CommaLocale, NumbersAndDatesAsTheUsersLocaleWritesThem) {
-  if (!CommaLocaleAvailable()) GTEST_SKIP() << kCommaLocale << " is not installed";
+  if (!CommaLocaleAvailable()) FAIL() << kCommaLocale << " is not installed (scripts/install-deps generates it)";
   TipoDato amount(TipoDato::kAmount);
   amount.SetDecimals(2);
   struct Case {
@@ -137,7 +137,7 @@ TEST(CommaLocale, NumbersAndDatesAsTheUsersLocaleWritesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
     LocaleInfo user;
-    if (!user.LoadFromLocale(c.locale)) GTEST_SKIP() << c.locale << " is not installed";
+    if (!user.LoadFromLocale(c.locale)) FAIL() << c.locale << " is not installed (scripts/install-deps generates it)";
     ScopedInstall<LocaleInfo> swap(&user);
     CStringW text = CStringW::FromStdUtf8(c.typed);
     EXPECT_EQ(NormalizePastedCell(amount, text), c.code);
@@ -146,7 +146,7 @@ TEST(CommaLocale, NumbersAndDatesAsTheUsersLocaleWritesThem) {
   for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
     SCOPED_TRACE(locale);
     LocaleInfo user;
-    if (!user.LoadFromLocale(locale)) GTEST_SKIP() << locale << " is not installed";
+    if (!user.LoadFromLocale(locale)) FAIL() << locale << " is not installed (scripts/install-deps generates it)";
     ScopedInstall<LocaleInfo> swap(&user);
     EXPECT_EQ(WrittenDate::Read(u"03.04.2026", WrittenDateOrder::kLocale, WrittenDateSource::kImported).GetDate(),
               CStringW(u"20260403"));

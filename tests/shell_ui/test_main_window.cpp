@@ -612,7 +612,7 @@ class ScopedLcAll {
 
 TEST(MainWindow, TheDesktopsLocaleChangeReloadsTheNumberFormat) {
   sys::LocaleConventions german;
-  if (!sys::ReadLocaleConventions("de_DE.UTF-8", german)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  if (!sys::ReadLocaleConventions("de_DE.UTF-8", german)) FAIL() << "de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
   ScopedTempHome home;
   ScopedLcAll c("C");
   TestApp app({"quillo"});

@@ -149,7 +149,7 @@ TEST_F(ReportCETest, BalanceSheetAndProfitAndLossOfTheBook) {
 TEST_F(ReportCETest, FrenchAmountsComeBackFromThePdf) {
   ScopedLocaleInfo french{LocaleInfo::Values()};
   if (!french.Get().LoadFromLocale("fr_FR.UTF-8")) {
-    GTEST_SKIP() << "fr_FR.UTF-8 is not installed (scripts/install-deps generates it)";
+    FAIL() << "fr_FR.UTF-8 is not installed (scripts/install-deps generates it)";
   }
   const char16_t group = french.Get().GetThousandsSeparator();
   ASSERT_NE(group, 0);

@@ -278,7 +278,7 @@ TEST(LabelStyleSheet, DefaultsOnAnA4PortraitPaper) {
 
 TEST(LabelStyleSheet, NumbersIgnoreALocaleWithADecimalComma) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) FAIL() << "de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
   std::locale::global(std::locale("de_DE.UTF-8"));
   const std::string german = SheetText(StruStampaEtichette(), FloatSize(595, 842), FloatRect());
   std::locale::global(std::locale::classic());
