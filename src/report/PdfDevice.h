@@ -142,6 +142,9 @@ class PdfDevice : public IBaseDevice {
   // regional indicators would show as a flag, a skin tone would colour the
   // letter before it).
   std::u16string GetMissingLettersNamed() const;
+  // Those letters and the others given, each once in the order of their
+  // code points, named the same way.
+  std::u16string GetMissingLettersNamed(const std::set<char32_t>& others) const;
 
   // The smallest text drawn: its size as it lands on the page (the font's
   // size times the scale in force where it is drawn), in points, with the

@@ -250,27 +250,41 @@ std::vector<PdfDevice::TextRun> PdfDevice::MakeRuns(IBaseFont* font, std::u16str
   return runs;
 }
 
+namespace {
+
+void AppendLetter(std::u16string& text, char32_t letter) {
+  if (letter > 0xFFFF) {
+    text.push_back(char16_t(0xD800 + ((letter - 0x10000) >> 10)));
+    text.push_back(char16_t(0xDC00 + ((letter - 0x10000) & 0x3FF)));
+  } else {
+    text.push_back(char16_t(letter));
+  }
+}
+
+std::u16string LettersNamed(const std::set<char32_t>& letters) {
+  std::u16string named;
+  for (char32_t letter : letters) {
+    if (!named.empty()) named.push_back(u' ');
+    AppendLetter(named, letter);
+  }
+  return named;
+}
+
+}  // namespace
+
 std::u16string PdfDevice::GetMissingLetters() const {
   std::u16string letters;
-  for (char32_t letter : m_missingLetters) {
-    if (letter > 0xFFFF) {
-      letters.push_back(char16_t(0xD800 + ((letter - 0x10000) >> 10)));
-      letters.push_back(char16_t(0xDC00 + ((letter - 0x10000) & 0x3FF)));
-    } else {
-      letters.push_back(char16_t(letter));
-    }
-  }
+  for (char32_t letter : m_missingLetters) AppendLetter(letters, letter);
   return letters;
 }
 
-std::u16string PdfDevice::GetMissingLettersNamed() const {
-  const std::u16string letters = GetMissingLetters();
-  std::u16string named;
-  for (size_t i = 0; i < letters.size(); i += CharUnits(letters, i)) {
-    if (!named.empty()) named.push_back(u' ');
-    named.append(letters, i, CharUnits(letters, i));
-  }
-  return named;
+std::u16string PdfDevice::GetMissingLettersNamed() const { return LettersNamed(m_missingLetters); }
+
+std::u16string PdfDevice::GetMissingLettersNamed(const std::set<char32_t>& others) const {
+  if (others.empty()) return LettersNamed(m_missingLetters);
+  std::set<char32_t> letters = m_missingLetters;
+  letters.insert(others.begin(), others.end());
+  return LettersNamed(letters);
 }
 
 float PdfDevice::RunWidth(const TextRun& run) const {

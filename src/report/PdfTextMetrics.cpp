@@ -1,7 +1,6 @@
 #include "report/PdfTextMetrics.h"
 
 #include <cstdio>
-#include <set>
 
 #include "platform/sys/DebugTrace.h"
 #include "report/HpdfSupport_p.h"
@@ -83,25 +82,8 @@ bool PdfTextMetrics::LayOut(IBaseFont* font, std::u16string_view text, LaidOutTe
 }
 
 std::u16string PdfTextMetrics::GetMissingLettersNamed() const {
-  if (m_lettersWithoutFile.empty()) return m_device ? m_device->GetMissingLettersNamed() : std::u16string();
-  // The letters no font has and those of standard fonts without a file, in
-  // the order of their code points, named as the PDF output names them.
-  std::set<char32_t> letters = m_lettersWithoutFile;
-  const std::u16string missing = m_device ? m_device->GetMissingLetters() : std::u16string();
-  for (size_t i = 0; i < missing.size(); i += CodePointAt(missing, i) > 0xFFFF ? 2 : 1) {
-    letters.insert(CodePointAt(missing, i));
-  }
-  std::u16string named;
-  for (const char32_t letter : letters) {
-    if (!named.empty()) named.push_back(u' ');
-    if (letter > 0xFFFF) {
-      named.push_back(char16_t(0xD800 + ((letter - 0x10000) >> 10)));
-      named.push_back(char16_t(0xDC00 + ((letter - 0x10000) & 0x3FF)));
-    } else {
-      named.push_back(char16_t(letter));
-    }
-  }
-  return named;
+  // The letters no font has and those of standard fonts without a file.
+  return m_device ? m_device->GetMissingLettersNamed(m_lettersWithoutFile) : std::u16string();
 }
 
 bool PdfTextMetrics::FaceFor(const std::u16string& family, bool bold, bool italic, TrueTypeFace& face) {
