@@ -5,9 +5,8 @@
 # programs are batched by the groups of tests/UnityGroups.cmake. Off by default, so that a change to one file recompiles only that
 # file; scripts/test and scripts/fuzz turn it on. A file whose file-local names
 # clash with another file's is left out of the batches (quillo_unity_skip).
-# Precompiled GoogleTest and Qt headers were measured too and are not used:
-# with -g and the sanitizers the header image is 100-230 MB, and loading it
-# costs about what it saves in parsing.
+# The test programs and the benchmarks also read the library headers nearly
+# all their files include from precompiled headers (below).
 option(QUILLO_UNITY "Compile the files of each target in batches (unity build)" OFF)
 set(QUILLO_UNITY_BATCH_SIZE 12 CACHE STRING "Files per unity batch")
 
@@ -120,19 +119,80 @@ endfunction()
 
 # The headers nearly every test file or benchmark reads (the standard
 # library, GoogleTest or Google Benchmark and, for the window tests, Qt
-# Widgets) are parsed once per program into a precompiled header rather than
-# once per file: most of a test file's compile was parsing them. The
+# Widgets) are parsed once into a precompiled header that many programs read,
+# rather than once per file: most of a test file's compile was parsing them,
+# and making the header is itself the cost of several files' compiles. The
 # program's own sources are not compiled this way: each must include what it
 # uses (scripts/check-headers).
 set(QUILLO_STD_PRECOMPILED <string> <vector> <memory> <map> <functional> <algorithm> <filesystem> <fstream>
     <sstream>)
-function(quillo_test_precompiled_headers target qt)
-  set(_headers ${QUILLO_STD_PRECOMPILED} <gtest/gtest.h> <gmock/gmock.h>)
-  if(qt)
-    list(APPEND _headers <QtWidgets>)
+
+# The target reads the precompiled header of the set named `set`: the first
+# target given for a set makes it from the headers given (its compile options
+# are the header's), every later one reuses that file. clang reads a
+# precompiled header only where it was made with the same options: a macro
+# with another value, or position-independent code where the header has none,
+# is refused. A target may define macros of its own besides, which clang
+# takes as given after the header; they must be macros that no precompiled
+# header reads (the project's own QUILLO_ ones, Qt's module names such as
+# QT_TESTLIB_LIB), and the target that makes the header must have none of
+# them, or they would reach every target of the set.
+# quillo_shared_precompiled_headers(target set headers...)
+function(quillo_shared_precompiled_headers target set)
+  get_property(_maker GLOBAL PROPERTY QUILLO_PRECOMPILED_${set})
+  if(_maker)
+    target_precompile_headers(${target} REUSE_FROM ${_maker})
+  else()
+    set_property(GLOBAL PROPERTY QUILLO_PRECOMPILED_${set} ${target})
+    target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
-  target_precompile_headers(${target} PRIVATE ${_headers})
   quillo_cacheable_precompiled_headers(${target})
+endfunction()
+
+# What every test program of a kind is compiled with (besides the options of
+# the build): the libraries whose headers it reads and the folders of the
+# tests' data and of the program's resources.
+function(quillo_test_compile_settings target qt)
+  if(qt)
+    target_link_libraries(${target} PRIVATE quillo_owl quillo_engine Qt6::Widgets GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${target} PRIVATE quillo_engine GTest::gtest GTest::gmock)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
+endfunction()
+
+# The test programs share two precompiled headers: the engine tests' (the
+# standard library, GoogleTest) and the window tests' (Qt Widgets as well).
+# Each is made by a small library compiled with only what every test program
+# of its kind is compiled with (quillo_test_compile_settings), so that the
+# macros a program defines for itself (the paths test_app runs, Qt Test's
+# and Qt Print Support's names) stay its own. The window tests' one is their
+# main() (tests/common/QtTestMain.cpp), compiled once for all of them; the
+# engine tests' one compiles an empty file.
+function(quillo_test_precompiled_headers target qt)
+  if(qt)
+    set(_set test_qt)
+    set(_maker quillo_qt_test_main)
+  else()
+    set(_set test_engine)
+    set(_maker quillo_test_precompiled)
+  endif()
+  if(NOT TARGET ${_maker})
+    if(qt)
+      add_library(${_maker} OBJECT ${PROJECT_SOURCE_DIR}/tests/common/QtTestMain.cpp)
+      set(_headers ${QUILLO_STD_PRECOMPILED} <gtest/gtest.h> <gmock/gmock.h> <QtWidgets>)
+    else()
+      file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tests/quillo_test_precompiled.cpp
+           CONTENT "// Makes the engine tests' precompiled header (cmake/QuilloModules.cmake).\n")
+      add_library(${_maker} OBJECT ${PROJECT_BINARY_DIR}/tests/quillo_test_precompiled.cpp)
+      set(_headers ${QUILLO_STD_PRECOMPILED} <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    quillo_test_compile_settings(${_maker} ${qt})
+    quillo_shared_precompiled_headers(${_maker} ${_set} ${_headers})
+  endif()
+  quillo_shared_precompiled_headers(${target} ${_set})
 endfunction()
 
 # The compiler cache keeps the compiles that read a precompiled header only
@@ -157,20 +217,17 @@ function(quillo_add_test name)
   if(NOT _srcs)
     return()
   endif()
+  add_executable(test_${name} ${_srcs})
+  target_link_libraries(test_${name} PRIVATE ${T_LIBS})
+  quillo_test_compile_settings(test_${name} "${T_QT}")
+  quillo_test_precompiled_headers(test_${name} "${T_QT}")
   if(T_QT)
-    add_executable(test_${name} ${_srcs} ${PROJECT_SOURCE_DIR}/tests/common/QtTestMain.cpp)
-    target_link_libraries(test_${name} PRIVATE ${T_LIBS} quillo_owl quillo_engine Qt6::Widgets GTest::gtest
-                          GTest::gmock)
-  else()
-    add_executable(test_${name} ${_srcs})
-    target_link_libraries(test_${name} PRIVATE quillo_engine ${T_LIBS} GTest::gtest GTest::gmock)
-    if(NOT T_LIBS MATCHES "gtest_main|own_main")
-      target_link_libraries(test_${name} PRIVATE GTest::gtest_main)
-    endif()
+    target_link_libraries(test_${name} PRIVATE quillo_qt_test_main)
+  elseif(NOT T_LIBS MATCHES "gtest_main|own_main")
+    target_link_libraries(test_${name} PRIVATE GTest::gtest_main)
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   quillo_write_checked(test_${name})
-  quillo_test_precompiled_headers(test_${name} ${T_QT})
   # Unity batches of test files come from tests/UnityGroups.cmake (written by
   # scripts/unity-groups so that no two files of a batch share a file-local
   # name); a file it does not list compiles on its own.
@@ -180,9 +237,6 @@ function(quillo_add_test name)
     include(${PROJECT_SOURCE_DIR}/tests/UnityGroups.cmake)
   endif()
   quillo_add_to_tests(test_${name})
-  target_compile_definitions(test_${name} PRIVATE
-    QUILLO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
   set(_env "QT_QPA_PLATFORM=offscreen;QUILLO_RESOURCE_DIR=${QUILLO_RESOURCE_DIR}")
   if(QUILLO_TEST_SHARDS GREATER 0)
     # A few processes per program, each running every Nth test (GoogleTest's
