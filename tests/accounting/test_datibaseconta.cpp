@@ -12,11 +12,12 @@
 #include "document/PasswordHash.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 
 // The store's records as "k2/k3=value" in store order (k1 checked).
 std::vector<std::string> Records(const RigaList& store) {

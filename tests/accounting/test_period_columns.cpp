@@ -10,13 +10,14 @@
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "test_row_fixture.h"
+#include "../common/TestText.h"
 
 using namespace acctest;
 using namespace acc::account;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return Utf8(text); }
+using testtext::Text;
 
 // The five period columns, appended to every view of the table and to a
 // view 15.

@@ -13,12 +13,13 @@
 #include "document/ColonnaList.h"
 #include "shell/InfoPane.h"
 #include "test_row_fixture.h"
+#include "../common/TestText.h"
 
 using namespace acctest;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return Utf8(text); }
+using testtext::Text;
 
 // The texts of the information pane's cells, each as "line:text".
 std::vector<std::string> PaneLines() {

@@ -13,13 +13,14 @@
 #include "accounting/TipoMovBase.h"
 #include "accounting/TipoRigaBase.h"
 #include "test_row_fixture.h"
+#include "../common/TestText.h"
 
 using namespace acctest;
 using namespace acc::trans;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return Utf8(text); }
+using testtext::Text;
 
 }  // namespace
 

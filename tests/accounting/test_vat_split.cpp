@@ -8,13 +8,14 @@
 
 #include "accounting/DatiIvaMovimento.h"
 #include "test_row_fixture.h"
+#include "../common/TestText.h"
 
 using namespace acctest;
 using namespace acc::trans;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return Utf8(text); }
+using testtext::Text;
 
 struct SplitCase {
   const char* name;

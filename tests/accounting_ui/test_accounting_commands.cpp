@@ -35,10 +35,11 @@
 #include "shell/ui/FileDialogData.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TLPropertySheet.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 struct Ran {
   unsigned command;

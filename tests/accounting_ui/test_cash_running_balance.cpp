@@ -30,10 +30,11 @@
 #include "shell/CommandIds.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 // A new cash book (opening 0) in the program with the real grid, its
 // Transactions table in front and the keyboard on it.

@@ -30,12 +30,13 @@
 #include "shell/MsgMgr.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPrintPropertySheet.h"
+#include "../common/TestText.h"
 
 namespace {
 
 constexpr int kName = 1011;
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 // A click on a button of the page, as the button sends it.
 void Click(OWL::TDialog* page, unsigned id) { page->EvCommand(id, page->GetDlgItem(id), BN_CLICKED); }

@@ -12,13 +12,14 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPropertySheet.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Base = DlgBloccaRegistrazioni_Base;
 using Info = DlgBloccaRegistrazioni_Info;
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 InfoBloccoRegistrazioni LockedInfo(bool valid) {
   InfoBloccoRegistrazioni info;

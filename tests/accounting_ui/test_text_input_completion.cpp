@@ -33,10 +33,11 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TListBoxBm.h"
 #include "shell/ui/TPopUpListWindow.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 class TextInputCompletionTest : public ::testing::Test {
  protected:

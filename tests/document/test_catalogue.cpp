@@ -12,6 +12,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "test_carica_support.h"
+#include "../common/TestText.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using doctest_support::TempDir;
 using doctest_support::WriteBytes;
 using doctest_support::WriteText;
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 // "key=text" of every item, for compact comparisons.
 std::vector<std::string> Items(const ListaContCampo& list) {

@@ -12,6 +12,7 @@
 #include "foundation/CStringW.h"
 #include "foundation/ResString.h"
 #include "test_colonna_support.h"
+#include "../common/TestText.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool TestStrings(ResModule, unsigned id, unsigned language, CStringW& text) {
   return true;
 }
 
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Utf8;
 
 ColonnaList MakeList(std::initializer_list<int> ids) {
   ColonnaList list;

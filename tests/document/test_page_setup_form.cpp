@@ -8,11 +8,12 @@
 
 #include "document/PageSetupForm.h"
 #include "shell/StringIds.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::Utf8;
+using testtext::W;
 
 TEST(PageSetupForm, MarginsAsTypedAreReadInHundredthsAndShownAgain) {
   struct Case {

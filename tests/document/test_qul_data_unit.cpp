@@ -18,11 +18,12 @@
 #include "document/QulDataUnit.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::Utf8;
+using testtext::W;
 
 class Unit : public QulDataUnit {
  public:

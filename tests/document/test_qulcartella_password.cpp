@@ -11,10 +11,11 @@
 #include "document/DatiCartella.h"
 #include "document/PasswordHash.h"
 #include "foundation/CStringW.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 std::string Hex(const uint8_t* bytes, size_t count) {
   static const char kDigits[] = "0123456789abcdef";

@@ -11,10 +11,11 @@
 #include "foundation/RigaList.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/LangMgr.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 const CStringW kSection(u"CARTELLA");
 const CStringW kBase(u"DATIBASECARTELLA");

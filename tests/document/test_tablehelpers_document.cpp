@@ -22,12 +22,13 @@
 #include "foundation/RigaList.h"
 
 #include "../common/FakeRecordParams.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 constexpr unsigned kEnglish = 9;
 

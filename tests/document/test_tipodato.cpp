@@ -10,10 +10,11 @@
 #include "foundation/CStringW.h"
 #include "foundation/DateUtil.h"
 #include "foundation/LocaleInfo.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Utf8;
 
 // Separators "'" and ".", dates "dd.MM.yyyy".
 LocaleInfo::Values SwissValues() {

@@ -14,13 +14,14 @@
 #include "foundation/CStringW.h"
 #include "foundation/FloatGeometry.h"
 #include "test_colonna_support.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using columntest::ColumnIds;
 using columntest::MakeColumn;
 
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Utf8;
 
 ColonnaList MakeView(int viewId, const char16_t* name, std::initializer_list<int> columnIds) {
   ColonnaList view;

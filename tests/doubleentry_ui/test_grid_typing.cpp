@@ -38,10 +38,11 @@
 #include "document/ColonnaList.h"
 #include "platform/owl/TFont.h"
 #include "shell/MsgMgr.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 // Stands for the modal "Message" box: counts the boxes the messages would
 // raise and what they said, and answers as a box the user closed with OK.

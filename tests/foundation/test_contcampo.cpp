@@ -12,10 +12,11 @@
 #include "foundation/ContCampoEntries.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/Decimal.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 std::u16string Units(const ContCampo& record) { return std::u16string(record.View()); }
 

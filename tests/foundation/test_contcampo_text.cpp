@@ -10,10 +10,11 @@
 #include "foundation/CStringA.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 std::u16string Csv(const ContCampo& record, char16_t separator, bool quote, int minCount) {
   CStringW line;

@@ -17,12 +17,13 @@
 #include "foundation/TipoChiaviContainer.h"
 #include "foundation/TipoRigaSortContainer.h"
 #include "foundation/Progress.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 // Rows with column 1 = a, column 2 = b (absent when null); ids 1, 2, 3 ...
 RigaList MakeRows(std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows) {

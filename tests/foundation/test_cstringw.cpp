@@ -13,10 +13,11 @@
 #include "foundation/HugePages.h"
 #include "foundation/StringBlock_p.h"
 #include "test_string_units.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 // Makes every string allocation above `bytes` fail while it lives.
 struct AllocationLimit {

@@ -6,10 +6,11 @@
 
 #include "foundation/CStringW.h"
 #include "test_string_units.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 TEST(CStringWReplace, SingleUnits) {
   CStringW s(u"abc");

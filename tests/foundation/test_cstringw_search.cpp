@@ -7,10 +7,11 @@
 
 #include "foundation/CStringW.h"
 #include "test_string_units.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 TEST(CStringWRead, GetAtSignAndStartsWith) {
   const CStringW s(u"-12");

@@ -9,10 +9,11 @@
 #include "foundation/LocaleInfo.h"
 #include "foundation/ResString.h"
 #include "foundation/WrittenDate.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& s) { return s.ToStdUtf8(); }
+using testtext::Utf8;
 
 LocaleInfo::Values WithShortDate(std::u16string_view pattern) {
   LocaleInfo::Values values;

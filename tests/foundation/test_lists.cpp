@@ -21,12 +21,13 @@
 #include "foundation/TableHelpers.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoChiaviContainer.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 Strings Items(const ListaCStringW& list) {
   Strings out;

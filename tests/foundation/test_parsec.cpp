@@ -14,12 +14,13 @@
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/TipoFileParsec.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 class TempFile {
  public:

@@ -9,10 +9,11 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/DateUtil.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& s) { return s.ToStdUtf8(); }
+using testtext::Utf8;
 CStringW W(const char* ascii) { return CStringW::FromAscii(ascii); }
 
 TEST(Calendar, DaysInMonthFollowsLeapYears) {

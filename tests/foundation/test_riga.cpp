@@ -15,10 +15,11 @@
 #include "foundation/StringBlock_p.h"
 #include "foundation/StruFiltroRighe.h"
 #include "foundation/TipoChiaviContainer.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 Riga MakeRow(std::initializer_list<std::pair<int, const char16_t*>> fields) {
   Riga row;

@@ -10,10 +10,11 @@
 #include "foundation/RigaList.h"
 
 #include "../common/FakeRecordParams.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string U8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::U8;
 
 const CStringW kNone;
 

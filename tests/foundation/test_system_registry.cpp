@@ -8,10 +8,11 @@
 #include "foundation/SystemServices.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/UserFolders.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -17,10 +17,11 @@
 #include "foundation/SystemServices.h"
 #include "platform/sys/Fonts.h"
 #include "platform/sys/Spawn.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 bool WaitForFile(const std::string& path) {
   for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i) {

@@ -19,10 +19,11 @@
 #include "foundation/TipoFile.h"
 #include "../common/OddPaths.h"
 #include "../common/TempFolder.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 
 }  // namespace
 

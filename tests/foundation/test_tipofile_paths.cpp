@@ -15,10 +15,11 @@
 #include "foundation/FilePaths.h"
 #include "foundation/SystemServices.h"
 #include "../common/TempFolder.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char16_t* text) { return CStringW(text); }
+using testtext::W;
 CStringW U8(const std::string& text) { return CStringW::FromStdUtf8(text); }
 
 }  // namespace

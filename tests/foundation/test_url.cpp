@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "foundation/UrlHelpers.h"
+#include "../common/TestText.h"
 
 namespace {
 
 std::string U8(const CStringW& text) { return text.ToStdUtf8(); }
-CStringW W(const char* utf8) { return CStringW::FromStdUtf8(utf8); }
+using testtext::W;
 
 TEST(Url, ParseTakesTheAddressApart) {
   struct Case {

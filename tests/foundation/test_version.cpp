@@ -6,11 +6,12 @@
 #include "foundation/ProgramIdentity.h"
 #include "foundation/VersioneProgramma.h"
 #include "platform/sys/UserFolders.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 
 TEST(VersioneProgramma, ParseReadsThreeOrFourNumbers) {
   struct Case {

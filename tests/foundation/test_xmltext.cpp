@@ -9,10 +9,11 @@
 
 #include "foundation/CStringW.h"
 #include "foundation/XmlText.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Utf8(const CStringWBase& s) { return s.ToStdUtf8(); }
+using testtext::Utf8;
 
 std::string Print(const tinyxml2::XMLNode& node) {
   tinyxml2::XMLPrinter printer(nullptr, true);  // compact

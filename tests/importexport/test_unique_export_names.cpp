@@ -10,11 +10,12 @@
 #include "document/BDTabDati.h"
 #include "foundation/CStringW.h"
 #include "importexport/UniqueExportNames.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::Utf8;
 
 // A table whose properties hold a period from first to last ("" for none).
 void SetPeriod(BDTabDati& table, const char* first, const char* last) {

@@ -72,14 +72,15 @@
 #include "shell/ui/DlgFindReplacePrendiDati.h"
 #include "shell/ui/TLPropertySheet.h"
 #include "test_import_ui_support.h"
+#include "../common/TestText.h"
 
 namespace {
 
 namespace trans = dbl::trans;
 namespace cash = acc::cash;
 
-CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

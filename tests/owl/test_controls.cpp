@@ -26,10 +26,11 @@
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TScrollBar.h"
 #include "platform/owl/TStatic.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 using Notice = std::pair<unsigned, unsigned>;  // control id, code
 

@@ -15,6 +15,7 @@
 #include "platform/owl/TPen.h"
 #include "platform/owl/TPrinter.h"
 #include "platform/owl/TWindow.h"
+#include "../common/TestText.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const TColor kWhite = TColor::White;
 const TColor kBlack = TColor::Black;
 const TColor kRed(255, 0, 0);
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 bool IsInk(const TColor& c) { return c.Red() < 128 && c.Green() < 128 && c.Blue() < 128; }
 

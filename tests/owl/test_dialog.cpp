@@ -29,10 +29,11 @@
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TStatic.h"
 #include "shell/UserDialogs.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 const char* const kTemplate =
     "dialog 700 \"Geometry\" 0, 0, 180, 90\n"

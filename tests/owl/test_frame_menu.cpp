@@ -25,10 +25,11 @@
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TPopupMenu.h"
 #include "test_owl_support.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 class MainFrame : public OWL::TFrameWindow {
  public:

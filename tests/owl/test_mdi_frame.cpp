@@ -22,10 +22,11 @@
 #include "test_owl_support.h"
 #include "platform/owl/TGadgets.h"
 #include "platform/owl/TMdi.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 struct Activation {
   std::string child;

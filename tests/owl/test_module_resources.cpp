@@ -18,13 +18,14 @@
 #include "platform/owl/WindowStyles.h"
 #include "shell/LangMgr.h"
 #include "shell/LanguageModule.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using menutest::CollectRepeatedMnemonics;
 using menutest::Mnemonic;
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 TEST(ModuleResources, ShippedEnglishFilesParseWithoutErrors) {
   const LanguageModule* english = GetLangMgr()->GetMainModule();

@@ -31,10 +31,11 @@
 #include "platform/sys/ClipboardInterface.h"
 #include "shell/UserDialogs.h"
 #include "../common/MakeTempFolder.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 // Acts on the next modal dialog once it shows.
 void WhenModalShows(QObject* guard, std::function<void(QWidget*)> action) {

@@ -45,12 +45,13 @@
 #include "shell/MsgMgr.h"
 #include "platform/sys/Installed.h"
 #include "shell/StatusProgress.h"
+#include "../common/TestText.h"
 
 using namespace Report;
 
 namespace {
 
-CStringW W(const std::string& utf8) { return CStringW::FromStdUtf8(utf8); }
+using testtext::W;
 std::string U8(const CStringW& text) { return text.ToStdUtf8(); }
 
 std::unique_ptr<DocumentNode> BuildReport(int rows) {

@@ -24,12 +24,13 @@
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
 #include "report/TextNode.h"
+#include "../common/TestText.h"
 
 using namespace Report;
 
 namespace {
 
-CStringW W(const std::string& utf8) { return CStringW::FromStdUtf8(utf8); }
+using testtext::W;
 
 // A document with a bookmarked heading, texts in several scripts, a table of
 // `rows` rows and the page number in the page footer.

@@ -21,10 +21,11 @@
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPropertySheet.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 LocaleInfo::Values DayMonthYear() {
   LocaleInfo::Values values;

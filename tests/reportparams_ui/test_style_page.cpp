@@ -25,12 +25,13 @@
 #include "reportparams/ui/Dlg_ReportStile.h"
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/TLPropertySheet.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Page = Dlg_ReportStile;
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 constexpr int kTestStyle = 9;
 constexpr int kBackground = 1;

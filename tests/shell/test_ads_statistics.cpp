@@ -10,11 +10,12 @@
 #include "platform/sys/SettingsStore.h"
 #include "shell/AdsStatistics.h"
 #include "shell/ImpostazioniProgramma.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 
 int64_t g_now = 1000;
 int64_t TestClock() { return g_now; }

@@ -21,11 +21,12 @@
 #include "shell/LanguageModule.h"
 #include "shell/QuilloPortal.h"
 #include "test_portal_support.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 
 struct Posted {
   OWL::TWindow* window;

@@ -5,11 +5,12 @@
 #include "../common/ScopedEnv.h"
 #include "shell/LangMgr.h"
 #include "shell/RedirectUrl.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 
 class RedirectUrlTest : public ::testing::Test {
  protected:

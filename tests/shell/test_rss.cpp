@@ -6,11 +6,12 @@
 #include <tinyxml2.h>
 
 #include "shell/Rss2.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::U;
 
 bool ParseFeed(Rss2File& file, const std::string& xml) {
   tinyxml2::XMLDocument document;

@@ -16,10 +16,11 @@
 #include "shell/ui/ControlHelpers.h"
 #include "shell/ui/DlgColDatiVis.h"
 #include "shell/ui/DlgColDefDati.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 void Type(OWL::TDialog& dialog, unsigned id, const char* text) { SetDlgItemString(&dialog, id, W(text)); }
 std::string Item(const OWL::TDialog& dialog, unsigned id) { return Utf8(GetDlgItemString(&dialog, id)); }
 QComboBox* Combo(OWL::TDialog& dialog, unsigned id) { return static_cast<QComboBox*>(dialog.GetDlgItem(id)->GetHandle()); }

@@ -57,12 +57,13 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/pr2MDIChild.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using StepList = std::vector<std::string>;
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 TEST(MainWindow, StartsInOrderAndShutDownWritesTheSettings) {
   ScopedTempHome home;

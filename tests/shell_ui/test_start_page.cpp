@@ -31,12 +31,13 @@
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/StartPageWin.h"
 #include "shell/ui/pr2MDIChild.h"
+#include "../common/TestText.h"
 
 using namespace startpage;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::Text;
 
 // Rows of a list as "title|description|link".
 std::vector<std::string> Rows(const InfoBox* box) {

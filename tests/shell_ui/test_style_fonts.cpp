@@ -26,10 +26,11 @@
 #include "shell/ui/ShellUi.h"
 #include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 // -(dpi × points × zoom / 100 / 72), truncated: the desktop's font height.
 int HeightAt(int dpi, int points, int zoom) { return -(dpi * points * zoom / 100) / 72; }

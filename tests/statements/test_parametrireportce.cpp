@@ -9,11 +9,12 @@
 #include "foundation/ContCampo.h"
 #include "foundation/ListaContCampo.h"
 #include "statements/ParametriReportCE.h"
+#include "../common/TestText.h"
 
 namespace {
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
-std::string Utf8(const CStringWBase& text) { return text.ToStdUtf8(); }
+using testtext::W;
+using testtext::Utf8;
 
 }  // namespace
 

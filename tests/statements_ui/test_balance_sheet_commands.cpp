@@ -50,11 +50,12 @@
 #include "shell/ui/TLPropertyPage.h"
 #include "statements/ui/Dlg_ReportSezioni.h"
 #include "statements/ui/StatementsUi.h"
+#include "../common/TestText.h"
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return text.ToStdUtf8(); }
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::Text;
+using testtext::W;
 
 TLPrintPropertySheet* ActiveSheet() {
   return dynamic_cast<TLPrintPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));

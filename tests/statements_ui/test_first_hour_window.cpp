@@ -72,6 +72,7 @@
 #include "shell/ui/TLPropertyPage.h"
 #include "shell/ui/TSplitButton.h"
 #include "statements/ui/StatementsUi.h"
+#include "../common/TestText.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ using guidetext::Lines;
 using guidetext::Split;
 using guidetext::Trim;
 
-std::string U(const CStringWBase& text) { return text.ToStdUtf8(); }
-CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
+using testtext::U;
+using testtext::W;
 std::string Docs(const std::string& name) { return std::string(QUILLO_SOURCE_DIR) + "/" + name; }
 
 std::string ReadText(const std::string& path) {

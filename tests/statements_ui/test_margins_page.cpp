@@ -17,12 +17,13 @@
 #include "shell/ui/TLPropertyPage.h"
 #include "shell/ui/TLPropertySheet.h"
 #include "statements/ui/Dlg_ReportMargini.h"
+#include "../common/TestText.h"
 
 namespace {
 
 using Page = Dlg_ReportMargini;
 
-CStringW W(const char* text) { return CStringW::FromStdUtf8(text); }
+using testtext::W;
 
 class MarginsPageTest : public ::testing::Test {
  protected:

@@ -16,12 +16,13 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "test_accounting_support.h"
+#include "../../common/TestText.h"
 
 using namespace acctest;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return Utf8(text); }
+using testtext::Text;
 
 class ContCassaTest : public ::testing::Test {
  protected:

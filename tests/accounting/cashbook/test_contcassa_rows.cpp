@@ -11,6 +11,7 @@
 #include "accounting/cashbook/TipoMovCassa.h"
 #include "document/FileKindFactory.h"
 #include "test_row_fixture.h"
+#include "../../common/TestText.h"
 
 using namespace acctest;
 using namespace acc::trans;
@@ -18,7 +19,7 @@ namespace cash = acc::cash;
 
 namespace {
 
-std::string Text(const CStringWBase& text) { return Utf8(text); }
+using testtext::Text;
 
 class CashRowsTest : public ::testing::Test {
  protected:
