@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -38,6 +40,10 @@
 #include "document/ColonnaList.h"
 #include "platform/owl/TFont.h"
 #include "shell/MsgMgr.h"
+#include "shell/ui/InfoWindow.h"
+#include "shell/ui/ShBaseFrame.h"
+#include "grid/ui/WindowTestoEditCtrl.h"
+#include "grid/ui/WindowTestoIns.h"
 #include "../common/TestText.h"
 
 namespace {
@@ -610,4 +616,88 @@ TEST_F(CashBookTypingTest, ALoopOfCategoryGroupsTypedIsSaidOnceWithoutABox) {
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
   const std::vector<std::string> said = Said();
   EXPECT_EQ(said, std::vector<std::string>{"[Categories] \"20\" Infinite loop: impossible to calculate totals"});
+}
+
+namespace {
+
+bool AllMarks(const CStringW& text) {
+  if (text.IsEmpty()) return false;
+  for (uint32_t n = 0; n < text.GetLength(); ++n) {
+    if (text.GetAt(n) != u'#') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Balances of a billion and more are ordinary in some currencies. The
+// information pane under the grid drew an amount too wide for its cell
+// right-aligned and clipped: 10,000,002,739.92 came out as "0000002739.92"
+// and -10,000,034,660.20 without its minus. Each amount it draws is whole
+// and fits its cell, or is marked "#" as the grid marks it; the text input
+// bar shows the current cell's amount with every digit and its sign.
+TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsEveryAmountWholeOrMarked) {
+  LocaleInfo::Values values = DotDates();
+  values.thousands = u',';
+  values.decimal = u'.';
+  const ScopedLocaleInfo locale(values);
+  Show(acc::table::kAccounts);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  TypeInto(0, acc::account::kAccount, "1020");
+  TypeInto(0, dbl::account::kBClass, "1");
+  TypeInto(1, acc::account::kAccount, "2800");
+  TypeInto(1, dbl::account::kBClass, "2");
+  Show(acc::table::kTransactions);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  using namespace dbl::trans;
+  const char* amounts[] = {"1000000000.00", "9999999999.00", "123456789012.34", "999999999999999.99"};
+  QFont boldFont = QApplication::font();
+  boldFont.setWeight(QFont::Bold);
+  const QFontMetrics bold(boldFont);
+  InfoWindow* pane = GetShBaseFrame()->GetInfoWindow();
+  ASSERT_NE(pane, nullptr);
+  int marked = 0;
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(amounts[row]);
+    TypeInto(row, kDate, "15.01.2026");
+    TypeInto(row, kAccountDebit, "1020");
+    TypeInto(row, kAccountCredit, "2800");
+    TypeInto(row, kAmount, amounts[row]);
+    ASSERT_EQ(Cell(row, kAmount), amounts[row]);
+    grid->MoveCursorTo(row, grid->GetGridColumns().FindColumnIndex(kAmount));
+    PumpFor(5);
+    // The input bar holds the amount with all its digits.
+    auto* bar = dynamic_cast<WindowTestoIns*>(GetShBaseFrame()->GetTextInputBar());
+    ASSERT_NE(bar, nullptr);
+    CStringW barText = bar->GetEditCtrl().GetText();
+    barText.ReplaceAll(CStringW(u","), CStringW());
+    EXPECT_EQ(Text(barText), amounts[row]);
+    // Both postings' lines: the amount and the balance of 1020 and of 2800
+    // (a credit balance, negative).
+    const std::vector<InfoPaneItem> items = pane->GetCells().Layout(pane->GetCharWidth(), pane->GetLineHeight());
+    std::vector<InfoPaneItem> numbers;
+    for (const InfoPaneItem& item : items) {
+      if (item.rightAligned && !item.text.IsEmpty()) numbers.push_back(item);
+    }
+    ASSERT_EQ(numbers.size(), 4u);
+    EXPECT_TRUE(numbers[3].text.Contains(u"-")) << Text(numbers[3].text);
+    OWL::TTextCheckDC dc(4000, 400, 96, 96);
+    pane->PaintCells(dc);
+    const std::vector<CStringW> drawn = dc.GetToolkitTexts();
+    size_t next = 0;
+    for (const InfoPaneItem& item : numbers) {
+      // The drawn texts in the order the cells were painted; the number's
+      // is the next one that is either the number or marks.
+      while (next < drawn.size() && !(drawn[next] == item.text) && !AllMarks(drawn[next])) ++next;
+      ASSERT_LT(next, drawn.size()) << Text(item.text) << " is not drawn";
+      const CStringW shown = drawn[next++];
+      const int width = bold.horizontalAdvance(QString::fromStdU16String(std::u16string(shown.GetString(), shown.GetLength())));
+      EXPECT_LE(width, item.right - item.left) << Text(shown) << " is cut by its cell";
+      if (AllMarks(shown)) ++marked;
+    }
+  }
+  // The widest balances do not fit the pane's cells of 16 characters.
+  EXPECT_GT(marked, 0);
 }

@@ -7,12 +7,32 @@
 
 #include <algorithm>
 
+#include "foundation/WholeValueText.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TScroller.h"
 #include "shell/CommandIds.h"
+
+namespace {
+
+// Widths of texts in the context's selected font, in pixels.
+class PaneTextMeasure : public ITextMeasure {
+ public:
+  explicit PaneTextMeasure(OWL::TDC& dc) : m_dc(dc) {}
+  int GetTextWidth(const char16_t* text, uint32_t count) override {
+    CStringW part;
+    part.AssignChars(text, count);
+    return m_dc.GetTextExtent(part).cx;
+  }
+  using ITextMeasure::GetTextWidth;
+
+ private:
+  OWL::TDC& m_dc;
+};
+
+}  // namespace
 
 InfoWindow::InfoWindow(OWL::TWindow* parent) : TWindow(parent) {
   Attr.AccelTable = kAccelerators;
@@ -112,6 +132,10 @@ bool InfoWindow::AddBoldText(int line, int column, int width, const CStringW& te
 void InfoWindow::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   dc.FillSolidRect(GetClientRect(), OWL::GetSysColor(COLOR_WINDOW));
   if (m_cells.GetMode() != kModeCells) return;
+  PaintCells(dc);
+}
+
+void InfoWindow::PaintCells(OWL::TDC& dc) {
   dc.SelectObject(*m_font);
   dc.SetBkMode(TRANSPARENT);
   const OWL::TPoint origin = m_scroller->GetOrigin();
@@ -123,7 +147,11 @@ void InfoWindow::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
       default: dc.SetTextColor(OWL::GetSysColor(COLOR_WINDOWTEXT)); break;
     }
     OWL::TRect rect(item.left - origin.x, item.top - origin.y, item.right - origin.x, item.bottom - origin.y);
-    dc.DrawText(item.text, -1, rect, (item.rightAligned ? DT_RIGHT : DT_LEFT) | DT_SINGLELINE | DT_NOPREFIX);
+    // An amount is drawn whole or marked, never with its leading digits or
+    // its sign cut off by the cell's edge.
+    PaneTextMeasure measure(dc);
+    const CStringW shown = item.rightAligned ? WholeValueOrMarks(measure, item.text, rect.Width()) : item.text;
+    dc.DrawText(shown, -1, rect, (item.rightAligned ? DT_RIGHT : DT_LEFT) | DT_SINGLELINE | DT_NOPREFIX);
   }
   dc.RestoreFont();
 }

@@ -45,6 +45,8 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   int GetLineHeight() const { return m_lineHeight; }
   // The scroller over the cells (units of 7 by 16 pixels).
   OWL::TScroller& GetScroller() const { return *m_scroller; }
+  // Draws the cells as the pane shows them (mode 1), on any context.
+  void PaintCells(OWL::TDC& dc);
 
  protected:
   void SetupWindow() override;
