@@ -115,3 +115,9 @@ bool SceltaSuddivisione::ReadMaxPeriods(const CStringWBase& text, int& value, un
   value = number;
   return true;
 }
+
+bool SceltaSuddivisione::CheckMaxPeriods(unsigned& errorId) const {
+  if (kind != ContiPerPeriodo_Parametri::kByPeriod || maxPeriods >= 1) return true;
+  errorId = StringIds::kMsgBelowMinimum;
+  return false;
+}

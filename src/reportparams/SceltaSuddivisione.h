@@ -54,6 +54,10 @@ struct SceltaSuddivisione {
   // number (3026 "Must be a numeric value") or is negative (3023 "Lower
   // value has reached minimum allowed").
   static bool ReadMaxPeriods(const CStringWBase& text, int& value, unsigned& errorId);
+  // A subdivision by period needs at least one division (with none the
+  // statement would have no figure); false and 3023 otherwise. The maximum
+  // of the other kinds is not used.
+  bool CheckMaxPeriods(unsigned& errorId) const;
 
   int kind = 0;  // ContiPerPeriodo_Parametri::kNoSubdivision, kByPeriod, kBySegment
   int frequency = 3;

@@ -227,4 +227,37 @@ TEST_F(SubdivisionPageTest, MaximumThatIsNoNumberKeepsThePage) {
   }
 }
 
+// A subdivision by period into at most 0 divisions was taken and gave a
+// statement without a figure and without a word. It is refused as any
+// maximum below the smallest allowed; without a subdivision by period the
+// maximum is not used and an empty edit (0) stays accepted.
+TEST_F(SubdivisionPageTest, NoDivisionsByPeriodIsRefused) {
+  const auto accounts = SegmentedAccounts();
+  for (const char* typed : {"0", ""}) {
+    SCOPED_TRACE(typed);
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(Run(accounts.get(),
+                  [&](TLPropertySheet& sheet) {
+                    ClickRadio(Page::kByPeriod);
+                    SetDlgItemString(page, Page::kMaxPeriods, W(typed));
+                    sheet.PerformOk();  // refused
+                    sheet.EvCommand(IDCANCEL, nullptr, 0);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(record.maxPeriods, 36);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(typed) +
+                                                     " : Lower value has reached minimum allowed"}));
+  }
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(Run(accounts.get(),
+                [&](TLPropertySheet& sheet) {
+                  ClickRadio(Page::kNone);
+                  SetDlgItemString(page, Page::kMaxPeriods, W(""));
+                  sheet.PerformOk();
+                }),
+            IDOK);
+  EXPECT_EQ(record.subdivisionKind, ContiPerPeriodo_Parametri::kNoSubdivision);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>());
+}
+
 }  // namespace

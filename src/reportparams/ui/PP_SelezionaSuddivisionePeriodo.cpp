@@ -103,7 +103,8 @@ bool PP_SelezionaSuddivisionePeriodo::SaveData() {
   if (!IsWindow() || m_notLoaded) return true;
   const CStringW typed = GetDlgItemString(this, kMaxPeriods);
   unsigned errorId = 0;
-  if (!SceltaSuddivisione::ReadMaxPeriods(typed, m_choice.maxPeriods, errorId)) {
+  if (!SceltaSuddivisione::ReadMaxPeriods(typed, m_choice.maxPeriods, errorId) ||
+      !m_choice.CheckMaxPeriods(errorId)) {
     MessageBox(typed + CStringW(u" : ") + GetResString(errorId), GetResString(StringIds::kProductName),
                MB_OK | MB_ICONWARNING);
     return false;
