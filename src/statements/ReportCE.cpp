@@ -1,6 +1,7 @@
 #include "statements/ReportCE.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,7 @@ bool ReportCE::LoadPlan(BDTabDati* table) {
 
   if (!PianoReport::LoadSections(table)) m_error = true;
   if (!CheckPlan()) m_error = true;
+  CheckTotalsInTheirSections();
 
   if (m_classSections[2].empty()) {
     for (SezioneReport* section : m_classSections[3])
@@ -141,6 +143,57 @@ void ReportCE::CollectGroupMembers() {
       for (const int member : m_structure.CollectMembers(row)) m_members.insert(member);
   for (const int row : m_profitIncomeRows) m_members.erase(row);
   for (const int row : m_profitBalanceRows) m_members.erase(row);
+}
+
+void ReportCE::CheckTotalsInTheirSections() {
+  m_leftOut.clear();
+  std::map<int, SezioneReport*> sectionOf;
+  for (const std::unique_ptr<SezioneReport>& section : GetSections())
+    for (const int row : section->GetRows()) sectionOf[row] = section.get();
+  // The profit groups and the zero total add up the results of several
+  // sections by design; every other group totals the lines above it.
+  std::set<int> results(m_profitIncomeRows.begin(), m_profitIncomeRows.end());
+  results.insert(m_profitBalanceRows.begin(), m_profitBalanceRows.end());
+  results.insert(m_zeroTotalRows.begin(), m_zeroTotalRows.end());
+  const RigaList& rows = m_table->GetRows();
+  for (const auto& [rowIndex, section] : sectionOf) {
+    const int parent = m_structure.Parent(rowIndex);
+    if (parent < 0 || results.count(parent)) continue;
+    const auto parentSection = sectionOf.find(parent);
+    if (parentSection == sectionOf.end() || parentSection->second == section) continue;
+    auto* totals = dynamic_cast<SezioneContaDoppia*>(parentSection->second);
+    const Riga* row = rows.GetAt(rowIndex);
+    if (totals == nullptr || row == nullptr || !totals->HasAmount(*row)) continue;
+    CStringW text = LoadString(StatementIds::kMsgTotalInOtherSection);
+    text.ReplaceAll(CStringW(u"@GN"), m_structure.GroupCodeOfRow(parent));
+    const CStringW code = row->HasAnyField(kAccountColumn) ? row->GetField(kAccountColumn)
+                                                            : row->GetField(kGroupColumn);
+    m_messages.emplace_back(nullptr, rowIndex, kGrColumn, code, text,
+                            static_cast<int>(StatementIds::kMsgTotalInOtherSection));
+    m_leftOut.emplace_back(rowIndex, text);
+    m_error = true;
+  }
+}
+
+void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
+  const RigaList& rows = m_table->GetRows();
+  for (const auto& [rowIndex, text] : m_leftOut) {
+    const Riga* row = rows.GetAt(rowIndex);
+    if (row == nullptr) continue;
+    CStringW amount;
+    for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+      if (auto* amounts = dynamic_cast<SezioneContaDoppia*>(section.get())) {
+        amount = amounts->GetBalanceText(*row);
+        break;
+      }
+    }
+    amount.InsertThousands();
+    const CStringW code = row->HasAnyField(kAccountColumn) ? row->GetField(kAccountColumn)
+                                                            : row->GetField(kGroupColumn);
+    CStringW line = code + CStringW(u" ") + row->GetField(kDescriptionColumn) + CStringW(u" ") + amount +
+                    CStringW(u": ") + text;
+    document->AppendChild(Paragraph(line, u"left-out", u"left_out"));
+  }
 }
 
 ParametriReport* ReportCE::CreateRowParameters(const Riga& row, int rowIndex) {
@@ -303,6 +356,7 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   if (IsByPeriod()) document->AddClass(u"by-period");
   const bool result = IsByPeriod() || IsBySegment() ? RenderReadableColumns(document, sheet)
                                                     : PianoReport::Render(document, nullptr);
+  AddLeftOutLines(document);
   m_renderedDocument = document;
   m_testOutputCollected = false;
   m_testOutput.clear();

@@ -92,6 +92,11 @@ class ReportCE : public PianoReport {
   virtual SezioneReport* CreateIncomeSection(BDTabDati* table, ParametriReport* sectionParameters);
   virtual bool CheckPlan();
   virtual void CollectGroupMembers();
+  // Rows with an amount that add to a group printed in another section: that
+  // group's total counts them while no line above it shows them. Each is a
+  // message and a line under the statement's tables.
+  void CheckTotalsInTheirSections();
+  void AddLeftOutLines(Report::DocumentNode* document);
   void ApplyStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins);
   void AddPageHeader(Report::DocumentNode* document);
   void AddPageFooter(Report::DocumentNode* document);
@@ -118,6 +123,8 @@ class ReportCE : public PianoReport {
   std::vector<int> m_profitBalanceRows;
   std::vector<int> m_zeroTotalRows;
   std::set<int> m_members;
+  // The rows CheckTotalsInTheirSections found, with the messages' texts.
+  std::vector<std::pair<int, CStringW>> m_leftOut;
   std::array<std::vector<SezioneReport*>, 4> m_classSections;
   const Report::DocumentNode* m_renderedDocument = nullptr;
   mutable bool m_testOutputCollected = false;

@@ -228,7 +228,13 @@ TEST_F(ReportCETest, PlanChecksOnFaultyCharts) {
        {{3, "1"}, {9, "2"}},
        {},
        false,
-       {"9516@1:4 1 This section already exists", "9516@3:4 1 This section already exists"}},
+       {"9516@1:4 1 This section already exists", "9516@3:4 1 This section already exists",
+        // The new marks put Cash and Payables in sections of their own,
+        // away from the totals they add to.
+        "9521@2:1014 1000 Adds to the total of group 10, which is in another section: the lines above "
+        "that total leave out its amount",
+        "9521@8:1014 2000 Adds to the total of group 2, which is in another section: the lines above "
+        "that total leave out its amount"}},
       {"no class section",
        {{1, "*"}, {7, "*"}, {13, "**"}, {17, "#"}},
        {},
@@ -465,4 +471,50 @@ TEST_F(ReportCETest, ProfitRowPercentageWithoutBase) {
       if (line.rfind("group_01", 0) == 0) found = line;
     EXPECT_NE(found.find(std::string(" | ") + percentage + " | "), std::string::npos) << found;
   }
+}
+
+// Customers C01 and C02 under their group CU, which adds to Liquid assets
+// (10), were put at the end of the chart, in the revenue section. Total
+// assets counted their 800.00 while the lines above it added up to 800.00
+// less, and nothing was said. The plan names the group that adds to a total
+// printed in another section, and the statement says it under its tables.
+TEST_F(ReportCETest, AGroupAddingToATotalOfAnotherSectionIsNamed) {
+  MakeBook();
+  using namespace dbl::account;
+  const struct {
+    const char* group;
+    const char* account;
+    const char* description;
+    const char* bClass;
+    const char* gr;
+  } added[] = {{"", "C01", "Customer 1", "1", "CU"}, {"", "C02", "Customer 2", "1", "CU"},
+               {"CU", "", "Customers", "", "10"}};
+  for (const auto& a : added) {
+    Riga row;
+    const std::pair<int, const char*> cells[] = {{kGroup, a.group}, {kAccount, a.account},
+                                                 {kDescription, a.description}, {kBClass, a.bClass},
+                                                 {kGr, a.gr}};
+    for (const auto& [column, text] : cells)
+      if (*text) row.SetField(column, W(text));
+    Accounts().AppendRow(row, true);
+  }
+  AddTransaction("20260130", "C01", "3000", "300.00");
+  AddTransaction("20260131", "C02", "3000", "500.00");
+  dbltest::Kind(*file).RecheckAll();
+  ASSERT_EQ(Cell(6, 1025), "17300.00");  // Total assets counts the customers
+
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  const std::string said =
+      "Adds to the total of group 10, which is in another section: the lines above that total leave "
+      "out its amount";
+  EXPECT_EQ(Check(options, false), std::vector<std::string>{"9521@24:1014 CU " + said});
+  document = std::make_unique<Report::DocumentNode>();
+  ASSERT_TRUE(report->RenderDocument(document.get(), &sheet));
+  const std::vector<std::string> lines = DocumentLines::Of(*document);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "p [left-out] CU Customers 800.00: " + said);
+  // A chart whose groups stay in their sections says nothing.
+  MakeBook();
+  ReportBilancioOpzioni2 clean(file, &Accounts());
+  EXPECT_EQ(Check(clean, true), std::vector<std::string>());
 }
