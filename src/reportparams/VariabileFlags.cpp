@@ -29,8 +29,9 @@ Match MatchEntry(std::u16string_view entry, std::u16string_view key) {
 }
 
 std::u16string_view ValueOf(std::u16string_view entry, size_t keyLength) {
+  // One "=" separates the key from the value, which may begin with "=" too.
   std::u16string_view value = entry.substr(keyLength);
-  while (!value.empty() && value.front() == u'=') value.remove_prefix(1);
+  if (!value.empty() && value.front() == u'=') value.remove_prefix(1);
   return value;
 }
 

@@ -8,7 +8,8 @@
 //
 // Keys are matched in upper case: the key given to an operation is
 // upper-cased and an entry matches when it starts with that key and then
-// ends (bare), goes on with "=" (a value: the rest without its leading "="),
+// ends (bare), goes on with "=" (a value: the rest after that one "=", so a
+// value may itself begin with "="),
 // or, for integer access only, with a digit. Entry texts are compared as they
 // stand, so "nobase;" does not match NOBASE. Reads take the first matching
 // entry; removal removes all of them. Entries the program writes carry the

@@ -53,7 +53,7 @@ TEST(VariabileFlags, ValuesIntegersAndLists) {
   EXPECT_EQ(Utf8(value), "Total assets, net");
   EXPECT_TRUE(flags.GetValue(W("NOBASE"), value));
   EXPECT_EQ(Utf8(value), "");
-  EXPECT_EQ(Utf8(flags.GetValueText(W("%"))), "1000");  // every leading "=" goes
+  EXPECT_EQ(Utf8(flags.GetValueText(W("%"))), "=1000");  // one "=" separates, the value keeps the rest
   value = W("unchanged");
   EXPECT_FALSE(flags.GetValue(W("G"), value));  // digits are no value
   EXPECT_EQ(Utf8(value), "unchanged");
@@ -129,6 +129,22 @@ TEST(VariabileFlags, NegativeIntValueReadsBack) {
     flags.SetIntValue(W("G"), 4, withoutEquals);
     EXPECT_EQ(Text(flags), withoutEquals ? "A;G4;" : "A;G=4;");
   }
+}
+
+// A description beginning with "=" lost it when read back: the reader took
+// every "=" after the key as the separator. Only the first one is.
+TEST(VariabileFlags, AValueBeginningWithEqualsReadsBack) {
+  VariabileFlags flags;
+  ASSERT_TRUE(flags.SetValue(W("DES"), W("=Total assets")));
+  EXPECT_EQ(Text(flags), "DES==Total assets;");
+  EXPECT_EQ(Utf8(flags.GetValueText(W("DES"))), "=Total assets");
+  ASSERT_TRUE(flags.ListAdd(W("CV"), W("=Prior")));
+  EXPECT_TRUE(flags.ListContains(W("CV"), W("=Prior")));
+  EXPECT_FALSE(flags.ListContains(W("CV"), W("Prior")));
+  ListaCStringW items;
+  ASSERT_TRUE(flags.GetList(W("CV"), items));
+  ASSERT_EQ(items.GetCount(), 1);
+  EXPECT_EQ(Utf8(*items.begin()), "=Prior");
 }
 
 TEST(VariabileFlags, SetFlagAppendsOrRemovesTheBareEntry) {
