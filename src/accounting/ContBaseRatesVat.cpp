@@ -39,8 +39,11 @@ constexpr RateColumn kRateColumns[] = {
     {{5643, acc::rate::kIsFixed, kBool, 100, S::kFactoryAlignment, S::kHidden}, nullptr, 0},
     {{5634, acc::rate::kRounding, kNumber, 200, S::kFactoryAlignment, S::kHidden}, kRatePattern,
      kRateDecimals},
-    {{5635, acc::rate::kMultiplier, kNumber, 200, S::kFactoryAlignment, 0, u"0"},
-     kMultiplierPattern, kMultiplierDecimals},
+    // The multiplier's sign gives the rate's direction ("-1", "-100": that
+    // many units of Currency are Rate units of the reference), so the
+    // column takes negative values.
+    {{5635, acc::rate::kMultiplier, kNumber, 200, S::kFactoryAlignment, 0}, kMultiplierPattern,
+     kMultiplierDecimals},
     {{5636, acc::rate::kRate, kNumber, 200}, kRatePattern, kRateDecimals},
     {{5638, acc::rate::kRateOpening, kNumber, 200}, kRatePattern, kRateDecimals},
     {{5639, acc::rate::kRateMin, kNumber, 200, S::kFactoryAlignment, S::kHidden}, kRatePattern,

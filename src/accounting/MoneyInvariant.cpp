@@ -109,8 +109,12 @@ class Reader {
         const RigaList& rows = rates->GetRows();
         for (int32_t i = 0; i < rows.GetCount(); ++i) {
           if (without.Skips(rates, i)) continue;
-          const std::u16string_view code = rows.GetAt(i)->GetFieldView(acc::rate::kCurrency);
-          if (!code.empty()) m_codes.currencies.emplace(code);
+          // A row written the other way round (its Currency the basic
+          // currency) gives the rate of its reference currency.
+          for (const int column : {acc::rate::kCurrency, acc::rate::kCurrencyReference}) {
+            const std::u16string_view code = rows.GetAt(i)->GetFieldView(column);
+            if (!code.empty()) m_codes.currencies.emplace(code);
+          }
         }
       }
     }

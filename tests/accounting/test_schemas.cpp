@@ -368,7 +368,7 @@ TEST_F(SchemaTest, ExchangeRateColumnsWithAndWithoutHistory) {
       {1011, "Description", "Text", "", S, 500, 0},
       {1020, "IsFixed", "Fixed", "Is fixed", B, 100, 1, "H"},
       {1012, "Rounding", "Rounding", "", N, 200, 1, "H", 6},
-      {1013, "Multiplier", "Mult.", "Multiplier", N, 200, 1, "", 2, "0"},
+      {1013, "Multiplier", "Mult.", "Multiplier", N, 200, 1, "", 2},  // negative: the other direction
       {1014, "Rate", "Exchange rate", "", N, 200, 1, "", 6},
   };
   const std::vector<Col> tail = {

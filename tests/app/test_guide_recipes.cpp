@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "../common/GuideText.h"
@@ -54,23 +58,80 @@ std::vector<std::vector<std::string>> MarkdownTable(const std::string& page, con
   return rows;
 }
 
-// The indented code blocks of a markdown page, each as its lines without the
-// indent.
-std::vector<std::string> CodeBlocks(const std::string& page) {
-  std::vector<std::string> blocks;
-  std::string block;
+// A code block of a markdown page (indented, or fenced by ```): its text,
+// without the indent, and the reason the page gives when the tests do not
+// run it (a line "<!-- not run by the tests: reason -->" before the block).
+struct PageBlock {
+  std::string text;
+  int line = 0;  // of its first line, from 1
+  std::string notRun;
+};
+
+constexpr char kNotRunMark[] = "<!-- not run by the tests: ";
+
+std::vector<PageBlock> PageBlocks(const std::string& page) {
+  std::vector<PageBlock> blocks;
+  PageBlock block;
+  std::string lastText;  // the last line before the block that is not blank
   bool previousBlank = true;
+  bool fenced = false;
+  auto close = [&] {
+    if (!block.text.empty()) {
+      if (lastText.rfind(kNotRunMark, 0) == 0 && lastText.size() > sizeof kNotRunMark + 3)
+        block.notRun = lastText.substr(sizeof kNotRunMark - 1, lastText.size() - sizeof kNotRunMark - 3);
+      blocks.push_back(block);
+    }
+    block = PageBlock();
+  };
+  int number = 0;
   for (const std::string& line : Lines(ReadProgramFile(page))) {
-    if (line.compare(0, 4, "    ") == 0 && (previousBlank || !block.empty())) {
-      block += line.substr(4) + "\n";
-    } else if (!line.empty() || block.empty()) {
-      if (!block.empty()) blocks.push_back(block);
-      block.clear();
+    ++number;
+    if (line.rfind("```", 0) == 0) {
+      if (fenced) close();
+      else block.line = number + 1;
+      fenced = !fenced;
+      previousBlank = false;
+      continue;
+    }
+    if (fenced) {
+      block.text += line + "\n";
+      continue;
+    }
+    if (line.compare(0, 4, "    ") == 0 && (previousBlank || !block.text.empty())) {
+      if (block.text.empty()) block.line = number;
+      block.text += line.substr(4) + "\n";
+    } else if (!line.empty() || block.text.empty()) {
+      if (!block.text.empty()) {
+        close();
+        lastText.clear();
+      }
+      if (!line.empty()) lastText = line;
     }
     previousBlank = line.empty();
   }
-  if (!block.empty()) blocks.push_back(block);
+  close();
   return blocks;
+}
+
+// The code blocks of a page that the tests run, each as its text.
+std::vector<std::string> CodeBlocks(const std::string& page) {
+  std::vector<std::string> blocks;
+  for (const PageBlock& block : PageBlocks(page))
+    if (block.notRun.empty()) blocks.push_back(block.text);
+  return blocks;
+}
+
+// The pages of the README and docs/, the guide's among them.
+std::vector<std::string> AllPages() {
+  std::vector<std::string> pages = {std::string(QUILLO_DOCS_DIR) + "/../README.md"};
+  for (const char* folder : {"", "guide"}) {
+    std::vector<std::string> here;
+    for (const auto& entry : std::filesystem::directory_iterator(Docs(folder)))
+      if (entry.path().extension() == ".md") here.push_back(entry.path().string());
+    std::sort(here.begin(), here.end());
+    pages.insert(pages.end(), here.begin(), here.end());
+  }
+  return pages;
 }
 
 // The rows of a TAB-separated text with a header line, each as {header: value}.
@@ -220,6 +281,232 @@ TEST_F(GuideRecipes, TheExampleFilesMakeABalancedBook) {
   EXPECT_TRUE(sum.IsZero());
   EXPECT_EQ(Cell(book, "Account=1020", "Balance"), "4550.00");
   EXPECT_EQ(Cell(book, "Group=00", "Balance"), "");
+}
+
+// The exchange rates of the foreign-currency paragraph, in a book made as
+// File > New makes a double-entry book with foreign currencies, basic
+// currency CHF: each block of rate rows, negative multipliers and all, comes
+// in by the page's own command, and a transaction in the other currency
+// books the base amount (and the direct rate) the page works out.
+TEST_F(GuideRecipes, TheExchangeRateExamplesBookWhatThePageWorksOut) {
+  const std::string page = Docs("guide/first-book.md");
+  std::vector<std::string> rateBlocks;
+  for (const std::string& block : CodeBlocks(page))
+    if (block.rfind("Currency\tCurrencyReference\t", 0) == 0) rateBlocks.push_back(block);
+  ASSERT_EQ(rateBlocks.size(), 2u);
+  // The command the paragraph gives, as written.
+  const std::string text = ReadProgramFile(page);
+  const size_t start = text.find("`quillo -cmd=import -cmd_file=books.ac2 -cmd_table=ExchangeRates");
+  ASSERT_NE(start, std::string::npos);
+  const std::string command = text.substr(start + 1, text.find('`', start + 1) - start - 1);
+  // What the page says each block's rows make of an amount in currency:
+  // the currency, the amount, the base amount, the rate and multiplier the
+  // transaction gets.
+  struct Example {
+    const char* currency;
+    const char* amount;
+    const char* base;
+    const char* rate;
+    const char* multiplier;
+  };
+  const Example examples[] = {{"USD", "100.00", "97.23", "0.972300000000", "-1.000000000000"},
+                              {"JPY", "10000.00", "50.00", "2.000000000000", "100.00"}};
+
+  for (size_t i = 0; i < rateBlocks.size(); ++i) {
+    const Example& example = examples[i];
+    SCOPED_TRACE(rateBlocks[i]);
+    const TempFolder here;
+    const std::string book = here.File("books.ac2");
+    {
+      QulCartella* file = engine.Make(TipoCartella(100, 120, 100));
+      ASSERT_NE(file, nullptr);
+      ContDoppia& kind = dbltest::Kind(*file);
+      ASSERT_TRUE(kind.GetBaseData().ConMultiDivisa);
+      kind.GetBaseData().DivisaBase = CStringW(u"CHF");
+      kind.GetAccounts()->GetRows().RemoveAll();
+      kind.GetTransactions()->GetRows().RemoveAll();
+      kind.GetExchangeRates()->GetRows().RemoveAll();
+      // A CHF account and one in the other currency, totalled into one group.
+      for (const auto& [account, currency] : {std::pair{"1000", "CHF"}, std::pair{"1030", example.currency}}) {
+        Riga row;
+        row.SetField(dbl::account::kAccount, CStringW::FromStdUtf8(account));
+        row.SetField(dbl::account::kDescription, CStringW::FromStdUtf8(std::string("Account ") + currency));
+        row.SetField(dbl::account::kBClass, CStringW(u"1"));
+        row.SetField(dbl::account::kGr, CStringW(u"1"));
+        row.SetField(dbl::account::kCurrency, CStringW::FromStdUtf8(currency));
+        kind.GetAccounts()->GetRows().AppendRow(row, true);
+      }
+      Riga group;
+      group.SetField(dbl::account::kGroup, CStringW(u"1"));
+      group.SetField(dbl::account::kDescription, CStringW(u"Total"));
+      kind.GetAccounts()->GetRows().AppendRow(group, true);
+      kind.RebuildKeyIndexes(true);
+      kind.RecheckAll();
+      ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(book), false, false));
+      engine.app.Manager().CloseDocument(file, false);
+    }
+    std::ofstream(here.File("rates.txt")) << rateBlocks[i];
+    runner.workingFolder = here.Path();
+    runner.extraEnvironment = {std::string("QUILLO=") + QUILLO_PROGRAM};
+    const ProgramRun imported = runner.Run(
+        {"/bin/bash", "-c", "quillo() { \"$QUILLO\" \"$@\" -log_file=rates.log; }\n" + command});
+    EXPECT_EQ(imported.code, 0) << command << imported.err << ReadProgramFile(here.File("rates.log"));
+
+    std::ofstream(here.File("in.txt")) << "Date\tDescription\tAccountDebit\tAccountCredit\tExchangeCurrency\t"
+                                          "AmountCurrency\n2026-03-02\tMoney in\t1030\t1000\t"
+                                       << example.currency << "\t" << example.amount << "\n";
+    const ProgramRun booked = Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                      "-cmd_p1=in.txt", "-log_file=in.log", "-cmd_exit=1"});
+    EXPECT_EQ(booked.code, 0) << booked.err << ReadProgramFile(here.File("in.log"));
+    runner.workingFolder.clear();
+    auto transaction = [&](const char* column) {
+      const ProgramRun run = Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                     "-cmd_row=1", std::string("-cmd_column=") + column, "-cmd_exit=1"});
+      EXPECT_EQ(run.code, 0) << column << " " << run.err;
+      return run.out;
+    };
+    EXPECT_EQ(transaction("Amount"), std::string(example.base) + "\n");
+    // The rate and multiplier are kept with twelve decimals.
+    if (example.rate != nullptr) EXPECT_EQ(transaction("ExchangeRate"), std::string(example.rate) + "\n");
+    if (example.multiplier != nullptr)
+      EXPECT_EQ(transaction("ExchangeMultiplier"), std::string(example.multiplier) + "\n");
+    EXPECT_EQ(SavedBookFindings(book), std::vector<std::string>());
+  }
+}
+
+// The blocks of the README and docs/ that the tests do not run, each as its
+// page and first line; each page says so before the block, with the reason.
+const std::set<std::pair<std::string, std::string>> kBlocksNotRun = {
+    {"README.md", "scripts/run"},
+    {"README.md", "scripts/test"},
+    {"developing.md", "scripts/run"},
+    {"developing.md", "scripts/test"},
+    {"developing.md", "platform/sys → foundation → shell → document → report → reportparams → accounting"},
+};
+
+// Every code block of every page is carried out as a reader would, in the
+// order of the page, in a home folder of the page's own: a shell block by
+// bash (a script that names its shell by that shell) with `quillo` the built
+// program, in ~/books beside the sample book (on the chart's page, a new
+// empty book and the example files), with the program's window running for
+// the blocks that send it commands; it must end with 0 and say nothing on
+// the standard error. A block of TAB-separated columns is a text to import:
+// a receipts list is the example file the import tests read, any other goes
+// into its table by the command `import`, which must take every row. The
+// books left are checked: they recheck without a difference or a row in
+// error. A block the tests cannot run says so on its page, and this test
+// knows the list.
+TEST_F(GuideRecipes, EveryBlockOfEveryPageRuns) {
+  int run = 0;
+  int notRun = 0;
+  std::set<std::pair<std::string, std::string>> marked;
+  for (const std::string& page : AllPages()) {
+    const std::string name = std::filesystem::path(page).filename().string();
+    const std::vector<PageBlock> blocks = PageBlocks(page);
+    if (blocks.empty()) continue;
+    // The page's home: ~/books holds the book the blocks name.
+    TempFolder home;
+    const std::string books = home.File("books");
+    std::filesystem::create_directories(books);
+    const std::string book = books + "/books.ac2";
+    const bool chartPage = name == "first-book.md";
+    if (chartPage) {
+      NewEmptyBook(book);
+    } else {
+      ASSERT_EQ(MakeSampleBook(runner, book).code, 0);
+      // The received books of the loop over ~/in, and a name with quotes.
+      std::filesystem::create_directories(home.File("in"));
+      for (const char* other : {"in/january.ac2", "in/february books.ac2", "books/the \"best\" books.ac2"})
+        std::filesystem::copy_file(book, home.File(other));
+      // A day's transactions, as the import examples name them.
+      for (const char* rows : {"today.txt", "rows.txt"})
+        std::filesystem::copy_file(Docs("guide/examples/transactions.txt"), books + "/" + rows);
+    }
+    for (const char* example : {"accounts.txt", "transactions.txt", "receipts.txt", "statement.sta"})
+      std::filesystem::copy_file(Docs(std::string("guide/examples/") + example), books + "/" + example,
+                                 std::filesystem::copy_options::overwrite_existing);
+    // `quillo` on the PATH is the built program.
+    std::filesystem::create_directories(home.File("bin"));
+    std::ofstream(home.File("bin/quillo")) << "#!/bin/sh\nexec \"$QUILLO\" \"$@\"\n";
+    std::filesystem::permissions(home.File("bin/quillo"), std::filesystem::perms::owner_all);
+    runner.extraEnvironment = {"HOME=" + home.Path(), std::string("QUILLO=") + QUILLO_PROGRAM,
+                               "PATH=" + home.File("bin") + ":/usr/bin:/bin"};
+    runner.workingFolder = books;
+    pid_t window = 0;
+
+    for (const PageBlock& block : blocks) {
+      const std::string first = block.text.substr(0, block.text.find('\n'));
+      SCOPED_TRACE(name + ":" + std::to_string(block.line) + "\n" + block.text);
+      if (!block.notRun.empty()) {
+        marked.insert({name, first});
+        ++notRun;
+        continue;
+      }
+      ++run;
+      if (first.find('\t') != std::string::npos) {
+        // A text to import, its first line the header.
+        if (first.find("ContraAccount") != std::string::npos) {
+          EXPECT_EQ(block.text, ReadProgramFile(Docs("guide/examples/receipts.txt")));
+          continue;
+        }
+        std::string target = book;
+        std::string table = "Transactions";
+        if (first.find("CurrencyReference") != std::string::npos) {
+          // Rates: a book with foreign currencies, basic currency CHF.
+          table = "ExchangeRates";
+          target = books + "/rates.ac2";
+          QulCartella* file = engine.Make(TipoCartella(100, 120, 100));
+          ASSERT_NE(file, nullptr);
+          dbltest::Kind(*file).GetBaseData().DivisaBase = CStringW(u"CHF");
+          dbltest::Kind(*file).GetExchangeRates()->GetRows().RemoveAll();
+          ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(target), false, false));
+          engine.app.Manager().CloseDocument(file, false);
+        } else if (first.find("AccountDebit") == std::string::npos) {
+          ADD_FAILURE() << "a text to import into which table?";
+          continue;
+        }
+        std::ofstream(books + "/block.txt") << block.text;
+        const ProgramRun imported = Quillo({"-cmd=import", "-cmd_file=" + target, "-cmd_table=" + table,
+                                            "-cmd_p1=block.txt", "-log_file=block.log", "-cmd_exit=1"});
+        EXPECT_EQ(imported.code, 0) << imported.err << ReadProgramFile(books + "/block.log");
+        continue;
+      }
+      if (block.text.find("--ipc") != std::string::npos) {
+        // The window, with the books the block asks it about open, runs
+        // while the block does: a book it holds is not the command line's.
+        window = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", book, home.File("in/january.ac2"),
+                               home.File("in/february books.ac2"), books + "/the \"best\" books.ac2"});
+        ASSERT_GT(window, 0);
+        ProgramRun ready;
+        for (int attempt = 0; attempt < 300 && ready.code != 0; ++attempt) {
+          ready = Quillo({"--ipc-request", "TABLEINFO;" + home.File("in/february books.ac2") + ";Accounts"});
+          if (ready.code != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ASSERT_EQ(ready.code, 0) << ready.out << ready.err;
+      }
+      ProgramRun result;
+      if (first.rfind("#!", 0) == 0) {
+        std::ofstream(home.File("block.sh")) << block.text;
+        std::filesystem::permissions(home.File("block.sh"), std::filesystem::perms::owner_all);
+        result = runner.Run({home.File("block.sh")});
+      } else {
+        result = runner.Run({"/bin/bash", "-e", "-c", block.text});
+      }
+      ProgramRunner::Stop(window);
+      window = 0;
+      EXPECT_EQ(result.code, 0) << result.out << result.err;
+      EXPECT_EQ(result.err, "") << result.out;
+    }
+    runner.workingFolder.clear();
+    runner.extraEnvironment.clear();
+    // Every book the blocks left rechecks clean.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path()))
+      if (entry.path().extension() == ".ac2")
+        EXPECT_EQ(SavedBookFindings(entry.path().string()), std::vector<std::string>()) << name << ": " << entry.path();
+  }
+  EXPECT_EQ(marked, kBlocksNotRun);
+  // What CI prints of this run.
+  std::cout << "Blocks of the README and docs/: " << run << " run, " << notRun << " marked not runnable\n";
 }
 
 // The command examples of docs/commands.md that run on the command line
