@@ -32,10 +32,11 @@ CStringW Number(int64_t value) { return CStringW::FromAscii(std::to_string(value
 
 CStringW FillText() { return CStringW(std::u16string(1, IdentifierFillChar()).c_str()); }
 
-// A number cell of the fixed columns; 0 gives an empty Number cell.
+// A number cell of the fixed columns; 0 (no error, no source row) leaves
+// the cell out, as a Number cell without a number is refused by spreadsheets.
 void WriteNumberCell(ExportText& out, int column, int64_t value) {
-  const CStringW text = value == 0 ? CStringW() : Number(value);
-  ConvToExcel::WriteCell(out, column, text.View(), "Number", nullptr);
+  if (value == 0) return;
+  ConvToExcel::WriteCell(out, column, Number(value).View(), "Number", nullptr);
 }
 
 // A date cell: a DateTime when the date is one Excel can hold, else the

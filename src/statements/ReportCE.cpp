@@ -22,6 +22,7 @@
 #include "report/ReportExporterToolBox.h"
 #include "report/SectionNode.h"
 #include "reportparams/IStyleBuilder.h"
+#include "reportparams/StatementFooting.h"
 #include "reportparams/StyleTable.h"
 #include "statements/ParametriReportCE.h"
 #include "statements/ReportBilancioOpzioni2.h"
@@ -173,6 +174,38 @@ void ReportCE::CheckTotalsInTheirSections() {
     m_leftOut.emplace_back(rowIndex, text);
     m_error = true;
   }
+}
+
+std::set<std::u16string> ReportCE::TotalsNotFooting() {
+  std::set<std::u16string> totals;
+  const auto add = [&](int row) {
+    const CStringW code = m_structure.GroupCodeOfRow(row);
+    if (code.HasText()) totals.insert(u"group_" + U16(code));
+  };
+  const auto addAbove = [&](int row) {
+    std::set<int> seen;
+    for (int parent = m_structure.Parent(row); parent >= 0 && seen.insert(parent).second;
+         parent = m_structure.Parent(parent))
+      add(parent);
+  };
+  for (const std::vector<int>* rows : {&m_profitIncomeRows, &m_profitBalanceRows, &m_zeroTotalRows})
+    for (const int row : *rows) add(row);
+  // The totals above a row the statement names as left out of their lines.
+  for (const auto& [row, text] : m_leftOut) addAbove(row);
+  // The totals above a row the user shows in another form than its section
+  // (a profit-and-loss row as a balance-sheet row: its sign turned) or
+  // leaves out.
+  for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+    const int shown = section->GetParameters()->GetVisualizzazione().GetValue();
+    for (const int row : section->GetRows()) {
+      ParametriReport* options = section->GetRowParameters(row);
+      if (options != nullptr && options->GetVisualizzazione().GetValue() != shown) addAbove(row);
+      // A row with an amount that the user's options leave out.
+      const Riga* line = m_table->GetRows().GetAt(row);
+      if (line != nullptr && section->HasAmount(*line) && !section->IsRowVisible(*line, row)) addAbove(row);
+    }
+  }
+  return totals;
 }
 
 void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
@@ -357,6 +390,7 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   const bool result = IsByPeriod() || IsBySegment() ? RenderReadableColumns(document, sheet)
                                                     : PianoReport::Render(document, nullptr);
   AddLeftOutLines(document);
+  AssertFootsInTestBuild(*document, TotalsNotFooting());
   m_renderedDocument = document;
   m_testOutputCollected = false;
   m_testOutput.clear();

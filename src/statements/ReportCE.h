@@ -97,6 +97,11 @@ class ReportCE : public PianoReport {
   // message and a line under the statement's tables.
   void CheckTotalsInTheirSections();
   void AddLeftOutLines(Report::DocumentNode* document);
+  // The test nodes of the totals that are not the sum of the lines above
+  // them by design (the profit rows, the zero total) or as the statement
+  // says (those above a row left out), or as the user chose to show a
+  // row.
+  std::set<std::u16string> TotalsNotFooting();
   void ApplyStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins);
   void AddPageHeader(Report::DocumentNode* document);
   void AddPageFooter(Report::DocumentNode* document);

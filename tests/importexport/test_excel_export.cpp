@@ -140,14 +140,15 @@ std::string SmallTableWorksheet() {
   text += HeaderRow(10, true, "");
   text += HeaderRow(11, true, DataColumnCells({"String", "Number", "Number", "DateTime", "DateTime", "Boolean", "Number"},
                                               "String"));
-  text += "<Row ss:Index=\"12\" ss:StyleID=\"s8b\">" + Cell(2, "1", "Number") + Cell(3, "", "Number") +
-          Cell(4, "1", "Number") + Cell(5, "", "Number") + Cell(6, "Paper &amp; ink &lt;A4&gt;", "String") +
+  // No error and no source row: the Error and Base Row cells are left out.
+  text += "<Row ss:Index=\"12\" ss:StyleID=\"s8b\">" + Cell(2, "1", "Number") + Cell(4, "1", "Number") +
+          Cell(6, "Paper &amp; ink &lt;A4&gt;", "String") +
           Cell(7, "12", "Number") + Cell(8, "1234.50", "Number") + Cell(9, "2026-03-15T00:00:00.000", "DateTime") +
           Cell(10, "1899-12-31T14:30:05.250", "DateTime") + Cell(11, "1", "Boolean") + Cell(12, "-7.25", "Number") +
           "</Row>\r\n";
   // No style: an empty style id. A date before 1900 is a text.
-  text += "<Row ss:Index=\"13\" ss:StyleID=\"\">" + Cell(2, "2", "Number") + Cell(3, "", "Number") +
-          Cell(4, "2", "Number") + Cell(5, "", "Number") + Cell(7, "3", "Number") + Cell(8, "-0.05", "Number") +
+  text += "<Row ss:Index=\"13\" ss:StyleID=\"\">" + Cell(2, "2", "Number") + Cell(4, "2", "Number") +
+          Cell(7, "3", "Number") + Cell(8, "-0.05", "Number") +
           Cell(9, "18991231", "String") + "</Row>\r\n";
   text += "</Table>\r\n\r\n" + WorksheetOptions() + "</Worksheet>\r\n\r\n";
   return text;
@@ -171,6 +172,20 @@ TEST_F(ExportTest, WorkbookByteForByte) {
   EXPECT_EQ(Export(converter, &file, table), expected);
   EXPECT_EQ(Utf8(converter.GetMimeType()), "application/vnd.ms-excel");
   EXPECT_EQ(messages.GetCount(), 0u);
+}
+
+// The hidden Error and Base Row columns wrote an empty Number cell for a
+// row without an error or without a source row, a cell a spreadsheet
+// refuses as no number. Such a cell is left out: every Number cell holds a
+// number.
+TEST_F(ExportTest, EveryNumberCellHoldsANumber) {
+  BDTabDati* table = SmallTable();
+  ConvToExcel converter{ConvertTo_Parametri(ExportFormat::kExcel)};
+  const std::string text = Export(converter, &file, table);
+  EXPECT_EQ(text.find("ss:Type=\"Number\"></Data>"), std::string::npos);
+  EXPECT_NE(text.find("<Row ss:Index=\"12\" ss:StyleID=\"s8b\">" + Cell(2, "1", "Number") + Cell(4, "1", "Number") +
+                      Cell(6, "Paper &amp; ink &lt;A4&gt;", "String")),
+            std::string::npos);
 }
 
 TEST_F(ExportTest, NoNamesBlockWithoutNames) {
@@ -409,8 +424,10 @@ TEST_F(ExportTest, WorkbookWithHostileTextsParsesAndGivesThemBack) {
   const tinyxml2::XMLElement* row = sheet->FirstChildElement("Table")->FirstChildElement("Row");
   for (int i = 1; i < 12; ++i) row = row->NextSiblingElement("Row");
   ASSERT_NE(row, nullptr);
+  // The first column of the table's own (the sixth).
   const tinyxml2::XMLElement* cell = row->FirstChildElement("Cell");
-  for (int i = 0; i < 4; ++i) cell = cell->NextSiblingElement("Cell");
+  while (cell != nullptr && std::string(cell->Attribute("ss:Index")) != "6") cell = cell->NextSiblingElement("Cell");
+  ASSERT_NE(cell, nullptr);
   EXPECT_STREQ(cell->FirstChildElement("Data")->GetText(), "Tom & \"Jerry\" <it's> \xEF\xBF\xBD 中文");
 }
 

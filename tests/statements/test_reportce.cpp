@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "report/HtmlCssVisitor.h"
 #include "report/DocumentNode.h"
 #include "report/ReportExporterToolBox.h"
+#include "reportparams/StatementFooting.h"
 #include "statements/ReportBilancioOpzioni2.h"
 #include "statements/ReportCE.h"
 #include "statements/SezioneContaDoppia.h"
@@ -458,7 +460,9 @@ TEST_F(ReportCETest, SectionOptionsTravelWithTheFavourite) {
 
 TEST_F(ReportCETest, ProfitRowPercentageWithoutBase) {
   // The liabilities total empty: the balance-sheet profit in the inverted
-  // liabilities section is 100% of nothing, -100% for a loss.
+  // liabilities section is 100% of nothing, -100% for a loss. The figures
+  // are set by hand: Total liabilities no longer adds up its lines.
+  const ScopedFootingFaultExpected handMade;
   for (const auto& [profit, percentage] :
        {std::pair<const char*, const char*>{"4500.00", "100%"}, {"-300.00", "-100%"}}) {
     MakeBook();
@@ -513,8 +517,21 @@ TEST_F(ReportCETest, AGroupAddingToATotalOfAnotherSectionIsNamed) {
   const std::vector<std::string> lines = DocumentLines::Of(*document);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "p [left-out] CU Customers 800.00: " + said);
+  // Read from the tree, Liquid assets prints 800.00 more than its lines
+  // (Total assets adds up the lines printed above it); the statement says
+  // why, so its build went on.
+  const std::set<std::u16string> profits = {u"group_01", u"group_02", u"group_00"};
+  std::vector<std::string> findings;
+  for (const FootingFinding& f : CheckStatementFooting(*document, profits))
+    findings.push_back(U8(f.total) + " " + std::to_string(f.column) + " " + U8(f.printed) + " " + U8(f.lines));
+  EXPECT_EQ(findings, (std::vector<std::string>{"group_10 0 14300.00 13500.00"}));
+  EXPECT_DEATH(AssertFootsInTestBuild(*document, profits),
+               "A statement does not foot: group_10, amount column 1, prints 14300.00, its lines add up to 13500.00");
   // A chart whose groups stay in their sections says nothing.
   MakeBook();
   ReportBilancioOpzioni2 clean(file, &Accounts());
   EXPECT_EQ(Check(clean, true), std::vector<std::string>());
+  document = std::make_unique<Report::DocumentNode>();
+  ASSERT_TRUE(report->RenderDocument(document.get(), &sheet));
+  EXPECT_TRUE(CheckStatementFooting(*document, profits).empty());
 }
