@@ -316,6 +316,51 @@ TEST_F(OutsideCommands, AHalfTypedCellIsNeverBookedByAnotherProgram) {
   EXPECT_EQ(RowsB(), 2);
 }
 
+// Each kind of cell editor holds its book the same way: a date typed into
+// the Date cell, a text into Description and a number into Amount (each
+// through the text input bar, which takes the keys once typing starts).
+// While each is open a write to B answers 19, a read answers what it
+// answered before the typing, and the edit keeps its text; Escape leaves
+// the cell as it was.
+TEST_F(OutsideCommands, EveryCellEditorHoldsItsBook) {
+  struct Case {
+    int row;
+    int column;
+    const char* xmlName;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {0, acc::trans::kDate, "Date", "5"},
+      {1, acc::trans::kDescription, "Description", "Paid"},
+      {0, dbl::trans::kAmount, "Amount", "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xmlName);
+    const std::string read = "cmd=get_cell cmd_file=" + pathB + " cmd_table=Transactions cmd_row=" +
+                             std::to_string(c.row + 1) + " cmd_column=" + c.xmlName;
+    const std::string before = Client({"--ipc-request", read});
+    const CStringW stored = bookB->GetTable(acc::table::kTransactions)->GetRows().GetAt(c.row)->GetField(c.column);
+    BDTView* grid = GridB();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->MoveCursorTo(c.row, grid->GetGridColumns().FindColumnIndex(c.column)));
+    Type(c.keys);
+    PumpFor(20);
+    ASSERT_TRUE(grid->GetCursor().IsEditing());
+    const std::string typed = U(grid->GetCursor().GetEditText());
+    EXPECT_EQ(Client({"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"}),
+              "019: COMMAND ERROR:The book is in use in the window: Transactions");
+    EXPECT_EQ(Client({"--ipc-request", read}), before);
+    EXPECT_EQ(RowsB(), 3);
+    ASSERT_TRUE(grid->GetCursor().IsEditing());
+    EXPECT_EQ(U(grid->GetCursor().GetEditText()), typed);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    PumpFor(20);
+    EXPECT_FALSE(grid->GetCursor().IsEditing());
+    EXPECT_EQ(U(bookB->GetTable(acc::table::kTransactions)->GetRows().GetAt(c.row)->GetField(c.column)), U(stored));
+  }
+}
+
 // The user turned from A to B and works in B. Reads, saves, checks and
 // exports of A by another program leave B's window active, the keyboard in
 // B's grid and its cursor where it was: the next keys go to B, and A's
