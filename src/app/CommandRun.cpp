@@ -1,7 +1,5 @@
 #include "CommandRun.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "importexport/CmdExecute.h"
+#include "grid/ui/OutsideCommands.h"
 #include "importexport/CmdSocketService.h"
 #include "platform/sys/CommandSocket.h"
 #include "platform/sys/Installed.h"
@@ -29,8 +28,6 @@
 #include "shell/ProgramFolders.h"
 #include "shell/StringIds.h"
 #include "shell/ui/Pr2App.h"
-#include "shell/ui/ShBaseClient.h"
-#include "shell/ui/ShBaseFrame.h"
 
 namespace {
 
@@ -258,51 +255,17 @@ int RunCommandLineOptions(const CStringW&, const std::vector<std::pair<CStringW,
   return code;
 }
 
-// The main window brings a file forward for the command language.
-class WindowCommandHost : public ICmdExecuteHost {
- public:
-  void ShowDocument(QulCartella* file) override {
-    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
-  }
-  void RefreshLanguage() override {
-    if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
-  }
-};
-
-// Jobs of the socket run on the user-interface thread, one at a time: a job
-// that arrives while another runs (a dialog of the first one turns the event
-// loop) waits for it.
-bool g_commandRunning = false;
-
-void RunJobOnUiThread(sys::CommandServer::Job job) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) return;
-  QMetaObject::invokeMethod(
-      app,
-      [job = std::move(job)]() mutable {
-        if (g_commandRunning) {
-          QTimer::singleShot(20, QCoreApplication::instance(), [job]() mutable { RunJobOnUiThread(std::move(job)); });
-          return;
-        }
-        g_commandRunning = true;
-        job();
-        g_commandRunning = false;
-      },
-      Qt::QueuedConnection);
-}
-
 }  // namespace
 
 struct CommandSocketScope::Private {
   sys::CommandServer server;
-  WindowCommandHost host;
 };
 
 CommandSocketScope::CommandSocketScope() : d(std::make_unique<Private>()) {
   Installed<CommandLineRunner>::Install(&RunCommandLineOptions);
-  Installed<ICmdExecuteHost>::Install(&d->host);
-  d->server.SetHandler(&AnswerCommandRequest);
-  d->server.SetDispatcher(&RunJobOnUiThread);
+  Installed<ICmdExecuteHost>::Install(&WindowCommandHost());
+  d->server.SetHandler(&AnswerOutsideCommand);
+  d->server.SetDispatcher(&RunOutsideCommandJob);
   const std::string folder = sys::CommandSocketFolder();
   const std::string socket = SocketOfProgram();
   const auto status = d->server.Start(folder, socket);

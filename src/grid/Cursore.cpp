@@ -247,6 +247,7 @@ void Cursore::Move(int code) {
 ContextCursore::ContextCursore(BDTGrid* grid, int row, int column) : Cursore(grid, row, column) {}
 
 ContextCursore::~ContextCursore() {
+  m_openEditor.Close();
   if (m_editing) {
     m_editing = false;
     m_owner = nullptr;
@@ -270,6 +271,7 @@ void ContextCursore::Refresh() {
 
 bool ContextCursore::EndEdit(const CStringW& text) {
   m_editing = false;
+  m_openEditor.Close();
   m_owner = nullptr;
   m_ownerOnly = false;
   return CommitText(text);
@@ -277,6 +279,7 @@ bool ContextCursore::EndEdit(const CStringW& text) {
 
 void ContextCursore::CancelEdit() {
   m_editing = false;
+  m_openEditor.Close();
   m_owner = nullptr;
   m_ownerOnly = false;
   m_editText.Empty();
@@ -307,8 +310,23 @@ bool ContextCursore::BeginEdit(IContextObserver* owner, bool ownerOnly) {
   m_owner = owner;
   m_editing = true;
   m_ownerOnly = ownerOnly;
+  JoinOpenEditors();
   Notify();
   return true;
+}
+
+void ContextCursore::JoinOpenEditors() {
+  BDTabDati* table = GetTable();
+  const void* book = table != nullptr ? static_cast<const void*>(table->GetFile()) : nullptr;
+  // Named by its table, as the window shows it; its state is the text typed
+  // and the value stored under it.
+  const std::u16string name(table != nullptr ? table->GetName().View() : std::u16string_view(u"Cell"));
+  m_openEditor.Open(book, name, [this] {
+    std::u16string state(m_editText.View());
+    state += u'\n';
+    state += GetCellText().View();
+    return state;
+  });
 }
 
 void ContextCursore::SetCaretPos(int position) {

@@ -26,6 +26,7 @@
 #include "foundation/Riga.h"
 #include "grid/EditContext.h"
 #include "platform/sys/Geometry.h"
+#include "platform/sys/OpenEditors.h"
 
 class BDTGrid;
 class BDTabDati;
@@ -173,7 +174,12 @@ class ContextCursore : public Cursore, public IEditContext, public ObservableCon
   // it (a piece the change reaches is the user's own text from then on).
   void FollowEditText(const CStringW& text);
 
+  // The edit, while open, in the program's list of open editors: another
+  // program's command neither writes to its book nor commits it.
+  void JoinOpenEditors();
+
   bool m_editing = false;
+  sys::OpenEditor m_openEditor;
   CStringW m_editText;
   int m_caret = -1;
   bool m_ownerOnly = false;

@@ -21,6 +21,7 @@
 #include "importexport/ImportaBase.h"
 #include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/NestedLoops.h"
+#include "platform/sys/OpenEditors.h"
 #include "platform/sys/RegularFile.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "shell/AppGlobals.h"
@@ -352,7 +353,12 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   // The one open file of exactly that name (or the same file by device and
   // inode); a name that is only a part of an open file's path finds none.
   QulCartella* found = documents->FindOpenFile(params.cmd_file);
-  if (found != nullptr && !noShow) host.ShowDocument(found);
+  // Only an open brings its book forward ("file_show" does it itself): any
+  // other command of another program leaves the active window, the focus
+  // and the cursor as the user left them, and never commits the cell the
+  // user is typing in.
+  const bool show = params.fromPeer ? isOpen && !noShow : !noShow;
+  if (found != nullptr && show) host.ShowDocument(found);
   // Opening a file that is already open has done what was asked.
   if (found != nullptr && isOpen) params.handled = true;
   bool passwordRefused = false;
@@ -393,7 +399,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       GetMsgMgr()->AddMsgIdItemOnly(params.cmd_file, StringIds::kMsgFileNotFound);
     }
     if (isOpen) params.handled = true;
-    if (found != nullptr && (!params.exit || (isOpen && !noShow))) host.ShowDocument(found);
+    if (found != nullptr && (params.fromPeer ? show : !params.exit || (isOpen && !noShow))) host.ShowDocument(found);
   }
   params.document = found;
   if (found == nullptr) {
@@ -650,8 +656,9 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
 // window is closed, refused with its name. Besides the loops the program
 // counts, what Qt itself shows is asked (sys::ShownWindowName): a menu of the
 // menu bar open in the main loop, a pop-up or modal window Qt runs, the
-// window manager's menu of a window. The user is working there and the next
-// keys are meant for the book on the screen.
+// window manager's menu of a window; and the program's own open editors
+// (sys::OpenEditorOf: a cell being edited, a list to choose from). The user
+// is working there and the next keys are meant for the book on the screen.
 void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   if (!params.fromPeer || params.document == nullptr || params.handled) return;
   const CStringW& cmd = params.cmd;
@@ -659,7 +666,11 @@ void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) return;
   CStringW name;
-  if (documents->IsInUse(params.document)) {
+  if (const std::u16string editor = sys::OpenEditorOf(params.document); !editor.empty()) {
+    // The user is typing in the book (a cell being edited, its auto list):
+    // the text is not confirmed yet, and the rows under it stay as they are.
+    name = CStringW(editor.c_str());
+  } else if (documents->IsInUse(params.document)) {
     name = ListaCartelle::InUseName();
   } else if (sys::NestedLoopDepth() == 0) {
     // Inside a counted loop its own rule holds (a book the script opened

@@ -109,6 +109,12 @@ void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::s
 }
 
 sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
+  bool bringsForward = false;
+  return AnswerCommandRequestNotingShow(request, bringsForward);
+}
+
+sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& request, bool& bringsForward) {
+  bringsForward = false;
   sys::CommandAnswer answer;
   CmdExecute_param params;
   params.fromPeer = true;
@@ -158,6 +164,7 @@ sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request) {
     if (!params.handled && params.errorCode == 0) params.SetError(CmdError::kNotRecognised, params.cmd);
     if (params.result.IsEmpty() && params.errorText.HasText()) params.result = params.errorText;
   }
+  bringsForward = params.cmd == u"file_show" || (params.cmd == u"file_open" && !(params.cmd_p1 == u"noshow"));
   // A command that ran into an error (a file with unsaved changes not
   // closed, a table not found) is not reported as processed; its error text
   // tells the other program why.

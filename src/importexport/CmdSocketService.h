@@ -57,3 +57,7 @@ void ReportCommandSocketOff(sys::CommandServer::StartStatus status, const std::s
                             const std::string& socketPath);
 
 sys::CommandAnswer AnswerCommandRequest(const sys::CommandRequest& request);
+// The same, and whether the command was one that brings a book forward
+// ("file_show", "file_open" without "noshow"): every other command leaves
+// the keyboard where it was.
+sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& request, bool& bringsForward);

@@ -24,10 +24,11 @@ bool OpenWithDesktopOrSay(const CStringW& target) {
     late = [post, target](DesktopOpenResult result) {
       const unsigned why = WhyNotOpened(result);
       if (why == 0) return;
+      // Said as a failure at once is: on the screen. The messages window
+      // alone may be closed, and the user, who asked for the page, would
+      // see nothing happen.
       post([target, why] {
-        MsgMgr* messages = GetMsgMgr();
-        MsgMgr::NoDialogScope noBox(messages);
-        messages->AddMsgIdItemOnly(target, why);
+        if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdItemOnly(target, why);
       });
     };
   }

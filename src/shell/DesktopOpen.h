@@ -18,6 +18,6 @@ using UiThreadTask = void(std::function<void()> task);
 // with the target as its item. True when it opened (or is still opening).
 // An opener still at work after two seconds is waited for on another thread;
 // when it then fails, the message is said when it ends (on the
-// user-interface thread, in the messages window: by then the user is at
-// other work, which a box would stop).
+// user-interface thread, the way a failure at once is said: the message
+// box of the messages, as the user asked for the page and waits for it).
 bool OpenWithDesktopOrSay(const CStringW& target);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "test_shell_ui_support.h"
@@ -150,26 +152,36 @@ TEST(MainDecoratedMDIFrame, ShrinkingTheFrameTakesHeightFromThePane) {
   EXPECT_LT(pane.decoration->GetSize(), 200);
 }
 
-TEST(ShBaseFrame, SavedPlacementOnlyWhenItFitsTheScreen) {
+// The saved placement comes back where it was when it is on the screen; a
+// frame saved past the screen's edge (another, larger screen then) is moved
+// inside at its size, made as large as the screen where it is larger; a
+// placement without size, or a start minimized, keeps the default.
+TEST(ShBaseFrame, SavedPlacementIsBroughtInsideTheScreen) {
   struct Case {
     const char* name;
     MainWindowPlacement placement;
     int show;
-    bool usable;
+    std::optional<MainWindowPlacement> applied;
   } cases[] = {
-      {"inside", {false, 10, 10, 810, 610}, SW_SHOWNORMAL, true},
-      {"no width", {false, 10, 10, 10, 610}, SW_SHOWNORMAL, false},
-      {"started minimized", {false, 10, 10, 810, 610}, SW_SHOWMINIMIZED, false},
-      {"right of the screen", {false, 1500, 10, 2100, 610}, SW_SHOWNORMAL, false},
-      {"below the screen", {false, 10, 700, 810, 1300}, SW_SHOWNORMAL, false},
-      {"right edge on the screen's", {false, 10, 10, 1920, 610}, SW_SHOWNORMAL, true},
-      {"bottom edge on the screen's", {false, 10, 10, 810, 1080}, SW_SHOWNORMAL, true},
-      {"the whole screen", {false, 0, 0, 1920, 1080}, SW_SHOWNORMAL, true},
-      {"one pixel right of the screen", {false, 10, 10, 1921, 610}, SW_SHOWNORMAL, false},
+      {"inside", {false, 10, 10, 810, 610}, SW_SHOWNORMAL, MainWindowPlacement{false, 10, 10, 810, 610}},
+      {"no width", {false, 10, 10, 10, 610}, SW_SHOWNORMAL, std::nullopt},
+      {"no height", {false, 10, 10, 810, 10}, SW_SHOWNORMAL, std::nullopt},
+      {"started minimized", {false, 10, 10, 810, 610}, SW_SHOWMINIMIZED, std::nullopt},
+      {"right of the screen", {false, 1500, 10, 2100, 610}, SW_SHOWNORMAL, MainWindowPlacement{false, 1320, 10, 1920, 610}},
+      {"below the screen", {false, 10, 700, 810, 1300}, SW_SHOWNORMAL, MainWindowPlacement{false, 10, 480, 810, 1080}},
+      {"right edge on the screen's", {false, 10, 10, 1920, 610}, SW_SHOWNORMAL, MainWindowPlacement{false, 10, 10, 1920, 610}},
+      {"bottom edge on the screen's", {false, 10, 10, 810, 1080}, SW_SHOWNORMAL, MainWindowPlacement{false, 10, 10, 810, 1080}},
+      {"the whole screen", {false, 0, 0, 1920, 1080}, SW_SHOWNORMAL, MainWindowPlacement{false, 0, 0, 1920, 1080}},
+      {"one pixel right of the screen", {false, 10, 10, 1921, 610}, SW_SHOWNORMAL, MainWindowPlacement{false, 9, 10, 1920, 610}},
+      {"one pixel past, as saved on 1600x1000", {false, 1, 20, 1601, 1001}, SW_SHOWNORMAL,
+       MainWindowPlacement{false, 0, 19, 1600, 1000}},
+      {"larger than the screen", {true, 100, 50, 2500, 1500}, SW_SHOWNORMAL, MainWindowPlacement{true, 0, 0, 1920, 1080}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ShBaseFrame::IsSavedPlacementUsable(c.placement, c.show, 1920, 1080), c.usable);
+    const int width = std::string(c.name).find("1600x1000") != std::string::npos ? 1600 : 1920;
+    const int height = width == 1600 ? 1000 : 1080;
+    EXPECT_EQ(ShBaseFrame::FitSavedPlacement(c.placement, c.show, width, height), c.applied);
   }
 }
 

@@ -236,8 +236,9 @@ class RecordingMsgDialog : public IMsgDialog {
 // Help > Index when the desktop's opener (xdg-open on the PATH) is still at
 // work after two seconds: its answer is waited for, and when it fails (as
 // xdg-open does after some seconds without a browser: "no method
-// available") the guide's message says so in the messages window, without a
-// box; when it succeeds nothing is said.
+// available") the message says so on the screen, in the message box as an
+// opener that fails at once does (the messages window alone may be closed:
+// nothing would show); when it succeeds nothing is said.
 TEST(HelpProviders, AnOpenerThatFailsLateIsReportedWhenItEnds) {
   HelpFolderScope folder;
   const SettingsScope settings(9, u"local");
@@ -282,7 +283,8 @@ TEST(HelpProviders, AnOpenerThatFailsLateIsReportedWhenItEnds) {
     ASSERT_EQ(messages.GetCount(), 1u);
     EXPECT_EQ(Utf8(messages.GetMessage(0)->GetText()), c.said);
     EXPECT_EQ(Utf8(messages.GetMessage(0)->GetItem()), folder.Page("index.html"));
-    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(c.said), std::string::npos) << boxes.shown[0];
   }
   std::filesystem::remove_all(bin);
 }

@@ -662,6 +662,10 @@ void WindowTestoEditCtrl::PlacePopup() {
   const OWL::TRect place = GetWindowRect();
   m_popup->SetMaximumRows(kVisibleRows);
   m_popup->Place(place.left, place.bottom, place.Width(), 0);
+  // The list chooses for the cell of the active window: that book is in use
+  // while it shows.
+  QulDataWindow* window = GetWindowManager().GetActiveWindow();
+  m_popup->SetOwnerBook(window != nullptr ? window->GetFile() : nullptr);
   m_popup->Show();
 }
 

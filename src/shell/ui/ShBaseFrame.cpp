@@ -168,13 +168,27 @@ void ShBaseFrame::CleanupWindow() {
   MainDecoratedMDIFrame::CleanupWindow();
 }
 
-bool ShBaseFrame::IsSavedPlacementUsable(const MainWindowPlacement& placement, int showCommand, int screenWidth,
-                                         int screenHeight) {
-  if (placement.right - placement.left <= 0) return false;
-  if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE) return false;
-  // An edge on the screen's own edge is inside: a window filling the
-  // screen's width or height is usable.
-  return placement.right <= screenWidth && placement.bottom <= screenHeight;
+std::optional<MainWindowPlacement> ShBaseFrame::FitSavedPlacement(const MainWindowPlacement& placement,
+                                                                  int showCommand, int screenWidth, int screenHeight) {
+  if (placement.right - placement.left <= 0 || placement.bottom - placement.top <= 0) return std::nullopt;
+  if (showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE) {
+    return std::nullopt;
+  }
+  // Each direction alike: as long as the screen at most, its far edge moved
+  // back onto the screen's (an edge on the screen's own edge is inside).
+  const auto fit = [](int& low, int& high, int screen) {
+    const int length = std::min(high - low, screen);
+    if (high - low > screen) {
+      low = 0;
+    } else if (high > screen) {
+      low = screen - length;
+    }
+    high = low + length;
+  };
+  MainWindowPlacement fitted = placement;
+  fit(fitted.left, fitted.right, screenWidth);
+  fit(fitted.top, fitted.bottom, screenHeight);
+  return fitted;
 }
 
 void ShBaseFrame::ApplySavedPlacement() {
@@ -188,8 +202,9 @@ void ShBaseFrame::ApplySavedPlacement() {
   auto* widget = static_cast<QWidget*>(GetHandle());
   if (widget == nullptr) return;
   const MainWindowPlacement placement = ScalePlacement(saved, 1.0 / ScaleOf(*widget));
-  if (!IsSavedPlacementUsable(placement, showCommand, width, height)) return;
-  widget->setGeometry(placement.left, placement.top, placement.right - placement.left, placement.bottom - placement.top);
+  const std::optional<MainWindowPlacement> fitted = FitSavedPlacement(placement, showCommand, width, height);
+  if (!fitted) return;
+  widget->setGeometry(fitted->left, fitted->top, fitted->right - fitted->left, fitted->bottom - fitted->top);
 }
 
 MainWindowPlacement ShBaseFrame::ScalePlacement(const MainWindowPlacement& placement, double factor) {

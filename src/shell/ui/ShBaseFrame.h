@@ -14,6 +14,7 @@
 // Threads: the user-interface thread.
 
 #include <memory>
+#include <optional>
 
 #include "platform/owl/TGadgets.h"
 #include "shell/ui/MainDecoratedMDIFrame.h"
@@ -50,12 +51,13 @@ class ShBaseFrame : public MainDecoratedMDIFrame {
   ShBaseClient* GetClient() const;
   void SetStatusText(const CStringW& text);
 
-  // Whether the saved placement is applied: a width above 0, a show command
-  // that is not a minimized one, and its right and bottom edges inside the
-  // screen size or on its edge (the larger of the primary and the virtual
-  // screen).
-  static bool IsSavedPlacementUsable(const MainWindowPlacement& placement, int showCommand, int screenWidth,
-                                     int screenHeight);
+  // The saved placement as it is applied, none (the default placement) for
+  // one without width or height or a start minimized: inside the screen
+  // size (the larger of the primary and the virtual screen), moved back
+  // over a right or bottom edge it passes (a screen smaller than the one it
+  // was saved on), as large as the screen at most.
+  static std::optional<MainWindowPlacement> FitSavedPlacement(const MainWindowPlacement& placement, int showCommand,
+                                                              int screenWidth, int screenHeight);
   // The placement into the "MainWindow" setting (the close check runs it).
   // It is kept in the screen's own pixels, whatever the display scale: the
   // window's place and size in the toolkit's scaled units times the scale.

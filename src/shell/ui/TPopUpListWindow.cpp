@@ -89,7 +89,8 @@ void InstallPressFilter() {
 
 TPopUpListWindow* TPopUpListWindow::GetOpen() { return g_open; }
 
-TPopUpListWindow::TPopUpListWindow(OWL::TWindow* parent, const CStringW& title) : TWindow(parent, title) {
+TPopUpListWindow::TPopUpListWindow(OWL::TWindow* parent, const CStringW& title)
+    : TWindow(parent, title), m_title(title.View()) {
   Attr.Style = WS_POPUP | WS_BORDER;
   Attr.ExStyle = WS_EX_TOPMOST;
   m_list = new TPopUpListBoxBm(this, kListId, 0, 0, 0, 0);
@@ -100,6 +101,7 @@ TPopUpListWindow::TPopUpListWindow(OWL::TWindow* parent, const CStringW& title) 
 
 TPopUpListWindow::~TPopUpListWindow() {
   if (g_open == this) g_open = nullptr;
+  m_openEditor.Close();
 }
 
 void TPopUpListWindow::SetupWindow() {
@@ -196,11 +198,15 @@ void TPopUpListWindow::Show() {
   if (g_open != nullptr && g_open != this) g_open->RequestClose();
   g_open = this;
   ShowWindow(SW_SHOWNA);
+  // A list the user is choosing from holds a choice not yet made: it is
+  // one of the open editors while it shows.
+  m_openEditor.Open(m_ownerBook, m_title);
 }
 
 void TPopUpListWindow::Hide() {
   if (g_open == this) g_open = nullptr;
   ShowWindow(SW_HIDE);
+  m_openEditor.Close();
 }
 
 bool TPopUpListWindow::IsShown() const { return IsWindowVisible(); }
@@ -212,6 +218,7 @@ void TPopUpListWindow::RequestClose() {
     ShowWindow(SW_HIDE);
   }
   if (g_open == this) g_open = nullptr;
+  if (!IsShown()) m_openEditor.Close();
 }
 
 void PopUpListPreFilter(unsigned message, const OWL::TPoint& screenPoint, const OWL::TWindow* target) {

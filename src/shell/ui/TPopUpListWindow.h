@@ -20,8 +20,10 @@
 // Threads: the user-interface thread.
 
 #include <memory>
+#include <string>
 
 #include "platform/owl/TWindow.h"
+#include "platform/sys/OpenEditors.h"
 
 class TPopUpListBoxBm;
 namespace OWL {
@@ -59,6 +61,10 @@ class TPopUpListWindow : public OWL::TWindow {
   // Places the window in screen coordinates; with a maximum of rows the
   // height follows the rule above.
   void Place(int x, int y, int width, int height);
+  // The book the list chooses for, from its next Show: while the list shows
+  // that book is in use (sys::OpenEditor); null, the default, counts for
+  // every book.
+  void SetOwnerBook(const void* book) { m_ownerBook = book; }
   // Shows without activation (closing another open pop-up first) or hides.
   void Show();
   void Hide();
@@ -82,6 +88,9 @@ class TPopUpListWindow : public OWL::TWindow {
 
   TPopUpListBoxBm* m_list;
   OWL::TStatic* m_information;
+  std::u16string m_title;
+  const void* m_ownerBook = nullptr;
+  sys::OpenEditor m_openEditor;
   int m_maximumRows = -1;
   int m_informationHeight = 18;
   bool m_informationShown = false;

@@ -1,0 +1,215 @@
+#include "grid/ui/OutsideCommands.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "grid/ui/QulDataView.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/NestedLoops.h"
+#include "platform/sys/OpenEditors.h"
+#include "shell/AppGlobals.h"
+#include "shell/ui/ShBaseClient.h"
+#include "shell/ui/ShBaseFrame.h"
+
+namespace {
+
+// What the user is doing, as far as another program's command must leave it.
+struct UserWork {
+  QPointer<QWidget> focus;
+  QPointer<QWidget> active;
+  std::vector<sys::OpenEditorInfo> editors;
+  // Each open book with an open editor: its undo history's size.
+  std::vector<std::string> editedBooks;
+  // The active data window's book, its undo history's size and cursor.
+  const QulCartella* activeBook = nullptr;
+  std::string activeUndo;
+  std::string activeCursor;
+};
+
+std::string UndoState(const QulCartella* book) {
+  auto* file = const_cast<QulCartella*>(book);
+  if (file == nullptr || !file->HasUndoHistory()) return "no undo";
+  const StoriaUndo& undo = file->GetUndoHistory();
+  // A recheck (calc_all) may mark the book modified without a step of its
+  // own; what the user can undo is what counts.
+  return "undo " + std::to_string(undo.GetUndoCount()) + " redo " + std::to_string(undo.GetRedoCount());
+}
+
+UserWork NoteUserWork() {
+  UserWork work;
+  work.focus = QApplication::focusWidget();
+  work.active = QApplication::activeWindow();
+  work.editors = sys::OpenEditorsNow();
+  if (ListaCartelle* documents = GetListaCartelle()) {
+    for (int n = 0; n < documents->GetCount(); ++n) {
+      const QulCartella* book = documents->GetDocumentAt(n);
+      if (book == nullptr || sys::OpenEditorOf(book).empty()) continue;
+      work.editedBooks.push_back(book->GetDisplayName(true).ToStdUtf8() + ": " + UndoState(book));
+    }
+    std::sort(work.editedBooks.begin(), work.editedBooks.end());
+  }
+  if (QulDataWindow* window = GetWindowManager().GetActiveWindow()) {
+    work.activeBook = window->GetFile();
+    work.activeUndo = UndoState(work.activeBook);
+    if (QulDataView* view = window->GetView()) {
+      const ParamShowDataUnit at = view->GetPosition();
+      work.activeCursor = "table " + std::to_string(at.table) + " row " + std::to_string(at.row) + " column " +
+                          std::to_string(at.column);
+    }
+  }
+  return work;
+}
+
+std::string Describe(const QWidget* widget) {
+  if (widget == nullptr) return "none";
+  // The widget's class, with the title of the window it is in (a book
+  // window's is the book's name).
+  const QWidget* window = widget->isWindow() ? widget : widget->parentWidget();
+  while (window != nullptr && !window->isWindow() && window->windowTitle().isEmpty()) window = window->parentWidget();
+  return std::string(widget->metaObject()->className()) + " in \"" +
+         (window != nullptr ? window->windowTitle().toStdString() : std::string()) + "\"";
+}
+
+std::string Describe(const std::vector<sys::OpenEditorInfo>& editors) {
+  std::string text;
+  for (const sys::OpenEditorInfo& editor : editors) {
+    std::u16string line = editor.name + u" [" + editor.state + u"]";
+    for (char16_t unit : line) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    text += "; ";
+  }
+  return text.empty() ? "none" : text;
+}
+
+bool SameEditors(const std::vector<sys::OpenEditorInfo>& a, const std::vector<sys::OpenEditorInfo>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t n = 0; n < a.size(); ++n) {
+    if (a[n].serial != b[n].serial || a[n].book != b[n].book || a[n].state != b[n].state) return false;
+  }
+  return true;
+}
+
+bool IsOpenBook(const QulCartella* book) {
+  ListaCartelle* documents = GetListaCartelle();
+  if (documents == nullptr) return false;
+  for (int n = 0; n < documents->GetCount(); ++n) {
+    if (documents->GetDocumentAt(n) == book) return true;
+  }
+  return false;
+}
+
+// What changed of the user's work; empty when nothing did.
+std::string ChangedWork(const UserWork& before, const UserWork& after) {
+  std::string changed;
+  // A command that closed the book the user had in front (file_close of a
+  // book without changes) leaves the keyboard where closing a window does;
+  // the open editors still hold.
+  const bool activeClosed = before.activeBook != nullptr && !IsOpenBook(before.activeBook);
+  const auto note = [&changed](const std::string& what, const std::string& was, const std::string& is) {
+    changed += "  " + what + ": " + was + " -> " + is + "\n";
+  };
+  if (activeClosed) {
+    if (!SameEditors(before.editors, after.editors)) {
+      note("open editors", Describe(before.editors), Describe(after.editors));
+    }
+    return changed;
+  }
+  if (before.focus != after.focus) note("focused widget", Describe(before.focus), Describe(after.focus));
+  if (before.active != after.active) note("active window", Describe(before.active), Describe(after.active));
+  if (!SameEditors(before.editors, after.editors)) {
+    note("open editors", Describe(before.editors), Describe(after.editors));
+  }
+  if (before.editedBooks != after.editedBooks) {
+    std::string was, is;
+    for (const std::string& book : before.editedBooks) was += book + "; ";
+    for (const std::string& book : after.editedBooks) is += book + "; ";
+    note("undo of the books being edited", was, is);
+  }
+  if (before.activeBook != after.activeBook) {
+    note("active book", before.activeBook != nullptr ? "a book" : "none", after.activeBook != nullptr ? "another" : "none");
+  } else if (before.activeUndo == after.activeUndo && before.activeCursor != after.activeCursor) {
+    // A command that wrote to the active book may move its rows under the
+    // cursor; one that did not leaves it where it was.
+    note("cursor", before.activeCursor, after.activeCursor);
+  }
+  return changed;
+}
+
+class MainWindowCommandHost : public ICmdExecuteHost {
+ public:
+  void ShowDocument(QulCartella* file) override {
+    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
+  }
+  void RefreshLanguage() override {
+    if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
+  }
+};
+
+// A job of the socket runs now, and the nested-loop depth it started at.
+bool g_jobRunning = false;
+int g_jobDepth = 0;
+
+}  // namespace
+
+sys::CommandAnswer AnswerOutsideCommand(const sys::CommandRequest& request) {
+#if defined(QUILLO_TEST_BUILD)
+  const UserWork before = NoteUserWork();
+  bool bringsForward = false;
+  sys::CommandAnswer answer = AnswerCommandRequestNotingShow(request, bringsForward);
+  if (!bringsForward) {
+    const std::string changed = ChangedWork(before, NoteUserWork());
+    if (!changed.empty()) {
+      std::fprintf(stderr, "Another program's command changed what the user is doing (%s):\n%s", request.text.c_str(),
+                   changed.c_str());
+      std::abort();
+    }
+  }
+  return answer;
+#else
+  return AnswerCommandRequest(request);
+#endif
+}
+
+void RunOutsideCommandJob(sys::CommandServer::Job job) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(
+      app,
+      [job = std::move(job)]() mutable {
+        // A job that runs waits for its own box only: inside that box's loop
+        // the next one runs; otherwise the next one waits its turn.
+        if (g_jobRunning && sys::NestedLoopDepth() <= g_jobDepth) {
+          QTimer::singleShot(20, QCoreApplication::instance(),
+                             [job]() mutable { RunOutsideCommandJob(std::move(job)); });
+          return;
+        }
+        const bool wasRunning = g_jobRunning;
+        const int wasDepth = g_jobDepth;
+        g_jobRunning = true;
+        g_jobDepth = sys::NestedLoopDepth();
+        job();
+        g_jobRunning = wasRunning;
+        g_jobDepth = wasDepth;
+      },
+      Qt::QueuedConnection);
+}
+
+ICmdExecuteHost& WindowCommandHost() {
+  static MainWindowCommandHost host;
+  return host;
+}

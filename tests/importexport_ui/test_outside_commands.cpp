@@ -1,0 +1,464 @@
+// Another program's commands while the user works in the window: the user's
+// half-typed cell (and its auto list) is never booked by them, a write to
+// that book answers 19 and leaves the edit open with its text, a read
+// answers the book as it is; no command but an open or a show moves the
+// keyboard, the active window or the cursor; a box that one request raised
+// (a password) holds that request only.
+//
+// Two programs: this test's process is the window program (its frame, its
+// book windows, the command socket with the program's own handler and
+// dispatcher), and each command is sent by the built program as a client
+// ("quillo --ipc-execute", "--ipc-request", "--ipc-open"), as a script sends
+// it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/TempFolder.h"
+#include "../shell_ui/test_main_window_support.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/ui/DoubleEntryUi.h"
+#include "foundation/ProgramIdentity.h"
+#include "foundation/Riga.h"
+#include "grid/Cursore.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/OutsideCommands.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "grid/ui/WindowTestoEditCtrl.h"
+#include "grid/ui/WindowTestoIns.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/ui/ImportExportUi.h"
+#include "platform/owl/QtBridge_p.h"
+#include "platform/sys/CommandSocket.h"
+#include "report/ui/ReportUi.h"
+#include "shell/AppGlobals.h"
+#include "shell/MsgMgr.h"
+#include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/TPopUpListWindow.h"
+#include "test_import_ui_support.h"
+
+extern char** environ;
+
+namespace {
+
+// Accounts 1000 "Bank", 1020 "Post" and 3000 "Sales"; three sales, the
+// third one document 102.
+void AddThreeSales(ContBase& kind) {
+  AddBankAndSalesAccounts(kind);
+  Riga post;
+  post.SetField(acc::account::kAccount, CStringW(u"1020"));
+  post.SetField(acc::account::kDescription, CStringW(u"Post"));
+  post.SetField(dbl::account::kBClass, CStringW(u"1"));
+  kind.GetAccounts()->GetRows().AppendRow(post, true);
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  int doc = 100;
+  for (const char16_t* amount : {u"100.00", u"250.50", u"75.25"}) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(u"20240301"));
+    row.SetField(acc::trans::kDoc, CStringW::FromStdUtf8(std::to_string(doc++)));
+    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
+    row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
+    row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
+    row.SetField(dbl::trans::kAmount, CStringW(amount));
+    rows.AppendRow(row, true);
+  }
+  kind.RecheckAll();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string U(const CStringW& text) { return text.ToStdUtf8(); }
+
+class OutsideCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddThreeSales, "A.ac2");
+    ASSERT_NE(books->kind, nullptr);
+    pathA = books->path;
+    pathB = books->home.Root() + "/B.ac2";
+    ASSERT_TRUE(books->document->SaveAs(CStringW::FromStdUtf8(pathB), false, false));
+    // C asks for its password when it opens.
+    pathC = books->home.Root() + "/C.ac2";
+    books->document->GetProperties().SetPassword(CStringW(u"secret"));
+    ASSERT_TRUE(books->document->SaveAs(CStringW::FromStdUtf8(pathC), false, false));
+    books->document.reset();
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallImportExportUi());
+    ASSERT_TRUE(InstallReportUi());
+    ASSERT_TRUE(InstallDoubleEntryUi());
+    m_previousViews = SetDataViewMaker(nullptr);
+    InstallGridUi();
+    app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", pathA, pathB});
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 2);
+    bookA = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathA));
+    bookB = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathB));
+    ASSERT_NE(bookA, nullptr);
+    ASSERT_NE(bookB, nullptr);
+    for (QulDataWindow* shown : GetWindowManager().GetWindows()) {
+      if (shown->GetFile() == bookA) windowA = shown;
+      if (shown->GetFile() == bookB) windowB = shown;
+    }
+    ASSERT_NE(windowA, nullptr);
+    ASSERT_NE(windowB, nullptr);
+    for (QulDataWindow* window : {windowA, windowB}) {
+      window->GetParentO()->MoveWindow(0, 0, 1000, 500);
+      ASSERT_NE(window->ShowDataUnitAt(acc::table::kTransactions, -1, 0, 0), nullptr);
+    }
+    // B is the book the user works in.
+    ASSERT_NE(windowB->ShowDataUnitAt(acc::table::kTransactions, -1, 0, 0), nullptr);
+    PumpFor(20);
+    windowB->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == windowB; }));
+    dialogs = std::make_unique<ShellDialogsScope>();
+    // The program's command socket, served as the program serves it.
+    m_previousHost = Installed<ICmdExecuteHost>::Install(&WindowCommandHost());
+    server = std::make_unique<sys::CommandServer>();
+    server->SetHandler(&AnswerOutsideCommand);
+    server->SetDispatcher(&RunOutsideCommandJob);
+    const std::string folder = sys::CommandSocketFolder();
+    ASSERT_EQ(server->Start(folder, sys::CommandSocketPath(folder, GetProductCode().ToStdUtf8())),
+              sys::CommandServer::StartStatus::kListening);
+  }
+
+  void TearDown() override {
+    if (server) server->Stop();
+    server.reset();
+    Installed<ICmdExecuteHost>::Install(m_previousHost);
+    dialogs.reset();
+    app.reset();
+    books.reset();
+    UninstallReportUi();
+    UninstallImportExportUi();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallDoubleEntryUi();
+    UninstallAccountingUi();
+  }
+
+  // The client run to its end while this program's events go on: its
+  // standard output (the answer).
+  struct ClientRun {
+    pid_t pid = -1;
+    std::string out;
+    int code = -1;
+  };
+  ClientRun StartClient(const std::vector<std::string>& arguments) {
+    ClientRun run;
+    run.out = m_clients.File("out" + std::to_string(m_clientCount++) + ".txt");
+    std::vector<std::string> copies{QUILLO_PROGRAM};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  // Waits (the events going on) until the client has ended; its answer.
+  std::string Finish(ClientRun& run, int seconds = 120) {
+    if (run.pid <= 0) return "not started";
+    int status = 0;
+    const bool ended = PumpUntil(
+        [&] { return ::waitpid(run.pid, &status, WNOHANG) == run.pid; }, seconds * 1000);
+    if (!ended) {
+      ::kill(run.pid, SIGKILL);
+      ::waitpid(run.pid, &status, 0);
+      return "no answer";
+    }
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string out = ReadAll(run.out);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  std::string Client(const std::vector<std::string>& arguments) {
+    ClientRun run = StartClient(arguments);
+    return Finish(run);
+  }
+
+  // A key pressed in the widget that has the focus.
+  static void Key(int key, const QString& text = QString()) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+  static void Type(const std::string& text) {
+    for (char c : text) Key(0, QString(QChar(c)));
+  }
+
+  BDTView* GridB() { return dynamic_cast<BDTView*>(windowB->GetView()); }
+  std::string CreditB(int row) {
+    const Riga* line = bookB->GetTable(acc::table::kTransactions)->GetRows().GetAt(row);
+    return line != nullptr ? U(line->GetField(dbl::trans::kAccountCredit)) : "(no row)";
+  }
+  int RowsB() { return bookB->GetTable(acc::table::kTransactions)->GetRowCount(); }
+
+  // In B's Transactions, row 3, Credit: "10" typed and not confirmed.
+  void TypeTenInCreditOfRowThree() {
+    BDTView* grid = GridB();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->MoveCursorTo(2, grid->GetGridColumns().FindColumnIndex(dbl::trans::kAccountCredit)));
+    Type("10");
+    PumpFor(20);
+    ASSERT_TRUE(grid->GetCursor().IsEditing());
+    ASSERT_EQ(U(grid->GetCursor().GetEditText()), "10");
+  }
+
+  std::unique_ptr<ImportUiBooks> books;
+  std::unique_ptr<TestApp> app;
+  std::unique_ptr<ShellDialogsScope> dialogs;
+  std::unique_ptr<sys::CommandServer> server;
+  std::string pathA, pathB, pathC;
+  QulCartella* bookA = nullptr;
+  QulCartella* bookB = nullptr;
+  QulDataWindow* windowA = nullptr;
+  QulDataWindow* windowB = nullptr;
+  DataViewMaker m_previousViews = nullptr;
+  ICmdExecuteHost* m_previousHost = nullptr;
+  TempFolder m_clients;
+  int m_clientCount = 0;
+};
+
+// The user types "10" into the Credit cell of B's row 3 (the auto list
+// shows 1000 and 1020) and has not confirmed it. Another program's write
+// to B answers 19 naming the table being edited and changes nothing; its
+// read answers the stored "3000"; the edit stays open with "10", the list
+// stays up, and the keyboard stays in the input bar. Escape then leaves the
+// book as it was.
+TEST_F(OutsideCommands, AHalfTypedCellIsNeverBookedByAnotherProgram) {
+  TypeTenInCreditOfRowThree();
+  TPopUpListWindow* list = GetTextInputBar()->GetEditCtrl().GetPopup();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsShown());
+  QWidget* focus = QApplication::focusWidget();
+  const size_t undoSteps = bookB->GetUndoHistory().GetUndoCount();
+  const std::string rows = m_clients.File("rows.txt");
+  {
+    std::ofstream out(rows, std::ios::binary);
+    out << "Date\tDescription\n2024-03-05\tImported row\n";
+  }
+  struct Case {
+    std::vector<std::string> client;
+    std::string answer;
+  };
+  const std::string inUse = "019: COMMAND ERROR:The book is in use in the window: Transactions";
+  const Case cases[] = {
+      {{"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"}, inUse},
+      {{"--ipc-execute", "cmd=import cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=" + rows}, inUse},
+      {{"--ipc-execute", "cmd=file_close cmd_file=" + pathB}, inUse},
+      {{"--ipc-request", "cmd=get_cell cmd_file=" + pathB + " cmd_table=Transactions cmd_row=3 cmd_column=AccountCredit"},
+       "3000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client.back());
+    EXPECT_EQ(Client(c.client), c.answer);
+    EXPECT_EQ(RowsB(), 3);
+    EXPECT_EQ(CreditB(2), "3000");
+    EXPECT_EQ(bookB->GetUndoHistory().GetUndoCount(), undoSteps);
+    EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
+    ASSERT_TRUE(GridB()->GetCursor().IsEditing());
+    EXPECT_EQ(U(GridB()->GetCursor().GetEditText()), "10");
+    EXPECT_EQ(U(GetTextInputBar()->GetEditCtrl().GetTypedText()), "10");
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_TRUE(list->IsShown());
+  }
+  // A write to the other book is that book's own business.
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=deletelines cmd_file=" + pathA + " cmd_table=Transactions cmd_p1=3 cmd_p2=1"}),
+            "");
+  EXPECT_EQ(bookA->GetTable(acc::table::kTransactions)->GetRowCount(), 2);
+  EXPECT_TRUE(GridB()->GetCursor().IsEditing());
+  // The user drops the text: nothing of it was ever in the book.
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  PumpFor(20);
+  EXPECT_FALSE(GridB()->GetCursor().IsEditing());
+  EXPECT_EQ(CreditB(2), "3000");
+  EXPECT_EQ(RowsB(), 3);
+  // Once the edit is closed, B takes writes again.
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"}),
+            "");
+  EXPECT_EQ(RowsB(), 2);
+}
+
+// Each kind of cell editor holds its book the same way: a date typed into
+// the Date cell, a text into Description and a number into Amount (each
+// through the text input bar, which takes the keys once typing starts).
+// While each is open a write to B answers 19, a read answers what it
+// answered before the typing, and the edit keeps its text; Escape leaves
+// the cell as it was.
+TEST_F(OutsideCommands, EveryCellEditorHoldsItsBook) {
+  struct Case {
+    int row;
+    int column;
+    const char* xmlName;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {0, acc::trans::kDate, "Date", "5"},
+      {1, acc::trans::kDescription, "Description", "Paid"},
+      {0, dbl::trans::kAmount, "Amount", "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xmlName);
+    const std::string read = "cmd=get_cell cmd_file=" + pathB + " cmd_table=Transactions cmd_row=" +
+                             std::to_string(c.row + 1) + " cmd_column=" + c.xmlName;
+    const std::string before = Client({"--ipc-request", read});
+    const CStringW stored = bookB->GetTable(acc::table::kTransactions)->GetRows().GetAt(c.row)->GetField(c.column);
+    BDTView* grid = GridB();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->MoveCursorTo(c.row, grid->GetGridColumns().FindColumnIndex(c.column)));
+    Type(c.keys);
+    PumpFor(20);
+    ASSERT_TRUE(grid->GetCursor().IsEditing());
+    const std::string typed = U(grid->GetCursor().GetEditText());
+    EXPECT_EQ(Client({"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"}),
+              "019: COMMAND ERROR:The book is in use in the window: Transactions");
+    EXPECT_EQ(Client({"--ipc-request", read}), before);
+    EXPECT_EQ(RowsB(), 3);
+    ASSERT_TRUE(grid->GetCursor().IsEditing());
+    EXPECT_EQ(U(grid->GetCursor().GetEditText()), typed);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    PumpFor(20);
+    EXPECT_FALSE(grid->GetCursor().IsEditing());
+    EXPECT_EQ(U(bookB->GetTable(acc::table::kTransactions)->GetRows().GetAt(c.row)->GetField(c.column)), U(stored));
+  }
+}
+
+// The user turned from A to B and works in B. Reads, saves, checks and
+// exports of A by another program leave B's window active, the keyboard in
+// B's grid and its cursor where it was: the next keys go to B, and A's
+// first description stays. "file_show" of A is the one that brings A
+// forward.
+TEST_F(OutsideCommands, AnotherProgramsCommandDoesNotMoveTheKeyboard) {
+  BDTView* grid = GridB();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->MoveCursorTo(1, grid->GetGridColumns().FindColumnIndex(acc::trans::kDescription)));
+  PumpFor(20);
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* active = QApplication::activeWindow();
+  ASSERT_EQ(GetWindowManager().GetActiveWindow(), windowB);
+  const std::string exported = m_clients.File("accounts.txt");
+  const std::vector<std::string> commands = {
+      "cmd=get_cell cmd_file=" + pathA + " cmd_table=Transactions cmd_row=1 cmd_column=Description",
+      "cmd=file_save cmd_file=" + pathA,
+      "cmd=calc_all cmd_file=" + pathA,
+      "cmd=get_tableinfo cmd_file=" + pathA + " cmd_table=Transactions",
+      "cmd=export cmd_file=" + pathA + " cmd_table=Accounts cmd_p1=" + exported + " cmd_p2=txt",
+      "cmd=fileinfo cmd_file=" + pathA,
+      "cmd=file_open cmd_file=" + pathA + " cmd_p1=noshow",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    ClientRun run = StartClient({"--ipc-request", command});
+    const std::string answer = Finish(run);
+    EXPECT_EQ(run.code, 0) << answer;
+    EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowB);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    EXPECT_EQ(grid->GetCursor().row, 1);
+    EXPECT_EQ(grid->GetCursor().column, grid->GetGridColumns().FindColumnIndex(acc::trans::kDescription));
+  }
+  // The user's next keys go to B.
+  Type("x");
+  PumpFor(20);
+  EXPECT_TRUE(grid->GetCursor().IsEditing());
+  Key(Qt::Key_Return);
+  PumpFor(20);
+  const auto description = [](QulCartella* book, int row) {
+    return U(book->GetTable(acc::table::kTransactions)->GetRows().GetAt(row)->GetField(acc::trans::kDescription));
+  };
+  EXPECT_EQ(description(bookB, 1), "x");
+  EXPECT_EQ(description(bookA, 0), "Sale");
+  EXPECT_EQ(description(bookA, 1), "Sale");
+  // Showing A is what brings it forward.
+  ClientRun shown = StartClient({"--ipc-execute", "cmd=file_show cmd_file=" + pathA});
+  EXPECT_EQ(Finish(shown), "");
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowA);
+}
+
+// One script's "--ipc-open" of a protected book brings up the password
+// box. While it is up the other scripts get their answers: a read of A, 19
+// for a write to B (the box holds the books that were open before it) and
+// for a second open; the box then answers the first script alone.
+TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
+  // The box runs its loop inside the first request: what the other scripts
+  // send, and the user's answer, happen inside that loop.
+  std::string title, read, write, secondOpen;
+  int rowsWhileUp = -1, booksWhileUp = -1;
+  bool answered = false;
+  const auto step = WhenReady(
+      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+      [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        title = box->windowTitle().toStdString();
+        const auto answerWithin = [this](const std::vector<std::string>& client) {
+          ClientRun run = StartClient(client);
+          return Finish(run, 30);
+        };
+        read = answerWithin({"--ipc-request", "GETCELL;" + pathA + ";Transactions;1;Description"});
+        write = answerWithin(
+            {"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"});
+        rowsWhileUp = RowsB();
+        secondOpen = answerWithin({"--ipc-execute", "cmd=file_open cmd_file=" + pathC});
+        booksWhileUp = GetListaCartelle()->GetCount();
+        // The user types the password: C opens for the script that asked.
+        if (QApplication::activeModalWidget() != box) return;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        edit->setText(QStringLiteral("secret"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        answered = true;
+      });
+  ClientRun opening = StartClient({"--ipc-open", pathC});
+  EXPECT_EQ(Finish(opening), "");
+  EXPECT_EQ(opening.code, 0);
+  ASSERT_TRUE(answered) << "the password box: " << title;
+  EXPECT_EQ(read, "Sale");
+  EXPECT_EQ(write, "019: COMMAND ERROR:The book is in use in the window: " + title);
+  EXPECT_EQ(rowsWhileUp, 3);
+  EXPECT_EQ(secondOpen.substr(0, 4), "019:") << secondOpen;
+  EXPECT_EQ(booksWhileUp, 2);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 3);
+  EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+}
+
+}  // namespace
