@@ -77,7 +77,7 @@ TableView::~TableView() {
 void TableView::HandOverSharedViews() {
   std::vector<TableView*>& pieces = m_shared->pieces;
   pieces.erase(std::remove(pieces.begin(), pieces.end(), this), pieces.end());
-  TableView* heir = pieces.empty() ? nullptr : pieces.back();
+  TableView* heir = pieces.empty() ? nullptr : pieces.front();
   auto handOver = [this, heir](IView* view) {
     auto* shared = dynamic_cast<AbstractView*>(view);
     if (shared != nullptr && shared->GetParentView() == this) shared->ReplaceGoingParent(heir);

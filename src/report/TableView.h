@@ -136,7 +136,7 @@ class TableView : public BlockView {
 
   TableNode* GetTableNode() const;
   IView* MakeContinuation();
-  // The shared views hanging below this piece go below the latest other
+  // The shared views hanging below this piece go below the earliest other
   // piece that exists (none: no parent), as this one goes.
   void HandOverSharedViews();
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -30,11 +31,13 @@
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
+#include "report/PageView.h"
 #include "report/ParagraphNode.h"
 #include "report/ReportHtmlOut.h"
 #include "report/TableCellNode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
+#include "report/TableView.h"
 #include "test_device_recorder.h"
 
 namespace {
@@ -291,6 +294,53 @@ TEST(LongReportOutput, PagesDroppedAsDrawnDrawWhatPagesKeptDraw) {
     EXPECT_NE(all.find("Lastword"), std::string::npos);
     EXPECT_NE(all.find("1299 |"), std::string::npos);
   }
+}
+
+// The table pieces below a view (the pieces of a table on one page).
+void CollectTablePieces(IView* view, std::vector<const IView*>& pieces) {
+  if (view == nullptr) return;
+  if (dynamic_cast<TableView*>(view) != nullptr) pieces.push_back(view);
+  for (IView* child : view->GetChildren()) CollectTablePieces(child, pieces);
+}
+
+// The views a table's pieces share (its columns, its rows still waiting)
+// hang below a piece that still exists while pages are laid out and drawn
+// one by one and the earlier pages with their pieces are dropped (while a
+// page is drawn, the pages before it are gone): below a dropped one, the
+// style of a row laid out on a later page was computed through freed memory.
+TEST(LongReportOutput, SharedViewsOfATableHangBelowAPieceOfThePageDrawn) {
+  auto doc = std::make_unique<DocumentNode>(u"Rows");
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableRowNode* head = table->AddHeaderRow();
+  for (int c = 0; c < 3; ++c) head->AddCell(u"Column " + Number(c + 1));
+  for (int r = 0; r < 300; ++r) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(Number(1000 + r));
+    row->AddCell(u"Account" + Number(r));
+    row->AddCell(Number(r * 7 % 9000) + u".50");
+  }
+  CssStyleSheet sheet;
+  sheet.ParseText(u"@page { margin: 20mm } td { border: dotted black 0.25pt }");
+  DocViewContext context(&sheet);
+  context.SetRowsMadeAsPlaced(true);
+  ViewTest::RecordingDevice device;
+  DocView view(doc.get(), &context);
+  int checked = 0;
+  ASSERT_TRUE(view.PaginateDrawing(device, FloatSize(595.2756f, 841.8898f), 0, [&](int page) {
+    // The pages before this one are dropped by now.
+    std::vector<const IView*> here;
+    if (const PageView* current = view.GetPage(page)) CollectTablePieces(current->GetBody(), here);
+    for (const IView* piece : here) {
+      const IView* column = static_cast<const TableView*>(piece)->GetColumnView(0);
+      if (column == nullptr) continue;
+      EXPECT_NE(std::find(here.begin(), here.end(), column->GetParentView()), here.end()) << "page " << page;
+      ++checked;
+    }
+    return true;
+  }));
+  EXPECT_GE(view.GetPageCount(), 5);
+  EXPECT_GE(checked, 5);
 }
 
 // Cells keep their texts themselves and lend or make text nodes while views
