@@ -287,3 +287,37 @@ TEST_F(CommandReferenceArchive, TheArchivesPartsAreTheProgramsWithTheirDefaults)
         << static_cast<char>(letter);
   }
 }
+
+// The options the reference says are known are the program's keys, and its
+// table of options names each of them (a family by its prefix, `export_...`).
+TEST(CommandReference, TheKnownOptionsAreTheProgramsKeys) {
+  const std::string reference = ReadReference();
+  std::set<std::string> program;
+  for (const CommandKey& key : CommandKeys()) program.insert(CStringW(key.key).ToStdUtf8());
+  const std::string intro = "The options known are: ";
+  const size_t start = reference.find(intro);
+  ASSERT_NE(start, std::string::npos);
+  const std::string line = reference.substr(start, reference.find('\n', start) - start);
+  const std::regex name("`([a-z_0-9]+)`");
+  std::set<std::string> known;
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), name); it != std::sregex_iterator(); ++it)
+    known.insert((*it)[1]);
+  EXPECT_EQ(known, program);
+  std::vector<std::string> named;
+  for (const auto& row : ReferenceTable(reference, "| Option | Meaning |")) {
+    ASSERT_EQ(row.size(), 2u);
+    std::istringstream names(row[0]);
+    for (std::string each; std::getline(names, each, ',');) {
+      const size_t first = each.find_first_not_of(' ');
+      named.push_back(first == std::string::npos ? std::string() : each.substr(first));
+    }
+  }
+  for (const std::string& key : program) {
+    bool found = false;
+    for (const std::string& entry : named) {
+      const bool family = entry.size() > 3 && entry.compare(entry.size() - 3, 3, "...") == 0;
+      found = found || entry == key || (family && key.rfind(entry.substr(0, entry.size() - 3), 0) == 0);
+    }
+    EXPECT_TRUE(found) << key << " is in no row of the table of options";
+  }
+}
