@@ -346,6 +346,16 @@ const CB_ArchiviaTo_parametri::Item* CB_ArchiviaTo_parametri::GetItemAt(int inde
   return const_cast<CB_ArchiviaTo_parametri*>(this)->GetItemAt(index);
 }
 
+std::vector<int> CB_ArchiviaTo_parametri::IncludeLetterItems(char16_t letter) {
+  std::vector<int> ids;
+  for (const ArchiveIncludeItems& entry : kArchiveIncludeItems) {
+    if (entry.letter != letter) continue;
+    for (const int itemId : entry.itemIds)
+      if (itemId != 0) ids.push_back(itemId);
+  }
+  return ids;
+}
+
 void CB_ArchiviaTo_parametri::ReadCommandParams(const ContCampoNomeValore& params) {
   ConvertTo_Parametri::ReadCommandParams(params);
   CStringW letters;

@@ -112,6 +112,10 @@ class CB_ArchiviaTo_parametri : public ConvertTo_Parametri {
   tinyxml2::XMLElement* WriteXml(tinyxml2::XMLDocument& document) const override;
   void ReadCommandParams(const ContCampoNomeValore& params) override;
 
+  // The items a letter of "export_include" puts into the archive or leaves
+  // out; none for a letter that sets a flag only (A, M).
+  static std::vector<int> IncludeLetterItems(char16_t letter);
+
   // --- The item list ---
   Item& AppendItem(const BDTabDati& table);
   Item& AppendItem(int itemId, const CStringW& description, const BDTabDati& table);

@@ -109,6 +109,15 @@ CStringW ConvertTo_Parametri::GetFullFileName(const QulCartella* file) const {
   return file->MakeAbsolutePath(csFileName);
 }
 
+std::vector<ConvertTo_Parametri::Flag> ConvertTo_Parametri::CommandLetterFlags(const CStringW& option) {
+  std::vector<Flag> flags;
+  for (const LetterOption& entry : kLetterOptions) {
+    if (option != CStringW(entry.name)) continue;
+    for (int i = 0; i < 8 && entry.flags[i] != nullptr; ++i) flags.push_back(entry.flags[i]);
+  }
+  return flags;
+}
+
 void ConvertTo_Parametri::ReadCommandParams(const ContCampoNomeValore& params) {
   ParametriDlgXML::ReadCommandParams(params);
   params.TryGetValue(CStringW(u"cmd_p1"), csFileName);

@@ -19,6 +19,8 @@
 // "export_op_excel", "export_op_xml" and "export_op_txt" (upper case sets a
 // flag, lower case clears it and wins; a letter not given leaves it).
 
+#include <vector>
+
 #include "foundation/CStringW.h"
 #include "reportparams/ParametriDlgXML.h"
 
@@ -37,6 +39,11 @@ class ConvertTo_Parametri : public ParametriDlgXML {
   void ReadXml(const tinyxml2::XMLNode* node) override;
   tinyxml2::XMLElement* WriteXml(tinyxml2::XMLDocument& document) const override;
   void ReadCommandParams(const ContCampoNomeValore& params) override;
+
+  // The flags the letters of a command option ("export_op_html", ...) set
+  // or clear, the letter A's first; none for a key without letters here.
+  using Flag = bool ConvertTo_Parametri::*;
+  static std::vector<Flag> CommandLetterFlags(const CStringW& option);
 
   // csFileName made absolute against the open file's folder when a file is
   // given; absolute names stay as they are.

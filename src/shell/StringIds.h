@@ -764,6 +764,7 @@ inline constexpr unsigned kImportChoiceIncomeExpense = 6710;    // "Simple accou
 inline constexpr unsigned kImportChoiceTextWithHeaders = 6715;  // "Text file with column headers (text file *.txt)"
 inline constexpr unsigned kImportChoiceAccountingFile = 6716;   // "Accounting file (*.@1)"
 inline constexpr unsigned kMsgImportNotAvailable = 6720;       // "This kind of import is not available"
+inline constexpr unsigned kMsgImportChooseSource = 6721;       // "Choose in the list what to import from"
 // Import filters: each cause of a failed filter run has its own message.
 inline constexpr unsigned kMsgFilterProgramOutside = 20830;      // "Import filter refused: its program lies outside the program's ExternalTools folder"
 inline constexpr unsigned kMsgFilterNotAProgram = 20831;         // "Import filter refused: its program is not an executable program file"

@@ -181,6 +181,12 @@ void CmdEnhancedBalanceSheetByGroups(ContDoppia& kind, IBilancioSheets& sheets) 
     MakeTitles(kind, title, exportName);
     again = sheets.Output(document, sheet, result.action, title, exportName);
   }
+  // Sections added and the sheet left without an OK: the marks stay in the
+  // chart, so the book is modified and the step takes them back.
+  if (sectionsAdded && !modifiedMarked) {
+    file->SetModified(true);
+    if (step) file->GetUndoHistory().PushStep(std::move(step));
+  }
   options.GetSections().clear();
 }
 

@@ -509,6 +509,73 @@ TEST_F(GuideRecipes, EveryBlockOfEveryPageRuns) {
   std::cout << "Blocks of the README and docs/: " << run << " run, " << notRun << " marked not runnable\n";
 }
 
+// The place `import` puts its rows, as the reference's table for `cmd_p2`
+// says: the table's every row is carried out on the sample book (40
+// transactions) with the reference's own example text of one sale; where
+// the row goes is read back, and the sale is booked each time (the cash
+// account gains its amount), or, for a value the table says is refused,
+// the command ends with 10 naming it and nothing is imported.
+TEST_F(GuideRecipes, ImportsCmdP2PutsTheRowsWhereTheReferenceSays) {
+  const std::vector<std::vector<std::string>> table =
+      MarkdownTable(Docs("commands.md"), "| `cmd_p2` | Where the rows go |");
+  ASSERT_EQ(table.size(), 5u);
+  std::string example;
+  for (const std::string& block : CodeBlocks(Docs("commands.md")))
+    if (block.find("-cmd=import") != std::string::npos && block.rfind("printf ", 0) == 0) example = block;
+  ASSERT_NE(example, "");
+  // The example writes rows.txt and imports it; the text is taken from it.
+  runner.workingFolder = folder.Path();
+  ASSERT_EQ(runner.Run({"/bin/bash", "-c", example.substr(0, example.find('\n'))}).code, 0);
+  runner.workingFolder.clear();
+  const std::string rows = folder.File("rows.txt");
+  const std::string sale = TabText(rows).at(0).at("Description");
+  for (const auto& row : table) {
+    ASSERT_EQ(row.size(), 2u);
+    // The values the row names: each in backquotes, "none" for no value,
+    // and one beyond the sample book's rows.
+    std::vector<std::string> values;
+    for (size_t at = row[0].find('`'); at != std::string::npos; at = row[0].find('`', row[0].find('`', at + 1) + 1))
+      values.push_back(row[0].substr(at + 1, row[0].find('`', at + 1) - at - 1));
+    if (row[0].rfind("none", 0) == 0) values.insert(values.begin(), "");
+    if (row[0] == "a number beyond the last row") values.push_back("1000");
+    ASSERT_FALSE(values.empty()) << row[0];
+    for (const std::string& value : values) {
+      SCOPED_TRACE(row[0] + " | " + row[1] + ": cmd_p2=" + value);
+      const std::string book = folder.File("p2.ac2");
+      std::filesystem::remove(book);
+      ASSERT_EQ(MakeSampleBook(runner, book).code, 0);
+      const std::string before = Cell(book, "Account=1000", "Balance");
+      std::vector<std::string> arguments = {"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                            "-cmd_p1=" + rows, "-cmd_exit=1"};
+      if (!value.empty()) arguments.push_back("-cmd_p2=" + value);
+      const ProgramRun imported = Quillo(arguments);
+      auto line = [&](int number) {
+        return Quillo({"-cmd=get_line", "-cmd_file=" + book, "-cmd_table=Transactions",
+                       "-cmd_row=" + std::to_string(number), "-cmd_exit=1"})
+            .out;
+      };
+      int place = 0;
+      if (row[1] == "after the last row") place = 41;
+      if (row[1] == "before the first row") place = 1;
+      if (row[1] == "before row 2") place = 2;
+      if (place == 0) {
+        ASSERT_EQ(row[1].rfind("nowhere: refused with 10 (", 0), 0u);
+        EXPECT_EQ(imported.code, 10);
+        EXPECT_NE(imported.err.find("cmd_p2=" + value + " (a whole number from 0)"), std::string::npos)
+            << imported.err;
+        EXPECT_EQ(Cell(book, "Account=1000", "Balance"), before);
+        EXPECT_EQ(line(41), "");
+        continue;
+      }
+      EXPECT_EQ(imported.code, 0) << imported.err;
+      EXPECT_NE(line(place).find(sale), std::string::npos) << line(place);
+      const Decimal gained = Decimal::FromText(CStringW::FromStdUtf8(Cell(book, "Account=1000", "Balance"))) -
+                             Decimal::FromText(CStringW::FromStdUtf8(before));
+      EXPECT_EQ(gained.ToTextAscii(true), "1000.00");
+    }
+  }
+}
+
 // The command examples of docs/commands.md that run on the command line
 // (those that reach a running program need one, the nightly script is
 // another page's), run as written by a shell in a folder with the sample

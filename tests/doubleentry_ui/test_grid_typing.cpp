@@ -558,6 +558,26 @@ TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
   EXPECT_EQ(GetMsgMgr()->GetCount(), 4u);
 }
 
+// What comes up in a box while typing, as the guide's typing page says: a
+// value the column refuses (a date that cannot be read, a letter in an
+// amount), quoting what was typed; a row in error (an account the chart
+// lacks, no date) is said in the messages window only, and typing goes on.
+TEST_F(GridTypingTest, ARefusedValueComesUpInABoxARowInErrorDoesNot) {
+  Show(acc::table::kTransactions);
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  TypeInto(0, acc::trans::kDate, "x");
+  TypeInto(0, dbl::trans::kAmount, "5x");
+  TypeInto(0, dbl::trans::kAccountDebit, "9999");
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"[Transactions : Row 1, Column Date] \"x\"\r\nInvalid date ",
+                                                   "[Transactions : Row 1, Column Amount] \"5x\"\r\n"
+                                                   "Must be a numeric value"}));
+  EXPECT_EQ(Said(), (std::vector<std::string>{"[Transactions : Row 1, Column Date] \"x\" Invalid date ",
+                                              "[Transactions : Row 1, Column Amount] \"5x\" Must be a numeric value",
+                                              "[Transactions : Row 1] Transaction ignored: no entry date",
+                                              "[Transactions : Row 1] \"9999\" Debit account not found"}));
+}
+
 // A refusal of the table's own checks (the column's minimum) quotes the
 // keys as typed too, not the value the checks made of them.
 TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {

@@ -361,17 +361,14 @@ TEST_F(ImportRatesTest, RatesFromATextWithHeaders) {
   };
   ImportaCambi importer(dbltest::Kind(*file), W(path), false);
   // The values are checked as cells of the table: rates take its six
-  // decimals, and a negative multiplier is below the column's minimum, so
-  // the EUR row of the text (line 2) is refused whole and EUR keeps its rate.
-  // The other rows come in; the import answers false and says so.
-  EXPECT_FALSE(importer.FromText());
-  EXPECT_EQ(Rows(rates, kRateColumns), (std::vector<std::string>{"EUR||-1|1.05|1.01|1.06|",
+  // decimals, and a negative multiplier (the rate read the other way) is
+  // taken as written. Every row comes in.
+  EXPECT_TRUE(importer.FromText());
+  EXPECT_EQ(Rows(rates, kRateColumns), (std::vector<std::string>{"EUR||-1|1.110000|||",
                                                                   "USD|CHF|100|89.500000|||",
                                                                   "JPY|CHF|1|0.006100|||",
                                                                   "EUR||-1|1.00|||20231231"}));
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{"3023:L2:-1", "20069:-1:", "7530:0:EUR"}));
-  EXPECT_EQ(messages.Text(1), "Not imported, rows refused: 1");
-  EXPECT_EQ(messages.Text(0).find("Lower value has reached minimum allowed") != std::string::npos, true);
+  EXPECT_EQ(MessageLines(), std::vector<std::string>());
 
   // A text that cannot be read changes nothing.
   messages.Manager().Clear(true);

@@ -373,6 +373,30 @@ TEST_F(ImportDialogTest, OkWithoutFileNameKeepsTheDialogOpen) {
   EXPECT_EQ(Remembered(books, kImportLastTargetKey, u""), "");
 }
 
+// OK while no source is selected (the remembered one is no longer offered)
+// says which is missing, and the dialog stays open for it: a file name
+// alone is no import.
+TEST_F(ImportDialogTest, OkWithoutASourceSaysSoAndKeepsTheDialogOpen) {
+  ImportUiBooks books(TipoCartella(100, 130, 100));
+  ASSERT_NE(books.kind, nullptr);
+  Settings(books).SetValue(CStringW(u"51;/gone/bank.ini"), kImportDialogSectionW, CStringW(kImportLastSourceKey),
+                           CStringW(u"2"));
+  ImportDialog dialog(nullptr, *books.kind);
+  Prepare(dialog, books);
+  MessageBoxAnswerer answerer;
+  bool stillOpen = false;
+  const auto step = Soon([&] {
+    SetDlgItemString(&dialog, ImportDialog::kFileName, CStringW(u"bank.txt"));
+    PressDlgButton(dialog, IDOK);
+    stillOpen = dialog.IsWindow();
+    PressDlgButton(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.Execute(), IDCANCEL);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(answerer.texts, std::vector<std::string>{"Choose in the list what to import from"});
+  EXPECT_EQ(Remembered(books, kImportLastTargetKey, u""), "");
+}
+
 // Browse starts from the typed name made absolute, with the entry's filter,
 // and puts the chosen file back relative to the open file's folder when it
 // lies below it.

@@ -191,6 +191,28 @@ TEST_F(CommandsTest, ChartWithoutSectionsOffersAutomaticSections) {
             std::string::npos);
 }
 
+// Yes to the automatic sections and then Cancel on the sheet: the marks
+// written into the chart stay, the book is modified and one step of Edit >
+// Undo takes them back.
+TEST_F(CommandsTest, SectionsAddedAndTheSheetCancelledAreOneUndoStep) {
+  ContDoppia& kind = MakeBook(false);
+  file->GetUndoHistory().SetLimit(30);
+  file->SetModified(false);
+  Undo().Clear();
+  dialogs.answers = {IDYES};
+  sheets.steps = {{Cancel(), nullptr}};
+  BilancioComandi::CmdEnhancedBalanceSheetByGroups(kind, sheets);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  int marked = 0;
+  for (int row = 0; row < Accounts().GetCount(); ++row) marked += Cell(row, 4).empty() ? 0 : 1;
+  EXPECT_GT(marked, 0);
+  EXPECT_TRUE(file->IsModified());
+  ASSERT_EQ(Undo().GetUndoCount(), 1u);
+  EXPECT_EQ(Undo().GetUndoName(), BilancioComandi::kUndoChangeParameters);
+  ASSERT_TRUE(Undo().Undo());
+  for (int row = 0; row < Accounts().GetCount(); ++row) EXPECT_EQ(Cell(row, 4), "") << row;
+}
+
 // The printer set-up closing the sheet: the set-up, then the sheet again,
 // in both commands; no output comes of it.
 TEST_F(CommandsTest, PrinterSetupShowsTheSheetAgain) {

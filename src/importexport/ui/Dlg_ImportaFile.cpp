@@ -204,6 +204,13 @@ void Dlg_ImportaFile::CmBrowse() {
 }
 
 void Dlg_ImportaFile::CmOk() {
+  // A remembered source no longer offered leaves the list without a
+  // selection: OK then names what is missing instead of importing nothing.
+  if (SelectedChoice() == nullptr) {
+    MessageBox(GetResString(StringIds::kMsgImportChooseSource), GetResString(StringIds::kProductName),
+               MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (!ReadChoice()) {
     MessageBox(GetResString(StringIds::kMsgNoFileName), GetResString(StringIds::kProductName),
                MB_OK | MB_ICONWARNING);
