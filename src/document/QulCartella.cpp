@@ -155,6 +155,7 @@ void QulCartella::FixUpLoadedTables() {
 
 void QulCartella::MakeUntitled() {
   ReleaseFileLock();
+  m_readVersion = BookVersion();
   m_readOnly = false;
   m_converted = false;
   m_file->Close();
@@ -430,6 +431,11 @@ bool QulCartella::TakeFileLock() {
 }
 
 void QulCartella::ReleaseFileLock() { m_file->ReleaseLock(); }
+
+void QulCartella::SetReadVersion(const BookVersion& version, int lockDescriptor) {
+  m_readVersion = version;
+  if (lockDescriptor >= 0) m_file->AdoptLock(lockDescriptor);
+}
 
 bool QulCartella::HasFileLock() const { return m_file->HasLock(); }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/BookVersion.h"
 #include "document/DatiCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
@@ -371,6 +372,11 @@ class QulCartella : public OWL::TEventHandler {
   void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
   bool IsConverted() const { return m_converted; }
   void SetConverted(bool converted) { m_converted = converted; }
+  // The version of the file the book was read from (or last saved to): a
+  // save over the book's file replaces only that version. The lock taken
+  // before the read is handed over with it (-1: none, read only).
+  void SetReadVersion(const BookVersion& version, int lockDescriptor);
+  const BookVersion& GetReadVersion() const { return m_readVersion; }
 
   // --- Members kept with the file ---
   DatiCartella& GetProperties() { return m_properties; }
@@ -437,6 +443,7 @@ class QulCartella : public OWL::TEventHandler {
   int m_kindCode = 0;
   int m_keptInteger = 0;
   std::unique_ptr<TipoFileParsec> m_file;
+  BookVersion m_readVersion;
   CStringW m_autoBackupPath;
   CStringW m_saveFailureReason;
   std::unique_ptr<StoriaUndo> m_undo;

@@ -271,6 +271,7 @@ SafeFileWriter::~SafeFileWriter() {
   if (!m_committed) {
     Abandon();
   }
+  ReleaseTempLock();
 }
 
 CStringW SafeFileWriter::GetFailureReason() const {
@@ -362,8 +363,13 @@ TipoFileParsec* SafeFileWriter::Begin() {
       return nullptr;
     }
     // Another open document (here or in another process) keeps the file
-    // locked, or the file is read-only: it must not be replaced.
-    if (IsFileWriteLocked(m_target)) {
+    // locked, or the file is read-only: it must not be replaced. The book's
+    // own save holds its book lock itself (sys::BookHeldOnlyHere).
+    const std::string native = Native(m_target);
+    const bool heldForThisSave = m_options.ownBook.valid && sys::IdentityOf(native) == m_options.ownBook &&
+                                 sys::HolderOfLock(native) == sys::LockHolder::kThisProgram &&
+                                 ::access(native.c_str(), W_OK) == 0;
+    if (!heldForThisSave && IsFileWriteLocked(m_target)) {
       // The holder's words when a program holds it open as a book.
       switch (sys::HolderOfLock(Native(m_target))) {
         case sys::LockHolder::kAnotherProgram: m_refusal = sys::WriteRefusal::kHeldBook; break;
@@ -473,6 +479,11 @@ bool SafeFileWriter::Commit() {
     Abandon();
     return false;
   }
+  if (m_options.beforeReplace && !m_options.beforeReplace()) {
+    Fail(Step::kReplace, EBUSY);
+    Abandon();
+    return false;
+  }
   const std::string temp = Native(m_tempPath);
   const std::string target = Native(m_target);
   bool replaced;
@@ -491,7 +502,7 @@ bool SafeFileWriter::Commit() {
   m_tempPath.Empty();
   m_committed = true;
   PublishBackup();
-  ReleaseTempLock();
+  if (!m_options.keepLock) ReleaseTempLock();
 
   int folderError = 0;
   if (!Allowed(Step::kSyncFolder) || !SyncFolder(FolderOf(target), folderError)) {
@@ -517,6 +528,13 @@ void SafeFileWriter::Abandon() {
   }
   ReleaseTempLock();
   m_written = false;
+}
+
+int SafeFileWriter::TakeLock() {
+  if (!m_committed) return -1;
+  const int descriptor = m_lockDescriptor;
+  m_lockDescriptor = -1;
+  return descriptor;
 }
 
 void SafeFileWriter::ReleaseTempLock() {
