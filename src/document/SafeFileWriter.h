@@ -109,7 +109,8 @@ class SafeFileWriter {
 
   // Deletes the temporary files that killed saves of the target left beside
   // it: names of our pattern for that file (".name.tag.tmp" and
-  // ".name.tag.bak.tmp", the tag in hexadecimal digits) that are plain files
+  // ".name.tag.bak.tmp", the tag in hexadecimal digits, the name cut short
+  // where the whole would not fit in a folder entry) that are plain files
   // and belong to no live save, of this or another process (a live save keeps
   // a write lock on its temporary file until its backup has its name).
   // Answers how many were deleted. Begin runs it; so does opening a document.
