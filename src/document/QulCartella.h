@@ -268,6 +268,9 @@ class QulCartella : public OWL::TEventHandler {
   void TouchAutoBackupMinute();
   const CStringW& GetAutoBackupPath() const { return m_autoBackupPath; }
   void SetAutoBackupPath(const CStringWBase& path) { m_autoBackupPath = path; }
+  // Holds the automatic copy at the path as this program's (HoldAutoBackupCopy's
+  // flock); the copy held before is let go.
+  void HoldAutoBackupCopy(const CStringW& path);
   // Deletes the last automatic backup copy and drops it from the program's
   // list; false (path kept) when the file cannot be deleted.
   bool ForgetAutoBackup();
@@ -445,6 +448,9 @@ class QulCartella : public OWL::TEventHandler {
   std::unique_ptr<TipoFileParsec> m_file;
   BookVersion m_readVersion;
   CStringW m_autoBackupPath;
+  // The automatic copy held open with a shared flock while it is this
+  // program's (another program then neither offers nor deletes it); -1 none.
+  int m_autoBackupHold = -1;
   CStringW m_saveFailureReason;
   std::unique_ptr<StoriaUndo> m_undo;
   CStringW m_creationVersion;

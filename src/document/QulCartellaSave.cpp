@@ -407,6 +407,7 @@ bool QulCartella::SaveBackupCopy() {
     ForgetAutoBackup();
   }
   m_autoBackupPath = candidate;
+  HoldAutoBackupCopy(candidate);
   m_autoBackupChangeCount = changeCount;
   AddRecent(ImpostazioniProgramma::kAutobackupFiles, candidate);
   GetProgramSettings()->Save();
