@@ -1,5 +1,10 @@
 #include "document/AutoBackupCopies.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +26,17 @@ bool ModifiedTime(const CStringW& path, std::filesystem::file_time_type& time) {
   if (!std::filesystem::is_regular_file(PathOf(path), error)) return false;
   time = std::filesystem::last_write_time(PathOf(path), error);
   return !error;
+}
+
+// A running program holds its automatic copy open with a shared flock
+// (QulCartella::HoldAutoBackupCopy): that copy is its own, made a moment
+// ago, and is neither offered nor deleted here.
+bool HeldByARunningProgram(const CStringW& copy) {
+  const int descriptor = ::open(copy.ToStdUtf8().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(descriptor);
+  return held;
 }
 
 }  // namespace
@@ -52,6 +68,7 @@ std::vector<AutoBackupCopy> FindLeftAutoBackupCopies(ImpostazioniProgramma& sett
       settings.RemoveRecentFile(kList, copy);
       continue;
     }
+    if (HeldByARunningProgram(copy)) continue;
     AutoBackupCopy left{copy, BookOfAutoBackupCopy(copy)};
     std::filesystem::file_time_type bookTime;
     const bool bookExists = left.book.HasText() && ModifiedTime(left.book, bookTime);
@@ -69,12 +86,14 @@ std::vector<AutoBackupCopy> FindLeftAutoBackupCopies(ImpostazioniProgramma& sett
 }
 
 bool DiscardAutoBackupCopy(ImpostazioniProgramma& settings, const CStringW& copy) {
+  if (HeldByARunningProgram(copy)) return false;
   if (FileExists(copy) && !RemoveFile(copy)) return false;
   settings.RemoveRecentFile(kList, copy);
   return true;
 }
 
 CStringW SetAsideAutoBackupCopy(ImpostazioniProgramma& settings, const CStringW& copy) {
+  if (HeldByARunningProgram(copy)) return CStringW();
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&now, &local);

@@ -1,8 +1,13 @@
 #include "document/ListaCartelle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
 
 #include "document/BDTabDati.h"
 #include "document/CaricaSalvaCartella.h"
@@ -15,6 +20,7 @@
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "document/TestataFile.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "platform/sys/Installed.h"
 #include "platform/sys/NestedLoops.h"
 #include "shell/AppGlobals.h"
@@ -49,6 +55,89 @@ class FlagGuard {
 
  private:
   bool& m_flag;
+};
+
+// The book lock taken before the file is read (sys::TakeBookLockForRead):
+// dropped on every way out unless the document takes it over.
+class LockBeforeRead {
+ public:
+  LockBeforeRead() = default;
+  ~LockBeforeRead() { Drop(); }
+  LockBeforeRead(const LockBeforeRead&) = delete;
+  LockBeforeRead& operator=(const LockBeforeRead&) = delete;
+
+  // Opens the file for reading with the lock taken first: a save of another
+  // program that is putting a new file in place is waited for (a few
+  // seconds at most), a file replaced between the open and the lock is
+  // opened again. False when the file cannot be opened.
+  bool Open(TipoFileParsec& file, const CStringW& path) {
+    const std::string native = path.ToStdUtf8();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      if (!file.Open(TipoFile::kModeRead, false)) return false;
+      switch (sys::TakeBookLockForRead(file.GetDescriptor(), native, m_descriptor)) {
+        case sys::BookLockTaken::kTaken: return true;
+        case sys::BookLockTaken::kHeldElsewhere:
+          m_heldElsewhere = true;
+          return true;
+        case sys::BookLockTaken::kBusy:
+        case sys::BookLockTaken::kReplaced: break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        // A save that does not end: the file is read as it stands, read
+        // only (its version is checked again by any later save).
+        m_heldElsewhere = true;
+        return true;
+      }
+      file.Close();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool HeldElsewhere() const { return m_heldElsewhere; }
+  int Release() {
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    return descriptor;
+  }
+  void Drop() { sys::DropBookLock(Release()); }
+
+ private:
+  int m_descriptor = -1;
+  bool m_heldElsewhere = false;
+};
+
+// The version of the file read (BookVersion), its bytes hashed on a thread
+// of its own while the load reads the records (on this thread when no
+// thread can be had), through a descriptor of its own.
+class VersionBeingRead {
+ public:
+  explicit VersionBeingRead(int descriptor) : m_descriptor(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) {
+    try {
+      m_thread = std::thread([this] { m_read = m_version.ReadOf(m_descriptor); });
+    } catch (const std::system_error&) {
+      m_read = m_version.ReadOf(m_descriptor);
+    }
+  }
+  ~VersionBeingRead() {
+    Wait();
+    if (m_descriptor >= 0) ::close(m_descriptor);
+  }
+  VersionBeingRead(const VersionBeingRead&) = delete;
+  VersionBeingRead& operator=(const VersionBeingRead&) = delete;
+
+  BookVersion Get() {
+    Wait();
+    return m_read ? m_version : BookVersion();
+  }
+
+ private:
+  void Wait() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+  int m_descriptor;
+  BookVersion m_version;
+  bool m_read = false;
+  std::thread m_thread;
 };
 
 }  // namespace
@@ -215,11 +304,14 @@ QulCartella* ListaCartelle::OpenFileEx(const CStringW& path, const CStringW& pas
 QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStringW& password,
                                           bool readOnlyNote, bool showMessages, bool addToRecent,
                                           bool checkPassword) {
+  // Open, lock, then read: the version read is the one locked.
   TipoFileParsec file(fullPath);
-  if (!file.Open(TipoFile::kModeRead, false)) {
+  LockBeforeRead lock;
+  if (!lock.Open(file, fullPath)) {
     if (showMessages) ReportNow(StringIds::kMsgFileNotFound, fullPath);
     return nullptr;
   }
+  VersionBeingRead version(file.GetDescriptor());
 
   TestataFile header;
   if (!ReadDocumentHeader(file, header)) {
@@ -266,11 +358,13 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
   document->GetRecordFile().SetPath(fullPath);
   if (checkPassword && !loader.IsPasswordChecked() && !document->CheckPassword(password)) return nullptr;
 
-  if (IsFileWriteLocked(fullPath)) {
+  if (lock.HeldElsewhere() || ::access(fullPath.ToStdUtf8().c_str(), W_OK) != 0) {
+    lock.Drop();
+    document->SetReadVersion(version.Get(), -1);
     document->SetReadOnly(true);
     if (readOnlyNote && showMessages) ReportNow(StringIds::kMsgReadOnly, fullPath);
   } else {
-    document->TakeFileLock();
+    document->SetReadVersion(version.Get(), lock.Release());
     // Temporary files that killed saves of this file left beside it.
     SafeFileWriter::RemoveStaleTempFiles(fullPath);
   }

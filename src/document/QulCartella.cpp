@@ -1,6 +1,10 @@
 #include "document/QulCartella.h"
 #include "document/SaveProposal.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -54,6 +58,7 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
 
 QulCartella::~QulCartella() {
   ForgetAutoBackup();
+  HoldAutoBackupCopy(CStringW());
   ForgetOriginFolder(*this);
   // The history points at tables: it goes before them.
   m_undo.reset();
@@ -155,6 +160,7 @@ void QulCartella::FixUpLoadedTables() {
 
 void QulCartella::MakeUntitled() {
   ReleaseFileLock();
+  m_readVersion = BookVersion();
   m_readOnly = false;
   m_converted = false;
   m_file->Close();
@@ -417,7 +423,21 @@ bool QulCartella::ForgetAutoBackup() {
   settings->RemoveRecentFile(ImpostazioniProgramma::kAutobackupFiles, m_autoBackupPath);
   settings->Save();
   m_autoBackupPath.Empty();
+  HoldAutoBackupCopy(CStringW());
   return true;
+}
+
+void QulCartella::HoldAutoBackupCopy(const CStringW& path) {
+  if (m_autoBackupHold >= 0) ::close(m_autoBackupHold);
+  m_autoBackupHold = -1;
+  if (path.IsEmpty()) return;
+  const int descriptor = ::open(path.ToStdUtf8().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return;
+  if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+    ::close(descriptor);
+    return;
+  }
+  m_autoBackupHold = descriptor;
 }
 
 // --- The record file and its lock ---
@@ -430,6 +450,11 @@ bool QulCartella::TakeFileLock() {
 }
 
 void QulCartella::ReleaseFileLock() { m_file->ReleaseLock(); }
+
+void QulCartella::SetReadVersion(const BookVersion& version, int lockDescriptor) {
+  m_readVersion = version;
+  if (lockDescriptor >= 0) m_file->AdoptLock(lockDescriptor);
+}
 
 bool QulCartella::HasFileLock() const { return m_file->HasLock(); }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/BookVersion.h"
 #include "document/DatiCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "foundation/CStringW.h"
@@ -267,6 +268,9 @@ class QulCartella : public OWL::TEventHandler {
   void TouchAutoBackupMinute();
   const CStringW& GetAutoBackupPath() const { return m_autoBackupPath; }
   void SetAutoBackupPath(const CStringWBase& path) { m_autoBackupPath = path; }
+  // Holds the automatic copy at the path as this program's (HoldAutoBackupCopy's
+  // flock); the copy held before is let go.
+  void HoldAutoBackupCopy(const CStringW& path);
   // Deletes the last automatic backup copy and drops it from the program's
   // list; false (path kept) when the file cannot be deleted.
   bool ForgetAutoBackup();
@@ -371,6 +375,11 @@ class QulCartella : public OWL::TEventHandler {
   void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
   bool IsConverted() const { return m_converted; }
   void SetConverted(bool converted) { m_converted = converted; }
+  // The version of the file the book was read from (or last saved to): a
+  // save over the book's file replaces only that version. The lock taken
+  // before the read is handed over with it (-1: none, read only).
+  void SetReadVersion(const BookVersion& version, int lockDescriptor);
+  const BookVersion& GetReadVersion() const { return m_readVersion; }
 
   // --- Members kept with the file ---
   DatiCartella& GetProperties() { return m_properties; }
@@ -437,7 +446,11 @@ class QulCartella : public OWL::TEventHandler {
   int m_kindCode = 0;
   int m_keptInteger = 0;
   std::unique_ptr<TipoFileParsec> m_file;
+  BookVersion m_readVersion;
   CStringW m_autoBackupPath;
+  // The automatic copy held open with a shared flock while it is this
+  // program's (another program then neither offers nor deletes it); -1 none.
+  int m_autoBackupHold = -1;
   CStringW m_saveFailureReason;
   std::unique_ptr<StoriaUndo> m_undo;
   CStringW m_creationVersion;

@@ -8,9 +8,18 @@
 // name (and the previous automatic copy stays until the new one is in
 // place).
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "document/BookVersion.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
@@ -24,6 +33,7 @@
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
 #include "foundation/TipoFileParsec.h"
+#include "platform/sys/FileWriteDoor.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
@@ -57,6 +67,109 @@ void ReportSaveFailed(const CStringW& path, const SafeFileWriter& writer) {
   messages->showDialog = true;
   messages->AddMessage(TipoMessaggio(nullptr, -1, 0, path, text, static_cast<int>(StringIds::kMsgSaveFailed)));
 }
+
+// A save refused before anything was written: the reason after the
+// message, at once in the message dialog.
+void ReportSaveRefused(const CStringW& path, const CStringW& reason) {
+  CStringW text = GetResString(StringIds::kMsgSaveFailed);
+  text.Append(CStringW(u": "));
+  text.Append(reason);
+  MsgMgr* messages = GetMsgMgr();
+  messages->showDialog = true;
+  messages->AddMessage(TipoMessaggio(nullptr, -1, 0, path, text, static_cast<int>(StringIds::kMsgSaveFailed)));
+}
+
+// The book's file held for its save, by this program only
+// (sys::BookHeldOnlyHere): through the book's own lock, or a lock taken for
+// the save by a book that holds none (read only), dropped when the save
+// ends unless the save's new file took its place (Forget).
+class BookHeldForSave {
+ public:
+  BookHeldForSave() = default;
+  ~BookHeldForSave() {
+    if (m_descriptor < 0) return;
+    if (!m_own) sys::DropBookLock(m_descriptor);
+  }
+  BookHeldForSave(const BookHeldForSave&) = delete;
+  BookHeldForSave& operator=(const BookHeldForSave&) = delete;
+
+  // Holds the file and compares it with the version read; the reason of a
+  // refusal, or empty when the save may go on. A file that is no longer
+  // there is replaced by nothing: the save makes it again.
+  CStringW Hold(int ownLock, const std::string& target, const BookVersion& read) {
+    m_read = read;
+    const int current = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (current < 0) {
+      m_missing = errno == ENOENT;
+      return m_missing ? CStringW() : SafeFileWriter::DescribeError(errno, CStringW::FromStdUtf8(target));
+    }
+    if (ownLock >= 0) {
+      m_own = true;
+      m_descriptor = ownLock;
+    } else if (sys::TakeBookLock(current)) {
+      m_descriptor = current;
+    } else {
+      ::close(current);
+      return HeldText();
+    }
+    // A program that opens the book meanwhile holds it for a moment only
+    // (it finds this lock and reads the book read only).
+    bool alone = sys::BookHeldOnlyHere(m_descriptor);
+    for (int attempt = 0; !alone && attempt < 10; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      alone = sys::BookHeldOnlyHere(m_descriptor);
+    }
+    if (!alone) {
+      if (current != m_descriptor) ::close(current);
+      return HeldText();
+    }
+    // Under the lock: the file the name gives is the version read.
+    BookVersion onDisk;
+    const bool readWhole = onDisk.ReadOf(current);
+    if (current != m_descriptor) ::close(current);
+    if (!readWhole || !(onDisk == read)) return ChangedText(target);
+    return CStringW();
+  }
+
+  // Right before the new file takes the name: the file there is still the
+  // version read (or still none). In the test build a save that would
+  // replace another version stops the program, naming both.
+  bool StillTheVersionRead(const std::string& target) const {
+    BookVersion there;
+    const int descriptor = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const bool missing = descriptor < 0 && errno == ENOENT;
+    if (descriptor >= 0) {
+      there.StatOf(descriptor);
+      ::close(descriptor);
+    }
+    const bool same = m_missing ? missing : there.SameFileAs(m_read);
+#ifdef QUILLO_TEST_BUILD
+    if (!same) {
+      std::fprintf(stderr, "a save replaces a version of %s it did not read: read %s, on disk %s\n", target.c_str(),
+                   m_missing ? "no file" : m_read.Describe().c_str(), there.Describe().c_str());
+      std::abort();
+    }
+#endif
+    return same;
+  }
+
+  void Forget() { m_descriptor = -1; }
+
+ private:
+  static CStringW HeldText() { return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(sys::WriteRefusal::kHeldBook)); }
+  static CStringW ChangedText(const std::string& target) {
+    CStringW text(u"The book was changed by another program since it was opened");
+    if (sys::HolderOfLock(target) == sys::LockHolder::kAnotherProgram) {
+      text.Append(CStringW(u"; it is open in another running program, such as Quillo's window"));
+    }
+    return text;
+  }
+
+  int m_descriptor = -1;
+  bool m_own = false;
+  bool m_missing = false;
+  BookVersion m_read;
+};
 
 void AddRecent(int list, const CStringW& path) {
   if (ListaCartelle* manager = GetListaCartelle()) {
@@ -111,18 +224,35 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   const CStringW oldPath = GetFileName();
   CStringW newPath = GetFullPath(path);
   if (newPath.IsEmpty()) newPath = path;
-  // Our own lock would make the file look held by another document.
-  ReleaseFileLock();
   m_file->Close();
+
+  // A save over the book's own file (by its name or another name of the
+  // same file) replaces only the version read: the book is held by this
+  // program alone while the file on disk is compared with that version and
+  // until the new file is in place.
+  const std::string target = newPath.ToStdUtf8();
+  const bool ownFile = m_readVersion.valid && (GetFullPath(oldPath) == newPath ||
+                                               sys::IdentityOf(target) == m_readVersion.file);
+  BookHeldForSave held;
+  if (ownFile) {
+    CStringW refusal = held.Hold(m_file->GetLockDescriptor(), target, m_readVersion);
+    if (refusal.HasText()) {
+      m_saveFailureReason = refusal;
+      if (showMessages) ReportSaveRefused(newPath, refusal);
+      return false;
+    }
+  }
 
   ImpostazioniProgramma* settings = GetProgramSettings();
   SafeFileWriter::Options options;
-  options.keepBackup = backup && settings->CreateBackup && !IsFileWriteLocked(oldPath);
+  options.keepBackup = backup && settings->CreateBackup && !IsFileHeldByAnotherProgram(oldPath);
   options.replaceExisting = true;
   FileFigures written;
   options.readBack = [this, &written](const CStringW& path) { return WrittenFileReadsBack(path, *this, written); };
   // The book's own file may be replaced by its save; no other open book's.
-  options.ownBook = sys::IdentityOf(oldPath.ToStdUtf8());
+  options.ownBook = ownFile ? m_readVersion.file : sys::IdentityOf(oldPath.ToStdUtf8());
+  if (ownFile) options.beforeReplace = [&held, &target] { return held.StillTheVersionRead(target); };
+  options.keepLock = true;
   SafeFileWriter writer(newPath, options);
   bool saved = false;
   if (TipoFileParsec* file = writer.Begin()) saved = WriteDocument(writer, *file, *this, written);
@@ -145,6 +275,19 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   SetModified(false);
   m_readOnly = false;
   m_converted = false;
+  // The new file's lock, held since it was created, becomes the book lock
+  // (shared again); the new file is the version a next save replaces.
+  held.Forget();
+  const int lock = writer.TakeLock();
+  BookVersion version;
+  if (lock >= 0 && version.StatOf(lock) && sys::TakeBookLock(lock)) {
+    version.bytes = written.bytes;
+    SetReadVersion(version, lock);
+  } else {
+    if (lock >= 0) ::close(lock);
+    ReleaseFileLock();
+    m_readVersion = BookVersion();
+  }
   TakeFileLock();
   ForgetAutoBackup();
   GetQulActionHost()->UpdateWindowsOfFile(this, kUpdateCaption);
@@ -264,6 +407,7 @@ bool QulCartella::SaveBackupCopy() {
     ForgetAutoBackup();
   }
   m_autoBackupPath = candidate;
+  HoldAutoBackupCopy(candidate);
   m_autoBackupChangeCount = changeCount;
   AddRecent(ImpostazioniProgramma::kAutobackupFiles, candidate);
   GetProgramSettings()->Save();

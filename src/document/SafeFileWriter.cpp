@@ -1,6 +1,7 @@
 #include "document/SafeFileWriter.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,10 +116,23 @@ bool HasWriteLock(const std::string& path) {
   return held;
 }
 
+// The target's name as our temporary names carry it: whole, or cut (at
+// the start of a letter in UTF-8) where the temporary name would be longer
+// than a folder entry may be (a book's name of up to 255 bytes is saved).
+// The tag takes at most 24 hexadecimal digits (UniqueTag).
+std::string TempStem(const std::string& name) {
+  constexpr size_t kLongestTag = 24;
+  constexpr size_t kRoom = NAME_MAX - 2 - kLongestTag - (sizeof kBackupTempSuffix - 1);
+  if (name.size() <= kRoom) return name;
+  size_t cut = kRoom;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
 // The tag of one of our temporary names of the target's file, or empty when
 // the name is not one: ".name." + hexadecimal digits + ".tmp" or ".bak.tmp".
 std::string TempTagOf(const std::string& entry, const std::string& targetName, bool& backup) {
-  const std::string prefix = "." + targetName + ".";
+  const std::string prefix = "." + TempStem(targetName) + ".";
   if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::string();
   std::string rest = entry.substr(prefix.size());
   const auto endsWith = [&rest](const std::string& tail) {
@@ -145,7 +159,7 @@ std::string TempTagOf(const std::string& entry, const std::string& targetName, b
 // for, the file stays open there (for writing); else it is closed.
 std::string CreateBeside(const std::string& target, const char* suffix, int* keptOpen = nullptr) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + suffix;
+    const std::string path = FolderOf(target) + "." + TempStem(NameOf(target)) + "." + UniqueTag() + suffix;
     const int descriptor = sys::OpenForWriting(path, sys::WriteOpen::kCreateNew);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
@@ -271,6 +285,7 @@ SafeFileWriter::~SafeFileWriter() {
   if (!m_committed) {
     Abandon();
   }
+  ReleaseTempLock();
 }
 
 CStringW SafeFileWriter::GetFailureReason() const {
@@ -362,8 +377,13 @@ TipoFileParsec* SafeFileWriter::Begin() {
       return nullptr;
     }
     // Another open document (here or in another process) keeps the file
-    // locked, or the file is read-only: it must not be replaced.
-    if (IsFileWriteLocked(m_target)) {
+    // locked, or the file is read-only: it must not be replaced. The book's
+    // own save holds its book lock itself (sys::BookHeldOnlyHere).
+    const std::string native = Native(m_target);
+    const bool heldForThisSave = m_options.ownBook.valid && sys::IdentityOf(native) == m_options.ownBook &&
+                                 sys::HolderOfLock(native) == sys::LockHolder::kThisProgram &&
+                                 ::access(native.c_str(), W_OK) == 0;
+    if (!heldForThisSave && IsFileWriteLocked(m_target)) {
       // The holder's words when a program holds it open as a book.
       switch (sys::HolderOfLock(Native(m_target))) {
         case sys::LockHolder::kAnotherProgram: m_refusal = sys::WriteRefusal::kHeldBook; break;
@@ -473,6 +493,11 @@ bool SafeFileWriter::Commit() {
     Abandon();
     return false;
   }
+  if (m_options.beforeReplace && !m_options.beforeReplace()) {
+    Fail(Step::kReplace, EBUSY);
+    Abandon();
+    return false;
+  }
   const std::string temp = Native(m_tempPath);
   const std::string target = Native(m_target);
   bool replaced;
@@ -491,7 +516,7 @@ bool SafeFileWriter::Commit() {
   m_tempPath.Empty();
   m_committed = true;
   PublishBackup();
-  ReleaseTempLock();
+  if (!m_options.keepLock) ReleaseTempLock();
 
   int folderError = 0;
   if (!Allowed(Step::kSyncFolder) || !SyncFolder(FolderOf(target), folderError)) {
@@ -517,6 +542,13 @@ void SafeFileWriter::Abandon() {
   }
   ReleaseTempLock();
   m_written = false;
+}
+
+int SafeFileWriter::TakeLock() {
+  if (!m_committed) return -1;
+  const int descriptor = m_lockDescriptor;
+  m_lockDescriptor = -1;
+  return descriptor;
 }
 
 void SafeFileWriter::ReleaseTempLock() {
@@ -556,7 +588,7 @@ bool SafeFileWriter::KeepBackup() {
   for (int attempt = 0; attempt < 100 && !kept && error == EEXIST; ++attempt) {
     backupTemp = attempt == 0 && !ownTag.empty()
                      ? ownTag
-                     : FolderOf(target) + "." + NameOf(target) + "." + UniqueTag() + kBackupTempSuffix;
+                     : FolderOf(target) + "." + TempStem(NameOf(target)) + "." + UniqueTag() + kBackupTempSuffix;
     AddLiveTemp(backupTemp);
     kept = sys::LinkNewName(target, backupTemp);
     error = kept ? 0 : errno;
@@ -625,7 +657,7 @@ int SafeFileWriter::RemoveStaleTempFiles(const CStringWBase& target) {
     if (::lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     // A save of another process holds the lock on its temporary file until
     // its backup has its name; after the rename the lock is on the target.
-    const std::string ownTemp = folder + "." + name + "." + tag + kTempSuffix;
+    const std::string ownTemp = folder + "." + TempStem(name) + "." + tag + kTempSuffix;
     if (HasWriteLock(ownTemp)) continue;
     if (backup && HasWriteLock(path)) continue;
     stale.push_back(temp);

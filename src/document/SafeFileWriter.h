@@ -76,6 +76,14 @@ class SafeFileWriter {
     // link there is never followed but refused, as anything else than a
     // regular file (sys::CheckChosenName).
     bool chosenName = false;
+    // Asked right before the new file takes the target's name (the last
+    // moment the target is still the file the caller checked): false stops
+    // the save there, the target untouched (Step::kReplace, EBUSY).
+    std::function<bool()> beforeReplace;
+    // The temporary file's descriptor, with its lock, stays open after the
+    // commit for the caller to take (TakeLock): the new file is then never
+    // without a lock from its creation on.
+    bool keepLock = false;
   };
 
   explicit SafeFileWriter(const CStringWBase& target);
@@ -101,7 +109,8 @@ class SafeFileWriter {
 
   // Deletes the temporary files that killed saves of the target left beside
   // it: names of our pattern for that file (".name.tag.tmp" and
-  // ".name.tag.bak.tmp", the tag in hexadecimal digits) that are plain files
+  // ".name.tag.bak.tmp", the tag in hexadecimal digits, the name cut short
+  // where the whole would not fit in a folder entry) that are plain files
   // and belong to no live save, of this or another process (a live save keeps
   // a write lock on its temporary file until its backup has its name).
   // Answers how many were deleted. Begin runs it; so does opening a document.
@@ -113,6 +122,10 @@ class SafeFileWriter {
   bool BackupFailed() const { return m_backupFailed; }
   // The read-back of Options refused the written file.
   bool ReadBackFailed() const { return m_readBackFailed; }
+  // After a commit with Options::keepLock: the descriptor of the file put
+  // in place, still holding the write lock taken when it was created; the
+  // caller closes it. -1 when there is none.
+  int TakeLock();
   Step GetFailedStep() const { return m_failedStep; }
   int GetLastError() const { return m_lastError; }
   // Why the save failed, for the user: "No such folder", "Permission

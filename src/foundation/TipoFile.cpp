@@ -585,6 +585,13 @@ bool TipoFile::AcquireLock() {
   return true;
 }
 
+int TipoFile::GetDescriptor() const { return m_stream != nullptr ? ::fileno(m_stream) : -1; }
+
+void TipoFile::AdoptLock(int descriptor) {
+  ReleaseLock();
+  m_lockHandle = descriptor;
+}
+
 void TipoFile::ReleaseLock() {
   if (m_lockHandle >= 0) {
     sys::DropBookLock(m_lockHandle);  // closing the description drops its lock

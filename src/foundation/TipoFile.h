@@ -93,6 +93,13 @@ class TipoFile {
 
   bool AcquireLock();
   void ReleaseLock();
+  // Takes over a descriptor that holds the book lock already (taken before
+  // the file was read, or the new file of a save); a lock held before is
+  // released.
+  void AdoptLock(int descriptor);
+  int GetLockDescriptor() const { return m_lockHandle; }
+  // The descriptor of the open stream; -1 when the file is not open.
+  int GetDescriptor() const;
   bool Exists() const;
   void GetFullPathName(CStringWBase& output) const;
 

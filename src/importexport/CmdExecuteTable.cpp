@@ -161,7 +161,16 @@ bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, in
     const bool written = converter->ConvertTablesToFile(*file, params.document, {{table, viewId}});
     done = writer.FinishWriting(written) && writer.Commit();
   }
-  if (!done) params.SetError(CmdError::kSaveFailed, path);
+  if (!done) {
+    // With its cause: the program that holds the target, a full disk ...
+    params.SetError(CmdError::kSaveFailed, path);
+    const CStringW reason = writer.GetFailureReason();
+    if (reason.HasText()) {
+      params.errorText.Append(CmdText(u" ("));
+      params.errorText.Append(reason);
+      params.errorText.Append(CmdText(u")"));
+    }
+  }
   return done;
 }
 

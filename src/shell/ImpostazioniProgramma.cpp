@@ -160,8 +160,9 @@ bool ReplaceKeys(const std::string& root, const std::vector<StoreKey>& keys, int
     cause = errno;
     return false;
   }
+  // The scratch name is the program's own: a link there is never followed.
   const std::string scratchPath = target + ".saving";
-  if (!sys::WriteFileAtomically(scratchPath, store.ToText())) {
+  if (!sys::WriteFileAtomically(scratchPath, store.ToText(), true)) {
     cause = errno;
     return false;
   }

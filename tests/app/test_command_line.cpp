@@ -462,9 +462,10 @@ TEST_F(ProgramCommandLine, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
       EXPECT_EQ(run.err, "014: COMMAND ERROR:Log file not written: " + c.link + "\n");
     } else {
       EXPECT_EQ(run.code, 17);
-      // A save names its cause; the other writers leave it to the log.
+      // A save and a table's export name their cause; the whole book's
+      // export leaves it to the log.
       const std::string cause =
-          c.arguments[0] == "-cmd=file_saveas"
+          c.arguments[0] == "-cmd=file_saveas" || c.arguments[1] == "-cmd_table=Accounts"
               ? " (The name is another user's link in a shared folder; it is not followed)"
               : "";
       EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + cause + "\n");
@@ -709,6 +710,10 @@ TEST_F(ProgramCommandLine, ABackupLinkToABookOpenInTheWindowLeavesThatBook) {
   const ProgramRun exported = Quillo({"-cmd=export", "-cmd_file=" + source, "-cmd_table=Accounts", "-cmd_p2=txt",
                                       "-cmd_p1=" + ledger, "-cmd_exit=1"});
   EXPECT_EQ(exported.code, 17);
+  // The refusal names its cause: the program that holds the target.
+  EXPECT_EQ(exported.err, "017: COMMAND ERROR:File not saved or written: " + ledger +
+                              " (The name is a book open in another running program, such as Quillo's window; it is "
+                              "not written over)\n");
   std::filesystem::remove(source + ".bak");
   const ProgramRun savedAs =
       Quillo({"-cmd=file_saveas", "-cmd_file=" + source, "-cmd_p1=" + ledger, "-cmd_exit=1"});

@@ -27,6 +27,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StringIds.h"
+#include "document/AutoBackupCopies.h"
 #include "test_save_support.h"
 
 using namespace savetest;
@@ -402,6 +403,33 @@ TEST_F(SaveTest, UnnamedFileCopyGoesToTheTemporaryFolder) {
   ASSERT_TRUE(made);
   EXPECT_EQ(copyPath, dir / "auto_backup .ac2");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"auto_backup .ac2"}));
+}
+
+// Regression: a second program offered the automatic copy of an unnamed
+// book that a running program had just made, as one left by a program that
+// did not end normally, and answering No deleted it under the first
+// program. A copy is its program's while the program lives (it holds the
+// copy open, locked): it is neither offered nor deleted; a copy no running
+// program holds (one left beside it) still is.
+TEST_F(SaveTest, AnAutomaticCopyOfARunningProgramIsNotOffered) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("TMPDIR", dir.Path().c_str(), 1);
+  const bool made = document->SaveBackupCopy();
+  if (old != nullptr) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  ASSERT_TRUE(made);
+  const std::string live = dir / "auto_backup .ac2";
+  const std::string left = dir / "auto_backup (2) .ac2";
+  WriteBytes(left, ReadBytes(live));
+  settings.AddRecentFile(ImpostazioniProgramma::kAutobackupFiles, W(left));
+
+  const std::vector<AutoBackupCopy> offered = FindLeftAutoBackupCopies(settings);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(Utf8(offered[0].copy), left);
+  EXPECT_FALSE(DiscardAutoBackupCopy(settings, W(live)));
+  EXPECT_TRUE(Exists(live));
+  EXPECT_TRUE(DiscardAutoBackupCopy(settings, W(left)));
+  EXPECT_FALSE(Exists(left));
 }
 
 TEST_F(SaveTest, SuccessfulSaveDeletesTheAutomaticCopy) {

@@ -4,6 +4,7 @@
 // documents, whole.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "document/BookVersion.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/QulCartella.h"
 #include "foundation/TipoFileParsec.h"
@@ -35,6 +37,16 @@ bool Loads(const std::string& path) {
   std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(CashBook()));
   CaricaSalvaCartella loader(&file, document.get());
   return loader.Load() && document->GetTable(kTable)->GetRows().GetCount() == kRows;
+}
+
+// The book's file as it is now becomes the version the document read, as
+// for a program that opens it now (a save replaces only that version).
+void TakeVersionOnDisk(QulCartella& document, const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  BookVersion version;
+  version.ReadOf(descriptor);
+  if (descriptor >= 0) ::close(descriptor);
+  document.SetReadVersion(version, -1);
 }
 
 }  // namespace
@@ -83,6 +95,9 @@ TEST(SaveKilled, FileIsAlwaysThePreviousOrTheNewDocument) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Each child is the program that holds the book now: the version on
+      // disk (the last child's) is the one it read.
+      TakeVersionOnDisk(*document, dir / "doc.ac2");
       for (int i = 0; i < 1000; ++i) {
         Table(*document).GetRows().Assign(i % 2 == 0 ? contentsB : contentsA);
         document->SaveAs(W(dir / "doc.ac2"), false, true);
@@ -109,6 +124,7 @@ TEST(SaveKilled, FileIsAlwaysThePreviousOrTheNewDocument) {
   // temporary file and backup link remain, and the next save deletes them.
   const std::vector<std::string> expected{"a.ref", "b.ref", "doc.ac2", "doc.ac2.bak"};
   EXPECT_LE(dir.Names().size(), expected.size() + 2);
+  TakeVersionOnDisk(*document, dir / "doc.ac2");
   ASSERT_TRUE(document->SaveAs(W(dir / "doc.ac2"), false, true));
   EXPECT_EQ(dir.Names(), expected);
 

@@ -74,6 +74,41 @@ TEST(SafeFileWriter, ReplacingKeepsThePreviousFileAsBackup) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.ac2", "a.ac2.bak"}));
 }
 
+// Regression: a book whose name is 238 to 255 bytes long opened but could
+// never be saved ("File name too long"): the name that was too long was the
+// writer's own temporary name beside it. The temporary name is shortened to
+// fit; the book and its backup get their own names (a backup name that
+// cannot fit is refused as it is today, so the longest names save without
+// one).
+TEST(SafeFileWriter, BookNamesOfUpTo255BytesSave) {
+  struct Case {
+    size_t length;
+    bool backup;
+  };
+  const Case cases[] = {{238, true}, {245, true}, {251, true}, {252, false}, {255, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    TempDir dir;
+    // Letters of two bytes in UTF-8 where they fit, so that a shortening
+    // must not cut a letter in two.
+    std::string name;
+    while (name.size() + 4 + 2 <= c.length) name += "\xC3\xA9";
+    while (name.size() + 4 < c.length) name += "x";
+    name += ".ac2";
+    ASSERT_EQ(name.size(), c.length);
+    WriteBytes(dir / name, kPrevious);
+    SafeFileWriter writer(W(dir / name), {.keepBackup = c.backup, .replaceExisting = true});
+    EXPECT_TRUE(WriteThrough(writer, kNew)) << writer.GetFailureReason().ToStdUtf8();
+    EXPECT_EQ(ReadBytes(dir / name), kNew);
+    std::vector<std::string> names = {name};
+    if (c.backup) {
+      names.push_back(name + ".bak");
+      EXPECT_EQ(ReadBytes(dir / (name + ".bak")), kPrevious);
+    }
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
 // The read-back reads the whole file as written: the stream's buffer is
 // pushed to the system before it starts, while the flush to the disk may
 // still be going on beside it. A read-back that refuses the file leaves the

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -280,6 +285,42 @@ TEST_F(SettingsTest, DamagedStoreIsReportedReadAsDefaultsAndKeptAsideAtSave) {
   ImpostazioniProgramma loaded(kRoot);
   loaded.Load();
   EXPECT_EQ(loaded.MaxUndo, 7);
+}
+
+// Regression: a link planted at the settings' scratch name
+// ("settings.ini.saving") or at the name a damaged store is kept under
+// ("settings.ini.damaged"), pointing to a closed book, had the book replaced
+// by settings text at the next save of the settings. Those names are the
+// program's own: a link there is replaced as a link, never followed; the
+// book keeps its bytes and the settings are saved.
+TEST_F(SettingsTest, ALinkAtANameTheSettingsChooseLeavesTheFileItNames) {
+  struct Case {
+    const char* suffix;
+    bool damaged;
+  };
+  const Case cases[] = {{".saving", false}, {".damaged", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    const std::string book = temp / (std::string("book") + c.suffix + ".ac2");
+    WriteFile(book, "the user's book\n");
+    std::filesystem::create_directories(temp / "config");
+    if (c.damaged) WriteFile(storePath, "[HKEY_CURRENT_USER\\Software\\Quillosoft\\Quillo\\6.0\\General]\n"
+                                        "MaxUndo=dword:banana\n\x01\x02 garbage\n");
+    ASSERT_EQ(::symlink(book.c_str(), (storePath + c.suffix).c_str()), 0);
+    ImpostazioniProgramma settings(kRoot);
+    settings.Load();
+    settings.MaxUndo = 7;
+    EXPECT_TRUE(settings.Save());
+    std::ifstream in(book, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "the user's book\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(storePath + c.suffix));
+    ImpostazioniProgramma loaded(kRoot);
+    loaded.Load();
+    EXPECT_EQ(loaded.MaxUndo, 7);
+    std::filesystem::remove(storePath + c.suffix);
+    std::filesystem::remove(storePath);
+  }
 }
 
 // The boxes the manager would show.

@@ -183,6 +183,36 @@ void DropBookLock(int descriptor) {
   ::close(descriptor);  // closing the description drops its lock
 }
 
+BookLockTaken TakeBookLockForRead(int descriptor, const std::string& path, int& lockDescriptor) {
+  lockDescriptor = -1;
+  // A second descriptor of the same description: the lock stays when the
+  // reader closes its own.
+  const int held = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (held < 0) return BookLockTaken::kHeldElsewhere;
+  if (!TakeBookLock(held)) {
+    const int error = errno;
+    ::close(held);
+    // A conflicting lock is another program's save under way.
+    return error == EAGAIN || error == EACCES ? BookLockTaken::kBusy : BookLockTaken::kHeldElsewhere;
+  }
+  if (OthersLock(held)) {
+    DropBookLock(held);
+    return BookLockTaken::kHeldElsewhere;
+  }
+  if (IdentityOf(path) != IdentityOfDescriptor(held)) {
+    DropBookLock(held);
+    return BookLockTaken::kReplaced;
+  }
+  lockDescriptor = held;
+  return BookLockTaken::kTaken;
+}
+
+bool BookHeldOnlyHere(int descriptor) {
+  if (!OthersLock(descriptor)) return true;
+  errno = EAGAIN;
+  return false;
+}
+
 LockHolder HolderOfLock(const std::string& path) {
   if (path.empty()) return LockHolder::kNone;
   // Without blocking: the path may name a FIFO.

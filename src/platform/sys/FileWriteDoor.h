@@ -91,6 +91,27 @@ class IOpenBooks {
 bool TakeBookLock(int descriptor);
 void DropBookLock(int descriptor);
 
+// How the book lock went for a file about to be read (TakeBookLockForRead).
+enum class BookLockTaken {
+  kTaken,          // this process holds the book and may write it
+  kHeldElsewhere,  // another program holds it: the book is read only here
+  kBusy,           // another program's save is putting a new file in place
+  kReplaced,       // the name no longer names the file opened: open it again
+};
+
+// The book lock taken on the file the descriptor has open, before a byte of
+// it is read: a new descriptor of the same open file description holds the
+// lock (lockDescriptor, recorded as this process's book lock) once no other
+// program holds the book and the path still names that file. With any other
+// answer no lock is kept and lockDescriptor is -1.
+BookLockTaken TakeBookLockForRead(int descriptor, const std::string& path, int& lockDescriptor);
+
+// True when the book lock of this process's descriptor is the only lock on
+// the file: no other program holds the book (a program that takes it
+// meanwhile finds this lock and reads the book read only). False with errno
+// EAGAIN when another program holds it.
+bool BookHeldOnlyHere(int descriptor);
+
 // Who holds a lock on a file that a write would conflict with: nobody, this
 // process only (a book it has open), or another open file description that is
 // not this process's book lock (another program, most often the program's

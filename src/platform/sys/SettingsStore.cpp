@@ -377,9 +377,10 @@ std::string SettingsStore::BuildText() const {
 
 bool SettingsStore::Write() {
   if (d->damaged && d->stamp.exists) {
-    // Keep the damaged file for the user before it is replaced.
+    // Keep the damaged file for the user before it is replaced, at a name
+    // the program chose (a link there is replaced, never followed).
     std::string kept = m_filePath + kDamagedSuffix;
-    if (!PutInPlace(m_filePath, kept)) return false;
+    if (!PutInPlaceAtChosenName(m_filePath, kept)) return false;
   }
   std::string text = BuildText();
   if (!WriteFileAtomically(m_filePath, text)) return false;
@@ -521,7 +522,7 @@ SettingsStore& UserSettings() {
   return *store;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents) {
+bool WriteFileAtomically(const std::string& path, const std::string& contents, bool chosenName) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   if (folder.empty()) folder = "/";
@@ -531,7 +532,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   if (fd < 0) return false;
   bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = PutInPlace(temp, path);
+  if (ok) ok = chosenName ? PutInPlaceAtChosenName(temp, path) : PutInPlace(temp, path);
   if (!ok) {
     const int cause = errno;  // the caller says why
     sys::RemoveWrittenFile(temp);

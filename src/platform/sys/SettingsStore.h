@@ -103,7 +103,9 @@ SettingsStore& UserSettings();
 // Writes a file atomically: a temporary file in the same folder (mode 0600),
 // written, flushed to disk and renamed over the target, then the folder is
 // flushed. Creates missing folders (mode 0700). False, with no file left
-// behind, when any step fails.
-bool WriteFileAtomically(const std::string& path, const std::string& contents);
+// behind, when any step fails. chosenName: the name is one the program
+// chose itself (a scratch copy): a link there is replaced as a link, never
+// followed (PutInPlaceAtChosenName).
+bool WriteFileAtomically(const std::string& path, const std::string& contents, bool chosenName = false);
 
 }  // namespace sys
