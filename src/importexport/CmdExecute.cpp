@@ -511,7 +511,16 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     // refused older file) is no missing file: it is named with the open's
     // message.
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
-    if (!passwordRefused && (isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
+    if (passwordRefused) {
+      // The book is there: what was refused is the password given, or the
+      // one not given.
+      params.SetError(CmdError::kInvalidParameter,
+                      params.cmd_pw.HasText()
+                          ? CmdText(u"cmd_pw (not the book's password)")
+                          : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+      return false;
+    }
+    if ((isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
       params.SetError(CmdError::kFileNotRead, params.cmd_file);
       return false;
     }
@@ -529,6 +538,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   // From here on the command's messages are its own, also those of a
   // command refused before it runs (its log names only them).
   CmdSilentScope silence(params.silent);
+  if (const MsgMgr* messages = GetMsgMgr()) m_droppedBefore = messages->GetDroppedCount();
   // What the command names is checked before anything runs: the command,
   // its file, names of other programs, dates given as parameters.
   if (!CheckCommandNames(params)) {
@@ -578,6 +588,15 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     if (params.table == nullptr) {
       params.handled = true;
       params.SetError(CmdError::kTableNotFound, params.cmd_table);
+    }
+  }
+  // A log named as the book or another open book would be written over it:
+  // an output that is a book is refused before the command runs (17).
+  if (params.document != nullptr && params.log_file.HasText() && !params.handled) {
+    const CStringW log = params.document->MakeAbsolutePath(params.log_file);
+    if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(log) != nullptr) {
+      params.handled = true;
+      params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
     }
   }
   CommandChange change;
@@ -780,8 +799,17 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
     text.Append(CmdText(u"\n"));
   }
   // The messages in the order they were given: an import's refusals in the
-  // order of the lines of its file.
-  if (MsgMgr* messages = GetMsgMgr()) text.Append(messages->GetAllTextInOrder());
+  // order of the lines of its file. The list keeps the newest 30000: the
+  // log says how many of the oldest were left out.
+  if (MsgMgr* messages = GetMsgMgr()) {
+    const size_t dropped = messages->GetDroppedCount() - std::min(m_droppedBefore, messages->GetDroppedCount());
+    if (dropped > 0) {
+      text.Append(CStringW::FromStdUtf8("The first " + std::to_string(dropped) +
+                                        " messages were left out: the list keeps the newest " +
+                                        std::to_string(MsgMgr::kMaxMessages) + ".\n"));
+    }
+    text.Append(messages->GetAllTextInOrder());
+  }
   CStringW path = params.log_file;
   if (params.document != nullptr) path = params.document->MakeAbsolutePath(path);
   // Lines end with LF, as the command line's answers do.
@@ -789,6 +817,11 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   for (const char byte : text.ToStdUtf8()) {
     if (byte == '\n' && !bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     bytes.push_back(byte);
+  }
+  // A log named as the book itself or another open book is never written
+  // over it: that is an output that is a book (17), not a log that failed.
+  if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(path) != nullptr) {
+    return;
   }
   // A log that is no regular file (/dev/null, a terminal, a pipe) cannot be
   // replaced by a temporary file: it is written in place.

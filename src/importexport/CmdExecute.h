@@ -230,6 +230,8 @@ class CCmdExecute {
   static bool SaveDocument(CmdExecute_param& params, const CStringW& path);
 
   std::unique_ptr<CmdExecute_param> m_last;
+  // The messages dropped from the full list before the command began.
+  size_t m_droppedBefore = 0;
 };
 
 // A path a command writes: an existing regular file or a new name in an

@@ -167,4 +167,22 @@ TEST_F(AllOrNothing, GroupsInALoopAreNotSavedFromTheCommandLine) {
   EXPECT_EQ(SavedCell("Accounts", "Group=10", "Balance"), "22104.12\n");
 }
 
+// The cause is the cause: a password given for a book without one answered
+// "004 File not found" for a file that is there; a log named as the book
+// answered 14 (a log not written) where an output that is the book is 17,
+// and nothing is run or written.
+TEST_F(AllOrNothing, EachCodeNamesItsCause) {
+  const std::string before = ReadProgramFile(book);
+  const ProgramRun password = runner.Run({QUILLO_PROGRAM, "-cmd=calc_all", "-cmd_file=" + book, "-cmd_pw=guess",
+                                          "-cmd_exit=1"});
+  EXPECT_EQ(password.code, 10);
+  EXPECT_EQ(password.err, "010: COMMAND ERROR:Parameter not valid: cmd_pw (not the book's password)\n");
+  const ProgramRun log = runner.Run({QUILLO_PROGRAM, "-cmd=calc_all", "-cmd_file=" + book, "-log_file=" + book,
+                                     "-cmd_exit=1"});
+  EXPECT_EQ(log.code, 17);
+  EXPECT_EQ(log.err, "017: COMMAND ERROR:File not saved or written: " + book +
+                         " (log_file names an open book; nothing was run)\n");
+  EXPECT_EQ(ReadProgramFile(book), before);
+}
+
 }  // namespace all_or_nothing_test

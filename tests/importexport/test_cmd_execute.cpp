@@ -724,11 +724,16 @@ TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
 
   CmdCountingDialogs user;
   IUserDialogs* previous = SetUserDialogs(&user);
+  // The book is there: a password missing or wrong is said as such, never
+  // as a file that is not found.
   CmdExecute_param without = Run("cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path, true);
-  EXPECT_EQ(without.errorCode, 4);
+  EXPECT_EQ(without.errorCode, 10);
+  EXPECT_EQ(CmdU8(without.errorText),
+            "010: COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)");
   EXPECT_EQ(books.app.Manager().GetCount(), 0);
   CmdExecute_param wrong = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=guess cmd_file=" + path, true);
-  EXPECT_EQ(wrong.errorCode, 4);
+  EXPECT_EQ(wrong.errorCode, 10);
+  EXPECT_EQ(CmdU8(wrong.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_pw (not the book's password)");
   CmdExecute_param right = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=secret cmd_file=" + path, true);
   EXPECT_EQ(right.errorCode, 0);
   EXPECT_EQ(CmdU8(right.result).substr(0, 13), "LineCount\t3\r\n");

@@ -35,7 +35,7 @@ class OneChange : public ::testing::Test {
  protected:
   // A saved multi-currency book with the test chart, kept open: 1010 is
   // kept in EUR at the rates of the one row of ExchangeRates, with an
-  // opening of 800.00 EUR balanced by 2000.
+  // opening of 800.00 EUR (816.00 in base currency).
   void SetUp() override {
     path = books.dir.File("books.ac2");
     file = books.Make(TipoCartella(100, 120, 100));
@@ -262,6 +262,33 @@ TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
     }
   }
   EXPECT_GT(tried, 0);
+}
+
+// The message list keeps the newest 30000 messages. An import of more
+// refused rows logged the last 30000 refusals only, without a word on the
+// others; the log says how many were left out.
+TEST_F(OneChange, TheLogSaysHowManyMessagesWereLeftOut) {
+  std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n";
+  for (int line = 0; line < 30003; ++line) text += "2026-02-30\tNo such day\t1000\t3000\t1.00\n";
+  const std::string rows = books.dir.File("rows.txt");
+  cmdtest::WriteCmdFile(rows, text);
+  const std::string log = books.dir.File("import.log");
+  const CmdExecute_param imported =
+      Run("cmd=import cmd_table=Transactions cmd_p1=\"" + rows + "\" log_file=\"" + log + "\"");
+  EXPECT_EQ(imported.errorCode, CmdError::kRowsRefused);
+  std::istringstream lines(cmdtest::ReadCmdFile(log));
+  std::vector<std::string> logged;
+  for (std::string line; std::getline(lines, line);) logged.push_back(line);
+  ASSERT_GE(logged.size(), 3u);
+  // 30003 refusals and the book's own finding: at least four of the oldest
+  // are not in the list, and the log says how many went.
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(logged[1], match,
+                               std::regex("The first ([0-9]+) messages were left out: the list keeps the newest 30000\\.")))
+      << logged[1];
+  EXPECT_GE(std::stoi(match[1]), 4);
+  EXPECT_EQ(logged.size(), 30002u);
+  EXPECT_NE(logged[2].find("Invalid date"), std::string::npos) << logged[2];
 }
 
 }  // namespace one_change_test
