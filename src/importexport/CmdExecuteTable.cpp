@@ -643,6 +643,22 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
       params.SetError(code, code == CmdError::kSaveFailed ? output : params.cmd_p1);
       return;
     }
+    // The enhanced balance sheets by groups (O, P) are pages of the PDF
+    // archive only: another format asked for them would be written
+    // without them and answered as made.
+    if (ParseExportFormat(params.cmd_p2) != ExportFormat::kPdf) {
+      const CStringW include = params.GetValue(u"export_include");
+      for (const char16_t letter : {u'O', u'P'}) {
+        bool asked = false;
+        ReadLetterFlag(include, letter, asked);
+        if (!asked) continue;
+        params.SetError(CmdError::kInvalidParameter,
+                        ShowCommandOption(CmdTableText(u"export_include"), include) + CmdTableText(u" (") +
+                            CStringW(std::u16string(1, letter).c_str()) +
+                            CmdTableText(u": the balance sheet by groups is made in the PDF archive only)"));
+        return;
+      }
+    }
     IQulActionHost* previous = GetQulActionHost();
     CmdOptionActionHost withOptions(previous);
     IQulActionHost* installed = SetQulActionHost(&withOptions);

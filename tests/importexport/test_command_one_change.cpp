@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -289,6 +290,29 @@ TEST_F(OneChange, TheLogSaysHowManyMessagesWereLeftOut) {
   EXPECT_GE(std::stoi(match[1]), 4);
   EXPECT_EQ(logged.size(), 30002u);
   EXPECT_NE(logged[2].find("Invalid date"), std::string::npos) << logged[2];
+}
+
+// The balance sheets by groups (export_include O, P) are pages of the PDF
+// archive only: asked for in HTML, Excel or XML the archive was written
+// without them, exit 0. The command is refused and nothing is written.
+TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
+  for (const std::string format : {"html", "excel", "xml"}) {
+    for (const std::string letter : {"O", "P"}) {
+      SCOPED_TRACE(format + " " + letter);
+      const std::string out = books.dir.File("archive." + format);
+      const CmdExecute_param exported =
+          Run("cmd=export cmd_p2=" + format + " cmd_p1=\"" + out + "\" export_include=" + letter);
+      EXPECT_EQ(exported.errorCode, CmdError::kInvalidParameter);
+      EXPECT_EQ(cmdtest::CmdU8(exported.errorText),
+                "010: COMMAND ERROR:Parameter not valid: export_include=" + letter + " (" + letter +
+                    ": the balance sheet by groups is made in the PDF archive only)");
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+  // Left out in lower case, the archive is made.
+  const std::string out = books.dir.File("archive.html");
+  EXPECT_EQ(Run("cmd=export cmd_p2=html cmd_p1=\"" + out + "\" export_include=op").errorCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
 }
 
 }  // namespace one_change_test
