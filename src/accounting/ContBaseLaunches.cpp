@@ -285,8 +285,18 @@ bool ContBase::RunAccountingCommand(const CStringW& name, const ContCampoNomeVal
     CStringW dateColumn;
     values.TryGetValue(CStringW(u"cmd_p2"), dateColumn);
     int column = 0;
+    bool unknownColumn = false;
     if (BDTabDati* card = GetAccountCard(); card != nullptr && dateColumn.HasText()) {
       column = card->GetColumns().FindColumnByXmlName(dateColumn, true);
+      unknownColumn = column <= 0;
+    }
+    if (unknownColumn) {
+      // A card sorted by another column than the one asked for would be
+      // answered as made.
+      why = {CommandRefusal::kInvalidParameter,
+             CStringW(u"cmd_p2=") + dateColumn + CStringW(u" (no date column of the account card of that name)")};
+      m_baseData = saved;
+      return true;
     }
     options.period.sortColumn = column > 0 ? column : trans::kDate;
     BuildAccountCard(options);

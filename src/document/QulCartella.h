@@ -360,6 +360,15 @@ class QulCartella : public OWL::TEventHandler {
   // Adds to the step a copy of the table's rows (with the settings rows when
   // asked) and, when asked, of its memorized texts.
   void AddTableSnapshot(PassoUndo& step, BDTabDati* table, bool withSettings, bool withMemorized);
+  // The whole file as it is now (settings, every table's rows and memorized
+  // texts), made also when undo is off; not pushed. A change that must be
+  // all or nothing (a command) takes it before it starts.
+  std::unique_ptr<PassoUndo> MakeFileSnapshot();
+  // Puts the file back as the snapshot holds it: the undo steps pushed since
+  // newestBefore (the newest step when the snapshot was taken) go, the
+  // computed data waiting are brought up to date first, and the file is
+  // modified only when it was (wasModified).
+  void RollBackTo(PassoUndo& snapshot, const PassoUndo* newestBefore, bool wasModified);
 
   // --- New files like this one ---
   void FillNewFileParams(DatiNuovaCartella& params) const;

@@ -61,3 +61,30 @@ void QulCartella::AddTableSnapshot(PassoUndo& step, BDTabDati* table, bool withS
         .Assign(table->GetMemorizedTexts());
   }
 }
+
+std::unique_ptr<PassoUndo> QulCartella::MakeFileSnapshot() {
+  SaveProperties();
+  std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(this, PassoUndo::kNameMacro);
+  if (m_settingsTable != nullptr) {
+    step->AddFileOperation(OperazioneUndo::kSettingsOnly, this)->SetSettingsSnapshot(m_settingsTable->GetRows());
+  }
+  for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
+    if (!unit->IsTable() || unit.get() == m_settingsTable) continue;
+    auto* table = static_cast<BDTabDati*>(unit.get());
+    step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, table, -1, 0)->GetRows().Assign(table->GetRows());
+    step->AddTableOperation(OperazioneUndo::kMemorizedTextsReplaced, table, -1, 0)
+        ->GetRows()
+        .Assign(table->GetMemorizedTexts());
+  }
+  return step;
+}
+
+void QulCartella::RollBackTo(PassoUndo& snapshot, const PassoUndo* newestBefore, bool wasModified) {
+  // Totals still waiting for their update belong to the rows that go: they
+  // are settled before the rows of the snapshot come back as they were.
+  RefreshComputedData();
+  m_undo->RollBack(snapshot, newestBefore);
+  EndStep();
+  if (!wasModified) SetModified(false);
+  NotifyComputedData();
+}

@@ -129,6 +129,12 @@ bool StoriaUndo::Undo() {
   return true;
 }
 
+void StoriaUndo::RollBack(PassoUndo& snapshot, const PassoUndo* newestBefore) {
+  while (!m_undo.empty() && m_undo.front().get() != newestBefore) m_undo.pop_front();
+  NoteChanged(snapshot);
+  for (const auto& operation : snapshot.GetOperations()) operation->Apply();
+}
+
 bool StoriaUndo::Redo() {
   if (m_redo.empty()) return false;
   std::unique_ptr<PassoUndo> step = std::move(m_redo.front());

@@ -86,6 +86,11 @@ class StoriaUndo {
   // check at the end of the step, as a new step does.
   bool Undo();
   bool Redo();
+  // Takes a change back whole (a command that answered an error): the undo
+  // steps pushed since the step that was the newest before it (null: the
+  // list was empty) go, and the snapshot taken before it is applied. What
+  // it changed waits for the check at the end of the step.
+  void RollBack(PassoUndo& snapshot, const PassoUndo* newestBefore);
 
   // Whether a step waits for its check, and what it changed (emptied).
   bool HasChangedRows() const { return m_changedPending; }

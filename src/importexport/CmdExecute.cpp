@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,9 +13,11 @@
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
+#include "document/PassoUndo.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
+#include "document/StoriaUndo.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
@@ -30,6 +33,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/UserDialogs.h"
 
 #include <fcntl.h>
@@ -93,6 +97,64 @@ class CmdSilentScope {
   bool m_silent;
   IUserDialogs* m_previousDialogs = nullptr;
   std::optional<MsgMgr::SetAsideScope> m_setAside;
+};
+
+// A command on a book is one change: what it changed is taken back whole
+// when it answers an error, so that the book in memory is what it was (the
+// same cells, nothing in the undo list, not modified) and nothing of the
+// refused work can reach a later save. Queries change nothing and take no
+// snapshot.
+class CommandChange {
+ public:
+  void Begin(CmdExecute_param& params) {
+    QulCartella* file = params.document;
+    if (file == nullptr || !ChangesTheBook(params.cmd)) return;
+    m_file = file;
+    m_wasModified = file->IsModified();
+    m_newestBefore = file->GetUndoHistory().GetUndoStep(0);
+    // The snapshot writes the properties and the windows' places into the
+    // settings first, as a save does: the digest is taken after.
+    m_snapshot = file->MakeFileSnapshot();
+#if defined(QUILLO_TEST_BUILD)
+    m_digest = file->ContentDigest();
+#endif
+  }
+
+  // Rolls the change back unless the command answered 0 or its answer says
+  // that its work stands: rows refused by an import whose other rows went
+  // in (16), a book in error named by calc_all or get_cell (21), and any
+  // answer after a save of the book went through (the book on disk holds
+  // the work).
+  void End(CmdExecute_param& params) {
+    if (m_file == nullptr || params.document != m_file) return;
+    const int code = params.errorCode;
+    if (code == 0 || code == CmdError::kRowsRefused || code == CmdError::kBookInError || params.bookSaved) return;
+    m_file->RollBackTo(*m_snapshot, m_newestBefore, m_wasModified);
+#if defined(QUILLO_TEST_BUILD)
+    if (!(m_file->ContentDigest() == m_digest) || (!m_wasModified && m_file->IsModified())) {
+      std::fprintf(stderr, "A refused command changed the book: %s (%s)\n", params.cmd.ToStdUtf8().c_str(),
+                   params.errorText.ToStdUtf8().c_str());
+      std::abort();
+    }
+#endif
+  }
+
+ private:
+  static bool ChangesTheBook(const CStringW& cmd) {
+    for (const char16_t* query : {u"get_cell", u"get_line", u"get_tableinfo", u"get_table", u"fileinfo", u"file_open",
+                                  u"file_show", u"file_close", u"set_language"}) {
+      if (cmd == query) return false;
+    }
+    return true;
+  }
+
+  QulCartella* m_file = nullptr;
+  std::unique_ptr<PassoUndo> m_snapshot;
+  const PassoUndo* m_newestBefore = nullptr;
+  bool m_wasModified = false;
+#if defined(QUILLO_TEST_BUILD)
+  CStringW m_digest;
+#endif
 };
 
 }  // namespace
@@ -313,6 +375,54 @@ std::u16string CommandDateDigits(const CStringW& date) {
 
 }  // namespace
 
+namespace {
+
+// The options whose values have a form of their own, checked before anything
+// runs: a value the command would read otherwise (an unknown letter left
+// out, "abc" read as 0, a period's begin without its end taken as the whole
+// period) would make it answer 0 for work it was not asked to do.
+struct CommandLetters {
+  const char16_t* key;
+  const char16_t* letters;
+};
+constexpr CommandLetters kCommandLetters[] = {
+    {u"export_include", u"ABCDEFGHILMNOP"}, {u"vat_op", u"ABCDEFGH"},      {u"export_op_html", u"ABCDEFGH"},
+    {u"export_op_excel", u"ABCD"},          {u"export_op_xml", u"ABC"},     {u"export_op_txt", u"AB"},
+    {u"cmd_names", u"A"},
+};
+
+CStringW RefusedOptionValue(const CmdExecute_param& params) {
+  for (const CommandLetters& option : kCommandLetters) {
+    const CStringW value = params.GetValue(option.key);
+    const std::u16string_view letters(option.letters);
+    for (const char16_t unit : value.View()) {
+      const char16_t upper = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
+      if (letters.find(upper) != std::u16string_view::npos) continue;
+      return ShowCommandOption(CStringW(option.key), value) + CStringW(u" (letters among ") + CStringW(option.letters) +
+             CStringW(u", upper case to put in, lower case to leave out)");
+    }
+  }
+  for (const char16_t* key : {u"export_include_ma", u"export_include_mv", u"export_include_mm"}) {
+    const CStringW value = params.GetValue(key);
+    int32_t number = 0;
+    if (value.HasText() && !ReadCommandNumber(value, number)) {
+      return ShowCommandOption(CStringW(key), value) + CStringW(u" (a whole number from 0)");
+    }
+  }
+  CStringW all;
+  if (params.namedValues.TryGetValue(CStringW(u"period_all"), all) && !(all == u"1")) {
+    return ShowCommandOption(CStringW(u"period_all"), all) + CStringW(u" (1: the whole period)");
+  }
+  CStringW begin, end;
+  const bool hasBegin = params.namedValues.TryGetValue(CStringW(u"period_begin"), begin);
+  const bool hasEnd = params.namedValues.TryGetValue(CStringW(u"period_end"), end);
+  if (hasBegin && !hasEnd) return ShowCommandOption(CStringW(u"period_begin"), begin) + CStringW(u" (a period's begin without its end)");
+  if (hasEnd && !hasBegin) return ShowCommandOption(CStringW(u"period_end"), end) + CStringW(u" (a period's end without its begin)");
+  return CStringW();
+}
+
+}  // namespace
+
 // --- The executor ---
 
 CCmdExecute::CCmdExecute() : m_last(std::make_unique<CmdExecute_param>()) {}
@@ -407,7 +517,16 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     // refused older file) is no missing file: it is named with the open's
     // message.
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
-    if (!passwordRefused && (isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
+    if (passwordRefused) {
+      // The book is there: what was refused is the password given, or the
+      // one not given.
+      params.SetError(CmdError::kInvalidParameter,
+                      params.cmd_pw.HasText()
+                          ? CmdText(u"cmd_pw (not the book's password)")
+                          : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+      return false;
+    }
+    if ((isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
       params.SetError(CmdError::kFileNotRead, params.cmd_file);
       return false;
     }
@@ -425,6 +544,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   // From here on the command's messages are its own, also those of a
   // command refused before it runs (its log names only them).
   CmdSilentScope silence(params.silent);
+  if (const MsgMgr* messages = GetMsgMgr()) m_droppedBefore = messages->GetDroppedCount();
   // What the command names is checked before anything runs: the command,
   // its file, names of other programs, dates given as parameters.
   if (!CheckCommandNames(params)) {
@@ -438,6 +558,14 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   }
   if (const CStringW bad = FindInvalidDateParameter(params.namedValues); bad.HasText()) {
     params.SetError(CmdError::kInvalidParameter, bad);
+    *m_last = params;
+    return;
+  }
+  if (const CStringW refused = RefusedOptionValue(params); refused.HasText()) {
+    params.SetError(CmdError::kInvalidParameter, refused);
+    if (params.log_file.HasText() && (!params.fromPeer || params.log_file.View().front() == u'/')) {
+      WriteLogFile(params);
+    }
     *m_last = params;
     return;
   }
@@ -468,12 +596,31 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
       params.SetError(CmdError::kTableNotFound, params.cmd_table);
     }
   }
+  // A log named as the book or another open book would be written over it:
+  // an output that is a book is refused before the command runs (17).
+  if (params.document != nullptr && params.log_file.HasText() && !params.handled) {
+    const CStringW log = params.document->MakeAbsolutePath(params.log_file);
+    if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(log) != nullptr) {
+      params.handled = true;
+      params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
+    }
+  }
+  CommandChange change;
+  change.Begin(params);
+  MsgMgr* messages = GetMsgMgr();
+  const size_t messagesBefore = messages != nullptr ? messages->GetCount() : 0;
   RefuseWhileInUse(params);
   if (params.document != nullptr && !params.handled) {
     RunKindCommand(params);
   }
   if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
+  AnswerFromMessages(params, messagesBefore);
+  const int code = params.errorCode;
+  if (params.saveWhenDone && params.document != nullptr && (code == 0 || code == CmdError::kRowsRefused)) {
+    SaveDocument(params, params.document->GetFileName());
+  }
   CheckBookAtCommandEnd(params);
+  change.End(params);
   // A command line whose command nothing ran ends with an error, as another
   // program's does; an error found on the way (no such file) keeps its code.
   // "file_close" is run by the closing below.
@@ -607,6 +754,41 @@ void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
 #endif
 }
 
+namespace {
+
+// The messages that say a command's work was not done as asked.
+bool IsCommandErrorMessage(const TipoMessaggio& message) {
+  const int id = message.GetHelpTopic();
+  return id == static_cast<int>(StringIds::kMsgInfiniteLoop) || id == static_cast<int>(StringIds::kMsgGroupLoop);
+}
+
+}  // namespace
+
+void CCmdExecute::AnswerFromMessages(CmdExecute_param& params, size_t messagesBefore) {
+  if (params.errorCode != 0 && params.errorCode != CmdError::kRowsRefused) return;
+  MsgMgr* messages = GetMsgMgr();
+  if (messages == nullptr) return;
+  const size_t count = messages->GetCount();
+  // The newest messages come first: those of the command are the first
+  // count - messagesBefore; the oldest of them is named.
+  const TipoMessaggio* first = nullptr;
+  int errors = 0;
+  for (size_t n = 0; n + std::min(messagesBefore, count) < count; ++n) {
+    const TipoMessaggio* message = messages->GetMessage(n);
+    if (message == nullptr || !IsCommandErrorMessage(*message)) continue;
+    first = message;
+    ++errors;
+  }
+  if (first == nullptr) return;
+  if (params.cmd == u"import" || params.cmd == u"deletelines") {
+    CStringW text;
+    text.SetInt(errors);
+    params.SetError(CmdError::kMoneyCheckFailed, text);
+  } else {
+    params.SetError(CmdError::kBookInError, first->GetText());
+  }
+}
+
 // An error of a command whose save of the book succeeded (rows refused, the
 // log not written) must not read as "nothing done": running the command again
 // would book its rows twice.
@@ -623,8 +805,17 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
     text.Append(CmdText(u"\n"));
   }
   // The messages in the order they were given: an import's refusals in the
-  // order of the lines of its file.
-  if (MsgMgr* messages = GetMsgMgr()) text.Append(messages->GetAllTextInOrder());
+  // order of the lines of its file. The list keeps the newest 30000: the
+  // log says how many of the oldest were left out.
+  if (MsgMgr* messages = GetMsgMgr()) {
+    const size_t dropped = messages->GetDroppedCount() - std::min(m_droppedBefore, messages->GetDroppedCount());
+    if (dropped > 0) {
+      text.Append(CStringW::FromStdUtf8("The first " + std::to_string(dropped) +
+                                        " messages were left out: the list keeps the newest " +
+                                        std::to_string(MsgMgr::kMaxMessages) + ".\n"));
+    }
+    text.Append(messages->GetAllTextInOrder());
+  }
   CStringW path = params.log_file;
   if (params.document != nullptr) path = params.document->MakeAbsolutePath(path);
   // Lines end with LF, as the command line's answers do.
@@ -632,6 +823,11 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   for (const char byte : text.ToStdUtf8()) {
     if (byte == '\n' && !bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     bytes.push_back(byte);
+  }
+  // A log named as the book itself or another open book is never written
+  // over it: that is an output that is a book (17), not a log that failed.
+  if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(path) != nullptr) {
+    return;
   }
   // A log that is no regular file (/dev/null, a terminal, a pipe) cannot be
   // replaced by a temporary file: it is written in place.

@@ -124,6 +124,10 @@ class CmdExecute_param {
   bool exit = false;
   bool insertWithUndo = true;
   bool handled = false;
+  // The book is saved at the end of the command when it answers 0 or 16
+  // (the command line's import and deletelines): after the answer is known,
+  // so that nothing of a refused command is saved.
+  bool saveWhenDone = false;
   // A save of the book by this command succeeded: a later error says so, so
   // that a script does not run the command again (and book its rows twice).
   bool bookSaved = false;
@@ -173,6 +177,12 @@ class CCmdExecute {
   // messages; calc_all and get_cell on a book in error answer error 21
   // unless they failed already.
   static void CheckBookAtCommandEnd(CmdExecute_param& params);
+  // The answer of a command that raised an error message on the way (the
+  // messages since the count given; their oldest is the last): groups in a
+  // loop, whose totals cannot be computed, are no success. A command that
+  // changes rows (import, deletelines) answers 20 (nothing is saved, the
+  // change is taken back), any other 21 naming the first message.
+  static void AnswerFromMessages(CmdExecute_param& params, size_t messagesBefore);
   void ExecuteTableQuery(CmdExecute_param& params);
   // The import routine of "import" (also the grid's Data > Import rows):
   // reads the structure's file, maps the header, completes and inserts the
@@ -220,6 +230,8 @@ class CCmdExecute {
   static bool SaveDocument(CmdExecute_param& params, const CStringW& path);
 
   std::unique_ptr<CmdExecute_param> m_last;
+  // The messages dropped from the full list before the command began.
+  size_t m_droppedBefore = 0;
 };
 
 // A path a command writes: an existing regular file or a new name in an

@@ -199,12 +199,21 @@ int CCmdExecute::ResolveRow(CmdExecute_param& params, BDTabDati* table) {
     }
     int32_t row = -1;
     if (table->FindRowByKey(column, value, row) && row >= 0) return row + 1;
-    params.SetError(CmdError::kRowNotFound, text);
+    // The column is there and no row holds the value.
+    params.SetError(CmdError::kCompareValueNotFound, text);
     return -1;
   }
-  bool digits = !view.empty() && view.size() <= 9;
+  bool digits = !view.empty();
   for (char16_t unit : view) digits = digits && unit >= u'0' && unit <= u'9';
-  if (digits) {
+  if (!digits) {
+    // Neither a row number nor "Column=value" ("-1", "abc"): not a row
+    // that is missing, a value that names none.
+    params.SetError(CmdError::kInvalidParameter,
+                    ShowCommandOption(CmdTableText(u"cmd_row"), text) +
+                        CmdTableText(u" (a row number from 1, 0 for the header, or Column=value)"));
+    return -1;
+  }
+  if (view.size() <= 9) {
     const int n = text.ToInt();
     if (n >= 1 && n <= table->GetRowCount()) return n;
   }
@@ -361,7 +370,7 @@ void CCmdExecute::RunImport(CmdExecute_param& params) {
   if (!ImportRows(params, structure)) return;
   // The group totals above the accounts the rows posted to follow at once.
   params.document->RefreshComputedData();
-  if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
+  params.saveWhenDone = params.fromCommandLine && params.exit;
 }
 
 bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& structure) {
@@ -547,8 +556,16 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
     params.SetError(CmdError::kRowNotFound, params.cmd_p1);
     return;
   }
-  // A count beyond the table deletes to the last row.
-  count = std::min(count, table->GetRowCount() - first + 1);
+  // Rows past the last are none to delete: the command would answer for
+  // fewer rows than it was asked to delete.
+  if (count > table->GetRowCount() - first + 1) {
+    params.SetError(CmdError::kRowNotFound, ShowCommandOption(CmdTableText(u"cmd_p2"), params.cmd_p2) +
+                                                CmdTableText(u" (rows ") + CmdDecimal(first) + CmdTableText(u" to ") +
+                                                CmdDecimal(int64_t{first} + count - 1) +
+                                                CmdTableText(u"; the table has ") +
+                                                CmdDecimal(table->GetRowCount()) + CmdTableText(u" rows)"));
+    return;
+  }
   // A locked or protected row is not deleted (the grid refuses it too):
   // nothing is deleted and the book is not saved again.
   for (int32_t row = first - 1; row < first - 1 + count; ++row) {
@@ -596,7 +613,7 @@ void CCmdExecute::RunDeleteLines(CmdExecute_param& params) {
   }
   params.document->RefreshComputedData();
   if (!FinishCommandMoneyCheck(params, check.get())) return;
-  if (params.fromCommandLine && params.exit) SaveDocument(params, params.document->GetFileName());
+  params.saveWhenDone = params.fromCommandLine && params.exit;
 }
 
 // --- Commands of the file kind ---
@@ -634,6 +651,22 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
       const int code = RefusedCommandTargetError(output);
       params.SetError(code, code == CmdError::kSaveFailed ? output : params.cmd_p1);
       return;
+    }
+    // The enhanced balance sheets by groups (O, P) are pages of the PDF
+    // archive only: another format asked for them would be written
+    // without them and answered as made.
+    if (ParseExportFormat(params.cmd_p2) != ExportFormat::kPdf) {
+      const CStringW include = params.GetValue(u"export_include");
+      for (const char16_t letter : {u'O', u'P'}) {
+        bool asked = false;
+        ReadLetterFlag(include, letter, asked);
+        if (!asked) continue;
+        params.SetError(CmdError::kInvalidParameter,
+                        ShowCommandOption(CmdTableText(u"export_include"), include) + CmdTableText(u" (") +
+                            CStringW(std::u16string(1, letter).c_str()) +
+                            CmdTableText(u": the balance sheet by groups is made in the PDF archive only)"));
+        return;
+      }
     }
     IQulActionHost* previous = GetQulActionHost();
     CmdOptionActionHost withOptions(previous);

@@ -43,6 +43,7 @@ TipoMessaggio MsgMgr::Store(const TipoMessaggio& message) {
   IMsgWindow* window = ShownWindow();
   while (m_messages.size() >= kMaxMessages) {
     m_messages.pop_back();
+    ++m_dropped;
     if (window) window->DeleteLine(static_cast<int>(m_messages.size()));
   }
   TipoMessaggio copy = message;

@@ -90,6 +90,10 @@ class MsgMgr {
   // Empties the list and the window; ignored while silent unless forced.
   void Clear(bool force = false);
   size_t GetCount() const { return m_messages.size(); }
+  // How many messages went, the oldest first, to keep the list at its
+  // limit, since the manager was made: a command's log says how many of its
+  // own were left out.
+  size_t GetDroppedCount() const { return m_dropped; }
   // Message n, newest first; null past the end.
   const TipoMessaggio* GetMessage(size_t n) const;
   // Takes out every message the test picks, with its line of the window
@@ -189,6 +193,7 @@ class MsgMgr {
   IMsgWindow* ShownWindow() const { return m_setAside ? nullptr : m_window; }
 
   std::deque<TipoMessaggio> m_messages;  // index 0 newest
+  size_t m_dropped = 0;
   IMsgWindow* m_window = nullptr;
   IMsgDialog* m_dialog = nullptr;
   uint32_t m_lastTick = 0;

@@ -121,9 +121,18 @@ TEST_F(ProgramCommandLine, ImportAndDeletionSaveBooksWithRecheckedTotals) {
   EXPECT_EQ(Cell("Accounts", "Group=3", "Balance"), "-16488.72");
   EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 
-  // A count far beyond the table deletes to the last row.
+  // A count beyond the table names rows that are not there: refused, and
+  // nothing is deleted or saved (the command would answer for fewer rows
+  // than it was asked to delete). The rows to the last one go.
+  const std::string saved = apptest::ReadProgramFile(book);
+  const ProgramRun beyond = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=3",
+                                    "-cmd_p2=2147483647", "-cmd_exit=1"});
+  EXPECT_EQ(beyond.code, 7);
+  EXPECT_EQ(beyond.err,
+            "007: COMMAND ERROR:Row not found: cmd_p2=2147483647 (rows 3 to 2147483649; the table has 40 rows)\n");
+  EXPECT_EQ(apptest::ReadProgramFile(book), saved);
   const ProgramRun rest = Quillo({"-cmd=deletelines", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_p1=3",
-                                  "-cmd_p2=2147483647", "-cmd_exit=1"});
+                                  "-cmd_p2=38", "-cmd_exit=1"});
   EXPECT_EQ(rest.code, 0);
   const ProgramRun info =
       Quillo({"-cmd=get_tableinfo", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_exit=1"});
@@ -333,8 +342,9 @@ TEST_F(ProgramCommandLine, MessagesAreTheProgramsOwnWhateverTheSanitizersSay) {
   EXPECT_NE(noisy.sanitizerLines.find("external symbolizer"), std::string::npos) << noisy.sanitizerLines;
 #endif
 #endif
-  EXPECT_EQ(plain.code, 7);
-  EXPECT_EQ(noisy.code, 7);
+  // No row of Accounts holds 9999.
+  EXPECT_EQ(plain.code, 9);
+  EXPECT_EQ(noisy.code, 9);
   EXPECT_NE(plain.err, "");
   EXPECT_EQ(noisy.err, plain.err);
   EXPECT_EQ(noisy.out, plain.out);

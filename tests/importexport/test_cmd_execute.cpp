@@ -364,10 +364,15 @@ TEST_F(CmdExecBooks, QueriesAnswerExactTexts) {
       {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=description cmd_names=a", "Cash", 0, ""},
       {"cmd=get_cell cmd_table=Accounts cmd_row=Nothing=1 cmd_column=Description", "", 8,
        "008: COMMAND ERROR:Comparison column not found: Nothing"},
-      {"cmd=get_cell cmd_table=Accounts cmd_row=Account=9999 cmd_column=Description", "", 7,
-       "007: COMMAND ERROR:Row not found: Account=9999"},
+      // The column is there and no row holds the value: 9, as the
+      // reference says; a text that is no row number is not valid (10).
+      {"cmd=get_cell cmd_table=Accounts cmd_row=Account=9999 cmd_column=Description", "", 9,
+       "009: COMMAND ERROR:Comparison value not found: Account=9999"},
       {"cmd=get_cell cmd_table=Accounts cmd_row=4 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found: 4"},
-      {"cmd=get_cell cmd_table=Accounts cmd_row=-1 cmd_column=Description", "", 7, "007: COMMAND ERROR:Row not found: -1"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=-1 cmd_column=Description", "", 10,
+       "010: COMMAND ERROR:Parameter not valid: cmd_row=-1 (a row number from 1, 0 for the header, or Column=value)"},
+      {"cmd=get_cell cmd_table=Accounts cmd_row=abc cmd_column=Description", "", 10,
+       "010: COMMAND ERROR:Parameter not valid: cmd_row=abc (a row number from 1, 0 for the header, or Column=value)"},
       {"cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Nothing", "", 6, "006: COMMAND ERROR:Column not found: Nothing"},
       {"cmd=get_cell cmd_table=accounts cmd_row=1 cmd_column=Description", "", 5,
        "005: COMMAND ERROR:Table not found: accounts"},
@@ -719,11 +724,16 @@ TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
 
   CmdCountingDialogs user;
   IUserDialogs* previous = SetUserDialogs(&user);
+  // The book is there: a password missing or wrong is said as such, never
+  // as a file that is not found.
   CmdExecute_param without = Run("cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path, true);
-  EXPECT_EQ(without.errorCode, 4);
+  EXPECT_EQ(without.errorCode, 10);
+  EXPECT_EQ(CmdU8(without.errorText),
+            "010: COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)");
   EXPECT_EQ(books.app.Manager().GetCount(), 0);
   CmdExecute_param wrong = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=guess cmd_file=" + path, true);
-  EXPECT_EQ(wrong.errorCode, 4);
+  EXPECT_EQ(wrong.errorCode, 10);
+  EXPECT_EQ(CmdU8(wrong.errorText), "010: COMMAND ERROR:Parameter not valid: cmd_pw (not the book's password)");
   CmdExecute_param right = Run("cmd=get_tableinfo cmd_table=Accounts cmd_pw=secret cmd_file=" + path, true);
   EXPECT_EQ(right.errorCode, 0);
   EXPECT_EQ(CmdU8(right.result).substr(0, 13), "LineCount\t3\r\n");
@@ -1015,7 +1025,8 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
     int code;  // an account or report file that is not there is said
   };
   const Case cases[] = {
-      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true, 0},
+      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true, 10},
+      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=Date", true, 0},
       {"cmd=acc_accountcard cmd_p1=9999 cmd_p2=Date", true, 10},
       {"cmd=acc_balanceperiod period_begin=2026-01-01 period_end=2026-01-31", true, 0},
       {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true, 0},
@@ -1490,26 +1501,41 @@ TEST_F(CmdExecBooks, CommandLineCommandsThatNothingRuns) {
 }
 
 // A count of rows to delete beyond the table deletes to the last row.
-TEST_F(CmdExecBooks, DeletingMoreRowsThanThereAreStopsAtTheLast) {
+// A count beyond the last row names rows that are not there: the command
+// would delete fewer rows than it was asked to and answer 0. It is refused
+// with 7 naming the rows asked for, and nothing is deleted; the rows to the
+// last one go.
+TEST_F(CmdExecBooks, DeletingMoreRowsThanThereAreIsRefused) {
   WriteCmdFile(books.dir.File("rows.txt"),
                "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
                "2026-03-01\tSale 3\t1000\t3000\t10.00\r\n"
                "2026-03-02\tSale 4\t1020\t3000\t5.25\r\n");
   Run("cmd=file_open cmd_file=" + path, true);
-  for (const char* count : {"2147483647", "2147483646", "99999999999"}) {
-    SCOPED_TRACE(count);
-    Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path);
-    Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path);
-    ASSERT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
-              "LineCount\t6\r\n");
+  Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path);
+  Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_file=" + path);
+  ASSERT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
+            "LineCount\t6\r\n");
+  struct Case {
+    const char* count;
+    const char* text;
+  };
+  for (const Case& c : {Case{"5", "007: COMMAND ERROR:Row not found: cmd_p2=5 (rows 3 to 7; the table has 6 rows)"},
+                        Case{"2147483647",
+                             "007: COMMAND ERROR:Row not found: cmd_p2=2147483647 (rows 3 to 2147483649; the table "
+                             "has 6 rows)"}}) {
+    SCOPED_TRACE(c.count);
     CmdExecute_param deleted =
-        Run(std::string("cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=") + count + " cmd_file=" + path);
-    EXPECT_EQ(deleted.errorCode, 0);
+        Run(std::string("cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=") + c.count + " cmd_file=" + path);
+    EXPECT_EQ(deleted.errorCode, 7);
+    EXPECT_EQ(CmdU8(deleted.errorText), c.text);
     EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
-              "LineCount\t2\r\n");
-    EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=2 cmd_column=Description cmd_file=" + path).result),
-              "Sale 2");
+              "LineCount\t6\r\n");
   }
+  EXPECT_EQ(Run("cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=4 cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13),
+            "LineCount\t2\r\n");
+  EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Transactions cmd_row=2 cmd_column=Description cmd_file=" + path).result),
+            "Sale 2");
 }
 
 namespace {

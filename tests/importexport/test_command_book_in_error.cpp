@@ -363,8 +363,10 @@ TEST_F(BookInError, DeletelinesInCashBooksRefusesADeletionThatLeavesTheBookOutOf
         EXPECT_EQ(ReadCmdFile(log), "");
         EXPECT_FALSE(ReadCmdFile(path) == saved);
       }
-      // Rows 2 and 3 together leave the book as balanced as it was.
-      EXPECT_EQ(Run("cmd=deletelines cmd_table=Transactions cmd_p1=2 cmd_p2=2 log_file=" + log).errorCode, 0);
+      // Rows 2 and 3 together leave the book as balanced as it was (where
+      // row 2 went already, row 3 is row 2 now, and the last).
+      const std::string rest = categories ? "cmd_p1=2 cmd_p2=2" : "cmd_p1=2 cmd_p2=1";
+      EXPECT_EQ(Run("cmd=deletelines cmd_table=Transactions " + rest + " log_file=" + log).errorCode, 0);
       EXPECT_EQ(Run("cmd=calc_all").errorCode, 0);
     }
   }

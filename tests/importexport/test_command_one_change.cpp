@@ -1,0 +1,318 @@
+// A command on an open book is one change: one that answers an error leaves
+// the book as it was (the same saved content, not modified, no undo step),
+// as the running program keeps it open for the next command and the user.
+// The books are made by the real code and kept open, as in the window
+// program; the commands come as another program's do.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "importexport/CmdExecute.h"
+#include "test_cmd_files.h"
+#include "../doubleentry/test_book_generator.h"
+#include "../doubleentry/test_doubleentry_support.h"
+
+namespace one_change_test {
+
+using cmdtest::CmdW;
+
+class OneChange : public ::testing::Test {
+ protected:
+  // A saved multi-currency book with the test chart, kept open: 1010 is
+  // kept in EUR at the rates of the one row of ExchangeRates, with an
+  // opening of 800.00 EUR (816.00 in base currency).
+  void SetUp() override {
+    path = books.dir.File("books.ac2");
+    file = books.Make(TipoCartella(100, 120, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    dbltest::BuildChart(kind);
+    BDTabDati* accounts = kind.GetAccounts();
+    for (int32_t row = 0; row < accounts->GetRowCount(); ++row) {
+      CStringW account;
+      accounts->GetCellValue(row, dbl::account::kAccount, account);
+      // Typed as the grid takes a cell: the kind sees the row change.
+      if (!(account == u"1010") && !(account == u"2000")) continue;
+      kind.OnRowChanging(accounts->GetId(), row);
+      if (account == u"1010") accounts->SetCellValue(row, dbl::account::kOpeningCurrency, CmdW("800.00"));
+      if (account == u"1010") accounts->SetCellValue(row, dbl::account::kOpening, CmdW("816.00"));
+      if (account == u"2000") accounts->SetCellValue(row, dbl::account::kOpening, CmdW("-816.00"));
+      kind.OnRowChanged(accounts->GetId(), row);
+    }
+    kind.RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CmdW(path), false, false));
+    ASSERT_FALSE(file->IsModified());
+  }
+
+  CmdExecute_param Run(const std::string& command) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CmdW(command + " cmd_file=\"" + path + "\""));
+    executor.Execute(params);
+    return params;
+  }
+
+  std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
+    return cmdtest::CmdU8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column).result);
+  }
+
+  dbltest::DoubleEntryFixture books;
+  std::string path;
+  QulCartella* file = nullptr;
+  CCmdExecute executor;
+};
+
+// The rate of EUR is used by the opening of 1010: its deletion is refused
+// with 20. Before, the row was gone in the open book and the opening in base
+// currency emptied; now the book is as it was and has nothing to undo.
+TEST_F(OneChange, ARefusedDeletionOfAUsedRateLeavesTheBookAsItWas) {
+  ASSERT_EQ(Cell("Accounts", "Account=1010", "Opening"), "816.00");
+  const CStringW digest = file->ContentDigest();
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+
+  const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=ExchangeRates cmd_p1=1 cmd_p2=1");
+  EXPECT_EQ(deleted.errorCode, CmdError::kMoneyCheckFailed) << cmdtest::CmdU8(deleted.errorText);
+  BDTabDati* rates = dbltest::Kind(*file).GetExchangeRates();
+  ASSERT_EQ(rates->GetRowCount(), 1);
+  CStringW currency;
+  rates->GetCellValue(0, acc::rate::kCurrency, currency);
+  EXPECT_EQ(cmdtest::CmdU8(currency), "EUR");
+  EXPECT_EQ(Cell("Accounts", "Account=1010", "Opening"), "816.00");
+  EXPECT_FALSE(file->IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  EXPECT_TRUE(file->ContentDigest() == digest);
+}
+
+// A command that did its work is one undo step the user can take back.
+TEST_F(OneChange, ADeletionDoneIsOneUndoStep) {
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=Accounts cmd_p1=7 cmd_p2=1");
+  ASSERT_EQ(deleted.errorCode, 0) << cmdtest::CmdU8(deleted.errorText);
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+}
+
+// Groups that total each other (X1 in X2, X2 in X1), or a group in itself:
+// no total can be computed. The import answered 0 and saved every group
+// total of Accounts emptied (group 10: "" for 1000 + 1010); now it answers
+// 20 naming the loop in its log, and the book is as it was.
+TEST_F(OneChange, GroupsInALoopAreNotImported) {
+  const CStringW digest = file->ContentDigest();
+  ASSERT_EQ(Cell("Accounts", "Group=10", "Balance"), "816.00");
+  const std::string log = books.dir.File("loop.log");
+  for (const std::string rows : {"X1\tLoop one\tX2\nX2\tLoop two\tX1\n", "X3\tSelf\tX3\n"}) {
+    SCOPED_TRACE(rows);
+    const std::string text = books.dir.File("loop.txt");
+    cmdtest::WriteCmdFile(text, "Group\tDescription\tGr\n" + rows);
+    const CmdExecute_param imported =
+        Run("cmd=import cmd_table=Accounts cmd_p1=\"" + text + "\" log_file=\"" + log + "\"");
+    EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed) << cmdtest::CmdU8(imported.errorText);
+    EXPECT_NE(cmdtest::ReadCmdFile(log).find("Infinite loop: impossible to calculate totals"), std::string::npos)
+        << cmdtest::ReadCmdFile(log);
+    EXPECT_EQ(Cell("Accounts", "Group=10", "Balance"), "816.00");
+    EXPECT_FALSE(file->IsModified());
+    EXPECT_TRUE(file->ContentDigest() == digest);
+  }
+}
+
+// A book whose groups hold a loop (typed in the window: group 1 made a part
+// of group 10, which is in 1): calc_all said "Infinite loop: impossible to
+// calculate totals" in its log and answered 0. It answers 21 with it.
+TEST_F(OneChange, CalcAllOnGroupsInALoopIsNoSuccess) {
+  BDTabDati* accounts = dbltest::Kind(*file).GetAccounts();
+  for (int32_t row = 0; row < accounts->GetRowCount(); ++row) {
+    CStringW group;
+    accounts->GetCellValue(row, dbl::account::kGroup, group);
+    if (!(group == u"1")) continue;
+    dbltest::Kind(*file).OnRowChanging(accounts->GetId(), row);
+    accounts->SetCellValue(row, dbl::account::kGr, CmdW("10"));
+    dbltest::Kind(*file).OnRowChanged(accounts->GetId(), row);
+  }
+  file->RefreshComputedData();
+  const CmdExecute_param calc = Run("cmd=calc_all");
+  EXPECT_EQ(calc.errorCode, CmdError::kBookInError);
+  EXPECT_NE(cmdtest::CmdU8(calc.errorText).find("Infinite loop: impossible to calculate totals"), std::string::npos)
+      << cmdtest::CmdU8(calc.errorText);
+}
+
+// Each section of the command reference with the options its line
+// "Options: `a`, `b`." names.
+std::map<std::string, std::vector<std::string>> ReferenceOptions() {
+  std::ifstream file(std::string(QUILLO_TEST_DATA_DIR) + "/../../docs/commands.md");
+  const std::string reference(std::istreambuf_iterator<char>(file), {});
+  std::map<std::string, std::vector<std::string>> options;
+  const std::regex heading(R"(^### `([a-z_]+)`\s*$)");
+  const std::regex name("`([a-z_0-9]+)`");
+  std::istringstream lines(reference);
+  std::string section;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_match(line, match, heading)) {
+      section = match[1];
+      options[section];
+      continue;
+    }
+    if (section.empty() || line.rfind("Options:", 0) != 0) continue;
+    for (std::sregex_iterator it(line.begin(), line.end(), name), end; it != end; ++it) {
+      options[section].push_back((*it)[1]);
+    }
+  }
+  return options;
+}
+
+// Every command of the reference with a value of each of its options that
+// does not parse or names nothing: the command answers the code the
+// reference gives, and the open book is as it was, in memory and on disk.
+// Before, several answered 0 for work they were not asked to do
+// (export_include=Z, export_include_ma=abc, vat_op=zz, period_all=0, a
+// period's begin without its end, cmd_p2=Nope of acc_accountcard) and
+// cmd_row=abc answered 7.
+TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
+  const std::string rows = books.dir.File("rows.txt");
+  cmdtest::WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n2026-03-01\tSale\t1000\t3000\t"
+                              "10.00\n");
+  const std::string out = books.dir.File("out.txt");
+  // What each command needs besides the option tried.
+  const std::map<std::string, std::string> base = {
+      {"get_cell", "cmd_table=Accounts cmd_row=1 cmd_column=Description"},
+      {"get_line", "cmd_table=Accounts cmd_row=1"},
+      {"get_tableinfo", "cmd_table=Accounts"},
+      {"get_table", "cmd_table=Accounts"},
+      {"import", "cmd_table=Transactions cmd_p1=\"" + rows + "\""},
+      {"deletelines", "cmd_table=Accounts cmd_p1=7 cmd_p2=1"},
+      {"export", "cmd_p2=txt cmd_p1=\"" + out + "\""},
+      {"acc_accountcard", "cmd_p1=1000"},
+  };
+  // A value of each option that is no value of it, and the code it gets.
+  struct Bad {
+    std::string value;
+    int code;
+  };
+  const std::map<std::string, Bad> bad = {
+      {"cmd_table", {"NoSuchTable", 5}},      {"cmd_names", {"Z", 10}},
+      {"cmd_row", {"abc", 10}},               {"cmd_column", {"NoSuchColumn", 6}},
+      {"cmd_op", {"", -1}},                   {"period_begin", {"2026-02-30", 10}},
+      {"period_end", {"2026-13-01", 10}},     {"period_all", {"0", 10}},
+      {"vat_op", {"zz", 10}},                 {"export_include", {"Z", 10}},
+      {"export_include_ma", {"abc", 10}},     {"export_include_mv", {"abc", 10}},
+      {"export_include_mm", {"abc", 10}},     {"export_op_html", {"Z", 10}},
+      {"export_op_excel", {"Z", 10}},         {"export_op_xml", {"Z", 10}},
+      {"export_op_txt", {"Z", 10}},
+  };
+  // Values of options read by one command only.
+  const std::map<std::pair<std::string, std::string>, Bad> own = {
+      {{"import", "cmd_p1"}, {books.dir.File("missing.txt"), 13}},
+      {{"import", "cmd_p2"}, {"abc", 10}},
+      {{"deletelines", "cmd_p1"}, {"abc", 10}},
+      {{"deletelines", "cmd_p2"}, {"50", 7}},
+      {{"export", "cmd_p2"}, {"bogus", 10}},
+      {{"export", "cmd_p1"}, {books.dir.Path(), 10}},
+      {{"file_saveas", "cmd_p1"}, {books.dir.Path(), 10}},
+      {{"acc_accountcard", "cmd_p1"}, {"9999", 10}},
+      {{"acc_accountcard", "cmd_p2"}, {"Nope", 10}},
+      {{"acc_externalreport", "cmd_p1"}, {books.dir.File("missing-report.ac2"), 4}},
+      {{"set_language", "cmd_p1"}, {"xx", 10}},
+  };
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  const CStringW digest = file->ContentDigest();
+  int tried = 0;
+  for (const auto& [command, options] : ReferenceOptions()) {
+    for (const std::string& option : options) {
+      Bad value{"", -1};
+      if (const auto it = own.find({command, option}); it != own.end()) {
+        value = it->second;
+      } else if (const auto general = bad.find(option); general != bad.end()) {
+        value = general->second;
+      }
+      if (value.code < 0) continue;  // a free text (vat_text, a style sheet) or letters of its own
+      SCOPED_TRACE(command + " " + option + "=" + value.value);
+      std::string text = "cmd=" + command;
+      const auto needs = base.find(command);
+      std::string others = needs != base.end() ? needs->second : std::string();
+      // The option tried takes the place of the base's own value.
+      const std::regex given("(^| )" + option + "=(\"[^\"]*\"|[^ ]*)");
+      others = std::regex_replace(others, given, "");
+      if (command == "export" && (option == "cmd_names" || option == "cmd_view")) others += " cmd_table=Accounts";
+      // A period's end given with its begin, so that the date is what is refused.
+      if (option == "period_end") others += " period_begin=2026-01-01";
+      if (option == "period_begin") others += " period_end=2026-12-31";
+      text += " " + others + " " + option + "=\"" + value.value + "\"";
+      const CmdExecute_param run = Run(text);
+      EXPECT_EQ(run.errorCode, value.code) << cmdtest::CmdU8(run.errorText);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_TRUE(file->ContentDigest() == digest);
+      EXPECT_EQ(cmdtest::ReadCmdFile(path), saved);
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// The message list keeps the newest 30000 messages. An import of more
+// refused rows logged the last 30000 refusals only, without a word on the
+// others; the log says how many were left out.
+TEST_F(OneChange, TheLogSaysHowManyMessagesWereLeftOut) {
+  std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n";
+  for (int line = 0; line < 30003; ++line) text += "2026-02-30\tNo such day\t1000\t3000\t1.00\n";
+  const std::string rows = books.dir.File("rows.txt");
+  cmdtest::WriteCmdFile(rows, text);
+  const std::string log = books.dir.File("import.log");
+  const CmdExecute_param imported =
+      Run("cmd=import cmd_table=Transactions cmd_p1=\"" + rows + "\" log_file=\"" + log + "\"");
+  EXPECT_EQ(imported.errorCode, CmdError::kRowsRefused);
+  std::istringstream lines(cmdtest::ReadCmdFile(log));
+  std::vector<std::string> logged;
+  for (std::string line; std::getline(lines, line);) logged.push_back(line);
+  ASSERT_GE(logged.size(), 3u);
+  // 30003 refusals and the book's own finding: at least four of the oldest
+  // are not in the list, and the log says how many went.
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(logged[1], match,
+                               std::regex("The first ([0-9]+) messages were left out: the list keeps the newest 30000\\.")))
+      << logged[1];
+  EXPECT_GE(std::stoi(match[1]), 4);
+  EXPECT_EQ(logged.size(), 30002u);
+  EXPECT_NE(logged[2].find("Invalid date"), std::string::npos) << logged[2];
+}
+
+// The balance sheets by groups (export_include O, P) are pages of the PDF
+// archive only: asked for in HTML, Excel or XML the archive was written
+// without them, exit 0. The command is refused and nothing is written.
+TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
+  for (const std::string format : {"html", "excel", "xml"}) {
+    for (const std::string letter : {"O", "P"}) {
+      SCOPED_TRACE(format + " " + letter);
+      const std::string out = books.dir.File("archive." + format);
+      const CmdExecute_param exported =
+          Run("cmd=export cmd_p2=" + format + " cmd_p1=\"" + out + "\" export_include=" + letter);
+      EXPECT_EQ(exported.errorCode, CmdError::kInvalidParameter);
+      EXPECT_EQ(cmdtest::CmdU8(exported.errorText),
+                "010: COMMAND ERROR:Parameter not valid: export_include=" + letter + " (" + letter +
+                    ": the balance sheet by groups is made in the PDF archive only)");
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+  // Left out in lower case, the archive is made.
+  const std::string out = books.dir.File("archive.html");
+  EXPECT_EQ(Run("cmd=export cmd_p2=html cmd_p1=\"" + out + "\" export_include=op").errorCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+}  // namespace one_change_test
