@@ -854,6 +854,7 @@ inline constexpr unsigned kMsgMoneyCheckCarriedPrior = 20925;    // "Money check
 inline constexpr unsigned kMsgMoneyCheckCarriedMissing = 20926;  // "Money check: account @1 closes last year with @2 and is not in the new year"
 inline constexpr unsigned kMsgMoneyCheckCarriedRule = 20927;     // "Money check: account @1 opens with @2, the carry gives @3 (last year's closing balance @4)"
 inline constexpr unsigned kMsgMoneyCheckCarriedCurrency = 20928; // "Money check: account @1 opens with @3 @2, the carry gives @3 @4"
+inline constexpr unsigned kMsgKeptFiguresRecomputed = 20929;  // "The totals kept in the file differed from the rows: recomputed"
 inline constexpr unsigned kCmdMoneyCheckFailed = 20906;      // "Money check failed, the book was not saved: @1 ..."
 inline constexpr unsigned kMsgImportRowLocked = 20907;       // "Dated on or before the transaction lock"
 inline constexpr unsigned kMsgImportRowPostsNothing = 20908; // "The row posts nothing: it has no debit or credit account"
