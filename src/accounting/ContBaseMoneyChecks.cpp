@@ -68,7 +68,9 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
     if (finding.row >= 0) {
       const Riga* row = rows.GetAt(finding.row);
       if (row == nullptr) continue;
-      if (finding.marked) continue;
+      // The kind named its own error; an amount the row leaves unbooked
+      // is said as well.
+      if (finding.marked && finding.kind != MoneyInvariant::Kind::kSideUnposted) continue;
       if (!said.Says(finding.text.View())) {
         messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
         said.Add(finding.text.View());

@@ -934,6 +934,7 @@ inline constexpr unsigned kMsgMoneyAccountBalance = 21508;  // "Account @1 has t
 inline constexpr unsigned kCmdBookInError = 21509;  // "The book does not balance or has a row in error: @1"
 inline constexpr unsigned kMsgMoneyMoreFindings = 21510;  // "(@1 findings in all, each in the messages)"
 inline constexpr unsigned kMsgSaveBookInError = 21511;  // "Saved, but the book does not balance or has a row in error: @1"
+inline constexpr unsigned kMsgMoneyRowInErrorUnbooked = 21512;  // "Row @1 is in error and posts nothing: its amount @2 is not booked"
 // The same check on a cash book or income/expense file.
 inline constexpr unsigned kMsgMoneyCashRowUnbalanced = 21900;  // "Row @1 moves @2 on the accounts and @3 on the categories (VAT included): a difference of @4"
 inline constexpr unsigned kMsgMoneyCashRowCategoryUnposted = 21901;  // "Row @1 names category @2 and moves nothing there (amount @3)"

@@ -267,6 +267,25 @@ TEST_F(MoneyInvariantTest, WithUndoOffTheEndOfAStepStillChecksTheChange) {
   EXPECT_TRUE(MoneyInvariant::Check(kind).Holds()) << Findings(MoneyInvariant::Check(kind));
 }
 
+// A row the kind marks in error that names an amount and posts nothing
+// (without a date where the book asks for one) leaves its amount out of the
+// book: a finding with that amount, which the saved file's own sum gives
+// beside the kept balance. The kind marked the row, so no step stops on it.
+TEST_F(MoneyInvariantTest, ARowInErrorThatPostsNothingIsNamedWithItsAmount) {
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  kind.GetBaseData().DataRegistrazioneObbligatoria = true;
+  Insert(kind, {Transaction("20250105", "1000", "3000", "120.00"), Transaction("", "1000", "3000", "80.00")});
+  kind.RecheckAll();
+  ASSERT_EQ(kind.GetTransactions()->GetRows().GetAt(1)->messageLevel, TipoRigaBase::kLevelError);
+  const MoneyInvariant check = MoneyInvariant::Check(kind);
+  EXPECT_EQ(Findings(check), "1: Row 2 is in error and posts nothing: its amount 80.00 is not booked\n");
+  EXPECT_FALSE(check.HasFindingsNoStepMayLeave());
+  ContDoppia& saved = SavedAndOpened(kind, "in-error.ac2");
+  SavedSum sum = SumSaved(saved);
+  EXPECT_EQ(Utf8((sum.balance["1000"] - sum.kept["1000"]).ToText(true)), "80.00");
+  EXPECT_EQ(Findings(MoneyInvariant::Check(saved)), Findings(check));
+}
+
 // The user's save of a book that does not balance: said once, with the
 // difference (the save's message takes the place of the same finding), and
 // the book saved all the same (nothing is lost).
