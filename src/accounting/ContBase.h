@@ -46,6 +46,7 @@ class ComputedColumns;
 class ContBase;
 class ContCassa;
 class ContDoppia;
+class MoneyInvariant;
 class DatiCartella;
 class Decimal;
 class DatiNuovaCartella;
@@ -268,6 +269,15 @@ class ContBase : public QulAction {
   // Before the user's save: the whole check; a book in error is said first
   // (the findings named, then "Saved, but ..."), and saved all the same.
   void CheckBeforeSave() override;
+  // A book just read: MoneyCheck::RecheckOnOpen.
+  void CheckOpenedFile() override;
+  // The check of double entry (MoneyInvariant::Check) where the end of a
+  // command asks for it: a book whose check held at a change count that is
+  // still the file's (QulCartella::GetChangeCount: nothing changed since)
+  // holds without reading its rows again (the open reads them once).
+  MoneyInvariant CheckMoneyNow();
+  // The whole check held now (NoteMoneyHeld), for CheckMoneyNow.
+  void NoteMoneyHeld();
   // Whether the kind's books are checked by MoneyInvariant: double entry,
   // cash books and income/expense files.
   bool ChecksMoneyInvariant();
@@ -1129,6 +1139,9 @@ class ContBase : public QulAction {
   // The findings of the whole book (its difference) the end of the last
   // step named or found named, by text.
   std::set<std::u16string> m_namedBookFindings;
+  // The change count at which the whole check last held (NoteMoneyHeld).
+  uint64_t m_moneyHeldAt = UINT64_MAX;
+  bool m_moneyHeld = false;
   // The Transactions rows ForEachPeriodTransaction walks, with their modes;
   // null for all, each row's mode read from its date.
   const std::vector<PeriodTransaction>* m_periodWalk = nullptr;

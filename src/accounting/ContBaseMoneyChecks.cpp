@@ -6,9 +6,11 @@
 #include <string>
 
 #include "accounting/ContBase.h"
+#include "accounting/MoneyCheck.h"
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoRigaBase.h"
 #include "document/BDTabDati.h"
+#include "document/QulCartella.h"
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -66,7 +68,9 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
     if (finding.row >= 0) {
       const Riga* row = rows.GetAt(finding.row);
       if (row == nullptr) continue;
-      if (finding.marked) continue;
+      // The kind named its own error; an amount the row leaves unbooked
+      // is said as well.
+      if (finding.marked && finding.kind != MoneyInvariant::Kind::kSideUnposted) continue;
       if (!said.Says(finding.text.View())) {
         messages->AddMsgText(transactions, CStringW(), finding.text, finding.row, 0);
         said.Add(finding.text.View());
@@ -96,4 +100,18 @@ void ContBase::CheckBeforeSave() {
   text.ReplaceAll(CStringW(u"@1"), check.Summary());
   GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, first.row, 0);
   check.Name(*this);
+}
+
+void ContBase::CheckOpenedFile() { MoneyCheck::RecheckOnOpen(*this); }
+
+MoneyInvariant ContBase::CheckMoneyNow() {
+  const QulCartella* file = GetFile();
+  if (m_moneyHeld && file != nullptr && file->GetChangeCount() == m_moneyHeldAt) return MoneyInvariant();
+  return MoneyInvariant::Check(*this);
+}
+
+void ContBase::NoteMoneyHeld() {
+  const QulCartella* file = GetFile();
+  m_moneyHeld = file != nullptr;
+  if (file != nullptr) m_moneyHeldAt = file->GetChangeCount();
 }

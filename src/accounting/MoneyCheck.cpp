@@ -8,6 +8,7 @@
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiBaseConta.h"
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoRigaBase.h"
 #include "document/BDTabDati.h"
@@ -498,6 +499,93 @@ bool MoneyCheck::CheckSavedTotals(ContBase& book) {
     same = false;
   }
   return same;
+}
+
+namespace {
+
+// Whether the group totals and Totals the book keeps are other than what its
+// accounts give them, brought up to date as a save brings them (the
+// accounts alone: no row is read). The book is left exactly as it was.
+bool GroupTotalsDiffer(ContBase& book, QulCartella& file) {
+  DatiBaseConta& data = book.GetBaseData();
+  const DatiBaseConta keptData = data;
+  std::vector<std::pair<BDTabDati*, RigaList>> keptRows;
+  for (BDTabDati* table : {book.GetAccounts(), book.GetCategories(), book.GetTotals()}) {
+    if (table != nullptr) keptRows.emplace_back(table, table->GetRows());
+  }
+  const bool modified = file.IsModified();
+  const std::vector<std::pair<CStringW, Decimal>> kept = SavedTotals(book);
+  data.DeveRicalcolareTotali = true;
+  file.RefreshComputedData();
+  const std::vector<std::pair<CStringW, Decimal>> given = SavedTotals(book);
+  for (auto& [table, rows] : keptRows) {
+    table->GetRows().Swap(rows);
+    table->RebuildKeyIndexes(true);
+  }
+  data = keptData;
+  file.SetModified(modified);
+  if (kept.size() != given.size()) return true;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!(kept[i].second == given[i].second)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MoneyCheck::RecheckOnOpen(ContBase& book) {
+  QulCartella* file = book.GetFile();
+  if (file == nullptr || !book.ChecksMoneyInvariant() || book.GetTransactions() == nullptr ||
+      book.GetAccounts() == nullptr) {
+    return false;
+  }
+  DatiBaseConta& data = book.GetBaseData();
+  const bool modified = file->IsModified();
+  const bool asked = data.DeveRicalcolareTutto;
+  bool suspect = asked;
+  bool holds = false;
+  if (!suspect) {
+    // The rows' posting cells and the balances and differences they keep.
+    const MoneyInvariant check = MoneyInvariant::Check(book);
+    holds = check.Holds();
+    suspect = std::any_of(check.Findings().begin(), check.Findings().end(), [](const MoneyInvariant::Finding& f) {
+      if (f.row < 0) return f.keptFigure;
+      return !f.marked &&
+             (f.kind == MoneyInvariant::Kind::kSideUnposted || f.kind == MoneyInvariant::Kind::kRowUnbalanced);
+    });
+  }
+  if (!suspect) suspect = GroupTotalsDiffer(book, *file);
+  if (!suspect) {
+    // The end of a command on the book as read needs not read it again.
+    if (holds) book.NoteMoneyHeld();
+    return false;
+  }
+  // The recheck decides: what a save would write before and after it. The
+  // recheck's own list of messages (it starts one) gives way to what the
+  // open said before; the rows it marks stay marked.
+  const CStringW before = asked ? CStringW() : file->ContentDigest();
+  MsgMgr* messages = GetMsgMgr();
+  std::vector<TipoMessaggio> said;
+  for (size_t n = messages->GetCount(); n-- > 0;) said.push_back(*messages->GetMessage(n));
+  const bool showDialog = messages->showDialog;
+  {
+    MsgMgr::NoDialogScope noBox(messages);
+    book.RecheckAll();
+  }
+  messages->RemoveMessagesIf([](const TipoMessaggio&) { return true; });
+  for (const TipoMessaggio& message : said) messages->PutBack(message);
+  messages->showDialog = showDialog;
+  if (!asked && !before.IsEmpty() && file->ContentDigest() == before) {
+    // Figures the kind does not post from (rows it marked in error) that
+    // its recheck leaves as they are: the book is what the file holds.
+    file->SetModified(modified);
+    return false;
+  }
+  messages->showDialog = false;
+  messages->AddMsgText(book.GetTransactions(), CStringW(), GetResString(StringIds::kMsgKeptFiguresRecomputed), -1, 0);
+  messages->showDialog = showDialog;
+  file->SetModified(true);
+  return true;
 }
 
 void MoneyCheck::CheckBalances(ContBase& book) {

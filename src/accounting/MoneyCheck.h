@@ -142,6 +142,16 @@ class MoneyCheck {
   // deleted; it changes nothing.
   static bool DeletionLeavesTheOpeningsOutOfBalance(ContBase& book, int32_t first, int32_t last);
 
+  // A book just read from its file: true when it was rechecked. A book
+  // that asks for a recheck (its flag), or whose kept figures are not what
+  // its rows give (a row's posting cells that post nothing or one side, a
+  // balance or difference that is not its rows', a group total or a row of
+  // Totals that is not its members'), is rechecked; the book is then
+  // marked modified and the messages say once that the figures kept in the
+  // file were recomputed. The check is one pass over the rows; a book whose
+  // figures agree is left as it was read, unmodified.
+  static bool RecheckOnOpen(ContBase& book);
+
   // Runs the check on the book after the path (the same book, or the new
   // one of a copy); true when nothing differs. Findings() counts what was
   // named.

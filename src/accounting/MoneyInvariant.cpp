@@ -205,6 +205,15 @@ class Reader {
         Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(credit.c_str()), Shown(amount)}));
       }
     }
+    // A row the kind marked in error (no date, a currency that is not its
+    // account's, a code the book lacks) that names an amount and posts
+    // nothing leaves that amount out of the book: a finding like a row
+    // posting one side, named with its amount (the kind named its error).
+    if (inError && (!debit.empty() || !credit.empty()) && !amount.IsZero() &&
+        !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero() && postedDebit.IsZero() &&
+        postedCredit.IsZero() && postedVat.IsZero()) {
+      Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowInErrorUnbooked, {line, Shown(amount)}));
+    }
 
     if (!m_summing) return;
     m_difference += rowSum;
@@ -441,6 +450,12 @@ class CashReader {
               Fill(StringIds::kMsgMoneyCashRowAccountMoved, {line, Shown(postedAccount), Shown(expected)}));
         }
       }
+    }
+    // A row the kind marked in error that names an amount and moves
+    // nothing: its amount is left out of the book.
+    if (m_rowMarked && hasAmount && (!accountCode.empty() || !category.empty()) && postedAccount.IsZero() &&
+        postedCategory.IsZero() && postedVat.IsZero()) {
+      Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowInErrorUnbooked, {line, Shown(written)}));
     }
     if (!category.empty()) m_anyCategory = true;
 

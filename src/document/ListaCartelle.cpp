@@ -324,6 +324,7 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
       return nullptr;
     }
     QulCartella* document = converted.get();
+    if (QulAction* action = document->GetAction()) action->CheckOpenedFile();
     Add(std::move(converted));
     if (addToRecent) AddRecentFile(kRecentFiles, fullPath);
     return document;
@@ -370,6 +371,10 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
   }
   // A document converted from an older format stays modified.
   if (!document->IsConverted()) document->SetModified(false);
+  // Figures the file keeps that its rows do not give (another writer's
+  // file, an older version, an edit outside the program) are rechecked
+  // here, once, so that every command and window reads the same book.
+  if (QulAction* action = document->GetAction()) action->CheckOpenedFile();
 
   QulCartella* opened = document.get();
   Add(std::move(document));

@@ -222,6 +222,7 @@ void QulAction::OnCellEdited(OWL::TWindow*, int, int, int) {}
 void QulAction::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>&) {}
 
 void QulAction::CheckBeforeSave() {}
+void QulAction::CheckOpenedFile() {}
 bool QulAction::GetRowInfoText(int, int, CStringW&) { return false; }
 void QulAction::Recalculate() {}
 void QulAction::RecheckAll() {}

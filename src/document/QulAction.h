@@ -174,6 +174,11 @@ class QulAction : public OWL::TEventHandler {
   // messages): the kind says what is wrong with the book; the save goes on.
   // Nothing in the base.
   virtual void CheckBeforeSave();
+  // A book just read from its file (ListaCartelle's open, before anyone
+  // sees it): the kind compares the figures the file keeps with what its
+  // rows give and, where they differ, rechecks and marks the book
+  // modified. Nothing in the base.
+  virtual void CheckOpenedFile();
   // The pending totals after a cell the user typed; by default as
   // UpdatePendingTotals(true).
   virtual void UpdateTypedTotals();

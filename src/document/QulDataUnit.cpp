@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "document/BDTabDati.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "document/TableIds.h"
 #include "foundation/TestoRisorsa.h"
 
@@ -148,6 +150,7 @@ size_t QulDataUnit::GetObserverCount() const {
 }
 
 void QulDataUnit::NotifyViews(int code, int value1, int value2) {
+  NoteChangeForStepEnd(code, value1, value2);
   if (!m_notifyEnabled || m_observers.empty()) return;
   ++m_notifyDepth;
   // Observers added meanwhile wait for the next notice.
@@ -173,4 +176,32 @@ void QulDataUnit::DestroyViews() {
 
 void QulDataUnit::CompactObservers() {
   m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
+}
+
+// With undo on, each change is a step that notes its rows for the check at
+// the end of the step; with undo off no step is made, and the notice the
+// views hear is what tells the check: a cell or row (row, ...), rows
+// inserted or deleted (first, count) and a refresh (the whole table).
+void QulDataUnit::NoteChangeForStepEnd(int code, int value1, int value2) {
+  if (m_file == nullptr || !IsTable()) return;
+  StoriaUndo& undo = m_file->GetUndoHistory();
+  if (undo.IsEnabled()) return;
+  const auto* table = static_cast<const BDTabDati*>(this);
+  switch (code) {
+    case kNoticeCell:
+    case kNoticeRowChanged:
+      undo.NoteChangedRows(table, value1, 1);
+      break;
+    case kNoticeRowsInserted:
+      undo.NoteChangedRows(table, value1, value2);
+      break;
+    case kNoticeRowsDeleted:
+      undo.NoteChangedRows(table, value1, 1);
+      break;
+    case kNoticeRefresh:
+      undo.NoteChangedRows(table, -1, -1);
+      break;
+    default:
+      break;
+  }
 }

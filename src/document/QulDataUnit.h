@@ -169,6 +169,9 @@ class QulDataUnit {
   size_t GetObserverCount() const;
   // Passes a notice to every observer while notices are enabled.
   void NotifyViews(int code, int value1, int value2);
+  // What a change notice names, noted for the check at the end of the step
+  // when undo is off (StoriaUndo::NoteChangedRows).
+  void NoteChangeForStepEnd(int code, int value1, int value2);
 
  protected:
   // Tells every observer that the unit goes away and forgets them all.

@@ -101,6 +101,23 @@ void StoriaUndo::NoteChanged(const PassoUndo& step) {
   }
 }
 
+void StoriaUndo::NoteChangedRows(const BDTabDati* table, int32_t first, int32_t count) {
+  m_changedPending = true;
+  for (ChangedRows& noted : m_changed) {
+    if (noted.table != table) continue;
+    if (noted.count < 0) return;
+    if (count < 0 || first < 0) {
+      noted.count = -1;
+      return;
+    }
+    const int32_t end = std::max(noted.first + noted.count, first + std::max<int32_t>(count, 1));
+    noted.first = std::min(noted.first, first);
+    noted.count = end - noted.first;
+    return;
+  }
+  m_changed.push_back(ChangedRows{table, std::max<int32_t>(first, 0), first < 0 ? -1 : std::max<int32_t>(count, 1)});
+}
+
 std::vector<StoriaUndo::ChangedRows> StoriaUndo::TakeChangedRows() {
   std::vector<ChangedRows> changed;
   changed.swap(m_changed);

@@ -92,6 +92,11 @@ class StoriaUndo {
   // it changed waits for the check at the end of the step.
   void RollBack(PassoUndo& snapshot, const PassoUndo* newestBefore);
 
+  // Rows a table's change notice names while undo is off (no step records
+  // them): they wait for the check at the end of the step as a step's rows
+  // do; rows of one table are noted as one range (count -1: the whole
+  // table).
+  void NoteChangedRows(const BDTabDati* table, int32_t first, int32_t count);
   // Whether a step waits for its check, and what it changed (emptied).
   bool HasChangedRows() const { return m_changedPending; }
   std::vector<ChangedRows> TakeChangedRows();

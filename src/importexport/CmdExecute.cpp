@@ -731,7 +731,7 @@ void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
   params.document->EndStep();
   auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
   if (kind == nullptr || !kind->ChecksMoneyInvariant()) return;
-  const MoneyInvariant check = MoneyInvariant::Check(*kind);
+  const MoneyInvariant check = kind->CheckMoneyNow();
   if (check.Holds()) return;
   // The book's difference may be the command's answer; a row in error the
   // kind did not mark, a rate not above zero or a balance that is not its

@@ -855,6 +855,7 @@ inline constexpr unsigned kMsgMoneyCheckCarriedPrior = 20925;    // "Money check
 inline constexpr unsigned kMsgMoneyCheckCarriedMissing = 20926;  // "Money check: account @1 closes last year with @2 and is not in the new year"
 inline constexpr unsigned kMsgMoneyCheckCarriedRule = 20927;     // "Money check: account @1 opens with @2, the carry gives @3 (last year's closing balance @4)"
 inline constexpr unsigned kMsgMoneyCheckCarriedCurrency = 20928; // "Money check: account @1 opens with @3 @2, the carry gives @3 @4"
+inline constexpr unsigned kMsgKeptFiguresRecomputed = 20929;  // "The totals kept in the file differed from the rows: recomputed"
 inline constexpr unsigned kCmdMoneyCheckFailed = 20906;      // "Money check failed, the book was not saved: @1 ..."
 inline constexpr unsigned kMsgImportRowLocked = 20907;       // "Dated on or before the transaction lock"
 inline constexpr unsigned kMsgImportRowPostsNothing = 20908; // "The row posts nothing: it has no debit or credit account"
@@ -934,6 +935,7 @@ inline constexpr unsigned kMsgMoneyAccountBalance = 21508;  // "Account @1 has t
 inline constexpr unsigned kCmdBookInError = 21509;  // "The book does not balance or has a row in error: @1"
 inline constexpr unsigned kMsgMoneyMoreFindings = 21510;  // "(@1 findings in all, each in the messages)"
 inline constexpr unsigned kMsgSaveBookInError = 21511;  // "Saved, but the book does not balance or has a row in error: @1"
+inline constexpr unsigned kMsgMoneyRowInErrorUnbooked = 21512;  // "Row @1 is in error and posts nothing: its amount @2 is not booked"
 // The same check on a cash book or income/expense file.
 inline constexpr unsigned kMsgMoneyCashRowUnbalanced = 21900;  // "Row @1 moves @2 on the accounts and @3 on the categories (VAT included): a difference of @4"
 inline constexpr unsigned kMsgMoneyCashRowCategoryUnposted = 21901;  // "Row @1 names category @2 and moves nothing there (amount @3)"

@@ -243,6 +243,49 @@ TEST_F(MoneyInvariantTest, TheEndOfAStepNamesTheBooksDifferenceOnce) {
   EXPECT_TRUE(MoneyInvariant::Check(kind).Holds()) << Findings(MoneyInvariant::Check(kind));
 }
 
+// With "Maximum number of undo operations" 0 no undo step is made: the end
+// of the step still checks what the change left, as the views hear of it.
+// A row inserted balanced says nothing; its credit account cleared, the
+// book's difference is named once; the account typed again, the book holds.
+TEST_F(MoneyInvariantTest, WithUndoOffTheEndOfAStepStillChecksTheChange) {
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  QulCartella& file = *kind.GetFile();
+  file.GetUndoHistory().SetLimit(0);
+  BDTabDati* table = kind.GetTransactions();
+  RigaList rows;
+  rows.AppendRow(Transaction("20250106", "1000", "3000", "3159.37"), true);
+  messages.Clear();
+  ASSERT_TRUE(file.InsertRows(table, PassoUndo::kNameInsertAddRows, true, rows, 0));
+  file.RefreshComputedData();
+  EXPECT_EQ(messages.Count(), 0u);
+  ASSERT_TRUE(table->SetCellValue(0, trans::kAccountCredit, W("")));
+  file.RefreshAfterTyping();
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(0), "The book does not balance: its rows give a debit/credit difference of 3159.37");
+  ASSERT_TRUE(table->SetCellValue(0, trans::kAccountCredit, W("3000")));
+  file.RefreshAfterTyping();
+  EXPECT_TRUE(MoneyInvariant::Check(kind).Holds()) << Findings(MoneyInvariant::Check(kind));
+}
+
+// A row the kind marks in error that names an amount and posts nothing
+// (without a date where the book asks for one) leaves its amount out of the
+// book: a finding with that amount, which the saved file's own sum gives
+// beside the kept balance. The kind marked the row, so no step stops on it.
+TEST_F(MoneyInvariantTest, ARowInErrorThatPostsNothingIsNamedWithItsAmount) {
+  ContDoppia& kind = MakeBook(TipoCartella(100, 100, 100));
+  kind.GetBaseData().DataRegistrazioneObbligatoria = true;
+  Insert(kind, {Transaction("20250105", "1000", "3000", "120.00"), Transaction("", "1000", "3000", "80.00")});
+  kind.RecheckAll();
+  ASSERT_EQ(kind.GetTransactions()->GetRows().GetAt(1)->messageLevel, TipoRigaBase::kLevelError);
+  const MoneyInvariant check = MoneyInvariant::Check(kind);
+  EXPECT_EQ(Findings(check), "1: Row 2 is in error and posts nothing: its amount 80.00 is not booked\n");
+  EXPECT_FALSE(check.HasFindingsNoStepMayLeave());
+  ContDoppia& saved = SavedAndOpened(kind, "in-error.ac2");
+  SavedSum sum = SumSaved(saved);
+  EXPECT_EQ(Utf8((sum.balance["1000"] - sum.kept["1000"]).ToText(true)), "80.00");
+  EXPECT_EQ(Findings(MoneyInvariant::Check(saved)), Findings(check));
+}
+
 // The user's save of a book that does not balance: said once, with the
 // difference (the save's message takes the place of the same finding), and
 // the book saved all the same (nothing is lost).

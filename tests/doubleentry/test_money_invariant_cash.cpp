@@ -226,6 +226,28 @@ TEST_F(MoneyInvariantCashTest, CodesTheBookLacksAreNamed) {
   }
 }
 
+// A row the kind marks in error that names an amount and moves nothing
+// (without a date where the book asks for one) is named with the amount it
+// leaves out of the book; the saved file's own sum of the cash (its
+// account) is the kept balance plus that amount.
+TEST_F(MoneyInvariantCashTest, ARowInErrorThatMovesNothingIsNamedWithItsAmount) {
+  for (const TipoCartella& type : kTypes) {
+    SCOPED_TRACE(std::to_string(type.group) + "." + std::to_string(type.kind));
+    ContCassa& kind = MakeBook(type);
+    kind.GetBaseData().DataRegistrazioneObbligatoria = true;
+    Insert(kind, {Transaction(kind, "20250105", cash::kIncome, "120.00", "3000"),
+                  Transaction(kind, "", cash::kIncome, "35.50", "4000")});
+    kind.RecheckAll();
+    const MoneyInvariant check = MoneyInvariant::Check(kind);
+    EXPECT_EQ(Findings(check), "1: Row 2 is in error and posts nothing: its amount 35.50 is not booked\n");
+    EXPECT_FALSE(check.HasFindingsNoStepMayLeave());
+    ContCassa& saved = SavedAndOpened(kind, "in-error" + std::to_string(type.group) + std::to_string(type.kind) + ".ac2");
+    const SavedSum sum = SumSaved(saved);
+    const std::string account = CashAccount(saved);
+    EXPECT_EQ(Utf8((sum.balance.at(account) - sum.kept.at(account)).ToText(true)), "35.50");
+  }
+}
+
 // A row that moves the cash by another amount than the one written (the
 // refund of a sale with the due code kept at its net, 50.00 of 55.00, as the
 // refund's old split kept it), and a row whose category moves nothing: named

@@ -1,0 +1,274 @@
+// The figures a book's file keeps (posting cells, balances, group totals,
+// Totals, the book's differences) are what its rows give once the book is
+// open: a file of another writer without them, or with a group total and
+// Totals changed outside the program, is rechecked on open, says so once
+// and is modified; saved and opened again it holds what the test's own sum
+// of the file gives, and opens unmodified and silent. A file whose figures
+// agree opens as it was read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "accounting/MoneyInvariant.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "document/TestataFile.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "test_book_generator.h"
+#include "test_doubleentry_support.h"
+
+using namespace dbltest;
+
+namespace {
+
+namespace account = dbl::account;
+namespace trans = dbl::trans;
+
+const char kRecomputed[] = "The totals kept in the file differed from the rows: recomputed";
+
+Decimal Value(const CStringW& text) { return text.IsEmpty() ? Decimal() : Decimal::FromText(text); }
+
+// The test's own sum of a book: per account its opening plus each row's
+// amount (debit +, credit -); per group of Accounts the sum of the balances
+// of its members (accounts and groups whose Gr names it), as summed here.
+struct OwnSum {
+  std::map<std::string, Decimal> accounts;
+  std::map<std::string, Decimal> groups;
+};
+
+OwnSum Sum(ContDoppia& book) {
+  OwnSum sum;
+  const RigaList& accounts = book.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string code = Utf8(row.GetField(account::kAccount));
+    if (!code.empty()) sum.accounts[code] += Value(row.GetField(account::kOpening));
+  }
+  const RigaList& rows = book.GetTransactions()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const Decimal amount = Value(row.GetField(trans::kAmount));
+    const std::string debit = Utf8(row.GetField(trans::kAccountDebit));
+    const std::string credit = Utf8(row.GetField(trans::kAccountCredit));
+    if (!debit.empty()) sum.accounts[debit] += amount;
+    if (!credit.empty()) sum.accounts[credit] -= amount;
+  }
+  // Groups: each member adds its balance to the group its Gr names, up the
+  // chain (a group's own Gr names its parent).
+  std::map<std::string, std::string> parent;
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string group = Utf8(row.GetField(account::kGroup));
+    if (!group.empty()) parent[group] = Utf8(row.GetField(account::kGr));
+  }
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string code = Utf8(row.GetField(account::kAccount));
+    if (code.empty()) continue;
+    std::string up = Utf8(row.GetField(account::kGr));
+    for (int depth = 0; !up.empty() && depth < 20; ++depth) {
+      sum.groups[up] += sum.accounts[code];
+      const auto next = parent.find(up);
+      up = next != parent.end() ? next->second : std::string();
+    }
+  }
+  return sum;
+}
+
+// What the book keeps: each account's and each group's Balance cell.
+OwnSum Kept(ContDoppia& book) {
+  OwnSum kept;
+  const RigaList& accounts = book.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string code = Utf8(row.GetField(account::kAccount));
+    const std::string group = Utf8(row.GetField(account::kGroup));
+    if (!code.empty()) kept.accounts[code] = Value(row.GetField(account::kBalance));
+    if (!group.empty()) kept.groups[group] = Value(row.GetField(account::kBalance));
+  }
+  return kept;
+}
+
+// Each figure the book keeps against the test's own sum; empty when all agree.
+std::string Disagreements(ContDoppia& book) {
+  const OwnSum sum = Sum(book);
+  const OwnSum kept = Kept(book);
+  std::string out;
+  for (const auto& [code, balance] : sum.accounts) {
+    const auto found = kept.accounts.find(code);
+    const Decimal shown = found != kept.accounts.end() ? found->second : Decimal();
+    if (!(shown == balance)) out += "account " + code + " keeps " + Utf8(shown.ToText(true)) + ", own sum " + Utf8(balance.ToText(true)) + "\n";
+  }
+  for (const auto& [group, balance] : sum.groups) {
+    const auto found = kept.groups.find(group);
+    const Decimal shown = found != kept.groups.end() ? found->second : Decimal();
+    if (!(shown == balance)) out += "group " + group + " keeps " + Utf8(shown.ToText(true)) + ", own sum " + Utf8(balance.ToText(true)) + "\n";
+  }
+  return out;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Replaces every occurrence of one text with another of the same length in
+// the record payloads (UTF-16 units stored complemented, little-endian), and
+// clears the header's content-digest flag as a writer that does not keep
+// one leaves it: an edit of the file outside the program. The count of
+// places changed.
+int EditOutside(std::vector<uint8_t>& bytes, const std::u16string& from, const std::u16string& to) {
+  auto stored = [](const std::u16string& text) {
+    std::vector<uint8_t> out;
+    for (char16_t unit : text) {
+      const auto value = static_cast<uint16_t>(~unit);
+      out.push_back(static_cast<uint8_t>(value & 0xFF));
+      out.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    return out;
+  };
+  const std::vector<uint8_t> pattern = stored(from);
+  const std::vector<uint8_t> replacement = stored(to);
+  int count = 0;
+  for (auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()); at != bytes.end();
+       at = std::search(at + 1, bytes.end(), pattern.begin(), pattern.end())) {
+    std::copy(replacement.begin(), replacement.end(), at);
+    ++count;
+  }
+  TestataFile header;
+  header.FromBytes(bytes.data());
+  header.contentFlags &= ~TestataFile::kContentDigest;
+  header.checksum = header.ComputeChecksum();
+  const auto fixed = header.ToBytes();
+  std::copy(fixed.begin(), fixed.end(), bytes.begin());
+  return count;
+}
+
+// The shared books written by another writer of the file format, beside
+// the checkout (or beside the folder of worktrees it is in).
+std::string SharedBook(const std::string& name) {
+  for (const char* up : {"/../shared/books/", "/../../shared/books/"}) {
+    const std::string path = std::string(QUILLO_TEST_SOURCE_DIR) + up + name;
+    if (std::filesystem::exists(path)) return path;
+  }
+  return std::string();
+}
+
+class KeptFiguresTest : public ::testing::Test, public DoubleEntryFixture {
+ protected:
+  int Said(const std::string& text) const {
+    int count = 0;
+    for (size_t n = 0; n < messages.Count(); ++n) count += messages.Text(n) == text ? 1 : 0;
+    return count;
+  }
+
+  // Saved under name, closed and opened again.
+  ContDoppia& SavedAndOpened(QulCartella& file, const std::string& name) {
+    const std::string path = dir.Path() + "/" + name;
+    EXPECT_TRUE(file.Save(W(path)));
+    app.Manager().CloseAllWithoutAsking();
+    messages.Clear();
+    QulCartella* again = Open(path);
+    EXPECT_NE(again, nullptr);
+    return Kind(*again);
+  }
+};
+
+// A book whose group totals and Totals were changed in the file outside
+// the program (its accounts and rows as the program wrote them): the open
+// rechecks, says so once and marks the book modified; saved and opened
+// again, every balance and group total is the test's own sum, and the book
+// opens unmodified without a word. The same book unchanged opens as it was.
+TEST_F(KeptFiguresTest, AGroupTotalChangedInTheFileIsRecomputedOnOpen) {
+  QulCartella* made = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(made, nullptr);
+  ContDoppia& kind = Kind(*made);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  BuildChart(kind);
+  RigaList rows;
+  rows.AppendRow(Transaction("20250301", "1000", "3000", "250.00"), true);
+  rows.AppendRow(Transaction("20250302", "1010", "4000", "40.00"), true);
+  ASSERT_TRUE(made->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
+  kind.RecheckAll();
+  ASSERT_EQ(Disagreements(kind), "");
+  const std::string written = dir.Path() + "/written.ac2";
+  ASSERT_TRUE(made->Save(W(written)));
+  app.Manager().CloseAllWithoutAsking();
+
+  {
+    SCOPED_TRACE("as written");
+    messages.Clear();
+    QulCartella* opened = Open(written);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_EQ(Said(kRecomputed), 0);
+    app.Manager().CloseAllWithoutAsking();
+  }
+
+  // 290.00 is only a group's figure (group 10 and the groups and Totals
+  // above it): the accounts hold 250.00, 40.00, -250.00 and -40.00.
+  std::vector<uint8_t> bytes = ReadAll(written);
+  ASSERT_GE(EditOutside(bytes, u"290.00", u"190.00"), 2);
+  const std::string edited = dir.Path() + "/edited.ac2";
+  WriteAll(edited, bytes);
+  messages.Clear();
+  QulCartella* opened = Open(edited);
+  ASSERT_NE(opened, nullptr);
+  ContDoppia& book = Kind(*opened);
+  EXPECT_EQ(Said(kRecomputed), 1);
+  EXPECT_TRUE(opened->IsModified());
+  EXPECT_EQ(Disagreements(book), "");
+  EXPECT_EQ(Utf8(Kept(book).groups["10"].ToText(true)), "290.00");
+
+  ContDoppia& again = SavedAndOpened(*opened, "saved.ac2");
+  EXPECT_FALSE(again.GetFile()->IsModified());
+  EXPECT_EQ(Said(kRecomputed), 0);
+  EXPECT_EQ(Disagreements(again), "");
+  EXPECT_TRUE(MoneyInvariant::Check(again).Holds());
+}
+
+// A file of another writer without kept figures, asking for a recheck (a
+// copy of the shared book): rechecked on open, said once, modified; every
+// account and group is the test's own sum of its rows; saved and opened
+// again it no longer asks, opens unmodified and silent, and holds the same.
+TEST_F(KeptFiguresTest, AFileWithoutKeptFiguresIsRecheckedOnOpen) {
+  const std::string shared = SharedBook("other-writer-no-kept-figures.ac2");
+  if (shared.empty()) GTEST_SKIP() << "the shared books are not beside the checkout";
+  const std::string copy = dir.Path() + "/other.ac2";
+  std::filesystem::copy_file(shared, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  messages.Clear();
+  QulCartella* opened = Open(copy);
+  ASSERT_NE(opened, nullptr);
+  ContDoppia& book = Kind(*opened);
+  EXPECT_EQ(Said(kRecomputed), 1);
+  EXPECT_TRUE(opened->IsModified());
+  EXPECT_FALSE(book.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Disagreements(book), "");
+  const MoneyInvariant check = MoneyInvariant::Check(book);
+  EXPECT_TRUE(check.Holds()) << Utf8(check.Summary());
+
+  ContDoppia& again = SavedAndOpened(*opened, "other-saved.ac2");
+  EXPECT_FALSE(again.GetFile()->IsModified());
+  EXPECT_FALSE(again.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Said(kRecomputed), 0);
+  EXPECT_EQ(Disagreements(again), "");
+  EXPECT_EQ(Sum(again).accounts, Sum(book).accounts);
+}
+
+}  // namespace
