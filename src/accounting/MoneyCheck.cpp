@@ -581,9 +581,11 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
     file->SetModified(modified);
     return false;
   }
-  messages->showDialog = false;
-  messages->AddMsgText(book.GetTransactions(), CStringW(), GetResString(StringIds::kMsgKeptFiguresRecomputed), -1, 0);
-  messages->showDialog = showDialog;
+  {
+    MsgMgr::NoDialogScope noBox(messages);
+    messages->AddMsgText(book.GetTransactions(), CStringW(), GetResString(StringIds::kMsgKeptFiguresRecomputed), -1,
+                         0);
+  }
   file->SetModified(true);
   return true;
 }

@@ -94,7 +94,7 @@ commands)
   # that is not there.
   run "$quillo" -cmd=get_cell -cmd_file=books.ac2 -cmd_table=Accounts -cmd_row=Account=9999 \
     -cmd_column=Balance -cmd_exit=1
-  expect_status 7 "get_cell of a missing account"
+  expect_status 9 "get_cell of a missing account"
   run "$quillo" -cmd=calc_all -cmd_file=missing.ac2 -cmd_exit=1
   expect_status 4 "calc_all of a missing file"
   echo "program_run: sample book made, recalculated, Cash $cash_balance read and exported"

@@ -457,10 +457,15 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
   TypeInto(1, dbl::trans::kAccountDebit, "4100");
   TypeInto(1, dbl::trans::kAmount, "5");
   const std::vector<std::string> said = Said();
-  EXPECT_EQ(said, (std::vector<std::string>{"[Transactions : Row 1] \"4100\" Debit account not found",
-                                            "[Transactions : Row 1] \"1000\" Credit account not found",
-                                            "[Transactions : Row 1] \"4200\" Debit account not found",
-                                            "[Transactions : Row 2] \"4100\" Debit account not found"}));
+  // Once a row in error names an amount, the money it leaves unbooked is said
+  // once beside the row's own errors.
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "[Transactions : Row 1] \"4100\" Debit account not found",
+                      "[Transactions : Row 1] \"1000\" Credit account not found",
+                      "[Transactions : Row 1] Row 1 is in error and posts nothing: its amount 100.00 is not booked",
+                      "[Transactions : Row 1] \"4200\" Debit account not found",
+                      "[Transactions : Row 2] \"4100\" Debit account not found",
+                      "[Transactions : Row 2] Row 2 is in error and posts nothing: its amount 5.00 is not booked"}));
   // Typed row errors mark the row and are listed, never a modal box.
   EXPECT_EQ(boxes.shown, std::vector<std::string>());
   EXPECT_EQ(table->GetRows().GetAt(0)->messageLevel, Riga::kLevelError);

@@ -363,11 +363,12 @@ TEST_F(MoneyPathsRandom, CommandImportAndDeleteLinesKeepTheRule) {
       // Rows deleted by command after the locked ones.
       const int32_t rows = referenceRows->GetRowCount();
       const int32_t first = 31 + book.Pick(rows - 31);
-      const int32_t count = 1 + book.Pick(5);
+      // A count past the last row is refused (7): the rows picked end at the last.
+      const int32_t count = 1 + book.Pick(std::min(5, rows - first + 1));
       CmdExecute_param deletion = Run("cmd=deletelines cmd_table=Transactions cmd_p1=" + std::to_string(first) +
                                       " cmd_p2=" + std::to_string(count) + " cmd_exit=1 cmd_file=" + path);
       EXPECT_EQ(deletion.errorCode, 0) << deletion.errorText.ToStdUtf8();
-      referenceFile->DeleteRows(referenceRows, false, first - 1, std::min(count, rows - first + 1));
+      referenceFile->DeleteRows(referenceRows, false, first - 1, count);
       ExpectSavedBook(path, reference);
       app.Manager().CloseDocument(referenceFile, false);
 

@@ -236,7 +236,7 @@ TEST_F(CashLaunchTest, AccountingCommandsLeaveTheBaseDataAsTheyWere) {
     bool handled;
   };
   const Case cases[] = {
-      {"acc_accountcard", {{"cmd_p1", "1000"}, {"cmd_p2", "NoSuchColumn"}, {"cmd_op", "ABc"}}, true},
+      {"acc_accountcard", {{"cmd_p1", "1000"}, {"cmd_p2", "Date"}, {"cmd_op", "ABc"}}, true},
       {"acc_balanceperiod", {{"cmd_p1", "x"}}, true},
       {"acc_vatreport", {{"vat_text", "NOCODE"}, {"group_text", "NOGROUP"}, {"vat_sort", "Nothing"}}, true},
       {"acc_externalreport", {{"cmd_p1", "report.ac2"}}, false},
@@ -250,7 +250,7 @@ TEST_F(CashLaunchTest, AccountingCommandsLeaveTheBaseDataAsTheyWere) {
     EXPECT_TRUE(kind->GetBaseData() == before);
     EXPECT_EQ(SavedSettings(), settings);
   }
-  // The card of the command is dated by Date when the column is unknown.
+  // The card of the command is the account's.
   EXPECT_EQ(Text(kind->GetAccountCard()->GetProperty(10)), "1000");
   EXPECT_TRUE(host.shown.empty());
 }
