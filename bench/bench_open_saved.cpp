@@ -26,6 +26,13 @@
 // time during the open (all its threads); book_MB, the resident memory of
 // the open book; peak_MB, the peak during the open; file_MB.
 //
+// CommandLineQuery/<transactions>: the whole command a script runs to read
+// one figure of the book, as `quillo -cmd=get_cell ... -cmd_exit=1` runs it
+// (RunCommandLine: the open, the query, the end of the command and the
+// close), in a child process of its own beside `sha256sum` of the same file
+// run as a process. Counters (medians): query_ms, sha256sum_ms,
+// query_per_sha256sum = query / sha256sum, query_cpu_ms.
+//
 // The goal of a change to the open is a ratio of the open's time before and
 // after: run the program built from each tree by turns in the same minutes,
 // on the same book (BENCH_BOOKS=<folder> keeps the book made by the first
@@ -52,6 +59,8 @@
 #include "BenchSavedBooks.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "foundation/ContCampo.h"
+#include "importexport/CmdExecute.h"
 
 namespace {
 
@@ -192,6 +201,58 @@ void BM_OpenSavedBook(benchmark::State& state) {
   state.counters["file_MB"] = Median(runs[5]);
 }
 
+void BM_CommandLineQuery(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  EngineGlobals();
+  const std::string& book = BenchSavedBooks::SavedBook(transactions);
+  if (book.empty() || Folder().empty()) {
+    state.SkipWithError("the book could not be saved");
+    return;
+  }
+  std::vector<double> queries;
+  std::vector<double> sums;
+  std::vector<double> cpus;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    // query seconds, sha256sum seconds, query CPU seconds
+    std::array<double, 3> figures{};
+    const bool done = BenchMemory::InChild(figures, [&](std::array<double, 3>& result) {
+      // The file in the page cache, as for the reference.
+      if (TimedPlainRead(book) <= 0) return false;
+      ContCampo arguments;
+      int key = 1;
+      for (const std::string& word : {std::string("quillo"), std::string("-cmd=get_cell"), "-cmd_file=" + book,
+                                      std::string("-cmd_table=Accounts"), std::string("-cmd_row=1"),
+                                      std::string("-cmd_column=Balance"), std::string("-cmd_exit=1")}) {
+        arguments.SetField(key++, CStringW::FromStdUtf8(word));
+      }
+      CStringW answer, error;
+      const double cpu = ProcessCpuSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      const int code = RunCommandLine(arguments, answer, error);
+      result[0] = Seconds(start);
+      result[2] = ProcessCpuSeconds() - cpu;
+      result[1] = TimedSha256sum(book);
+      return code == 0 && answer.HasText() && result[1] > 0;
+    });
+    if (!done) {
+      state.SkipWithError("the query failed, or sha256sum did not run");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+    queries.push_back(figures[0]);
+    sums.push_back(figures[1]);
+    cpus.push_back(figures[2]);
+    ratios.push_back(figures[0] / figures[1]);
+  }
+  if (queries.empty()) return;
+  state.counters["query_ms"] = Median(queries) * 1000.0;
+  state.counters["sha256sum_ms"] = Median(sums) * 1000.0;
+  state.counters["query_per_sha256sum"] = Median(ratios);
+  state.counters["query_cpu_ms"] = Median(cpus) * 1000.0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CommandLineQuery)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenSavedBook)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();

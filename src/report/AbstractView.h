@@ -117,6 +117,10 @@ class AbstractView : public IView {
   // (a cell's text node made by another thread while this view showed a
   // node lent for the time).
   void ReplaceNode(INode* node) { m_node = node; }
+  // Puts the view below parent in place of a parent that is going (being
+  // destroyed): the old parent is not told, and the style computed below it
+  // stays (the new parent shows the same node).
+  void ReplaceGoingParent(IView* parent) { m_parent = parent; }
   // Whether the view holds variables or named content of its own.
   bool HasOwnVariablesOrContent() const {
     return m_extra != nullptr && (!m_extra->variables.empty() || !m_extra->namedContent.empty());

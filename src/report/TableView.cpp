@@ -33,6 +33,7 @@ using namespace TableViewHelpers;
 TableView::TableView(INode* node, DocViewContext* context, IView* parent)
     : BlockView(node, context, parent), m_shared(std::make_shared<Shared>()) {
   SetSuppressedParts(kTableSuppressed);
+  m_shared->pieces.push_back(this);
   if (TableNode* table = GetTableNode()) {
     if (table->GetHeader() != nullptr) m_header = std::make_unique<BlockView>(table->GetHeader(), context, this);
     if (table->GetBody() != nullptr) {
@@ -50,6 +51,7 @@ TableView::TableView(ContinuationOf of)
       m_rowsChanged(true),
       m_shared(of.piece.m_shared) {
   SetSuppressedParts(kTableSuppressed);
+  m_shared->pieces.push_back(this);
   SetScale(of.piece.GetScale());
   TableNode* table = GetTableNode();
   if (table->GetHeader() != nullptr) {
@@ -69,6 +71,19 @@ TableView::~TableView() {
   m_header.reset();
   m_body.reset();
   m_footer.reset();
+  HandOverSharedViews();
+}
+
+void TableView::HandOverSharedViews() {
+  std::vector<TableView*>& pieces = m_shared->pieces;
+  pieces.erase(std::remove(pieces.begin(), pieces.end(), this), pieces.end());
+  TableView* heir = pieces.empty() ? nullptr : pieces.front();
+  auto handOver = [this, heir](IView* view) {
+    auto* shared = dynamic_cast<AbstractView*>(view);
+    if (shared != nullptr && shared->GetParentView() == this) shared->ReplaceGoingParent(heir);
+  };
+  handOver(m_shared->rows.get());
+  for (const std::unique_ptr<IView>& column : m_shared->columns) handOver(column.get());
 }
 
 BlockView* TableView::CreateContinuation() const {

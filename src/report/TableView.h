@@ -136,6 +136,9 @@ class TableView : public BlockView {
 
   TableNode* GetTableNode() const;
   IView* MakeContinuation();
+  // The shared views hanging below this piece go below the earliest other
+  // piece that exists (none: no parent), as this one goes.
+  void HandOverSharedViews();
 
   // --- First layout ---
   // The widest border of the views seen so far (see ComputeSpacing).

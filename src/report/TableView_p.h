@@ -150,6 +150,12 @@ struct TableView::Shared {
     columns.clear();
   }
 
+  // The pieces of the table that exist, the first made first. The store of
+  // rows and the column views hang below one of them (their styles are
+  // computed through it); when it goes, below the earliest that stays, so no
+  // shared view points to a piece that is gone: pages laid out and drawn
+  // one by one drop the earlier pieces while later ones still lay out rows.
+  std::vector<TableView*> pieces;
   float spacing = 0;
   int columnCount = 0;
   std::vector<std::unique_ptr<IView>> columns;

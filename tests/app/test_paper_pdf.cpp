@@ -6,7 +6,11 @@
 // their size, pdftotext for the words and their boxes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,118 @@ TEST(CommandLinePdfPaper, IsThePageSizeOfTheExportOptionsWhateverTheLocalesPaper
     // is printed once, in order, the last one (139) too.
     EXPECT_EQ(TransactionDocs(pdftest::PdfLayoutText(pdf)), allDocs);
   }
+}
+
+// The shared books shaped like users' books (written by another writer of
+// the file format): QUILLO_SHARED_BOOKS in the environment, else the folder
+// "shared/books" beside the checkout or beside the folder of worktrees.
+std::string SharedBook(const std::string& name) {
+  std::vector<std::filesystem::path> folders;
+  if (const char* folder = std::getenv("QUILLO_SHARED_BOOKS")) folders.emplace_back(folder);
+  const std::filesystem::path checkout = std::filesystem::path(QUILLO_DOCS_DIR).parent_path();
+  folders.push_back(checkout.parent_path() / "shared" / "books");
+  folders.push_back(checkout.parent_path().parent_path() / "shared" / "books");
+  for (const std::filesystem::path& folder : folders) {
+    if (std::filesystem::exists(folder / name)) return (folder / name).string();
+  }
+  return std::string();
+}
+
+// The ink of a page rendered by pdftoppm (gray, 40 dpi): the share of its
+// pixels darker than light gray; -1 when it was not rendered.
+double PageInk(ProgramRunner& runner, const std::string& pdf, int page, const std::string& stem) {
+  const ProgramRun rendered = runner.Run({"/usr/bin/pdftoppm", "-gray", "-r", "40", "-singlefile", "-f",
+                                          std::to_string(page), "-l", std::to_string(page), pdf, stem});
+  if (rendered.code != 0) return -1;
+  const std::string image = ReadProgramFile(stem + ".pgm");
+  std::istringstream header(image);
+  std::string magic;
+  size_t width = 0, height = 0;
+  int maximum = 0;
+  header >> magic >> width >> height >> maximum;
+  if (magic != "P5" || width == 0 || height == 0) return -1;
+  const size_t start = static_cast<size_t>(header.tellg()) + 1;
+  if (image.size() != start + width * height) return -1;
+  const auto ink = std::count_if(image.begin() + static_cast<std::ptrdiff_t>(start), image.end(),
+                                 [](char pixel) { return static_cast<unsigned char>(pixel) < 160; });
+  return static_cast<double>(ink) / static_cast<double>(width * height);
+}
+
+// The whole book to PDF with its default parts, on a chart of 1,191 accounts
+// in nested groups (the shared book, saved by the program): every part is
+// written, the accounts by period among them,
+// whose table runs over many pages; each account's line is on a page, and
+// the page of the last rows is drawn. Nothing is left beside the PDF.
+TEST(CommandLinePdfExport, TheWholeBookOfAChartOfTwelveHundredAccountsIsWrittenAndDrawn) {
+  const std::string shared = SharedBook("chart-1200-accounts.ac2");
+  if (shared.empty()) GTEST_SKIP() << "the shared book chart-1200-accounts.ac2 is not there (QUILLO_SHARED_BOOKS)";
+  TempFolder folder;
+  const std::string book = folder.File("chart.ac2");
+  std::filesystem::copy_file(shared, book);
+  std::filesystem::permissions(book, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  ProgramRunner runner;
+  runner.workingFolder = folder.Path();
+  // Saved by the program first (the book as the other writer left it is the
+  // corpus test's).
+  const ProgramRun saved =
+      runner.Run({QUILLO_PROGRAM, "-cmd=file_save", "-cmd_file=chart.ac2", "-cmd_exit=1"}, std::chrono::seconds(300));
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  // The accounts' codes, as the program exports the Accounts table.
+  const ProgramRun accounts = runner.Run({QUILLO_PROGRAM, "-cmd=export", "-cmd_file=chart.ac2", "-cmd_table=Accounts",
+                                          "-cmd_p1=accounts.txt", "-cmd_p2=txt", "-cmd_exit=1"});
+  ASSERT_EQ(accounts.code, 0) << accounts.err;
+  std::vector<std::string> codes;
+  {
+    std::istringstream lines(ReadProgramFile(folder.File("accounts.txt")));
+    std::string line;
+    std::getline(lines, line);  // the column headers; the account is the fifth column
+    const std::regex account(R"(^[^\t]*\t[^\t]*\t[^\t]*\t[^\t]*\t([0-9]{5})\t)");
+    std::smatch found;
+    while (std::getline(lines, line)) {
+      if (std::regex_search(line, found, account)) codes.push_back(found[1]);
+    }
+  }
+  ASSERT_GE(codes.size(), 1000u);
+
+  const ProgramRun run = runner.Run({QUILLO_PROGRAM, "-cmd=export", "-cmd_file=chart.ac2", "-cmd_p1=o.pdf",
+                                     "-cmd_p2=pdf", "-cmd_exit=1"},
+                                    std::chrono::seconds(600));
+  ASSERT_EQ(run.code, 0) << run.err << run.sanitizerLines;
+  EXPECT_EQ(run.sanitizerLines, "");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"accounts.txt", "chart.ac2", "chart.ac2.bak", "o.pdf"}));
+
+  std::string text;
+  ASSERT_EQ(pdftest::RunTool({"pdftotext", "-layout", folder.File("o.pdf"), "-"}, text), 0);
+  std::vector<std::string> pages;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\f', start), text.size());
+    pages.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_GE(pages.size(), 40u);
+  // Part I: the accounts by period, over many pages, down to its last row.
+  const auto periodPages =
+      std::count_if(pages.begin(), pages.end(), [](const std::string& page) { return page.find("January 2015") != std::string::npos; });
+  EXPECT_GE(periodPages, 15);
+  int lastRowsPage = 0;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    if (pages[page].find("Difference should be 0") != std::string::npos) lastRowsPage = static_cast<int>(page) + 1;
+  }
+  ASSERT_GT(lastRowsPage, 0) << "no page holds the last rows of the accounts by period";
+  // Each account is printed: the accounts table and the accounts by period
+  // name its code.
+  for (const std::string& code : codes) {
+    size_t count = 0;
+    for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + 1)) ++count;
+    EXPECT_GE(count, 2u) << "account " << code;
+  }
+  EXPECT_GT(PageInk(runner, folder.File("o.pdf"), lastRowsPage, folder.File("page")), 0.01);
+  std::filesystem::remove(folder.File("page.pgm"));
 }
 
 }  // namespace

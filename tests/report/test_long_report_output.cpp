@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/CStringA.h"
 #include "foundation/CStringW.h"
@@ -29,11 +31,13 @@
 #include "report/DocViewContext.h"
 #include "report/DocumentNode.h"
 #include "report/FieldNode.h"
+#include "report/PageView.h"
 #include "report/ParagraphNode.h"
 #include "report/ReportHtmlOut.h"
 #include "report/TableCellNode.h"
 #include "report/TableNode.h"
 #include "report/TableRowNode.h"
+#include "report/TableView.h"
 #include "test_device_recorder.h"
 
 namespace {
@@ -213,6 +217,130 @@ TEST(LongReportOutput, WrappedClippedAndCentredCellsPaintAsRecorded) {
   EXPECT_EQ(painted.pages, 29);
   EXPECT_EQ(painted.digest, "82d99d1206885c2c") << painted.firstPage;
   EXPECT_EQ(HtmlDigest(*doc, kVariedRules), "901e2a3408826d52");
+}
+
+// The texts each page draws, one line a text with its place.
+std::string PageTexts(const ViewTest::RecordingDevice& device) {
+  std::string texts;
+  for (const ViewTest::DrawnText& t : device.texts) texts += Utf8(t.text) + " | " + Rect(t.rect) + "\n";
+  return texts;
+}
+
+// An export lays out and draws one page at a time, dropping each page (and
+// the table's piece on it) once the next one is laid out. The rows still
+// waiting are made and laid out as the table's later pieces place them (as
+// the PDF output makes them): a row whose cell has a style no row before it
+// had, a text of several lines of a class of its own, is laid out after the
+// first pages and their pieces went. Each case puts that row on a page
+// further down; the pages drawn as they are laid out draw what the pages
+// kept whole draw, the long text's every word included.
+TEST(LongReportOutput, PagesDroppedAsDrawnDrawWhatPagesKeptDraw) {
+  const std::u16string words =
+      u"a description long enough to wrap over several lines of its narrow column, ending with Lastword";
+  for (const int wrapped : {20, 130, 190, 260, 299}) {
+    SCOPED_TRACE("the cell that wraps is in row " + std::to_string(wrapped + 1));
+    auto doc = std::make_unique<DocumentNode>(u"Rows");
+    auto* table = new TableNode();
+    doc->AppendChild(table);
+    TableRowNode* head = table->AddHeaderRow();
+    for (int c = 0; c < 4; ++c) head->AddCell(u"Column " + Number(c + 1));
+    for (int r = 0; r < 300; ++r) {
+      TableRowNode* row = table->AddRow();
+      row->AddCell(Number(1000 + r), u"nr");
+      if (r == wrapped) {
+        row->AddCell(words, u"note");
+      } else {
+        row->AddCell(u"Account" + Number(r));
+      }
+      row->AddCell(Number(r * 7 % 9000) + u".50", u"amount");
+      row->AddCell(Number(r * 13 % 7000) + u".25", u"amount");
+    }
+    CssStyleSheet sheet;
+    sheet.ParseText(u"@page { margin: 20mm } td { border: dotted black 0.25pt } td.amount { text-align: right } "
+                    u"td.note { font-style: italic; width: 60pt } table { layout-sym: card; width: 100% }");
+    const FloatSize a4(595.2756f, 841.8898f);
+
+    std::vector<std::string> kept;
+    {
+      DocViewContext context(&sheet);
+      ViewTest::RecordingDevice device;
+      DocView view(doc.get(), &context);
+      ASSERT_TRUE(view.Paginate(device, a4, 0));
+      for (int page = 1; page <= view.GetPageCount(); ++page) {
+        device.ClearRecords();
+        view.DrawPage(device, page);
+        kept.push_back(PageTexts(device));
+      }
+    }
+    std::vector<std::string> dropped;
+    {
+      // As the PDF output lays a table out: its rows made as they are placed.
+      DocViewContext context(&sheet);
+      context.SetRowsMadeAsPlaced(true);
+      ViewTest::RecordingDevice device;
+      DocView view(doc.get(), &context);
+      ASSERT_TRUE(view.PaginateDrawing(device, a4, 0, [&](int page) {
+        device.ClearRecords();
+        view.DrawPage(device, page);
+        dropped.push_back(PageTexts(device));
+        return true;
+      }));
+    }
+    ASSERT_GE(kept.size(), 5u);
+    ASSERT_EQ(dropped.size(), kept.size());
+    for (size_t page = 0; page < kept.size(); ++page) EXPECT_EQ(dropped[page], kept[page]) << "page " << page + 1;
+    std::string all;
+    for (const std::string& page : dropped) all += page;
+    EXPECT_NE(all.find("Lastword"), std::string::npos);
+    EXPECT_NE(all.find("1299 |"), std::string::npos);
+  }
+}
+
+// The table pieces below a view (the pieces of a table on one page).
+void CollectTablePieces(IView* view, std::vector<const IView*>& pieces) {
+  if (view == nullptr) return;
+  if (dynamic_cast<TableView*>(view) != nullptr) pieces.push_back(view);
+  for (IView* child : view->GetChildren()) CollectTablePieces(child, pieces);
+}
+
+// The views a table's pieces share (its columns, its rows still waiting)
+// hang below a piece that still exists while pages are laid out and drawn
+// one by one and the earlier pages with their pieces are dropped (while a
+// page is drawn, the pages before it are gone): below a dropped one, the
+// style of a row laid out on a later page was computed through freed memory.
+TEST(LongReportOutput, SharedViewsOfATableHangBelowAPieceOfThePageDrawn) {
+  auto doc = std::make_unique<DocumentNode>(u"Rows");
+  auto* table = new TableNode();
+  doc->AppendChild(table);
+  TableRowNode* head = table->AddHeaderRow();
+  for (int c = 0; c < 3; ++c) head->AddCell(u"Column " + Number(c + 1));
+  for (int r = 0; r < 300; ++r) {
+    TableRowNode* row = table->AddRow();
+    row->AddCell(Number(1000 + r));
+    row->AddCell(u"Account" + Number(r));
+    row->AddCell(Number(r * 7 % 9000) + u".50");
+  }
+  CssStyleSheet sheet;
+  sheet.ParseText(u"@page { margin: 20mm } td { border: dotted black 0.25pt }");
+  DocViewContext context(&sheet);
+  context.SetRowsMadeAsPlaced(true);
+  ViewTest::RecordingDevice device;
+  DocView view(doc.get(), &context);
+  int checked = 0;
+  ASSERT_TRUE(view.PaginateDrawing(device, FloatSize(595.2756f, 841.8898f), 0, [&](int page) {
+    // The pages before this one are dropped by now.
+    std::vector<const IView*> here;
+    if (const PageView* current = view.GetPage(page)) CollectTablePieces(current->GetBody(), here);
+    for (const IView* piece : here) {
+      const IView* column = static_cast<const TableView*>(piece)->GetColumnView(0);
+      if (column == nullptr) continue;
+      EXPECT_NE(std::find(here.begin(), here.end(), column->GetParentView()), here.end()) << "page " << page;
+      ++checked;
+    }
+    return true;
+  }));
+  EXPECT_GE(view.GetPageCount(), 5);
+  EXPECT_GE(checked, 5);
 }
 
 // Cells keep their texts themselves and lend or make text nodes while views
