@@ -132,6 +132,7 @@ BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {
 CStringW QulCartella::ContentDigest() { return CaricaSalvaCartella::DigestOfSave(*this); }
 
 void QulCartella::BuildFileInfo(FileInfoBuilder& builder, bool show) {
+  SaveProperties();
   BuildFileInfoRows(builder);
   ShowInfoTable(builder, show);
 }
@@ -151,7 +152,6 @@ std::unique_ptr<BDTabDati> QulCartella::MakeDetachedFileInfo() {
 
 void QulCartella::BuildFileInfoRows(FileInfoBuilder& builder) {
   GetMsgMgr()->showDialog = true;
-  SaveProperties();
   const unsigned language = static_cast<unsigned>(m_properties.LangID_current);
   const int32_t bold = MakeTextStyle(100, true, false);
 
