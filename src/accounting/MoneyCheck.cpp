@@ -22,6 +22,26 @@
 
 namespace {
 
+// Runs a step that starts a new list of messages or adds its own (a recheck,
+// the totals brought up to date): what was said before (a path's refusals
+// above all) is put back in its place instead of the step's. Neither the
+// step's messages (taken out at once) nor those put back are news: no box
+// shows.
+template <typename Step>
+void KeepingTheMessages(Step&& step) {
+  MsgMgr* messages = GetMsgMgr();
+  std::vector<TipoMessaggio> said;
+  for (size_t n = messages->GetCount(); n-- > 0;) said.push_back(*messages->GetMessage(n));
+  const bool showDialog = messages->showDialog;
+  {
+    MsgMgr::NoDialogScope noBox(messages);
+    step();
+  }
+  messages->RemoveMessagesIf([](const TipoMessaggio&) { return true; });
+  for (const TipoMessaggio& message : said) messages->PutBack(message);
+  messages->showDialog = showDialog;
+}
+
 namespace account = acc::account;
 namespace trans = acc::trans;
 
@@ -475,21 +495,7 @@ bool MoneyCheck::CheckSavedTotals(ContBase& book) {
   // first, as a save does: the totals compared are those a save writes.
   if (QulCartella* file = book.GetFile()) file->RefreshComputedData();
   const std::vector<std::pair<CStringW, Decimal>> saved = SavedTotals(book);
-  // The recheck starts a new list of messages: what the path said (its
-  // refusals above all) is put back in its place instead of the recheck's.
-  MsgMgr* messages = GetMsgMgr();
-  std::vector<TipoMessaggio> said;
-  for (size_t n = messages->GetCount(); n-- > 0;) said.push_back(*messages->GetMessage(n));
-  // Neither the recheck's messages (taken out at once) nor those put back
-  // (said before, an earlier refusal among them) are news: no box shows.
-  const bool showDialog = messages->showDialog;
-  {
-    MsgMgr::NoDialogScope noBox(messages);
-    book.RecheckAll();
-  }
-  messages->RemoveMessagesIf([](const TipoMessaggio&) { return true; });
-  for (const TipoMessaggio& message : said) messages->PutBack(message);
-  messages->showDialog = showDialog;
+  KeepingTheMessages([&book] { book.RecheckAll(); });
   const std::vector<std::pair<CStringW, Decimal>> rechecked = SavedTotals(book);
   bool same = true;
   for (size_t i = 0; i < saved.size() && i < rechecked.size(); ++i) {
@@ -516,7 +522,9 @@ bool GroupTotalsDiffer(ContBase& book, QulCartella& file) {
   const bool modified = file.IsModified();
   const std::vector<std::pair<CStringW, Decimal>> kept = SavedTotals(book);
   data.DeveRicalcolareTotali = true;
-  file.RefreshComputedData();
+  // What the update says (an exchange difference to post, a loop of groups)
+  // the recheck says again if the totals differ.
+  KeepingTheMessages([&file] { file.RefreshComputedData(); });
   const std::vector<std::pair<CStringW, Decimal>> given = SavedTotals(book);
   for (auto& [table, rows] : keptRows) {
     table->GetRows().Swap(rows);
@@ -564,17 +572,7 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
   // recheck's own list of messages (it starts one) gives way to what the
   // open said before; the rows it marks stay marked.
   const CStringW before = asked ? CStringW() : file->ContentDigest();
-  MsgMgr* messages = GetMsgMgr();
-  std::vector<TipoMessaggio> said;
-  for (size_t n = messages->GetCount(); n-- > 0;) said.push_back(*messages->GetMessage(n));
-  const bool showDialog = messages->showDialog;
-  {
-    MsgMgr::NoDialogScope noBox(messages);
-    book.RecheckAll();
-  }
-  messages->RemoveMessagesIf([](const TipoMessaggio&) { return true; });
-  for (const TipoMessaggio& message : said) messages->PutBack(message);
-  messages->showDialog = showDialog;
+  KeepingTheMessages([&book] { book.RecheckAll(); });
   if (!asked && !before.IsEmpty() && file->ContentDigest() == before) {
     // Figures the kind does not post from (rows it marked in error) that
     // its recheck leaves as they are: the book is what the file holds.
@@ -582,6 +580,7 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
     return false;
   }
   {
+    MsgMgr* messages = GetMsgMgr();
     MsgMgr::NoDialogScope noBox(messages);
     messages->AddMsgText(book.GetTransactions(), CStringW(), GetResString(StringIds::kMsgKeptFiguresRecomputed), -1,
                          0);

@@ -166,9 +166,9 @@ bool ICmdExecuteHost::ExportTable(CmdExecute_param& params, BDTabDati* table, in
     params.SetError(CmdError::kSaveFailed, path);
     const CStringW reason = writer.GetFailureReason();
     if (reason.HasText()) {
-      params.errorText.Append(CmdText(u" ("));
+      params.errorText.Append(CStringW(u" ("));
       params.errorText.Append(reason);
-      params.errorText.Append(CmdText(u")"));
+      params.errorText.Append(CStringW(u")"));
     }
   }
   return done;

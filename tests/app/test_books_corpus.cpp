@@ -733,11 +733,12 @@ TEST_P(BooksCorpus, TablesExported) {
 // The whole-book archive with every part (the recheck before, the file
 // information, every table, the totals, rates and VAT codes with the VAT
 // report, accounts and categories by period, the VAT report by period,
-// periods of whole years, the account cards and both balance sheets by
-// groups) in each format, read back.
+// periods of whole years, the account cards, and in the PDF archive both
+// balance sheets by groups, which are pages of the PDF only) in each format,
+// read back.
 TEST_P(BooksCorpus, WholeBookArchiveAsXml) {
   const long transactions = LineCount("Transactions");
-  const ProgramRun run = Quillo({"-cmd=export", "-cmd_p2=xml", "-cmd_p1=archive.xml", "-export_include=ABCDEFGHILMNOP"},
+  const ProgramRun run = Quillo({"-cmd=export", "-cmd_p2=xml", "-cmd_p1=archive.xml", "-export_include=ABCDEFGHILMNop"},
                                 "archive.xml");
   ASSERT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
   const std::string path = out.File("o/archive.xml");
@@ -767,7 +768,7 @@ TEST_P(BooksCorpus, WholeBookArchiveAsXml) {
 TEST_P(BooksCorpus, WholeBookArchiveAsHtml) {
   const long transactions = LineCount("Transactions");
   const ProgramRun run = Quillo(
-      {"-cmd=export", "-cmd_p2=html", "-cmd_p1=archive.html", "-export_include=ABCDEFGHILMNOP"}, "archive.html");
+      {"-cmd=export", "-cmd_p2=html", "-cmd_p1=archive.html", "-export_include=ABCDEFGHILMNop"}, "archive.html");
   ASSERT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
   const XmlReading html = ReadXml(out.File("o/archive.html"));
   EXPECT_TRUE(html.parsed) << html.output.substr(0, 2000);
@@ -779,7 +780,7 @@ TEST_P(BooksCorpus, WholeBookArchiveAsHtml) {
 TEST_P(BooksCorpus, WholeBookArchiveAsExcel) {
   const long transactions = LineCount("Transactions");
   const ProgramRun run = Quillo(
-      {"-cmd=export", "-cmd_p2=excel", "-cmd_p1=archive.xls", "-export_include=ABCDEFGHILMNOP"}, "archive.xls");
+      {"-cmd=export", "-cmd_p2=excel", "-cmd_p1=archive.xls", "-export_include=ABCDEFGHILMNop"}, "archive.xls");
   ASSERT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
   const XmlReading workbook = ReadXml(out.File("o/archive.xls"));
   EXPECT_TRUE(workbook.parsed) << workbook.output.substr(0, 2000);
