@@ -757,6 +757,25 @@ bool CaricaSalvaCartella::Put(const ContCampo& payload, int key) {
   return PutUnits(payload.GetRawBuffer(), payload.GetLength(), key);
 }
 
+bool CaricaSalvaCartella::PutFields(const ContCampo& fields, int key) {
+  if (!m_fieldsInKeyOrder) return Put(fields, key);
+  std::vector<std::pair<int, CStringW>> entries;
+  bool inOrder = true;
+  for (int at = fields.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = fields.NextEntry(at)) {
+    CStringW value;
+    fields.ExtractValue(at, value);
+    const int entryKey = fields.GetEntryKey(at);
+    if (!entries.empty() && entries.back().first >= entryKey) inOrder = false;
+    entries.emplace_back(entryKey, std::move(value));
+  }
+  if (inOrder) return Put(fields, key);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  ContCampo sorted;
+  for (const auto& [entryKey, value] : entries) sorted.SetField(entryKey, value);
+  return Put(sorted, key);
+}
+
 bool CaricaSalvaCartella::PutUnits(const char16_t* units, uint32_t count, int key) {
   if (units == nullptr) count = 0;
   if (m_digest != nullptr && m_out.capacity() != 0) {
@@ -945,12 +964,12 @@ bool CaricaSalvaCartella::WriteRow(const Riga& row) {
   AppendIntEntry(head, 7, row.messageLevel);
   AppendIntEntry(head, 8, row.attribute3);
   if (!Begin(kRowGroup) || !PutUnits(head.data(), static_cast<uint32_t>(head.size()), 1) ||
-      !Put(row.values, 2)) {
+      !PutFields(row.values, 2)) {
     return false;
   }
-  if (!row.enteredTexts.IsEmpty() && !Put(row.enteredTexts, 3)) return false;
-  if (!row.GetFieldSet2().IsEmpty() && !Put(row.GetFieldSet2(), 4)) return false;
-  if (!row.GetFieldSet3().IsEmpty() && !Put(row.GetFieldSet3(), 5)) return false;
+  if (!row.enteredTexts.IsEmpty() && !PutFields(row.enteredTexts, 3)) return false;
+  if (!row.GetFieldSet2().IsEmpty() && !PutFields(row.GetFieldSet2(), 4)) return false;
+  if (!row.GetFieldSet3().IsEmpty() && !PutFields(row.GetFieldSet3(), 5)) return false;
   End();
   return true;
 }

@@ -103,6 +103,12 @@ class CaricaSalvaCartella {
   // the digest record), made by this saver over a stream that keeps no byte:
   // no file is touched and no progress shown. Empty when the writer failed.
   static CStringW DigestOfSave(QulCartella& document);
+  // The same with each row's fields in the order of their keys: a row keeps
+  // its fields in the order they were last set, so a recheck that writes a
+  // balance again with the same text moves it and changes DigestOfSave.
+  // Two states of a book give the same digest here when every cell holds
+  // the same text. Empty when the writer failed.
+  static CStringW DigestOfCells(QulCartella& document);
   // After a load: whether the content digest was there (and so matched).
   bool IsContentVerified() const { return m_digestChecked; }
   // Writes the header and the file group into the record file open for
@@ -199,6 +205,9 @@ class CaricaSalvaCartella {
 
   // Writing.
   bool Put(const ContCampo& payload, int key);
+  // A row's field set: as it stands, or in key order (m_fieldsInKeyOrder).
+  bool PutFields(const ContCampo& fields, int key);
+  static CStringW DigestOfSaveWith(QulCartella& document, bool fieldsInKeyOrder);
   bool PutUnits(const char16_t* units, uint32_t count, int key);
   bool PutEmpty(int key);
   // Writes the records gathered in m_out and hands them to the digest.
@@ -236,6 +245,8 @@ class CaricaSalvaCartella {
   bool m_digestChecked = false;
   // A save for its digest only: no progress is shown.
   bool m_quiet = false;
+  // A digest-only save that writes each row's fields in key order.
+  bool m_fieldsInKeyOrder = false;
   // The digest record's value of the last save.
   CStringW m_savedDigest;
   int m_rowsRead = 0;

@@ -240,9 +240,12 @@ void QulAction::RecheckAllKeepingUnchanged() {
     RecheckAll();
     return;
   }
-  const CStringW before = m_file->ContentDigest();
+  // Compared cell by cell (fields in key order): the recheck writes every
+  // balance again, which moves it among its row's fields without changing
+  // its text.
+  const CStringW before = m_file->CellsDigest();
   RecheckAll();
-  if (!m_file->IsModified() || before.IsEmpty() || m_file->ContentDigest() != before) return;
+  if (!m_file->IsModified() || before.IsEmpty() || m_file->CellsDigest() != before) return;
   const bool rechecked = IsRechecked();
   m_file->SetModified(false);
   if (rechecked) NoteRechecked();

@@ -258,6 +258,10 @@ class QulCartella : public OWL::TEventHandler {
   // and page setup. Equal digests before and after a computation mean it
   // changed nothing the file holds. Empty when it cannot be made.
   CStringW ContentDigest();
+  // The same with each row's fields in key order (CaricaSalvaCartella::
+  // DigestOfCells): equal when every cell holds the same text, whatever
+  // order a computation set the fields of a row in.
+  CStringW CellsDigest();
   void NoteChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
   uint32_t GetChangeMinute() const { return m_changeMinute; }
   uint32_t GetLastAutoBackupMinute() const { return m_lastAutoBackupMinute; }

@@ -131,6 +131,8 @@ BDTabDati* QulCartella::ShowInfoTable(FileInfoBuilder& builder, bool open) {
 
 CStringW QulCartella::ContentDigest() { return CaricaSalvaCartella::DigestOfSave(*this); }
 
+CStringW QulCartella::CellsDigest() { return CaricaSalvaCartella::DigestOfCells(*this); }
+
 void QulCartella::BuildFileInfo(FileInfoBuilder& builder, bool show) {
   SaveProperties();
   BuildFileInfoRows(builder);

@@ -417,11 +417,16 @@ bool QulCartella::SaveBackupCopy() {
 // The content digest a save of the document would write, from the save
 // itself run into a sink that keeps nothing (no file is written): what an
 // export compares before and after.
-CStringW CaricaSalvaCartella::DigestOfSave(QulCartella& document) {
+CStringW CaricaSalvaCartella::DigestOfSave(QulCartella& document) { return DigestOfSaveWith(document, false); }
+
+CStringW CaricaSalvaCartella::DigestOfCells(QulCartella& document) { return DigestOfSaveWith(document, true); }
+
+CStringW CaricaSalvaCartella::DigestOfSaveWith(QulCartella& document, bool fieldsInKeyOrder) {
   TipoFileParsec sink{CStringW()};
   if (!sink.OpenDiscarding()) return CStringW();
   CaricaSalvaCartella saver(&sink, &document);
   saver.m_quiet = true;
+  saver.m_fieldsInKeyOrder = fieldsInKeyOrder;
   const bool ok = saver.Save();
   sink.Close();
   return ok ? saver.m_savedDigest : CStringW();

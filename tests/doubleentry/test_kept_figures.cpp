@@ -18,6 +18,7 @@
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
+#include "document/QulDataUnit.h"
 #include "document/TestataFile.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -269,6 +270,93 @@ TEST_F(KeptFiguresTest, AFileWithoutKeptFiguresIsRecheckedOnOpen) {
   EXPECT_EQ(Said(kRecomputed), 0);
   EXPECT_EQ(Disagreements(again), "");
   EXPECT_EQ(Sum(again).accounts, Sum(book).accounts);
+}
+
+}  // namespace
+
+namespace {
+
+// Every cell of every table of a book, as "table row key: text".
+std::map<std::string, std::string> EveryCell(QulCartella& file) {
+  std::map<std::string, std::string> cells;
+  for (int u = 0; u < file.GetUnitCount(); ++u) {
+    QulDataUnit* unit = file.GetUnitAt(u);
+    if (unit == nullptr || !unit->IsTable()) continue;
+    const RigaList& rows = static_cast<BDTabDati*>(unit)->GetRows();
+    for (int32_t r = 0; r < rows.GetCount(); ++r) {
+      const int highest = rows.GetAt(r)->GetValues().GetHighestKey();
+      for (int key = 1; key <= highest; ++key) {
+        const CStringW text = rows.GetAt(r)->GetField(key);
+        if (!text.IsEmpty()) cells[Utf8(unit->GetName()) + " " + std::to_string(r) + " " + std::to_string(key)] = Utf8(text);
+      }
+    }
+  }
+  return cells;
+}
+
+// A row's fields set again from the highest key down: the same cells in
+// another order, as a file of another writer may hold them.
+void ReverseFieldOrder(Riga& row) {
+  const ContCampo values = row.GetValues();
+  std::vector<std::pair<int, CStringW>> fields;
+  for (int at = values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = values.NextEntry(at)) {
+    CStringW value;
+    values.ExtractValue(at, value);
+    fields.emplace_back(values.GetEntryKey(at), value);
+  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    row.SetField(it->first, CStringW());
+    row.SetField(it->first, it->second);
+  }
+}
+
+// A book whose file holds its figures right, with the fields of its rows in
+// another order than the program sets them: it opens unmodified, and the
+// recheck an export makes first (which writes every balance again) leaves
+// it unmodified, with the same cells: a script's export over the socket
+// must not make the window ask to save a book nobody changed.
+TEST_F(KeptFiguresTest, TheRecheckBeforeAnExportLeavesABookWithOtherFieldOrderUnmodified) {
+  QulCartella* made = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(made, nullptr);
+  ContDoppia& kind = Kind(*made);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  BuildChart(kind);
+  RigaList rows;
+  rows.AppendRow(Transaction("20250301", "1000", "3000", "250.00"), true);
+  rows.AppendRow(Transaction("20250302", "1010", "4000", "40.00"), true);
+  ASSERT_TRUE(made->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
+  kind.RecheckAll();
+  for (BDTabDati* table : {kind.GetAccounts(), kind.GetTransactions()}) {
+    for (int32_t r = 0; r < table->GetRowCount(); ++r) ReverseFieldOrder(*table->GetRows().GetAt(r));
+  }
+  const std::string written = dir.Path() + "/other-order.ac2";
+  ASSERT_TRUE(made->Save(W(written)));
+  app.Manager().CloseAllWithoutAsking();
+
+  messages.Clear();
+  QulCartella* opened = Open(written);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(opened->IsModified());
+  EXPECT_EQ(Said(kRecomputed), 0);
+  const auto cells = EveryCell(*opened);
+  const CStringW digest = opened->ContentDigest();
+  ContDoppia& book = Kind(*opened);
+  book.RecheckAllKeepingUnchanged();
+  EXPECT_EQ(EveryCell(*opened), cells);
+  EXPECT_FALSE(opened->IsModified());
+  // The fields did move: what a save writes is not byte for byte the same,
+  // which is why the comparison is by cells.
+  EXPECT_NE(Utf8(opened->ContentDigest()), Utf8(digest));
+  EXPECT_TRUE(book.IsRechecked());
+
+  // A recheck that does change a cell still leaves the book modified.
+  int32_t found = -1;
+  ASSERT_TRUE(book.GetAccounts()->FindRowByKey(dbl::account::kAccount, W("1000"), found));
+  book.GetAccounts()->GetRows().GetAt(found)->SetField(dbl::account::kBalance, W("1.00"));
+  opened->SetModified(false);
+  book.RecheckAllKeepingUnchanged();
+  EXPECT_TRUE(opened->IsModified());
+  EXPECT_NE(Utf8(book.GetAccounts()->GetRows().GetAt(found)->GetField(dbl::account::kBalance)), "1.00");
 }
 
 }  // namespace
