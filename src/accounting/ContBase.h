@@ -1059,6 +1059,11 @@ class ContBase : public QulAction {
 
   // --- ExchangeRates and VatReport (ContBaseRatesVat.cpp) ---
   static ColonnaList BuildExchangeRatesColumns(unsigned language, bool history);
+  // An exchange-rate table of a file saved before the Multiplier column took
+  // negative values kept that column's minimum 0 with the file: the minimum
+  // is dropped, so that the other direction's multipliers (-1, -100) are
+  // taken as in a new file. Any other minimum is the user's and stays.
+  static void TakeNegativeMultipliers(BDTabDati* rates);
   // A new VatReport table (111) from the kind's transaction columns: only
   // its definition is saved with the file, and it has no tab.
   std::unique_ptr<BDTabDati> CreateVatReportTable(const ColonnaList& transactionColumns) const;

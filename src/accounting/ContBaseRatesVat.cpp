@@ -77,6 +77,17 @@ ColonnaList ContBase::BuildExchangeRatesColumns(unsigned language, bool history)
   return view;
 }
 
+void ContBase::TakeNegativeMultipliers(BDTabDati* rates) {
+  if (rates == nullptr) return;
+  auto drop = [](ColonnaList& view) {
+    Colonna* column = view.FindColumn(acc::rate::kMultiplier);
+    if (column != nullptr && column->GetTipoDato().GetMinValue() == u"0") column->GetTipoDato().SetMinValue(CStringW());
+  };
+  TipoVisteList& views = rates->GetViews();
+  drop(views.GetMasterColumns());
+  for (int i = 0; i < views.GetViewCount(); ++i) drop(*views.GetViewAt(i));
+}
+
 std::unique_ptr<BDTabDati> ContBase::CreateVatReportTable(const ColonnaList& transactionColumns) const {
   const unsigned language = GetLanguage();
   auto table = std::make_unique<BDTabDati>(GetFile(), acc::table::kVatReport);

@@ -248,4 +248,5 @@ void ContBase::UpgradeSettings() {
   }
   if (newestBefore(6, 0, 6)) RestorePeriodCreditName(*this);
   if (savedBefore(6, 0, 6)) TrimSections(*this);
+  TakeNegativeMultipliers(m_exchangeRates);
 }

@@ -215,6 +215,15 @@ int RunCommandOutsideWindow(int argc, char** argv) {
   for (int key = 1; options.files.GetField(key, file) && file.HasText(); ++key) files.push_back(file.ToStdUtf8());
   CStringW name;
   const bool command = options.namedValues.TryGetValue(CStringW(u"cmd"), name);
+  // "-cmd_exit" other than 1 or 0 would start the window for a command the
+  // caller meant to run without one: refused here, without a display.
+  CStringW exitValue;
+  if (command && options.namedValues.TryGetValue(CStringW(u"cmd_exit"), exitValue) && !(exitValue == u"1") &&
+      !(exitValue == u"0")) {
+    std::fprintf(stderr, "010: COMMAND ERROR:Parameter not valid: cmd_exit=%s (1: without a window, 0: with it)\n",
+                 exitValue.ToStdUtf8().c_str());
+    return kRefusedArguments;
+  }
   if (command && options.exit) {
     // The whole command without a window: no display is needed.
     WindowlessEngine engine(argv[0]);

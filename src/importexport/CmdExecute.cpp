@@ -12,6 +12,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
+#include "document/ExportFormat.h"
 #include "document/ListaCartelle.h"
 #include "document/PassoUndo.h"
 #include "document/QulAction.h"
@@ -391,16 +392,49 @@ constexpr CommandLetters kCommandLetters[] = {
     {u"cmd_names", u"A"},
 };
 
+// The letters of "cmd_op" of each command that reads it.
+struct CommandOpLetters {
+  const char16_t* command;
+  const char16_t* letters;
+};
+constexpr CommandOpLetters kCommandOpLetters[] = {
+    {u"fileinfo", u"A"}, {u"get_cell", u"A"},        {u"get_line", u"A"},
+    {u"import", u"A"},   {u"acc_accountcard", u"ABC"}, {u"acc_externalreport", u"ABCDE"},
+};
+
+// The value's first letter that is not among the letters (either case).
+bool HasOtherLetter(const CStringW& value, std::u16string_view letters) {
+  for (const char16_t unit : value.View()) {
+    const char16_t upper = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
+    if (letters.find(upper) == std::u16string_view::npos) return true;
+  }
+  return false;
+}
+
+CStringW LettersRefused(const char16_t* key, const CStringW& value, const char16_t* letters) {
+  return ShowCommandOption(CStringW(key), value) + CStringW(u" (letters among ") + CStringW(letters) +
+         CStringW(u", upper case to put in, lower case to leave out)");
+}
+
 CStringW RefusedOptionValue(const CmdExecute_param& params) {
   for (const CommandLetters& option : kCommandLetters) {
     const CStringW value = params.GetValue(option.key);
-    const std::u16string_view letters(option.letters);
-    for (const char16_t unit : value.View()) {
-      const char16_t upper = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
-      if (letters.find(upper) != std::u16string_view::npos) continue;
-      return ShowCommandOption(CStringW(option.key), value) + CStringW(u" (letters among ") + CStringW(option.letters) +
-             CStringW(u", upper case to put in, lower case to leave out)");
-    }
+    if (HasOtherLetter(value, option.letters)) return LettersRefused(option.key, value, option.letters);
+  }
+  for (const CommandOpLetters& option : kCommandOpLetters) {
+    if (!(params.cmd == option.command)) continue;
+    const CStringW value = params.GetValue(u"cmd_op");
+    if (HasOtherLetter(value, option.letters)) return LettersRefused(u"cmd_op", value, option.letters);
+  }
+  // "1" runs the command without a window and "0" with it; any other value
+  // would start the window for a command the caller meant to run without.
+  CStringW exit;
+  if (params.namedValues.TryGetValue(CStringW(u"cmd_exit"), exit) && !(exit == u"1") && !(exit == u"0")) {
+    return ShowCommandOption(CStringW(u"cmd_exit"), exit) + CStringW(u" (1: without a window, 0: with it)");
+  }
+  // The formats of a table's text.
+  if (params.cmd == u"get_table" && params.cmd_p2.HasText() && ParseExportFormat(params.cmd_p2) == ExportFormat::kNone) {
+    return ShowCommandOption(CStringW(u"cmd_p2"), params.cmd_p2) + CStringW(u" (excel, html, xml, pdf, txt)");
   }
   for (const char16_t* key : {u"export_include_ma", u"export_include_mv", u"export_include_mm"}) {
     const CStringW value = params.GetValue(key);

@@ -310,6 +310,11 @@ TEST_F(ProgramCommandLine, UnknownFormatsAndCommandsAreErrors) {
       {{"-cmd=deletelines", "-cmd_table=Transactions", "-cmd_p1=1", "-cmd_p2=1,000"}, 10,
        "010: COMMAND ERROR:Parameter not valid: cmd_p2=1,000 (a whole number from 1)\n"},
       {{"-cmd=import", "-cmd_p1=" + rows}, 10, "010: COMMAND ERROR:Parameter not valid: cmd_table is missing\n"},
+      {{"-cmd=get_table", "-cmd_table=Accounts", "-cmd_p2=xls"}, 10,
+       "010: COMMAND ERROR:Parameter not valid: cmd_p2=xls (excel, html, xml, pdf, txt)\n"},
+      {{"-cmd=fileinfo", "-cmd_op=Z"}, 10,
+       "010: COMMAND ERROR:Parameter not valid: cmd_op=Z (letters among A, upper case to put in, lower case to "
+       "leave out)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -322,6 +327,12 @@ TEST_F(ProgramCommandLine, UnknownFormatsAndCommandsAreErrors) {
     EXPECT_EQ(run.err, c.err);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.File("accounts.xls")));
+  // A cmd_exit other than 1 or 0 starts no window for a command meant to run
+  // without one.
+  const ProgramRun exit = Quillo({"-cmd=calc_all", "-cmd_file=" + book, "-cmd_exit=yes"});
+  EXPECT_EQ(exit.code, 10);
+  EXPECT_EQ(exit.out, "");
+  EXPECT_EQ(exit.err, "010: COMMAND ERROR:Parameter not valid: cmd_exit=yes (1: without a window, 0: with it)\n");
 }
 
 // A test build's sanitizers without their symbolizer (a machine that lacks

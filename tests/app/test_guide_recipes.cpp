@@ -23,6 +23,7 @@
 #include "../doubleentry/test_doubleentry_support.h"
 #include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
@@ -287,7 +288,9 @@ TEST_F(GuideRecipes, TheExampleFilesMakeABalancedBook) {
 // File > New makes a double-entry book with foreign currencies, basic
 // currency CHF: each block of rate rows, negative multipliers and all, comes
 // in by the page's own command, and a transaction in the other currency
-// books the base amount (and the direct rate) the page works out.
+// books the base amount (and the direct rate) the page works out. The same
+// in a book of an older version, which saved the minimum 0 with the
+// Multiplier column (before the column took the other direction's sign).
 TEST_F(GuideRecipes, TheExchangeRateExamplesBookWhatThePageWorksOut) {
   const std::string page = Docs("guide/first-book.md");
   std::vector<std::string> rateBlocks;
@@ -312,9 +315,11 @@ TEST_F(GuideRecipes, TheExchangeRateExamplesBookWhatThePageWorksOut) {
   const Example examples[] = {{"USD", "100.00", "97.23", "0.972300000000", "-1.000000000000"},
                               {"JPY", "10000.00", "50.00", "2.000000000000", "100.00"}};
 
+  for (const bool older : {false, true})
   for (size_t i = 0; i < rateBlocks.size(); ++i) {
     const Example& example = examples[i];
     SCOPED_TRACE(rateBlocks[i]);
+    SCOPED_TRACE(older ? "a book that saved the multiplier's minimum 0" : "a new book");
     const TempFolder here;
     const std::string book = here.File("books.ac2");
     {
@@ -326,6 +331,11 @@ TEST_F(GuideRecipes, TheExchangeRateExamplesBookWhatThePageWorksOut) {
       kind.GetAccounts()->GetRows().RemoveAll();
       kind.GetTransactions()->GetRows().RemoveAll();
       kind.GetExchangeRates()->GetRows().RemoveAll();
+      // The column's definition as an older version saved it.
+      if (older) {
+        kind.GetExchangeRates()->GetViews().SetColumnAttribute(acc::rate::kMultiplier, Colonna::kAttrMinValue,
+                                                                CStringW(u"0"));
+      }
       // A CHF account and one in the other currency, totalled into one group.
       for (const auto& [account, currency] : {std::pair{"1000", "CHF"}, std::pair{"1030", example.currency}}) {
         Riga row;

@@ -81,7 +81,9 @@ class GridTypingTest : public ::testing::Test {
     path = home.Root() + "/books.ac2";
     {
       TipoCartella type;
-      DatiNuovaCartella params(CashBook() ? type.SetFileTypeCashBookVat() : type.SetFileTypeDoubleEntryVat());
+      DatiNuovaCartella params(CashBook()         ? type.SetFileTypeCashBookVat()
+                               : ForeignCurrencies() ? type.SetFileTypeDoubleEntryMultiCurrencyVat()
+                                                     : type.SetFileTypeDoubleEntryVat());
       params.language = 0;
       params.decimals = 2;
       std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
@@ -90,6 +92,7 @@ class GridTypingTest : public ::testing::Test {
       auto* kind = dynamic_cast<ContBase*>(document->GetAction());
       ASSERT_NE(kind, nullptr);
       kind->GetBaseData().DataInizio = CStringW(u"20260101");
+      BeforeFirstSave(*document);
       ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
     }
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
@@ -118,6 +121,10 @@ class GridTypingTest : public ::testing::Test {
   }
   // A cash book with VAT instead of a double-entry book with VAT.
   virtual bool CashBook() const { return false; }
+  // A double-entry book with VAT and foreign currencies instead.
+  virtual bool ForeignCurrencies() const { return false; }
+  // What is done to the new book before it is saved and opened.
+  virtual void BeforeFirstSave(QulCartella&) {}
 
   void Show(int tableId) {
     ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
@@ -215,6 +222,20 @@ class GridTypingTest : public ::testing::Test {
 class CashBookTypingTest : public GridTypingTest {
  protected:
   bool CashBook() const override { return true; }
+};
+
+// A book with foreign currencies as an older version saved it: the
+// Multiplier column of its exchange rates with the minimum 0, from before
+// the column took the other direction's negative multipliers.
+class OlderRatesTypingTest : public GridTypingTest {
+ protected:
+  bool ForeignCurrencies() const override { return true; }
+  void BeforeFirstSave(QulCartella& document) override {
+    BDTabDati* rates = document.GetTable(acc::table::kExchangeRates);
+    ASSERT_NE(rates, nullptr);
+    rates->GetViews().SetColumnAttribute(acc::rate::kMultiplier, Colonna::kAttrMinValue, CStringW(u"0"));
+    ASSERT_EQ(Text(rates->GetColumns().FindColumn(acc::rate::kMultiplier)->GetTipoDato().GetMinValue()), "0");
+  }
 };
 
 }  // namespace
@@ -725,4 +746,19 @@ TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsEveryAmountWholeOrMarked) {
   }
   // The widest balances do not fit the pane's cells of 16 characters.
   EXPECT_GT(marked, 0);
+}
+
+// The guide's negative multipliers are typed into the exchange rates of a
+// book an older version saved as into those of a new book: taken, with no
+// box and no message.
+TEST_F(OlderRatesTypingTest, TheGuidesNegativeMultipliersAreTaken) {
+  Show(acc::table::kExchangeRates);
+  GetMsgMgr()->Clear(true);
+  boxes.shown.clear();
+  TypeInto(0, acc::rate::kMultiplier, "-1");
+  EXPECT_EQ(Cell(0, acc::rate::kMultiplier), "-1.00");
+  TypeInto(0, acc::rate::kMultiplier, "-100");
+  EXPECT_EQ(Cell(0, acc::rate::kMultiplier), "-100.00");
+  EXPECT_EQ(boxes.shown, std::vector<std::string>());
+  EXPECT_EQ(Said(), std::vector<std::string>());
 }

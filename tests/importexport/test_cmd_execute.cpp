@@ -414,8 +414,15 @@ TEST_F(CmdExecBooks, QueriesAnswerExactTexts) {
   EXPECT_EQ(CmdU8(table.mimeType), "text/plain");
   EXPECT_NE(CmdU8(table.result).find("Bank account"), std::string::npos);
   EXPECT_NE(CmdU8(table.result).find("-350.50"), std::string::npos);
-  CmdExecute_param html = Run("cmd=get_table cmd_table=Accounts cmd_p2=unknown cmd_file=" + path);
+  // Without a format HTML; a format that is none is refused, as the
+  // table export refuses it.
+  CmdExecute_param html = Run("cmd=get_table cmd_table=Accounts cmd_file=" + path);
   EXPECT_EQ(CmdU8(html.mimeType), "text/html");
+  CmdExecute_param unknown = Run("cmd=get_table cmd_table=Accounts cmd_p2=unknown cmd_file=" + path);
+  EXPECT_EQ(unknown.errorCode, 10);
+  EXPECT_EQ(CmdU8(unknown.errorText),
+            "010: COMMAND ERROR:Parameter not valid: cmd_p2=unknown (excel, html, xml, pdf, txt)");
+  EXPECT_EQ(CmdU8(unknown.result), "");
 
   // A command name in capitals is not a command.
   CmdExecute_param capitals = Run("cmd=GET_CELL cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path);

@@ -22,6 +22,12 @@
 #include "importexport/CmdExecute.h"
 #include "importexport/ConvertTo_Parametri.h"
 #include "shell/CommandText.h"
+#include "accounting/AccountingIds.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "reportparams/DatiSelezionaPeriodo.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+#include "platform/sys/NestedLoops.h"
+#include "test_cmd_files.h"
 
 namespace {
 
@@ -304,8 +310,8 @@ TEST(CommandReference, TheKnownOptionsAreTheProgramsKeys) {
     known.insert((*it)[1]);
   EXPECT_EQ(known, program);
   std::vector<std::string> named;
-  for (const auto& row : ReferenceTable(reference, "| Option | Meaning |")) {
-    ASSERT_EQ(row.size(), 2u);
+  for (const auto& row : ReferenceTable(reference, "| Option | Meaning | Values | When absent |")) {
+    ASSERT_EQ(row.size(), 4u);
     std::istringstream names(row[0]);
     for (std::string each; std::getline(names, each, ',');) {
       const size_t first = each.find_first_not_of(' ');
@@ -320,4 +326,387 @@ TEST(CommandReference, TheKnownOptionsAreTheProgramsKeys) {
     }
     EXPECT_TRUE(found) << key << " is in no row of the table of options";
   }
+}
+
+// --- The table of options: each option's values and what a command does
+// without it, carried out on a saved book as a script gives the commands.
+
+namespace {
+
+// "`a`, `b`" as its names; empty when the cell holds anything else.
+std::vector<std::string> LiteralValues(const std::string& cell) {
+  std::vector<std::string> values;
+  const std::regex literal("`([^`]*)`");
+  std::string rest = cell;
+  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), literal); it != std::sregex_iterator(); ++it)
+    values.push_back((*it)[1]);
+  const std::string bare = std::regex_replace(cell, literal, "");
+  return bare.find_first_not_of(", ") == std::string::npos ? values : std::vector<std::string>();
+}
+
+// The cells of the options table, backquotes kept (ReferenceTable drops
+// them), by option.
+std::map<std::string, std::vector<std::string>> OptionRows(const std::string& reference) {
+  std::map<std::string, std::vector<std::string>> rows;
+  const std::string header = "| Option | Meaning | Values | When absent |";
+  const size_t at = reference.find(header + "\n");
+  if (at == std::string::npos) return rows;
+  std::istringstream lines(reference.substr(at + header.size() + 1));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '|') break;
+    if (line.rfind("|---", 0) == 0) continue;
+    // Cells split at " | " (a cell's text holds no such bar).
+    std::vector<std::string> cells;
+    std::string inner = line.substr(2, line.size() - 4);
+    for (size_t start = 0;;) {
+      const size_t bar = inner.find(" | ", start);
+      cells.push_back(inner.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+      if (bar == std::string::npos) break;
+      start = bar + 3;
+    }
+    const std::vector<std::string> key = LiteralValues(cells[0]);
+    if (key.size() == 1) rows[key[0]] = cells;
+  }
+  return rows;
+}
+
+class CommandReferenceOptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}}), true);
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}, {dbl::account::kBClass, "4"}}), true);
+    RigaList& rows = kind.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"}, {acc::trans::kDescription, "Sale 1"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "100.00"}}), true);
+    // A transaction written over two rows, one side each.
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260106"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAmount, "50.00"}}), true);
+    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260106"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "50.00"}}), true);
+    file->GetAction()->RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(books.dir.File("books.ac2")), false, false));
+    books.app.Manager().CloseDocument(file, false);
+  }
+
+  // The command's code, run as the command line runs it in the books' folder.
+  int Run(const std::string& command) {
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(CStringW::FromStdUtf8(command));
+    cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
+    return params.errorCode;
+  }
+
+  dbltest::DoubleEntryFixture books;
+  CCmdExecute executor;
+};
+
+// A command that reads the option, without it, on the book.
+const std::map<std::string, std::string> kCommandOfOption = {
+    {"cmd_exit", "cmd=calc_all"},
+    {"cmd_names", "cmd=get_tableinfo cmd_table=Accounts"},
+    {"period_begin", "cmd=acc_balanceperiod period_end=2026-12-31"},
+    {"period_end", "cmd=acc_balanceperiod period_begin=2026-01-01"},
+    {"period_all", "cmd=acc_balanceperiod"},
+    {"vat_op", "cmd=acc_vatreport"},
+    {"export_include", "cmd=get_table cmd_table=Accounts"},
+    {"export_include_ma", "cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=out.txt"},
+    {"export_include_mv", "cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=out.txt"},
+    {"export_include_mm", "cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=out.txt"},
+    {"export_op_html", "cmd=get_table cmd_table=Accounts"},
+    {"export_op_excel", "cmd=get_table cmd_table=Accounts cmd_p2=excel"},
+    {"export_op_xml", "cmd=get_table cmd_table=Accounts cmd_p2=xml"},
+    {"export_op_txt", "cmd=get_table cmd_table=Accounts cmd_p2=txt"},
+    // cmd_op by command.
+    {"fileinfo", "cmd=fileinfo"},
+    {"get_cell", "cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Balance"},
+    {"get_line", "cmd=get_line cmd_table=Accounts cmd_row=1"},
+    {"import", "cmd=import cmd_table=Transactions cmd_p1=none.txt"},
+    {"acc_accountcard", "cmd=acc_accountcard cmd_p1=1000"},
+    {"acc_externalreport", "cmd=acc_externalreport cmd_p1=none.ac2"},
+};
+
+// A command without the option, for the rows whose "When absent" says it is
+// refused with a code.
+const std::map<std::string, std::string> kCommandWithoutOption = {
+    {"cmd", "cmd_file=books.ac2"},
+    {"cmd_file", "cmd=calc_all"},
+    {"cmd_table", "cmd=get_cell cmd_file=books.ac2 cmd_row=1 cmd_column=Balance"},
+    {"cmd_column", "cmd=get_cell cmd_file=books.ac2 cmd_table=Accounts cmd_row=1"},
+    {"cmd_row", "cmd=get_cell cmd_file=books.ac2 cmd_table=Accounts cmd_column=Balance"},
+    {"period_begin", "cmd=acc_balanceperiod cmd_file=books.ac2 period_end=2026-12-31"},
+    {"period_end", "cmd=acc_balanceperiod cmd_file=books.ac2 period_begin=2026-01-01"},
+};
+
+}  // namespace
+
+// Each option of the table: every value its Values column lists is taken
+// (the command is not refused with 10) and a value outside them is refused
+// with 10 and runs nothing; a code its Values column names for another
+// value is that value's; and a "When absent" that says "refused with" is
+// what the command does without the option.
+TEST_F(CommandReferenceOptions, EachOptionTakesTheValuesListedAndRefusesOthers) {
+  const std::map<std::string, std::vector<std::string>> rows = OptionRows(ReadReference());
+  std::set<std::string> program;
+  for (const CommandKey& key : CommandKeys()) program.insert(CStringW(key.key).ToStdUtf8());
+  std::set<std::string> listed;
+  for (const auto& [option, cells] : rows) listed.insert(option);
+  ASSERT_EQ(listed, program);
+  const std::string book = " cmd_file=books.ac2";
+  int checked = 0;
+  for (const auto& [option, cells] : rows) {
+    SCOPED_TRACE(option + ": " + cells[2]);
+    ASSERT_EQ(cells.size(), 4u);
+    const std::string& values = cells[2];
+    std::smatch match;
+    // The values taken and one refused, with the command that reads them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> taken;  // command, values
+    std::vector<std::pair<std::string, std::string>> refused;             // command, value
+    const auto base = kCommandOfOption.find(option);
+    if (std::regex_search(values, match, std::regex("^letters among `([A-Z]+)`$"))) {
+      ASSERT_NE(base, kCommandOfOption.end());
+      const std::string letters = match[1];
+      std::vector<std::string> each = {letters};
+      for (const char c : letters) {
+        each.push_back(std::string(1, c));
+        each.push_back(std::string(1, static_cast<char>(c - 'A' + 'a')));
+      }
+      taken.push_back({base->second, each});
+      char outside = 'A';
+      while (letters.find(outside) != std::string::npos) ++outside;
+      refused.push_back({base->second, std::string(1, outside)});
+    } else if (values.rfind("letters, by command: ", 0) == 0) {
+      const std::regex pair("`([a-z_]+)` `([A-Z]+)`");
+      for (auto it = std::sregex_iterator(values.begin(), values.end(), pair); it != std::sregex_iterator(); ++it) {
+        const std::string command = (*it)[1];
+        const std::string letters = (*it)[2];
+        ASSERT_TRUE(CommandReadsOption(CStringW::FromStdUtf8(command), CStringW::FromStdUtf8(option))) << command;
+        const auto commandBase = kCommandOfOption.find(command);
+        ASSERT_NE(commandBase, kCommandOfOption.end()) << command;
+        std::vector<std::string> each = {letters};
+        for (const char c : letters) each.push_back(std::string(1, static_cast<char>(c - 'A' + 'a')));
+        taken.push_back({commandBase->second, each});
+        char outside = 'A';
+        while (letters.find(outside) != std::string::npos) ++outside;
+        refused.push_back({commandBase->second, std::string(1, outside)});
+      }
+      // Every command that reads the option has its letters in the cell.
+      for (const char16_t* command : CommandNames()) {
+        if (!CommandReadsOption(CStringW(command), CStringW::FromStdUtf8(option))) continue;
+        EXPECT_NE(values.find("`" + CStringW(command).ToStdUtf8() + "` `"), std::string::npos)
+            << CStringW(command).ToStdUtf8();
+      }
+    } else if (values.rfind("a whole number from 0", 0) == 0) {
+      ASSERT_NE(base, kCommandOfOption.end());
+      taken.push_back({base->second, {"0", "7"}});
+      refused.push_back({base->second, "abc"});
+      refused.push_back({base->second, "-1"});
+    } else if (values == "a date, `yyyy-mm-dd` or `yyyymmdd`") {
+      ASSERT_NE(base, kCommandOfOption.end());
+      taken.push_back({base->second, {"2026-01-01", "20260101"}});
+      refused.push_back({base->second, "2026-13-01"});
+      refused.push_back({base->second, "1.1.2026"});
+    } else if (const std::vector<std::string> literal = LiteralValues(values); !literal.empty()) {
+      ASSERT_NE(base, kCommandOfOption.end());
+      taken.push_back({base->second, literal});
+      refused.push_back({base->second, "yes"});
+      refused.push_back({base->second, "2"});
+    }
+    for (const auto& [command, each] : taken) {
+      for (const std::string& value : each) {
+        const std::string text = command + book + " " + option + "=" + value;
+        EXPECT_NE(Run(text), 10) << text;
+        ++checked;
+      }
+    }
+    for (const auto& [command, value] : refused) {
+      const std::string text = command + book + " " + option + "=" + value;
+      EXPECT_EQ(Run(text), 10) << text;
+      ++checked;
+    }
+    // The code a value names ("(any other: 11)").
+    if (std::regex_search(values, match, std::regex(R"(\(any other: (\d+)\))"))) {
+      const std::map<std::string, std::string> others = {
+          {"cmd", "cmd=nothing_such cmd_file=books.ac2"},
+          {"cmd_table", "cmd=get_cell cmd_file=books.ac2 cmd_table=Nothing cmd_row=1 cmd_column=Balance"},
+          {"cmd_column", "cmd=get_cell cmd_file=books.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Nothing"},
+      };
+      ASSERT_EQ(others.count(option), 1u);
+      EXPECT_EQ(Run(others.at(option)), std::stoi(match[1])) << others.at(option);
+      ++checked;
+    }
+    // Without the option.
+    const std::string& absent = cells[3];
+    if (std::regex_search(absent, match, std::regex(R"(^refused with (\d+))"))) {
+      ASSERT_EQ(kCommandWithoutOption.count(option), 1u);
+      EXPECT_EQ(Run(kCommandWithoutOption.at(option)), std::stoi(match[1])) << kCommandWithoutOption.at(option);
+      ++checked;
+    } else if (std::regex_search(absent, match, std::regex(R"(given with `([a-z_]+)` only: refused with (\d+))"))) {
+      ASSERT_EQ(kCommandWithoutOption.count(option), 1u);
+      EXPECT_EQ(Run(kCommandWithoutOption.at(option)), std::stoi(match[2])) << kCommandWithoutOption.at(option);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+// What a command does without an option, where the program holds it as a
+// value: the command line runs in the window, names are XML names, the VAT
+// report's letters, the archive's months and periods.
+TEST_F(CommandReferenceOptions, EachOptionsDefaultIsTheProgramsWithoutIt) {
+  const std::map<std::string, std::vector<std::string>> rows = OptionRows(ReadReference());
+  ASSERT_FALSE(rows.empty());
+  CmdExecute_param bare;
+  bare.ParseCommandString(CStringW(u"cmd=calc_all cmd_file=books.ac2"));
+  EXPECT_EQ(rows.at("cmd_exit")[3], bare.exit ? "the command runs without a window" : "the command runs in the window");
+  EXPECT_EQ(rows.at("cmd_names")[3], bare.xmlNames ? "XML names" : "the names the window shows");
+  // The VAT report's letters set without vat_op.
+  RiassuntoIva_Parametri vat;
+  vat.SetDefaults();
+  vat.ReadCommandParams(ContCampoNomeValore());
+  const bool flags[] = {vat.includiMov,    vat.includiConti,  vat.includiCodici, vat.includiPerc,
+                        vat.gruppiUtente,  vat.singoloCodice, vat.singoloGruppo, vat.tieniGruppiVuoti};
+  std::string set;
+  for (size_t i = 0; i < std::size(flags); ++i) {
+    if (!flags[i]) continue;
+    set += (set.empty() ? "`" : ", `") + std::string(1, static_cast<char>('A' + i)) + "`";
+  }
+  EXPECT_EQ(rows.at("vat_op")[3], "the VAT report's defaults: " + set + " set, the others clear");
+  // Each letter of vat_op is a flag of the report, in order.
+  for (size_t i = 0; i < std::size(flags); ++i) {
+    RiassuntoIva_Parametri turned = vat;
+    ContCampoNomeValore values;
+    const char letter = static_cast<char>(flags[i] ? 'a' + i : 'A' + i);
+    values.SetValue(CStringW(u"vat_op"), CStringW::FromStdUtf8(std::string(1, letter)));
+    turned.ReadCommandParams(values);
+    const bool after[] = {turned.includiMov,   turned.includiConti,  turned.includiCodici, turned.includiPerc,
+                          turned.gruppiUtente, turned.singoloCodice, turned.singoloGruppo, turned.tieniGruppiVuoti};
+    for (size_t j = 0; j < std::size(flags); ++j) EXPECT_EQ(after[j], i == j ? !flags[j] : flags[j]) << letter << j;
+  }
+  // The archive's months and periods, as the whole book's archive reads them.
+  QulCartella* file = books.Open(books.dir.File("books.ac2"));
+  ASSERT_NE(file, nullptr);
+  CB_ArchiviaTo archive(file, ExportFormat::kPdf);
+  archive.LoadParameters();
+  CB_ArchiviaTo_parametri& options = *archive.GetArchiveOptions();
+  options.ReadCommandParams(ContCampoNomeValore());
+  EXPECT_EQ(rows.at("export_include_ma")[3], "`" + std::to_string(options.contiPeriodiNrMesi) + "`");
+  EXPECT_EQ(rows.at("export_include_mv")[3], "`" + std::to_string(options.ivaPeriodiNrMesi) + "`");
+  EXPECT_EQ(rows.at("export_include_mm")[3], "`" + std::to_string(options.maxNrPeriodi) + "`");
+  // 0 stands for the default.
+  ContCampoNomeValore zeros;
+  for (const char16_t* key : {u"export_include_ma", u"export_include_mv", u"export_include_mm"})
+    zeros.SetValue(CStringW(key), CStringW(u"0"));
+  CB_ArchiviaTo_parametri zeroed = options;
+  zeroed.ReadCommandParams(zeros);
+  EXPECT_EQ(zeroed.contiPeriodiNrMesi, options.contiPeriodiNrMesi);
+  EXPECT_EQ(zeroed.ivaPeriodiNrMesi, options.ivaPeriodiNrMesi);
+  EXPECT_EQ(zeroed.maxNrPeriodi, options.maxNrPeriodi);
+  books.app.Manager().CloseDocument(file, false);
+  // A period not given is the whole period.
+  DatiSelezionaPeriodo period;
+  period.SetDefaults();
+  period.ReadCommandParams(ContCampoNomeValore());
+  EXPECT_FALSE(period.specified);
+  EXPECT_EQ(rows.at("period_all")[3], "the period of `period_begin` and `period_end`, else the whole period");
+}
+
+// Each exit code of the table, from a case its "When" column names: the
+// column holds the case's words, and the command gives that code.
+TEST_F(CommandReferenceOptions, EachExitCodeComesFromACaseOfItsWhenColumn) {
+  const std::string reference = ReadReference();
+  const size_t at = reference.find("| Code | Text | When |\n");
+  ASSERT_NE(at, std::string::npos);
+  std::map<int, std::string> when;
+  std::istringstream lines(reference.substr(at));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '|') break;
+    std::smatch match;
+    if (std::regex_match(line, match, std::regex(R"(^\| (\d+) \| [^|]*\| (.*) \|$)"))) when[std::stoi(match[1])] = match[2];
+  }
+  const std::string dir = books.dir.Path();
+  const std::string book = books.dir.File("books.ac2");
+  std::ofstream(books.dir.File("not-a-book.ac2")) << "not a book\n";
+  std::ofstream(books.dir.File("rows.txt")) << "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n"
+                                               "2026-03-01\tSale 3\t1000\t3000\t10.00\n"
+                                               "x\tSale 4\t1000\t3000\t10.00\n";
+  // A book whose openings do not balance.
+  {
+    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    ASSERT_NE(file, nullptr);
+    RigaList& accounts = dbltest::Kind(*file).GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}, {dbl::account::kOpening, "80.00"}}), true);
+    dbltest::Kind(*file).GetTransactions()->GetRows().RemoveAll();
+    file->GetAction()->RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(books.dir.File("open.ac2")), false, false));
+    books.app.Manager().CloseDocument(file, false);
+  }
+  struct Case {
+    int code;
+    const char* words;  // of the When column
+    std::string command;
+    int expected;  // the code the case gives (1 is no more: 10)
+  };
+  const std::string on = " cmd_file=books.ac2";
+  const Case cases[] = {
+      {0, "the command did what it says", "cmd=calc_all" + on, 0},
+      {1, "not raised any more (a missing parameter is 10)", "cmd=get_cell cmd_table=Accounts cmd_column=Balance" + on, 10},
+      {4, "`cmd_file` names no book", "cmd=calc_all cmd_file=none.ac2", 4},
+      {4, "the report file of `acc_externalreport` is not there", "cmd=acc_externalreport cmd_p1=none.ac2" + on, 4},
+      {5, "`cmd_table` names no table of the book", "cmd=get_tableinfo cmd_table=Nothing" + on, 5},
+      {6, "`cmd_column`, or an import's header, names no column", "cmd=get_cell cmd_table=Accounts cmd_row=1 cmd_column=Nothing" + on, 6},
+      {7, "`cmd_row` names no row (a number beyond the table)", "cmd=get_cell cmd_table=Accounts cmd_row=99 cmd_column=Balance" + on, 7},
+      {7, "rows past its last", "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=50" + on, 7},
+      {8, "`cmd_row=Column=value` names no column", "cmd=get_cell cmd_table=Accounts cmd_row=Nothing=1 cmd_column=Balance" + on, 8},
+      {9, "no row has that value", "cmd=get_cell cmd_table=Accounts cmd_row=Account=9999 cmd_column=Balance" + on, 9},
+      {10, "an unknown option", "cmd=calc_all log_fle=log.txt" + on, 10},
+      {10, "a letter an option does not have", "cmd=acc_vatreport vat_op=Z" + on, 10},
+      {10, "`file_show` on the command line", "cmd=file_show" + on, 10},
+      {11, "a command or item that is not one of the language's", "cmd=nothing_such" + on, 11},
+      {13, "the import's file is missing", "cmd=import cmd_table=Transactions cmd_p1=none.txt" + on, 13},
+      {14, "`log_file` could not be written", "cmd=calc_all log_file=no-folder/log.txt" + on, 14},
+      {16, "some rows were refused, the others imported and saved", "cmd=import cmd_table=Transactions cmd_p1=rows.txt" + on, 16},
+      {17, "a folder that does not exist", "cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=no-folder/out.txt" + on, 17},
+      {18, "`cmd_file` exists but is no book the program opens", "cmd=calc_all cmd_file=not-a-book.ac2", 18},
+      {20, "a `deletelines` of transactions whose deletion would leave the book out of balance",
+       "cmd=deletelines cmd_table=Transactions cmd_p1=2 cmd_p2=1" + on, 20},
+      {21, "at the end of `calc_all` or `get_cell` on a double-entry book", "cmd=calc_all cmd_file=open.ac2", 21},
+  };
+  std::set<int> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(when.count(c.code), 1u) << c.code;
+    EXPECT_NE(when[c.code].find(c.words), std::string::npos) << c.code << ": " << c.words;
+    EXPECT_EQ(Run(c.command), c.expected);
+    covered.insert(c.code);
+  }
+  // From another program: a close of a book with unsaved changes (15), and
+  // a close while a box of the program is up (19).
+  const auto peer = [&](const std::string& text) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CStringW::FromStdUtf8(text));
+    executor.Execute(params);
+    return params.errorCode;
+  };
+  EXPECT_NE(when[15].find("`file_close` from another program on a book with unsaved changes"), std::string::npos);
+  EXPECT_NE(when[19].find("from another program, `file_close` (`DOC_CLOSE`)"), std::string::npos);
+  EXPECT_NE(when[19].find("a dialog, message box"), std::string::npos);
+  ASSERT_EQ(peer("cmd=file_open cmd_file=" + book), 0);
+  {
+    sys::NestedLoopScope box(u"Save changes?");
+    EXPECT_EQ(peer("cmd=file_close cmd_file=" + book), 19);
+  }
+  sys::RunTopLevelTasks();
+  ASSERT_EQ(peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + book), 0);
+  EXPECT_EQ(peer("cmd=file_close cmd_file=" + book), 15);
+  covered.insert({15, 19});
+  // Every code of the table has its case.
+  std::set<int> listed;
+  for (const auto& [code, text] : when) listed.insert(code);
+  EXPECT_EQ(covered, listed);
 }

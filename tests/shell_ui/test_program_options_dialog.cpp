@@ -4,11 +4,17 @@
 // the settings alone on Cancel, also after the file association failed.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "../common/GuideText.h"
 #include "../common/ScopedEnv.h"
 #include "../common/TempFolder.h"
 #include "platform/owl/TComboBox.h"
@@ -240,4 +246,49 @@ TEST(DlgImpostazioniBase, TheShellsInterfaceInstallsTheCommandsDialog) {
   EXPECT_EQ(Installed<ProgramOptionsRunner>::GetInstalled(), &RunProgramOptions);
   UninstallShellUi();
   EXPECT_EQ(Installed<ProgramOptionsRunner>::GetInstalled(), nullptr);
+}
+
+// The guide's Settings page names what the dialog shows: each setting of
+// its table is a label, check box or button the dialog shows (by its
+// words, without the parenthesis a label adds, such as "(in rows)"), and
+// each one the dialog shows is in the table.
+TEST(DlgImpostazioniBase, TheGuidesSettingsAreTheOnesTheDialogShows) {
+  std::ifstream file(std::string(QUILLO_TEST_DATA_DIR) + "/../../docs/guide/settings.md");
+  const std::string page((std::istreambuf_iterator<char>(file)), {});
+  std::set<std::string> named;
+  bool inside = false;
+  for (const std::string& line : guidetext::Lines(page)) {
+    if (!inside) {
+      inside = line == "| Setting | What it does |";
+      continue;
+    }
+    if (line.empty() || line[0] != '|') break;
+    if (line.rfind("|---", 0) == 0) continue;
+    for (const std::string& name : guidetext::Split(guidetext::Split(line, '|').at(1), ','))
+      named.insert(guidetext::Trim(name));
+  }
+  ASSERT_FALSE(named.empty());
+  ImpostazioniProgramma settings;
+  Dlg dialog(nullptr, settings);
+  std::set<std::string> shown;
+  const auto step = Soon([&] {
+    for (OWL::TWindow* child : dialog.GetChildren()) {
+      QWidget* widget = static_cast<QWidget*>(child->GetHandle());
+      if (widget == nullptr || !widget->isVisible()) continue;
+      const unsigned id = child->GetId();
+      // The dialog's own buttons.
+      if (id == IDOK || id == IDCANCEL || id == 9) continue;  // "?"
+      if (qobject_cast<QLabel*>(widget) == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr) continue;
+      std::string text;
+      for (const char c : Utf8(child->GetWindowText()))
+        if (c != '&') text += c;
+      // A label's parenthesis that says the unit.
+      const size_t open = text.find(" (in ");
+      if (open != std::string::npos && qobject_cast<QLabel*>(widget) != nullptr) text = text.substr(0, open);
+      shown.insert(text);
+    }
+    Press(dialog, IDCANCEL);
+  });
+  dialog.Execute();
+  EXPECT_EQ(named, shown);
 }

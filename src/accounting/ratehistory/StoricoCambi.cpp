@@ -131,6 +131,11 @@ bool StoricoCambi::BindTables() {
   return m_rates != nullptr;
 }
 
+void StoricoCambi::UpgradeSettings() {
+  QulAction::UpgradeSettings();
+  ContBase::TakeNegativeMultipliers(m_rates);
+}
+
 // --- Commands ---
 
 void StoricoCambi::CmNewSeries() { CmdNewExchangeRateSeries(); }

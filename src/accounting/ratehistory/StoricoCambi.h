@@ -38,6 +38,9 @@ class StoricoCambi : public QulAction {
   int GetMenuTitleId(int n) override;
   // Finds table 105; false (the load fails) without it.
   bool BindTables() override;
+  // A history saved before the Multiplier column took negative values loses
+  // that column's minimum 0 (ContBase::TakeNegativeMultipliers).
+  void UpgradeSettings() override;
 
   // --- Commands ---
   // Asks for a date and appends, after the rows, an empty row, a bold heading

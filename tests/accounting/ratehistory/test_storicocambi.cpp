@@ -12,7 +12,10 @@
 #include "accounting/CurrencyList.h"
 #include "accounting/ratehistory/StoricoCambi.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "document/TipoDato.h"
+#include "document/TipoVisteList.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
@@ -282,6 +285,40 @@ TEST_F(RateHistoryTest, SavedHistoryOpensAgainAndOneWithoutItsTableDoesNot) {
   opened->RemoveUnitsWithId(TableIds::kExchangeRates);
   EXPECT_FALSE(kind->BindTables());
   ASSERT_TRUE(app.Manager().CloseDocument(opened, false));
+}
+
+// A history saved before the Multiplier column took negative values kept the
+// column's minimum 0: opened again, the column takes the other direction's
+// multipliers (-1, -100) as a new history's does. A minimum the user set
+// stays.
+TEST_F(RateHistoryTest, AnOlderHistoryTakesNegativeMultipliersAndKeepsAMinimumOfTheUsers) {
+  for (const char* stored : {"0", "1"}) {
+    SCOPED_TRACE(stored);
+    savetest::TempDir dir;
+    QulCartella* older = app.Manager().CreateNewDocument(DatiNuovaCartella(TipoCartella(100, 200, 100)), false);
+    ASSERT_NE(older, nullptr);
+    older->GetTable(TableIds::kExchangeRates)
+        ->GetViews()
+        .SetColumnAttribute(rate::kMultiplier, Colonna::kAttrMinValue, W(stored));
+    const std::string path = dir / "rates.ac2";
+    ASSERT_TRUE(older->SaveAs(W(path), true, false));
+    ASSERT_TRUE(app.Manager().CloseDocument(older, false));
+    bool alreadyOpen = false;
+    QulCartella* opened = app.Manager().OpenFile(W(path), CStringW(), alreadyOpen, false);
+    ASSERT_NE(opened, nullptr);
+    const TipoVisteList& views = opened->GetTable(TableIds::kExchangeRates)->GetViews();
+    std::vector<const ColonnaList*> lists = {&views.GetMasterColumns()};
+    for (int i = 0; i < views.GetViewCount(); ++i) lists.push_back(views.GetViewAt(i));
+    for (const ColonnaList* list : lists) {
+      const TipoDato& type = list->FindColumn(rate::kMultiplier)->GetTipoDato();
+      EXPECT_EQ(Utf8(type.GetMinValue()), std::string(stored) == "0" ? "" : stored);
+      for (const char16_t* typed : {u"-1", u"-100"}) {
+        CStringW text(typed);
+        EXPECT_EQ(type.Validate(text) == TipoDato::kOk, std::string(stored) == "0");
+      }
+    }
+    ASSERT_TRUE(app.Manager().CloseDocument(opened, false));
+  }
 }
 
 // --- Choice lists ---
