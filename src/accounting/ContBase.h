@@ -538,6 +538,10 @@ class ContBase : public QulAction {
   // (MoneyInvariant::CheckWithoutRows: a code it would find missing after
   // the deletion and not before).
   bool CanDeleteRows(int tableId, int32_t first, int32_t last) override;
+  // How many Transactions rows name or post to the account (its code
+  // without segments, as ReadMoneyRow reads the rows; a cost centre by its
+  // code with its prefix).
+  int32_t CountRowsPostingTo(const CStringW& code);
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.
   bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,

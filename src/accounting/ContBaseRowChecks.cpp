@@ -14,6 +14,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ColumnSpec.h"
 #include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
@@ -31,6 +32,7 @@
 #include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "foundation/TableHelpers.h"
 #include "foundation/RigaList.h"
 #include "foundation/ScratchText.h"
 #include "shell/InfoPane.h"
@@ -769,6 +771,113 @@ bool ContBase::SearchTransactionDifference(
 
 // --- Merged rows ---
 
+int32_t ContBase::CountRowsPostingTo(const CStringW& code) {
+  BDTabDati* transactions = GetTransactions();
+  if (transactions == nullptr || code.IsEmpty()) return 0;
+  static constexpr int kCostCentres[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
+  static constexpr char16_t kPrefixes[3] = {u'.', u',', u';'};
+  const RigaList& rows = transactions->GetRows();
+  int32_t count = 0;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    MoneyRow money;
+    bool names = false;
+    if (ReadMoneyRow(i, row, money)) {
+      for (const CStringW& named : money.named) names = names || named == code;
+      for (const auto& posting : money.postings) names = names || posting.first == code;
+    }
+    for (int n = 0; n < 3 && !names; ++n) {
+      CStringW centre = row.GetField(kCostCentres[n]);
+      if (centre.IsEmpty()) continue;
+      StripNumberSign(centre, kPrefixes[n]);
+      names = centre == code;
+    }
+    if (names) ++count;
+  }
+  return count;
+}
+
+namespace {
+
+CStringW CountText(int32_t count) {
+  CStringW text;
+  text.SetInt(count, true);
+  return text;
+}
+
+// What the other book's rows would lose in this one, which keeps its own
+// settings: a VAT code in a book without VAT (the merge empties the VAT
+// columns, and the VAT goes into the accounts of the row), an amount in a
+// foreign currency in a book without foreign currencies (the currency
+// columns are emptied), an account whose currency is another here (its
+// rows would be read in this book's currency of the account, or post
+// nothing). Each is named, in this book's messages (the other file is
+// closed after); true when nothing is lost.
+bool MergedRowsBookAlike(ContBase& mine, ContBase& theirs) {
+  BDTabDati* rows = theirs.GetTransactions();
+  if (rows == nullptr || rows->GetRowCount() == 0) return true;
+  const DatiBaseConta& ours = mine.GetBaseData();
+  const DatiBaseConta& their = theirs.GetBaseData();
+  MsgMgr* messages = GetMsgMgr();
+  bool alike = true;
+  const RigaList& lines = rows->GetRows();
+  if (!ours.ConIva && their.ConIva) {
+    int32_t withVat = 0;
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+      if (!lines.GetAt(i)->GetFieldView(acc::trans::kVatCode).empty()) ++withVat;
+    }
+    if (withVat > 0) {
+      messages->AddMsgText(mine.GetTransactions(), CStringW(), MoneyText(id::kMsgMergeVatRows, {CountText(withVat)}),
+                           -1, 0);
+      alike = false;
+    }
+  }
+  // The currency columns of a double-entry book.
+  constexpr int kExchangeCurrency = 1370;
+  const CStringW& theirBasic = their.DivisaBase.HasText() ? their.DivisaBase : ours.DivisaBase;
+  if (!ours.ConMultiDivisa && their.ConMultiDivisa) {
+    int32_t foreign = 0;
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+      const std::u16string_view currency = lines.GetAt(i)->GetFieldView(kExchangeCurrency);
+      if (!currency.empty() && currency != theirBasic.View()) ++foreign;
+    }
+    if (foreign > 0) {
+      messages->AddMsgText(mine.GetTransactions(), CStringW(),
+                           MoneyText(id::kMsgMergeForeignRows, {CountText(foreign)}), -1, 0);
+      alike = false;
+    }
+  }
+  BDTabDati* ownAccounts = mine.GetAccounts();
+  BDTabDati* otherAccounts = theirs.GetAccounts();
+  if (ours.ConMultiDivisa && their.ConMultiDivisa && ownAccounts != nullptr && otherAccounts != nullptr) {
+    // An account of both books keeps this book's row: the other's rows and
+    // opening must be in the same currency (an empty one is the basic).
+    auto currencyOf = [](const Riga& row, const CStringW& basic) {
+      CStringW currency = row.GetField(acc::account::kCurrency);
+      return currency.IsEmpty() ? basic : currency;
+    };
+    for (const auto& row : otherAccounts->GetRows()) {
+      const CStringW code = row->GetField(acc::account::kAccount);
+      int32_t found = -1;
+      if (code.IsEmpty() || !mine.FindAccountInAccounts(code, found)) continue;
+      const CStringW theirCurrency = currencyOf(*row, theirBasic);
+      const CStringW ownCurrency = currencyOf(*ownAccounts->GetRows().GetAt(found), ours.DivisaBase);
+      if (theirCurrency == ownCurrency) continue;
+      const int32_t used = theirs.CountRowsPostingTo(code);
+      const bool opening = !row->GetFieldView(acc::account::kOpeningCurrency).empty() ||
+                           !row->GetFieldView(acc::account::kOpening).empty();
+      if (used == 0 && !opening) continue;
+      messages->AddMsgText(ownAccounts, CStringW(),
+                           MoneyText(id::kMsgMergeAccountCurrency, {code, theirCurrency, ownCurrency, CountText(used)}),
+                           found, acc::account::kCurrency);
+      alike = false;
+    }
+  }
+  return alike;
+}
+
+}  // namespace
+
 bool ContBase::CanMergeFrom(QulCartella* other) {
   m_mergeSource = nullptr;
   auto* theirs = other != nullptr ? dynamic_cast<ContBase*>(other->GetAction()) : nullptr;
@@ -780,6 +889,7 @@ bool ContBase::CanMergeFrom(QulCartella* other) {
     messages->AddMsgIdItem(nullptr, their, id::kMsgMergeOtherBasicCurrency);
     return false;
   }
+  if (!MergedRowsBookAlike(*this, *theirs)) return false;
   BDTabDati* ownCodes = GetVatCodes();
   const BDTabDati* otherCodes = theirs->GetVatCodes();
   if (ownCodes == nullptr || otherCodes == nullptr) {

@@ -19,6 +19,7 @@
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/TableHelpers.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
@@ -58,6 +59,38 @@ CStringW Number(int32_t value) {
   CStringW text;
   text.SetInt(value);
   return text;
+}
+
+// The cost centres and segments a transaction row names that the book
+// lacks, as the kind looks them up: each cost centre (Cc1, Cc2, Cc3; its
+// code with the prefix ".", "," or ";", a "-" in front turning its sign)
+// and each segment of the account columns (the n-th part after the
+// account is the code of n ":" and the part). has answers whether a code is
+// in the book; missing(what, code) is called for each one it lacks.
+template <typename Has, typename Missing>
+void CheckCentresAndSegments(const Riga& row, const TipoCampoConParti& segments, std::initializer_list<int> accountColumns,
+                             Has has, Missing missing) {
+  static constexpr int kCostCentres[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
+  static constexpr char16_t kPrefixes[3] = {u'.', u',', u';'};
+  for (int n = 0; n < 3; ++n) {
+    const std::u16string_view written = row.GetFieldView(kCostCentres[n]);
+    if (written.empty()) continue;
+    CStringW code = Text(written);
+    StripNumberSign(code, kPrefixes[n]);
+    if (code.GetLength() > 1 && !has(code)) missing(u"cost centre", code);
+  }
+  for (const int column : accountColumns) {
+    const std::u16string_view written = row.GetFieldView(column);
+    if (written.empty()) continue;
+    const CStringW text = Text(written);
+    const int32_t parts = segments.CountParts(text);
+    for (int32_t i = 1; i < parts; ++i) {
+      const CStringW part = segments.GetPart(text, i);
+      if (part.IsEmpty()) continue;
+      const CStringW code = SegmentCodeFromPart(part, i);
+      if (!has(code)) missing(u"segment", code);
+    }
+  }
 }
 
 // Rows a check leaves out, as if they were deleted: [first, last] of one
@@ -130,6 +163,14 @@ class Reader {
     m_findings.back().code = code;
   }
 
+  // A cost centre or segment the row names that the book lacks. A segment
+  // the kind warns of (a row it marked with a message) is the kind's to
+  // name, like a code it marked in error.
+  void MissingPart(int32_t index, const Riga& row, const CStringW& line, const char16_t* what, const CStringW& code) {
+    Missing(index, line, what, code);
+    m_findings.back().marked = row.messageLevel >= TipoRigaBase::kLevelMessage;
+  }
+
   // The account a side names: its code without segments; empty for none
   // and for a cost centre.
   std::u16string AccountOf(const Riga& row, int column) {
@@ -159,6 +200,11 @@ class Reader {
         Missing(index, line, u"account", CStringW(code->c_str()));
       }
     }
+    // The cost centres and segments, which the book keeps in Accounts too.
+    CheckCentresAndSegments(
+        row, m_segments, {kAccountDebit, kAccountCredit},
+        [this](const CStringW& code) { return m_codes.accounts.count(std::u16string(code.View())) != 0; },
+        [&](const char16_t* what, const CStringW& code) { MissingPart(index, row, line, what, code); });
     if (m_vat) {
       // "-V8": the code V8 with its sign turned.
       std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
@@ -321,13 +367,14 @@ class CashReader {
     m_vat = data.ConIva;
     m_cashBook = !data.ContaEntrateUscite;
     m_amountFormat = book.GetFileAmountFormat();
-    auto take = [&without](BDTabDati* table, std::unordered_set<std::u16string>& into) {
+    auto take = [this, &without](BDTabDati* table, std::unordered_set<std::u16string>& into) {
       if (table == nullptr) return;
       const RigaList& rows = table->GetRows();
       for (int32_t i = 0; i < rows.GetCount(); ++i) {
         if (without.Skips(table, i)) continue;
         const std::u16string_view code = rows.GetAt(i)->GetFieldView(account::kAccount);
         if (!code.empty() && !IsCostCentreCode(Text(code))) into.emplace(code);
+        if (!code.empty() && IsCostCentreCode(Text(code))) m_centres.emplace(code);
       }
     };
     take(book.GetAccounts(), m_accounts);
@@ -392,6 +439,17 @@ class CashReader {
     if (!category.empty() && m_categories.count(category) == 0 && !categoryInAccounts) {
       Missing(index, line, u"category", CStringW(category.c_str()));
     }
+    // The cost centres and segments, kept in Accounts or Categories.
+    CheckCentresAndSegments(
+        row, m_segments, {cash::kAccount, cash::kCategory},
+        [this](const CStringW& code) {
+          const std::u16string key(code.View());
+          return m_accounts.count(key) != 0 || m_categories.count(key) != 0 || m_centres.count(key) != 0;
+        },
+        [&](const char16_t* what, const CStringW& code) {
+          Missing(index, line, what, code);
+          m_findings.back().marked = row.messageLevel >= TipoRigaBase::kLevelMessage;
+        });
     if (m_vat) {
       std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
       if (!vatCode.empty() && vatCode.front() == u'-') vatCode.remove_prefix(1);
@@ -528,6 +586,7 @@ class CashReader {
   Without m_without;
   std::unordered_set<std::u16string> m_accounts;
   std::unordered_set<std::u16string> m_categories;
+  std::unordered_set<std::u16string> m_centres;  // cost centres
   std::unordered_set<std::u16string> m_vatCodes;
   std::u16string m_cashAccount;
   bool m_vat = false;

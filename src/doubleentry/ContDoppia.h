@@ -592,6 +592,10 @@ class ContDoppia : public ContBase {
   bool ReplayPostingRows(BDTabDati* table, int32_t first, int32_t count, bool recheck,
                          int32_t& stoppedAt);
   bool DispatchRowChange(bool after, int tableId, int row, int column);
+  // Before (after false) and after a write of an account's currency cell:
+  // false, named, with the currency put back, when rows or an opening in
+  // its currency use the account.
+  bool KeepsCurrencyOfBookedAccount(bool after, int rowIndex);
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;
   bool PostAccountSide(const TipoMovDoppia::Account& account, const CStringW& amount,

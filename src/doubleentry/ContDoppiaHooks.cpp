@@ -16,6 +16,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowCellWrites.h"
 #include "accounting/RowMessageRecord.h"
@@ -100,7 +101,63 @@ constexpr int kNoticeFields[] = {
     acc::trans::kVatAccountDes,
 };
 
+// An Accounts currency cell about to be written: the book, the row, the
+// account and its currency before (an empty currency is the basic one).
+struct CurrencyBefore {
+  const void* book = nullptr;
+  int row = -1;
+  CStringW account;
+  CStringW currency;
+  CStringW written;  // the cell as it was
+};
+thread_local CurrencyBefore t_currencyBefore;
+
+CStringW EffectiveCurrency(const Riga& row, const CStringW& basic) {
+  CStringW currency = row.GetField(dbl::account::kCurrency);
+  return currency.IsEmpty() ? basic : currency;
+}
+
 }  // namespace
+
+// The currency of an account that rows post to, or that has an opening in
+// its currency, is not typed over: the rows would be read in the new
+// currency (converted at its rate without a word) or post nothing. The
+// change is refused with a message naming the rows and the opening, and the
+// currency before is put back before the account's totals are posted again.
+// A whole row written (an undo, a row replaced) is the caller's own and
+// goes through; the money check names what it leaves.
+bool ContDoppia::KeepsCurrencyOfBookedAccount(bool after, int rowIndex) {
+  const DatiBaseConta& data = GetBaseData();
+  BDTabDati* table = GetAccounts();
+  Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
+  if (!data.ConMultiDivisa || row == nullptr) return true;
+  if (!after) {
+    t_currencyBefore = {this, rowIndex, row->GetField(dbl::account::kAccount), EffectiveCurrency(*row, data.DivisaBase),
+                        row->GetField(dbl::account::kCurrency)};
+    return true;
+  }
+  const CurrencyBefore before = t_currencyBefore;
+  t_currencyBefore = {};
+  if (before.book != this || before.row != rowIndex || before.account.IsEmpty() ||
+      !(before.account == row->GetField(dbl::account::kAccount))) {
+    return true;
+  }
+  const CStringW now = EffectiveCurrency(*row, data.DivisaBase);
+  if (now == before.currency) return true;
+  const int32_t rows = CountRowsPostingTo(before.account);
+  const Decimal opening = ValueInFormat(row->GetField(dbl::account::kOpeningCurrency), data.FormatoImportiDivisa);
+  if (rows == 0 && opening.IsZero()) return true;
+  CStringW count;
+  count.SetInt(rows, true);
+  CStringW shown;
+  shown.SetDecimal(opening, data.FormatoImportiDivisa, true);
+  GetMsgMgr()->AddMsgText(table, CStringW(),
+                          MoneyText(StringIds::kMsgAccountCurrencyInUse,
+                                    {before.account, before.currency, now, count, shown}),
+                          rowIndex, dbl::account::kCurrency);
+  row->SetField(dbl::account::kCurrency, before.written);
+  return false;
+}
 
 // --- Dispatch ---
 
@@ -123,10 +180,18 @@ bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column)
     GetBaseData().DeveRicalcolareTutto = true;
     return false;
   }
+  bool refused = false;
   switch (tableId) {
     case acc::table::kAccounts:
+    {
+      if (column == dbl::account::kCurrency) refused = !KeepsCurrencyOfBookedAccount(after, row);
+      // A refused currency is put back: the account posts as before and
+      // needs no recheck.
+      const bool recheck = GetBaseData().DeveRicalcolareTutto;
       OnAccountRowChange(after, row, column);
+      if (refused) GetBaseData().DeveRicalcolareTutto = recheck;
       break;
+    }
     case acc::table::kTransactions:
       OnTransactionRowChange(after, row, column);
       break;
@@ -142,7 +207,7 @@ bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column)
     default:
       break;
   }
-  return guard->Pop();
+  return guard->Pop() && !refused;
 }
 
 // --- Accounts ---

@@ -752,6 +752,33 @@ bool CheckImportedTransactionCodes(ContBase& kind, const Riga& row, int32_t line
     // an account or a category.
     checkAccount(acc::cash::kCategory, StringIds::kMsgCategoryNotFound, !kind.IsCashBook(), true);
   }
+  // The segments of those codes and the cost centres, as the recheck looks
+  // them up: a row naming one the book lacks would keep its amount out of
+  // that segment or cost centre.
+  if (known) {
+    std::vector<CStringW> missing;
+    const int doubleEntryColumns[2] = {dbl::trans::kAccountDebit, dbl::trans::kAccountCredit};
+    const int cashColumns[2] = {acc::cash::kAccount, acc::cash::kCategory};
+    for (const int column : kind.IsDoubleEntry() ? doubleEntryColumns : cashColumns) {
+      const CStringW entered = row.values.GetField(column);
+      if (entered.IsEmpty() || !kind.CheckCodeSegments(entered, missing)) continue;
+      refusals.Add(line, column, entered, StringIds::kMsgSegmentNotFound);
+      known = false;
+    }
+  }
+  static constexpr int kCostCentres[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
+  static constexpr char16_t kPrefixes[3] = {u'.', u',', u';'};
+  for (int n = 0; n < 3; ++n) {
+    const CStringW entered = row.values.GetField(kCostCentres[n]);
+    if (entered.IsEmpty()) continue;
+    CStringW code = entered;
+    StripNumberSign(code, kPrefixes[n]);
+    int tableId = 0;
+    int found = -1;
+    if (code.GetLength() < 2 || kind.FindAccount(code, tableId, found)) continue;
+    refusals.Add(line, kCostCentres[n], entered, StringIds::kMsgCc1NotFound + n);
+    known = false;
+  }
   if (!CheckImportedTransactionBooks(kind, row, line, refusals)) known = false;
   const CStringW written = row.values.GetField(acc::trans::kVatCode);
   if (written.HasText()) {

@@ -921,6 +921,14 @@ inline constexpr unsigned kMsgCodeStillUsed = 21542;  // "The code is still used
 inline constexpr unsigned kMsgMergeOtherBasicCurrency = 21543;  // "Merge: the other file's basic currency ..."
 // The properties refused: a new basic currency for a book with money in it.
 inline constexpr unsigned kMsgBasicCurrencyInUse = 21544;  // "The basic currency of a book with ..."
+// A merge refused: the other file's rows would book otherwise here.
+inline constexpr unsigned kMsgMergeVatRows = 21560;  // "Merge: @1 rows of the other file have a VAT/Sales tax code ..."
+inline constexpr unsigned kMsgMergeForeignRows = 21561;  // "Merge: @1 rows of the other file are in a foreign currency ..."
+inline constexpr unsigned kMsgMergeAccountCurrency = 21562;  // "Merge: account @1 is in @2 in the other file and in @3 here ..."
+// An account's currency typed over the rows or the opening it posts.
+inline constexpr unsigned kMsgAccountCurrencyInUse = 21563;  // "The currency of account @1 cannot be changed from @2 to @3: ..."
+// An imported row naming a segment the book lacks.
+inline constexpr unsigned kMsgSegmentNotFound = 21564;  // "Segment not found"
 
 // The check of double entry on a book's cells (accounting/MoneyInvariant).
 inline constexpr unsigned kMsgMoneyRowUnbalanced = 21500;  // "Row @1 posts @2 in debit and @3 in credit (VAT included): a difference of @4"

@@ -26,6 +26,7 @@
 #include "document/StoriaUndo.h"
 #include "foundation/Decimal.h"
 #include "foundation/Installed.h"
+#include "foundation/Riga.h"
 #include "foundation/ListaContCampo.h"
 #include "shell/UserDialogs.h"
 #include "reportparams/ListaPreferiti.h"
@@ -505,7 +506,12 @@ TEST_F(AccountingFileServices, ACostCentreSettingChangedMarksTheFileForARecheckO
   ASSERT_TRUE(kind.EditFileProperties(nullptr));
   EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
 
-  kind.GetTransactions()->GetRows().GetAt(0)->SetField(trans::kCc1, W(".P1"));
+  // A cost centre of the book.
+  Riga centre;
+  centre.SetField(account::kAccount, W(".P1"));
+  kind.GetCategories()->GetRows().AppendRow(centre, true);
+  kind.RebuildKeyIndexes(true);
+  kind.GetTransactions()->GetRows().GetAt(0)->SetField(trans::kCc1, W("P1"));
   Sheet().edit = [](DatiCartella&, DatiBaseConta& data) { data.CC1_RegIva_usaImporto = 2; };
   ASSERT_TRUE(kind.EditFileProperties(nullptr));
   EXPECT_TRUE(kind.GetBaseData().DeveRicalcolareTutto);

@@ -501,6 +501,7 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
     int column;
     const char* value;
     bool recheck;
+    bool refused = false;
   };
   const TipoCartella plain(100, 100, 100);
   const TipoCartella currencies(100, 120, 100);
@@ -508,10 +509,12 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
       {"code typed", plain, dbl::account::kAccount, "10", true},
       {"group cleared", plain, dbl::account::kGroup, "", true},
       {"group typed", plain, dbl::account::kGroup, "H", false},
+      // Cleared, the currency is the basic one, CHF, as before.
       {"currency cleared", currencies, dbl::account::kCurrency, "", true},
-      // Its CHF movements no longer fit the account: the balance in
-      // currency still shows them until a recheck.
-      {"currency changed on an account with movements", currencies, dbl::account::kCurrency, "EUR", true},
+      // Its CHF movements would no longer fit the account: the currency of
+      // an account with movements is not changed, and nothing asks for a
+      // recheck.
+      {"currency changed on an account with movements", currencies, dbl::account::kCurrency, "EUR", false, true},
       {"description", plain, dbl::account::kDescription, "Bank", false},
   };
   for (const Case& c : cases) {
@@ -530,7 +533,7 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
     ASSERT_FALSE(data.DeveRicalcolareTutto);
     ASSERT_EQ(Movements("2000"), "/40.00/-40.00");
     if (c.column == dbl::account::kGroup) row = accounts.GetRowCount() - 1;
-    ASSERT_TRUE(accounts.SetCellValue(row, c.column, W(c.value)));
+    ASSERT_EQ(accounts.SetCellValue(row, c.column, W(c.value)), !c.refused);
     EXPECT_EQ(data.DeveRicalcolareTutto, c.recheck);
     RecordingPane pane;
     kind.OnCurrentCellChanged(acc::table::kAccounts, row, dbl::account::kAccount);
@@ -543,9 +546,10 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
 }
 
 // A currency typed on an account without movements changes nothing that a
-// recheck would; changed on one with movements, the recheck it asks for
-// takes the old currency's movements off the balance in currency.
-TEST_F(PostingTest, CurrencyChangedOnAnAccountWithMovementsAsksForARecheck) {
+// recheck would; on one with movements it is refused (the recheck it asked
+// for took the old currency's movements off the balance in currency, which
+// then read them in the new one), and the balances stay.
+TEST_F(PostingTest, CurrencyChangedOnAnAccountWithMovementsIsRefused) {
   ContDoppia& kind = MakeBooks(TipoCartella(100, 120, 100));
   AddTransaction(Transaction("1000", "2000", "40.00"));
   kind.RecheckAll();
@@ -558,11 +562,11 @@ TEST_F(PostingTest, CurrencyChangedOnAnAccountWithMovementsAsksForARecheck) {
 
   ASSERT_TRUE(kind.FindAccountInAccounts(W("2000"), row));
   ASSERT_EQ(Account("2000", dbl::account::kBalanceCurrency), "-40.00");
-  ASSERT_TRUE(accounts.SetCellValue(row, dbl::account::kCurrency, W("EUR")));
-  EXPECT_TRUE(data.DeveRicalcolareTutto);
-  kind.RecheckAll();
+  EXPECT_FALSE(accounts.SetCellValue(row, dbl::account::kCurrency, W("EUR")));
   EXPECT_FALSE(data.DeveRicalcolareTutto);
-  EXPECT_EQ(Account("2000", dbl::account::kBalanceCurrency), "");
+  EXPECT_EQ(Account("2000", dbl::account::kBalanceCurrency), "-40.00");
+  kind.RecheckAll();
+  EXPECT_EQ(Account("2000", dbl::account::kBalanceCurrency), "-40.00");
 }
 
 // A locked row of a damaged or hand-made file whose stored posted amount is

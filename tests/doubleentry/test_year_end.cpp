@@ -643,10 +643,12 @@ TEST_F(OpeningBalancesTest, RatesCurrenciesAndMissingAccounts) {
   rates.AppendRow(MakeRow({{1010, "USD"}, {1013, "100"}, {1014, "0.95"}, {1015, "0.97"}}), true);
   rates.AppendRow(MakeRow({{1010, "EUR"}, {1013, "-1"}, {1014, "1.40"}, {1015, "1.41"}, {1019, "20260301"}}),
                   true);
-  // 2000 is in EUR this year; 7000 is gone.
+  // 2000 is in EUR this year (its opening in currency is carried: the
+  // cell is written as a file would hold it, typing it is refused); 7000 is
+  // gone.
   int row = -1;
   ASSERT_TRUE(next.FindAccountInAccounts(W("2000"), row));
-  next.GetAccounts()->SetCellValue(row, account::kCurrency, W("EUR"));
+  next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kCurrency, W("EUR"));
   ASSERT_TRUE(next.FindAccountInAccounts(W("7000"), row));
   next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kAccount, W("7001"));
   next.RebuildKeyIndexes(true);
@@ -829,7 +831,8 @@ TEST_F(OpeningBalancesTest, ForeignCurrencyOpeningsAreComparedInTheirCurrency) {
   old.RecheckAll();
   int row = -1;
   ASSERT_TRUE(next.FindAccountInAccounts(W("2900"), row));
-  next.GetAccounts()->SetCellValue(row, account::kCurrency, W("EUR"));
+  // Written as a file would hold it: typing it over the opening is refused.
+  next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kCurrency, W("EUR"));
   next.RecheckAll();
   messages.Clear();
   EXPECT_FALSE(next.CmdUpdateOpeningBalances());

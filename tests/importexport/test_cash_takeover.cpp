@@ -137,13 +137,17 @@ class CashTakeOverTest : public ::testing::Test, public dbltest::DoubleEntryFixt
     return cash;
   }
 
-  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000)
-  // and VAT code V8.
+  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000),
+  // the cost centres .P and ,Q the cash books' rows name and VAT code V8.
   ContDoppia& MakeDoubleEntry(const TipoCartella& type = TipoCartella(100, 110, 100)) {
     file = Make(type);
     EXPECT_NE(file, nullptr);
     ContDoppia& kind = dbltest::Kind(*file);
     dbltest::BuildChart(kind);
+    for (const char* centre : {".P", ",Q"}) {
+      kind.GetAccounts()->GetRows().AppendRow(dbltest::MakeRow({{acc::account::kAccount, centre}}), true);
+    }
+    kind.RebuildKeyIndexes(true);
     if (kind.GetVatCodes() != nullptr) {
       RigaList& codes = kind.GetVatCodes()->GetRows();
       codes.RemoveAll();
@@ -503,7 +507,7 @@ TEST_F(CashTakeOverTest, RunAsksStoresTheRecordUnderThisFileAndClosesWhatItOpene
   EXPECT_EQ(Utf8(dialogs.shownTakeOver.firstCashDate), "20250105");
   EXPECT_EQ(Utf8(dialogs.shownTakeOver.lastCashDate), "20250715");
   EXPECT_EQ(dialogs.shownDocuments, std::vector<std::string>{"42"});
-  EXPECT_EQ(dialogs.shownAccountCodes, (std::vector<std::string>{"1000", "1010", "2000", "3000", "4000"}));
+  EXPECT_EQ(dialogs.shownAccountCodes, (std::vector<std::string>{"1000", "1010", "2000", "3000", "4000", ".P", ",Q"}));
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 5);
   EXPECT_EQ(Balance("1000"), "132.50");
   // The cash book was opened for the take-over: it is closed again.
@@ -850,20 +854,17 @@ TEST_F(CashTakeOverTest, AMovementWhoseTotalThisBookWouldRoundIsLeftOutByItsCash
   struct Case {
     int grouping;
     std::vector<std::string> rows;
-    int rentRow;  // where the rent's cost centre P, which this chart lacks, is reported
   };
   const Case cases[] = {
       {TakeOverRecord::kGroupingNone,
        {"20250105|1|Sale a|1000|3000|100.00|V8", "20250110|2|Sale b|1000|3000|50.00|V8",
         "20250120|4|Rent Jan|4000|1000|40.00|", "20250205|5|Sale d|1000|3000|30.00|",
         "20250210|6|Refund|3000|1000|30.00|", "20250405|7|Misc|4000|1000|12.50|",
-        "20250715|8|Sale e|1000|3000|10.00|V8"},
-       3},
+        "20250715|8|Sale e|1000|3000|10.00|V8"}},
       {TakeOverRecord::kGroupingMonthly,
        {"20250131||Total imported: S Sales|1000|3000|150.00|V8", "20250131||Total imported: R Rent|4000|1000|40.00|",
         "20250430||Total imported: 4000 Other costs|4000|1000|12.50|",
-        "20250731||Total imported: S Sales|1000|3000|10.00|V8"},
-       2},
+        "20250731||Total imported: S Sales|1000|3000|10.00|V8"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.grouping);
@@ -882,9 +883,7 @@ TEST_F(CashTakeOverTest, AMovementWhoseTotalThisBookWouldRoundIsLeftOutByItsCash
     EXPECT_EQ(ShownMessages(messages),
               (std::vector<std::string>{"[Transactions : Source row 3, Column Amount] \"20.005\" More decimals than "
                                         "the column holds (2): the value would be rounded; the row was not imported",
-                                        "[Transactions] Not imported, rows refused: 1",
-                                        "[Transactions : Row " + std::to_string(c.rentRow) +
-                                            "] \".P\" CC1 not found"}));
+                                        "[Transactions] Not imported, rows refused: 1"}));
   }
 }
 

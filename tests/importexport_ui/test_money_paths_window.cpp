@@ -763,6 +763,37 @@ TEST_P(MoneyPathsWindowKind, EveryWindowPathKeepsTheBook) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, MoneyPathsWindowKind, ::testing::Range<size_t>(0, std::size(kKinds)));
 
+// File > Merge file of a book with VAT into one without: the merge emptied
+// the VAT columns and the merged rows posted their VAT into sales, without
+// a word. The window's merge is refused before anything changes, naming the
+// rows; the book saved afterwards is what its own sum gives.
+TEST_F(MoneyPathsWindow, MergeFileOfAVatBookIntoABookWithoutVatIsRefused) {
+  const std::string plain = Generate(kKinds[0], 7, "plain.ac2", 8);
+  const std::string withVat = Generate(kKinds[1], 8, "vat.ac2", 12);
+  OpenInProgram(plain);
+  const std::string rowsBefore = Rows(*book);
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  GetMsgMgr()->Clear(true);
+  answers.files = {withVat};
+  WithDialogs(
+      [](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) box->accept();
+      },
+      [&] { Command(CommandIds::kMergeFile); });
+  PumpFor(5);
+  ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
+  const std::string said = Said();
+  EXPECT_NE(said.find(" rows of the other file have a VAT/Sales tax code, which this file without VAT/Sales tax "
+                      "cannot book; nothing was merged"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(Rows(*book), rowsBefore);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  Verify("merge refused");
+  m_install.reset();
+  app.reset();
+}
+
 // Data > Delete rows in the window and the command deletelines read the book
 // as the check of double entry reads its cells: a VAT code rows name with
 // its sign turned ("-D8"), the VAT account of a code rows use (2200, which

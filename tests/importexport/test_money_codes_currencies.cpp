@@ -1,0 +1,439 @@
+// Money is never converted, moved or left unbooked without a word when what
+// the rows name changes under them: an account's currency typed over the
+// rows that post to it, a book merged into one that books its rows
+// otherwise, a cost centre or segment the book lacks. Books are made with the
+// program's own code and import; each result is compared with a sum of the
+// saved file made here, beside what the commands answer.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/MoneyInvariant.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "importexport/CmdExecute.h"
+#include "shell/MsgMgr.h"
+#include "test_cmd_files.h"
+#include "../doubleentry/test_doubleentry_support.h"
+
+namespace {
+
+namespace account = dbl::account;
+namespace trans = dbl::trans;
+
+using cmdtest::CmdW;
+using cmdtest::ReadCmdFile;
+using cmdtest::WriteCmdFile;
+using dbltest::MakeRow;
+using dbltest::Utf8;
+using dbltest::W;
+
+std::string U8(const CStringW& text) { return cmdtest::CmdU8(text); }
+
+Decimal Value(const CStringW& text) { return text.IsEmpty() ? Decimal() : Decimal::FromText(text); }
+
+// The test's own sum of a book as its file holds it: per account (and cost
+// centre), its opening plus the Amount of every row without a VAT code that
+// names it (debit +, credit -; a cost centre of Cc1 takes the amount, "-"
+// in front turns it). Only what the file says, not what the kind posted.
+std::map<std::string, std::string> SumOfFile(ContDoppia& book) {
+  std::map<std::string, Decimal> sum;
+  const RigaList& accounts = book.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string code = Utf8(row.GetField(account::kAccount));
+    if (code.empty()) continue;
+    sum[code] += Value(row.GetField(account::kOpening));
+  }
+  const RigaList& rows = book.GetTransactions()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    if (row.GetField(acc::trans::kVatCode).HasText()) continue;
+    const Decimal amount = Value(row.GetField(trans::kAmount));
+    auto account = [&](int column) {
+      std::string code = Utf8(row.GetField(column));
+      return code.substr(0, code.find(':'));
+    };
+    if (!account(trans::kAccountDebit).empty()) sum[account(trans::kAccountDebit)] += amount;
+    if (!account(trans::kAccountCredit).empty()) sum[account(trans::kAccountCredit)] -= amount;
+    std::string centre = Utf8(row.GetField(acc::trans::kCc1));
+    if (centre.empty()) continue;
+    if (centre[0] == '-') {
+      sum["." + centre.substr(1)] -= amount;
+    } else {
+      sum["." + centre] += amount;
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [code, value] : sum) out[code] = Utf8(value.Rescaled(2, 2).ToText(true));
+  return out;
+}
+
+class MoneyCodesCurrencies : public ::testing::Test {
+ protected:
+  // A new book of the type (with cost centres when asked) in EUR with the
+  // chart (code, BClass, currency in a multi-currency book, opening) and
+  // the rates (currency, rate in units of the currency for one EUR).
+  QulCartella* Book(const TipoCartella& type,
+                    std::initializer_list<std::tuple<const char*, const char*, const char*>> chart,
+                    std::initializer_list<std::pair<const char*, const char*>> rates = {}, bool costCentres = false) {
+    DatiNuovaCartella params(type);
+    params.withCostCenters = costCentres;
+    QulCartella* file = books.app.Manager().CreateNewDocument(params, false);
+    if (file == nullptr) return nullptr;
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DivisaBase = W("EUR");
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    // Segments after a colon ("3000:S1").
+    kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = false;
+    RigaList& accounts = kind.GetAccounts()->GetRows();
+    accounts.RemoveAll();
+    for (const auto& [code, bclass, currency] : chart) {
+      Riga row = MakeRow({{account::kAccount, code}, {account::kBClass, bclass}});
+      if (kind.GetBaseData().ConMultiDivisa && *currency != 0) row.SetField(account::kCurrency, W(currency));
+      accounts.AppendRow(row, true);
+    }
+    if (BDTabDati* table = kind.GetExchangeRates()) {
+      table->GetRows().RemoveAll();
+      for (const auto& [currency, rate] : rates) {
+        table->GetRows().AppendRow(MakeRow({{dbl::rate::kCurrency, currency}, {dbl::rate::kMultiplier, "1"},
+                                            {dbl::rate::kRate, rate}, {dbl::rate::kRateOpening, rate},
+                                            {dbl::rate::kDecimalPoints, "2"}}),
+                                   true);
+      }
+    }
+    if (kind.GetVatCodes() != nullptr) kind.GetVatCodes()->GetRows().RemoveAll();
+    kind.GetTransactions()->GetRows().RemoveAll();
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    return file;
+  }
+
+  static void AddRows(QulCartella* file, std::initializer_list<Riga> rows) {
+    ContDoppia& kind = dbltest::Kind(*file);
+    for (const Riga& row : rows) kind.GetTransactions()->GetRows().AppendRow(row, true);
+    kind.RecheckAll();
+  }
+
+  static void AddVatCode(QulCartella* file, const char* code, const char* rate) {
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetVatCodes()->GetRows().AppendRow(MakeRow({{acc::vatcode::kVatCode, code}, {acc::vatcode::kVatRate, rate},
+                                                     {acc::vatcode::kIsDue, "1"}, {acc::vatcode::kVatAccount, "2200"}}),
+                                            true);
+    kind.RebuildKeyIndexes(true);
+  }
+
+  static std::string Balance(QulCartella* file, const char* code, int column = account::kBalance) {
+    ContDoppia& kind = dbltest::Kind(*file);
+    int row = -1;
+    if (!kind.FindAccountInAccounts(W(code), row)) return "?";
+    CStringW value;
+    kind.GetAccounts()->GetCellValue(row, column, value);
+    return Utf8(value);
+  }
+
+  // Saved under the name; the path is kept for the commands.
+  bool Save(QulCartella* file, const char* name) {
+    path = books.dir.File(name);
+    return file->SaveAs(CmdW(path.c_str()), false, false);
+  }
+
+  // The saved book opened again by the program's reader: the test's sum.
+  std::map<std::string, std::string> SumOfSavedFile() {
+    QulCartella* opened = books.Open(path);
+    EXPECT_NE(opened, nullptr);
+    if (opened == nullptr) return {};
+    std::map<std::string, std::string> sum = SumOfFile(dbltest::Kind(*opened));
+    books.app.Manager().CloseDocument(opened, false);
+    return sum;
+  }
+
+  CmdExecute_param Run(const std::string& command) {
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(CmdW(command.c_str()));
+    cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
+    return params;
+  }
+
+  CmdExecute_param ImportSaving(const std::string& table, const std::string& text, std::string& logText) {
+    WriteCmdFile(books.dir.File("rows.txt"), text);
+    const std::string log = books.dir.File("command.log");
+    CmdExecute_param params =
+        Run("cmd=import cmd_table=" + table + " cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path);
+    logText = ReadCmdFile(log);
+    return params;
+  }
+
+  std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
+    return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column + " cmd_file=" + path)
+                  .result);
+  }
+
+  static std::string Said() { return U8(GetMsgMgr()->GetAllText()); }
+
+  dbltest::DoubleEntryFixture books;
+  std::string path;
+  CCmdExecute executor;
+};
+
+// The transfer of the issue: 100.00 USD from Cash to Bank USD, 80.00 EUR at
+// 1.25 USD a EUR.
+Riga Transfer() {
+  return MakeRow({{trans::kDate, "20260105"}, {trans::kAccountDebit, "1020"}, {trans::kAccountCredit, "1000"},
+                  {trans::kAmountCurrency, "100.00"}, {trans::kExchangeCurrency, "USD"},
+                  {trans::kExchangeRate, "1.25"}, {trans::kAmount, "80.00"}});
+}
+
+// 1020 "Bank USD" typed CHF: the transfer then posted nothing (Cash -80.00
+// and Bank 80.00 both 0) after one unrelated box; typed EUR, the balance
+// in currency 100.00 USD became 80.00 EUR without a word. The currency of an
+// account that rows post to is refused, naming how many rows and its
+// opening; the book stays as its file's own sum gives it. An account no row
+// uses takes a new currency.
+TEST_F(MoneyCodesCurrencies, AnAccountsCurrencyIsNotTypedOverTheRowsThatPostToIt) {
+  QulCartella* file = Book(TipoCartella(100, 120, 100),
+                           {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"1030", "1", "EUR"}, {"3000", "4", "EUR"}},
+                           {{"USD", "1.25"}, {"CHF", "0.95"}});
+  ASSERT_NE(file, nullptr);
+  AddRows(file, {Transfer()});
+  ASSERT_EQ(Balance(file, "1020"), "80.00");
+  ASSERT_EQ(Balance(file, "1020", account::kBalanceCurrency), "100.00");
+  ContDoppia& kind = dbltest::Kind(*file);
+  BDTabDati* accounts = kind.GetAccounts();
+  int bank = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1020"), bank));
+  for (const char* typed : {"CHF", "EUR", ""}) {
+    SCOPED_TRACE(typed);
+    GetMsgMgr()->Clear(true);
+    const size_t steps = file->GetUndoHistory().GetUndoCount();
+    EXPECT_FALSE(accounts->SetCellValue(bank, account::kCurrency, W(typed)));
+    EXPECT_EQ(Said(), std::string("[Accounts : Row 2, Column Currency] The currency of account 1020 cannot be changed "
+                                  "from USD to ") +
+                          (*typed != 0 ? typed : "EUR") +
+                          " while money is booked in it (rows of the transactions that post to it: 1; opening "
+                          "balance: 0.00 USD); the currency was not changed\r\n");
+    EXPECT_EQ(Utf8(accounts->GetRows().GetAt(bank)->GetField(account::kCurrency)), "USD");
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+    EXPECT_EQ(Balance(file, "1000"), "-80.00");
+    EXPECT_EQ(Balance(file, "1020"), "80.00");
+    EXPECT_EQ(Balance(file, "1020", account::kBalanceCurrency), "100.00");
+  }
+  EXPECT_TRUE(MoneyInvariant::Check(kind).Holds());
+  // An account no row names and without an opening takes another currency.
+  int unused = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1030"), unused));
+  EXPECT_TRUE(accounts->SetCellValue(unused, account::kCurrency, W("CHF")));
+  EXPECT_EQ(Utf8(accounts->GetRows().GetAt(unused)->GetField(account::kCurrency)), "CHF");
+
+  ASSERT_TRUE(Save(file, "currency.ac2"));
+  const std::map<std::string, std::string> sum = SumOfSavedFile();
+  EXPECT_EQ(sum.at("1000"), "-80.00");
+  EXPECT_EQ(sum.at("1020"), "80.00");
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), sum.at("1000"));
+  EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), sum.at("1020"));
+  EXPECT_EQ(Cell("Accounts", "Account=1020", "BalanceCurrency"), "100.00");
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+}
+
+// An opening in the account's currency is money booked in it too.
+TEST_F(MoneyCodesCurrencies, AnAccountsCurrencyIsNotTypedOverItsOpening) {
+  QulCartella* file = Book(TipoCartella(100, 120, 100), {{"1020", "1", "USD"}, {"2000", "2", "USD"}},
+                           {{"USD", "1.25"}, {"CHF", "0.95"}});
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = dbltest::Kind(*file);
+  BDTabDati* accounts = kind.GetAccounts();
+  int bank = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1020"), bank));
+  ASSERT_TRUE(accounts->SetCellValue(bank, account::kOpeningCurrency, W("250.00")));
+  ASSERT_EQ(Balance(file, "1020"), "200.00");
+  GetMsgMgr()->Clear(true);
+  EXPECT_FALSE(accounts->SetCellValue(bank, account::kCurrency, W("CHF")));
+  EXPECT_EQ(Said(),
+            "[Accounts : Row 1, Column Currency] The currency of account 1020 cannot be changed from USD to CHF while "
+            "money is booked in it (rows of the transactions that post to it: 0; opening balance: 250.00 USD); the "
+            "currency was not changed\r\n");
+  EXPECT_EQ(Balance(file, "1020"), "200.00");
+}
+
+// A currency changed behind the program (another writer's file): the row
+// that then posts nothing is a finding of the money check, named with its
+// amount, and calc_all does not answer 0.
+TEST_F(MoneyCodesCurrencies, ARowThatAnAccountsNewCurrencyLeavesUnbookedIsAFinding) {
+  QulCartella* file = Book(TipoCartella(100, 120, 100), {{"1000", "1", "EUR"}, {"1020", "1", "USD"}},
+                           {{"USD", "1.25"}, {"CHF", "0.95"}});
+  ASSERT_NE(file, nullptr);
+  AddRows(file, {Transfer()});
+  ContDoppia& kind = dbltest::Kind(*file);
+  int bank = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1020"), bank));
+  kind.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kCurrency, W("CHF"));
+  MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+  kind.RecheckAll();
+  EXPECT_EQ(Balance(file, "1020"), "");
+  const MoneyInvariant check = MoneyInvariant::Check(kind);
+  ASSERT_FALSE(check.Holds());
+  EXPECT_EQ(Utf8(check.Findings().front().text), "Row 1 is in error and posts nothing: its amount 80.00 is not booked");
+  ASSERT_TRUE(Save(file, "behind.ac2"));
+  books.app.Manager().CloseDocument(file, false);
+  // The file's own sum still has the 80.00 the book leaves out.
+  EXPECT_EQ(SumOfSavedFile().at("1020"), "80.00");
+  EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), "");
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 21);
+}
+
+// File > Merge file keeps this book's settings, so the other book's rows
+// are read by them: a VAT book's VAT went into sales in a book without VAT
+// (2200 -20.00 emptied, 3000 -200.00 became -220.00), and a sale on 1020 in
+// EUR posted nothing on this book's 1020 in USD, merge true and calc_all 0.
+// The merge is refused, naming what would book otherwise, and nothing
+// changes; what books alike merges, as the saved file's own sum gives it.
+TEST_F(MoneyCodesCurrencies, AMergeThatWouldBookTheOtherRowsOtherwiseIsRefused) {
+  auto sale = [](const char* debit, const char* credit, const char* amount, const char* vat) {
+    Riga row = MakeRow({{trans::kDate, "20260110"}, {trans::kAccountDebit, debit}, {trans::kAccountCredit, credit},
+                        {trans::kAmount, amount}});
+    if (*vat != 0) row.SetField(acc::trans::kVatCode, W(vat));
+    return row;
+  };
+  struct Case {
+    const char* name;
+    TipoCartella mine;
+    TipoCartella theirs;
+    const char* theirBank;
+    const char* said;
+  } refused[] = {
+      {"VAT into a book without VAT", TipoCartella(100, 100, 100), TipoCartella(100, 110, 100), "EUR",
+       "[Transactions] Merge: 1 rows of the other file have a VAT/Sales tax code, which this file without VAT/Sales "
+       "tax cannot book; nothing was merged\r\n"},
+      {"1020 in EUR into 1020 in USD", TipoCartella(100, 120, 100), TipoCartella(100, 120, 100), "EUR",
+       "[Accounts : Row 2, Column Currency] Merge: account 1020 is in EUR in the other file and in USD in this file (1 "
+       "rows of the other file post to it); nothing was merged\r\n"},
+      {"USD rows into a book without currencies", TipoCartella(100, 100, 100), TipoCartella(100, 120, 100), "USD",
+       "[Transactions] Merge: 1 rows of the other file are in a foreign currency, which this file without foreign "
+       "currencies cannot book; nothing was merged\r\n"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    QulCartella* mine = Book(c.mine, {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"2200", "2", "EUR"},
+                                      {"3000", "4", "EUR"}},
+                             {{"USD", "1.25"}});
+    ASSERT_NE(mine, nullptr);
+    AddRows(mine, {sale("1000", "3000", "200.00", "")});
+    QulCartella* theirs = Book(c.theirs, {{"1000", "1", "EUR"}, {"1020", "1", c.theirBank}, {"2200", "2", "EUR"},
+                                          {"3000", "4", "EUR"}},
+                               {{"USD", "1.25"}});
+    ASSERT_NE(theirs, nullptr);
+    Riga row = sale("1020", "3000", "50.00", "");
+    if (dbltest::Kind(*theirs).GetBaseData().ConIva) {
+      AddVatCode(theirs, "V10", "10.00");
+      row = sale("1000", "3000", "220.00", "V10");
+    } else if (std::string(c.theirBank) == "USD") {
+      row.SetField(trans::kAmountCurrency, W("62.50"));
+      row.SetField(trans::kExchangeCurrency, W("USD"));
+      row.SetField(trans::kExchangeRate, W("1.25"));
+    }
+    AddRows(theirs, {row});
+    ASSERT_TRUE(MoneyInvariant::Check(dbltest::Kind(*theirs)).Holds());
+    GetMsgMgr()->Clear(true);
+    const size_t steps = mine->GetUndoHistory().GetUndoCount();
+    EXPECT_FALSE(mine->MergeFrom(theirs, true, false, false, true));
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_EQ(dbltest::Kind(*mine).GetTransactions()->GetRowCount(), 1);
+    EXPECT_EQ(mine->GetUndoHistory().GetUndoCount(), steps);
+    ASSERT_TRUE(Save(mine, "merged.ac2"));
+    const std::map<std::string, std::string> sum = SumOfSavedFile();
+    EXPECT_EQ(sum.at("3000"), "-200.00");
+    EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), sum.at("3000"));
+    EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), "");
+    EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+    books.app.Manager().CloseDocument(mine, false);
+  }
+
+  // Books alike: the other sale comes in and posts both sides.
+  QulCartella* mine = Book(TipoCartella(100, 120, 100), {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"3000", "4", "EUR"}},
+                           {{"USD", "1.25"}});
+  QulCartella* theirs = Book(TipoCartella(100, 120, 100), {{"1000", "1", ""}, {"1020", "1", "USD"}, {"3000", "4", ""}},
+                             {{"USD", "1.25"}});
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  AddRows(theirs, {sale("1000", "3000", "50.00", "")});
+  GetMsgMgr()->Clear(true);
+  ASSERT_TRUE(mine->MergeFrom(theirs, true, false, false, true)) << Said();
+  ASSERT_TRUE(Save(mine, "alike.ac2"));
+  const std::map<std::string, std::string> sum = SumOfSavedFile();
+  EXPECT_EQ(sum.at("3000"), "-50.00");
+  EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), sum.at("3000"));
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), sum.at("1000"));
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+}
+
+// A cost centre the book lacks was imported with exit 0 and its 50.00 was
+// in no cost centre; a segment the book lacks likewise. The import refuses
+// such a row by its line like one naming a missing account; the rows naming
+// what the book has come in, each as the saved file's own sum gives it.
+TEST_F(MoneyCodesCurrencies, ImportRefusesACostCentreOrSegmentTheBookLacks) {
+  QulCartella* file = Book(TipoCartella(100, 100, 100),
+                           {{"1000", "1", ""}, {"3000", "4", ""}, {".P1", "", ""}, {":S1", "", ""}}, {}, true);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(Save(file, "centres.ac2"));
+  books.app.Manager().CloseDocument(file, false);
+  std::string log;
+  CmdExecute_param params = ImportSaving("Transactions",
+                                         "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\tCc1\r\n"
+                                         "2026-03-01\tknown\t1000\t3000:S1\t40.00\tP1\r\n"
+                                         "2026-03-02\tno such centre\t1000\t3000\t50.00\tP2\r\n"
+                                         "2026-03-03\tno such segment\t1000:S9\t3000\t30.00\t\r\n",
+                                         log);
+  EXPECT_EQ(params.errorCode, 16) << log;
+  EXPECT_EQ(log,
+            "016: COMMAND ERROR:Rows refused by the import: 2 (the book was saved)\n"
+            "[Transactions : Line 3, Column CC1] \"P2\" CC1 not found\n"
+            "[Transactions : Line 4, Column Debit A/C] \"1000:S9\" Segment not found\n");
+  const std::map<std::string, std::string> sum = SumOfSavedFile();
+  EXPECT_EQ(sum.at(".P1"), "40.00");
+  EXPECT_EQ(sum.at("1000"), "40.00");
+  EXPECT_EQ(Cell("Accounts", "Account=.P1", "Balance"), sum.at(".P1"));
+  EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), sum.at("1000"));
+  EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), sum.at("3000"));
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+}
+
+// The money check covers cost centres and segments as it covers accounts: a
+// row of another writer's file that names one the book lacks is a finding,
+// named with the code, and calc_all and get_cell answer 21.
+TEST_F(MoneyCodesCurrencies, ACostCentreOrSegmentTheBookLacksIsAFinding) {
+  QulCartella* file = Book(TipoCartella(100, 100, 100),
+                           {{"1000", "1", ""}, {"3000", "4", ""}, {".P1", "", ""}, {":S1", "", ""}}, {}, true);
+  ASSERT_NE(file, nullptr);
+  MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+  Riga centre = MakeRow({{trans::kDate, "20260302"}, {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"},
+                         {trans::kAmount, "50.00"}, {acc::trans::kCc1, "P2"}});
+  Riga segment = MakeRow({{trans::kDate, "20260303"}, {trans::kAccountDebit, "1000:S9"},
+                          {trans::kAccountCredit, "3000"}, {trans::kAmount, "30.00"}});
+  AddRows(file, {centre, segment});
+  const MoneyInvariant check = MoneyInvariant::Check(dbltest::Kind(*file));
+  std::string findings;
+  for (const MoneyInvariant::Finding& finding : check.Findings()) findings += Utf8(finding.text) + "\n";
+  EXPECT_EQ(findings,
+            "Row 1 names cost centre .P2, which the book lacks\n"
+            "Row 2 names segment :S9, which the book lacks\n");
+  ASSERT_TRUE(Save(file, "lacking.ac2"));
+  books.app.Manager().CloseDocument(file, false);
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 21);
+  EXPECT_EQ(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).errorCode,
+            21);
+}
+
+}  // namespace
