@@ -208,9 +208,41 @@ std::set<std::u16string> ReportCE::TotalsNotFooting() {
   return totals;
 }
 
+void ReportCE::CollectRowsLeftOutByOptions() {
+  m_leftOutByOptions.clear();
+  std::set<int> named;
+  for (const auto& [row, text] : m_leftOut) named.insert(row);
+  const CStringW why = LoadString(StatementIds::kMsgLeftOutByRowOptions);
+  const RigaList& rows = m_table->GetRows();
+  for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+    for (const int row : section->GetRows()) {
+      const Riga* line = rows.GetAt(row);
+      if (line == nullptr || !line->HasAnyField(kAccountColumn) || named.count(row)) continue;
+      if (!section->HasAmount(*line) || section->IsRowVisible(*line, row)) continue;
+      // A group printed as one line in place of its members shows the
+      // account's amount in that line.
+      bool inGroupLine = false;
+      std::set<int> seen;
+      for (int parent = m_structure.Parent(row); parent >= 0 && !inGroupLine && seen.insert(parent).second;
+           parent = m_structure.Parent(parent)) {
+        const ParametriReport* options = section->GetRowParameters(parent);
+        const Riga* group = rows.GetAt(parent);
+        inGroupLine = options != nullptr && group != nullptr &&
+                      (options->GetHideGroupMembers().GetValue() || options->GetGroupAsAccount().GetValue()) &&
+                      section->IsRowVisible(*group, parent);
+      }
+      if (inGroupLine) continue;
+      m_leftOutByOptions.emplace_back(row, why);
+      named.insert(row);
+    }
+  }
+}
+
 void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
   const RigaList& rows = m_table->GetRows();
-  for (const auto& [rowIndex, text] : m_leftOut) {
+  std::vector<std::pair<int, CStringW>> leftOut = m_leftOut;
+  leftOut.insert(leftOut.end(), m_leftOutByOptions.begin(), m_leftOutByOptions.end());
+  for (const auto& [rowIndex, text] : leftOut) {
     const Riga* row = rows.GetAt(rowIndex);
     if (row == nullptr) continue;
     CStringW amount;
@@ -389,6 +421,7 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   if (IsByPeriod()) document->AddClass(u"by-period");
   const bool result = IsByPeriod() || IsBySegment() ? RenderReadableColumns(document, sheet)
                                                     : PianoReport::Render(document, nullptr);
+  CollectRowsLeftOutByOptions();
   AddLeftOutLines(document);
   AssertFootsInTestBuild(*document, TotalsNotFooting());
   m_renderedDocument = document;
