@@ -253,6 +253,22 @@ void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
       }
     }
     amount.InsertThousands();
+    // A statement by period or by segment has no balance column of its
+    // own: the amounts of the row's section's columns, in their order.
+    if (amount.IsEmpty()) {
+      for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+        const std::vector<int>& sectionRows = section->GetRows();
+        if (std::find(sectionRows.begin(), sectionRows.end(), rowIndex) == sectionRows.end()) continue;
+        for (const int column : section->GetAmountColumns()) {
+          CStringW value = row->GetField(column);
+          if (value.IsEmpty()) continue;
+          value.InsertThousands();
+          if (amount.HasText()) amount = amount + CStringW(u" ");
+          amount = amount + value;
+        }
+        break;
+      }
+    }
     const CStringW code = row->HasAnyField(kAccountColumn) ? row->GetField(kAccountColumn)
                                                             : row->GetField(kGroupColumn);
     CStringW line = code + CStringW(u" ") + row->GetField(kDescriptionColumn) + CStringW(u" ") + amount +
