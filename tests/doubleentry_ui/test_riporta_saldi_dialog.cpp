@@ -2,9 +2,6 @@
 // boxes that govern the allocation, and what OK takes back.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QStyle>
 #include <QWidget>
 
 #include <string>
@@ -14,6 +11,7 @@
 
 #include "../doubleentry/test_book_generator.h"
 #include "../doubleentry/test_doubleentry_support.h"
+#include "../shell_ui/test_drawn_numbers.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/ui/DlgCD_RiportaSaldi.h"
@@ -160,54 +158,6 @@ TEST_F(RiportaSaldiDialog, TypedAmountsStayAndZeroIsStoredEmpty) {
   EXPECT_EQ(Utf8(kept.amount[1]), "7.00");
 }
 
-// The numbers the dialog draws, read from its widgets: each label or edit
-// whose text is a number, with the width its text takes and the room its
-// widget gives it. A number is drawn whole when it fits its room, or marked
-// ("#" only).
-struct DrawnNumber {
-  std::string text;
-  int width = 0;
-  int room = 0;
-};
-
-bool IsNumber(const QString& text) {
-  bool digit = false;
-  for (const QChar c : text) {
-    if (c.isDigit()) {
-      digit = true;
-    } else if (!QString("-+.,' ").contains(c)) {
-      return false;
-    }
-  }
-  return digit;
-}
-
-bool AllMarks(const QString& text) {
-  return !text.isEmpty() && text.count(QChar('#')) == text.size();
-}
-
-std::vector<DrawnNumber> DrawnNumbers(QWidget* root) {
-  std::vector<DrawnNumber> numbers;
-  for (QWidget* widget : root->findChildren<QWidget*>()) {
-    if (!widget->isVisible()) continue;
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-      const QString text = label->text();
-      if (!IsNumber(text) && !AllMarks(text)) continue;
-      numbers.push_back({text.toStdString(), label->fontMetrics().horizontalAdvance(text),
-                         label->contentsRect().width() - 2 * label->indent() * (label->indent() > 0)});
-    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-      const QString text = edit->text();
-      if (!IsNumber(text)) continue;
-      // The edit's frame and its own margin of two pixels on each side.
-      const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
-      const QMargins margins = edit->textMargins();
-      numbers.push_back({text.toStdString(), edit->fontMetrics().horizontalAdvance(text),
-                         edit->width() - 2 * frame - 4 - margins.left() - margins.right()});
-    }
-  }
-  return numbers;
-}
-
 // Totals to allocate of a billion and more, positive and negative (ordinary
 // in some currencies): the dialog draws each number it shows with all its
 // digits and its sign, or marks it; never its leading digits cut off.
@@ -222,16 +172,16 @@ TEST_F(RiportaSaldiDialog, EveryNumberItDrawsIsWholeOrMarked) {
     record.amount[1] = W(total);
     dialog.SetRecord(record);
     dialog.SetTotal(W(total));
-    std::vector<DrawnNumber> numbers;
+    std::vector<uitest::DrawnNumber> numbers;
     const auto step = Soon([&] {
-      numbers = DrawnNumbers(static_cast<QWidget*>(dialog.GetHandle()));
+      numbers = uitest::DrawnNumbers(static_cast<QWidget*>(dialog.GetHandle()));
       Press(dialog, IDCANCEL);
     });
     dialog.Execute();
     // The total, the first amount (the total proposed) and the second.
     EXPECT_EQ(numbers.size(), 3u);
-    for (const DrawnNumber& number : numbers) {
-      if (AllMarks(QString::fromStdString(number.text))) continue;
+    for (const uitest::DrawnNumber& number : numbers) {
+      if (number.marked) continue;
       EXPECT_LE(number.width, number.room) << number.text << " is cut by its widget";
     }
   }
