@@ -219,17 +219,22 @@ void ReportCE::CollectRowsLeftOutByOptions() {
       const Riga* line = rows.GetAt(row);
       if (line == nullptr || !line->HasAnyField(kAccountColumn) || named.count(row)) continue;
       if (!section->HasAmount(*line) || section->IsRowVisible(*line, row)) continue;
-      // A group printed as one line in place of its members shows the
-      // account's amount in that line.
+      // The nearest group printed: when none of its members is printed it
+      // is a line of its own (a group as one account, members hidden, a
+      // statement of groups only), which shows the account's amount; when
+      // some are, its total adds up their lines, which leave this one out.
       bool inGroupLine = false;
       std::set<int> seen;
-      for (int parent = m_structure.Parent(row); parent >= 0 && !inGroupLine && seen.insert(parent).second;
+      for (int parent = m_structure.Parent(row); parent >= 0 && seen.insert(parent).second;
            parent = m_structure.Parent(parent)) {
-        const ParametriReport* options = section->GetRowParameters(parent);
         const Riga* group = rows.GetAt(parent);
-        inGroupLine = options != nullptr && group != nullptr &&
-                      (options->GetHideGroupMembers().GetValue() || options->GetGroupAsAccount().GetValue()) &&
-                      section->IsRowVisible(*group, parent);
+        if (group == nullptr || !section->IsRowVisible(*group, parent)) continue;
+        inGroupLine = true;
+        for (const int member : m_structure.CollectMembers(parent)) {
+          const Riga* memberRow = rows.GetAt(member);
+          if (memberRow != nullptr && section->IsRowVisible(*memberRow, member)) inGroupLine = false;
+        }
+        break;
       }
       if (inGroupLine) continue;
       m_leftOutByOptions.emplace_back(row, why);

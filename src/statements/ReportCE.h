@@ -98,9 +98,10 @@ class ReportCE : public PianoReport {
   void CheckTotalsInTheirSections();
   // Accounts with an amount that the row options leave out of the lines
   // (an excluded row, excluded accounts, a level left out) while the totals
-  // above them count them; an account that a group printed as one line
-  // (group as account, members hidden) shows is not left out. Each is a line
-  // under the statement's tables.
+  // above them count them; an account whose nearest printed group prints
+  // none of its members (a group as one account, members hidden, groups
+  // only) is in that group's line and not left out. Each is a line under
+  // the statement's tables.
   void CollectRowsLeftOutByOptions();
   void AddLeftOutLines(Report::DocumentNode* document);
   // The test nodes of the totals that are not the sum of the lines above
