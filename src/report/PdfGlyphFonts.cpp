@@ -79,6 +79,62 @@ bool RightToLeft(std::u16string_view text, size_t at) {
   return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
 }
 
+// The direction marks that make poppler's readers (pdftotext, Evince,
+// Okular) read a line of both directions in the order of the text. Such a
+// reader orders the letters of a line by their places and then, on a page
+// with more right-to-left letters, takes the line from the right in
+// stretches: one of right-to-left letters with the blanks and signs among
+// them, read backwards, then one of left-to-right letters and digits with
+// the blanks and signs on its left, read forwards (on a page with more
+// left-to-right letters the same from the left). A blank or a bracket that
+// comes after a number in a right-to-left text (drawn on the number's left)
+// would so be read before the number, and one after a right-to-left word
+// in a left-to-right text before that word. A mark of the line's direction
+// between that sign and the stretch ends the stretch where the text's own
+// run ends: the right-to-left mark on the right of the sign that is drawn
+// left of a left-to-right run of a right-to-left line, the left-to-right
+// mark on the left of the sign that is drawn right of a right-to-left run of
+// a left-to-right line. Each mark goes with the sign's own letters into the
+// sign's marked-content span (a reader that takes the span's letters in the
+// order they are written finds it after the run, where it changes nothing),
+// so the glyphs and their places stay as they are. The map holds, for the
+// first code unit of each such sign's cluster, the mark and whether it
+// comes after the sign's letters.
+std::map<uint32_t, std::pair<char16_t, bool>> ReadingOrderMarks(const ShapedLine& line, std::u16string_view text) {
+  std::map<uint32_t, std::pair<char16_t, bool>> marks;
+  // The clusters from left to right, each with the direction of its run as
+  // the layout read it.
+  std::vector<uint32_t> clusters;
+  std::vector<bool> odd;
+  bool bothDirections = false;
+  for (const ShapedGlyph& glyph : line.glyphs) {
+    if (!clusters.empty() && clusters.back() == glyph.cluster) continue;
+    clusters.push_back(glyph.cluster);
+    odd.push_back(glyph.rightToLeft);
+    bothDirections = bothDirections || glyph.rightToLeft != line.rightToLeft;
+  }
+  if (!bothDirections) return marks;
+  const bool rightToLeftLine = line.rightToLeft;
+  // A sign: neither a letter of a direction nor a digit.
+  auto sign = [&](size_t v) {
+    if (clusters[v] >= text.size()) return false;
+    const UCharDirection direction = u_charDirection(UChar32(LetterAt(text, clusters[v])));
+    return direction != U_LEFT_TO_RIGHT && direction != U_RIGHT_TO_LEFT && direction != U_RIGHT_TO_LEFT_ARABIC &&
+           direction != U_EUROPEAN_NUMBER && direction != U_ARABIC_NUMBER;
+  };
+  for (size_t v = 0; v < clusters.size(); ++v) {
+    if (rightToLeftLine) {
+      // The left end of a left-to-right run, with a sign on its left.
+      if (!odd[v] && v > 0 && odd[v - 1] && sign(v - 1)) marks[clusters[v - 1]] = {u'\u200F', true};
+    } else {
+      // The right end of a right-to-left run, with a sign on its right.
+      if (odd[v] && v + 1 < clusters.size() && !odd[v + 1] && sign(v + 1))
+        marks[clusters[v + 1]] = {u'\u200E', false};
+    }
+  }
+  return marks;
+}
+
 // A name for the font in the file: letters and digits of the file's own name.
 std::string FontName(const std::string& file, int number) {
   std::string stem = file.substr(file.find_last_of('/') + 1);
@@ -164,6 +220,7 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
   // elsewhere, are a span with the cluster's letters as its actual text.
   std::map<uint32_t, int> glyphsOfCluster;
   for (const ShapedGlyph& glyph : line.glyphs) ++glyphsOfCluster[glyph.cluster];
+  const std::map<uint32_t, std::pair<char16_t, bool>> marks = ReadingOrderMarks(line, text);
   // The glyphs go in runs "x y Tm [<glyph> adjustment <glyph> ...] TJ": a
   // run ends at a change of font or baseline, around a span and where the
   // pen goes back left; within it the number before a glyph moves it from
@@ -235,6 +292,14 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
         }
       }
     }
+    // A blank that stands alone for its cluster (placed below for the
+    // readers that follow the pen), also where a mark goes with it.
+    const bool blank = alone && letters.size() == 1 && u_isUWhiteSpace(letters[0]);
+    std::u16string actual = letters;
+    if (auto mark = marks.find(glyph.cluster); mark != marks.end() && !letters.empty()) {
+      actual = mark->second.second ? letters + mark->second.first : mark->second.first + letters;
+      alone = false;
+    }
     if (inSpan && (alone || glyph.cluster != spanCluster)) {
       endRun();
       out += "EMC\012";
@@ -242,7 +307,7 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     }
     if (!alone && !inSpan) {
       endRun();
-      out += "/Span <</ActualText " + HexTextString(letters) + ">> BDC\012";
+      out += "/Span <</ActualText " + HexTextString(actual) + ">> BDC\012";
       inSpan = true;
       spanCluster = glyph.cluster;
     }
@@ -266,7 +331,7 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     // left-to-right text around it: after a left-to-right letter, where that
     // letter ended; after right-to-left text and before a left-to-right
     // letter that lies away from its place, ending where that letter begins.
-    if (alone && letters.size() == 1 && u_isUWhiteSpace(letters[0]) && m_shaper.Blank(glyph.font, glyph.glyph)) {
+    if (blank && m_shaper.Blank(glyph.font, glyph.glyph)) {
       const float blankWidth = float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
       const float near = size / 2;
       if (k > 0 && LeftToRight(text, line.glyphs[order[k - 1]].cluster)) {

@@ -8,7 +8,9 @@
 // the font's map to Unicode names the letters of each glyph that stands
 // alone for its cluster; the glyphs of a cluster drawn with several glyphs
 // (or with one that names other letters elsewhere) are a marked-content span
-// whose /ActualText is the cluster's letters. The glyphs are written in the
+// whose /ActualText is the cluster's letters (with a direction mark where a
+// blank or bracket beside a run of the other direction needs one to be read
+// on its side by readers that order the letters by place). The glyphs are written in the
 // order of the text (reading order), each at the place the layout gives it
 // (a blank, which draws nothing, next to the left-to-right text around it).
 //

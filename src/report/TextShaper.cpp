@@ -262,6 +262,7 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
   UBiDi* bidi = static_cast<UBiDi*>(m_bidi);
   if (bidi == nullptr) status = U_MEMORY_ALLOCATION_ERROR;
   if (U_SUCCESS(status)) ubidi_setPara(bidi, units, length, UBIDI_DEFAULT_LTR, nullptr, &status);
+  if (U_SUCCESS(status)) line.rightToLeft = (ubidi_getParaLevel(bidi) & 1) != 0;
   const int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
   for (int32_t r = 0; U_SUCCESS(status) && r < count; ++r) {
     int32_t start = 0, runLength = 0;
@@ -319,6 +320,7 @@ ShapedLine TextShaper::Shape(std::u16string_view text, const std::string& faceFi
         glyph.xOffset = float(positions[g].x_offset) / em;
         glyph.yOffset = float(positions[g].y_offset) / em;
         glyph.cluster = infos[g].cluster;
+        glyph.rightToLeft = run.rightToLeft;
         line.width += glyph.advance;
         line.glyphs.push_back(glyph);
       }

@@ -49,6 +49,9 @@ struct ShapedGlyph {
   // The glyph stands in for letters its font lacks (an empty box): it names
   // no letter of its own.
   bool standIn = false;
+  // The glyph belongs to a run read from right to left (an odd level of the
+  // bidirectional algorithm).
+  bool rightToLeft = false;
 };
 
 struct ShapedLine {
@@ -59,6 +62,8 @@ struct ShapedLine {
   std::vector<uint32_t> clusterStarts;
   // The letters that no font has (not the format characters), each once.
   std::vector<char32_t> missing;
+  // The paragraph reads from right to left (its first strong letter).
+  bool rightToLeft = false;
 };
 
 // The outline metrics of a font file, in thousandths of an em.

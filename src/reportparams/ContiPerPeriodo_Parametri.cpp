@@ -2,9 +2,13 @@
 
 #include <tinyxml2.h>
 
+#include <string>
+
 #include "document/TableIds.h"
 #include "foundation/ContCampoNomeValore.h"
 #include "foundation/XmlText.h"
+#include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
 
 void ContiPerPeriodo_Parametri::ReadCommandParams(const ContCampoNomeValore& params) {
   CStringW value;
@@ -36,7 +40,7 @@ void ContiPerPeriodo_Parametri::SetDefaults() {
   frequency = 3;
   wholeYear = true;
   table = 0;
-  maxPeriods = 36;
+  maxPeriods = kDefaultMaxPeriods;
   periodTotals = true;
   segment.Empty();
   segmentLevel = 1;
@@ -66,6 +70,14 @@ void ContiPerPeriodo_Parametri::ReadXml(const tinyxml2::XMLNode* node) {
   if (const tinyxml2::XMLElement* child = node->FirstChildElement("periodoComplessivo"))
     wholePeriod.ReadXml(child);
   XmlGetChildText(node, "csDescrizioneParametri", description);
+  // A subdivision by period into no division gives a statement without a
+  // figure (the page refuses it; a stored favourite or options text may
+  // still hold it): the default is used, and the user is told.
+  if (subdivisionKind == kByPeriod && maxPeriods < 1) {
+    if (MsgMgr* messages = GetMsgMgr())
+      messages->AddMsgIdItemOnly(CStringW::FromStdUtf8(std::to_string(maxPeriods)), StringIds::kNoDivisionsByPeriod);
+    maxPeriods = kDefaultMaxPeriods;
+  }
 }
 
 tinyxml2::XMLElement* ContiPerPeriodo_Parametri::WriteXml(tinyxml2::XMLDocument& document) const {

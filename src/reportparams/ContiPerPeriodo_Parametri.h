@@ -14,6 +14,10 @@
 //
 // Command parameters: "cmd_p1" "Accounts" (table 100) or "Categories"
 // (table 101), then the period's own parameters.
+//
+// Errors: a subdivision by period read with fewer than one division (it
+// would give a statement without a figure) is reported (3597) and read as
+// the default number of divisions.
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
@@ -29,6 +33,7 @@ class ContiPerPeriodo_Parametri : public ParametriDlgXML {
   static constexpr int kNoSubdivision = 0;
   static constexpr int kByPeriod = 1;
   static constexpr int kBySegment = 2;
+  static constexpr int kDefaultMaxPeriods = 36;
 
   ContiPerPeriodo_Parametri() = default;
   ContiPerPeriodo_Parametri(const ContiPerPeriodo_Parametri& other) = default;
@@ -48,7 +53,7 @@ class ContiPerPeriodo_Parametri : public ParametriDlgXML {
   bool wholeYear = true;
   // 100 Accounts, 101 Categories.
   int table = 0;
-  int maxPeriods = 36;
+  int maxPeriods = kDefaultMaxPeriods;
   bool periodTotals = true;
   CStringW segment;
   int segmentLevel = 1;

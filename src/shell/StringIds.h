@@ -164,6 +164,7 @@ inline constexpr unsigned kOptionValueRefused = 3590;  // "Option @1: ..."
 inline constexpr unsigned kMsgTextWithoutSemicolon = 20250;  // "This text cannot contain \";\"..."
 inline constexpr unsigned kStyleTextDamaged = 3591;    // "Style @1: the style text is damaged..."
 inline constexpr unsigned kFavouritesDamaged = 3592;   // "Favorites @1: the stored text is damaged..."
+inline constexpr unsigned kNoDivisionsByPeriod = 3597;  // "Subdivision by period into @1 divisions..."
 inline constexpr unsigned kFrequencyDaily = 3630;      // "Daily" .. 3636 "Yearly"
 inline constexpr unsigned kFrequency1Month = 3631;
 inline constexpr unsigned kFrequency2Months = 3632;

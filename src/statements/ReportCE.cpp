@@ -208,9 +208,46 @@ std::set<std::u16string> ReportCE::TotalsNotFooting() {
   return totals;
 }
 
+void ReportCE::CollectRowsLeftOutByOptions() {
+  m_leftOutByOptions.clear();
+  std::set<int> named;
+  for (const auto& [row, text] : m_leftOut) named.insert(row);
+  const CStringW why = LoadString(StatementIds::kMsgLeftOutByRowOptions);
+  const RigaList& rows = m_table->GetRows();
+  for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+    for (const int row : section->GetRows()) {
+      const Riga* line = rows.GetAt(row);
+      if (line == nullptr || !line->HasAnyField(kAccountColumn) || named.count(row)) continue;
+      if (!section->HasAmount(*line) || section->IsRowVisible(*line, row)) continue;
+      // The nearest group printed: when none of its members is printed it
+      // is a line of its own (a group as one account, members hidden, a
+      // statement of groups only), which shows the account's amount; when
+      // some are, its total adds up their lines, which leave this one out.
+      bool inGroupLine = false;
+      std::set<int> seen;
+      for (int parent = m_structure.Parent(row); parent >= 0 && seen.insert(parent).second;
+           parent = m_structure.Parent(parent)) {
+        const Riga* group = rows.GetAt(parent);
+        if (group == nullptr || !section->IsRowVisible(*group, parent)) continue;
+        inGroupLine = true;
+        for (const int member : m_structure.CollectMembers(parent)) {
+          const Riga* memberRow = rows.GetAt(member);
+          if (memberRow != nullptr && section->IsRowVisible(*memberRow, member)) inGroupLine = false;
+        }
+        break;
+      }
+      if (inGroupLine) continue;
+      m_leftOutByOptions.emplace_back(row, why);
+      named.insert(row);
+    }
+  }
+}
+
 void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
   const RigaList& rows = m_table->GetRows();
-  for (const auto& [rowIndex, text] : m_leftOut) {
+  std::vector<std::pair<int, CStringW>> leftOut = m_leftOut;
+  leftOut.insert(leftOut.end(), m_leftOutByOptions.begin(), m_leftOutByOptions.end());
+  for (const auto& [rowIndex, text] : leftOut) {
     const Riga* row = rows.GetAt(rowIndex);
     if (row == nullptr) continue;
     CStringW amount;
@@ -221,6 +258,22 @@ void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
       }
     }
     amount.InsertThousands();
+    // A statement by period or by segment has no balance column of its
+    // own: the amounts of the row's section's columns, in their order.
+    if (amount.IsEmpty()) {
+      for (const std::unique_ptr<SezioneReport>& section : GetSections()) {
+        const std::vector<int>& sectionRows = section->GetRows();
+        if (std::find(sectionRows.begin(), sectionRows.end(), rowIndex) == sectionRows.end()) continue;
+        for (const int column : section->GetAmountColumns()) {
+          CStringW value = row->GetField(column);
+          if (value.IsEmpty()) continue;
+          value.InsertThousands();
+          if (amount.HasText()) amount = amount + CStringW(u" ");
+          amount = amount + value;
+        }
+        break;
+      }
+    }
     const CStringW code = row->HasAnyField(kAccountColumn) ? row->GetField(kAccountColumn)
                                                             : row->GetField(kGroupColumn);
     CStringW line = code + CStringW(u" ") + row->GetField(kDescriptionColumn) + CStringW(u" ") + amount +
@@ -389,6 +442,7 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
   if (IsByPeriod()) document->AddClass(u"by-period");
   const bool result = IsByPeriod() || IsBySegment() ? RenderReadableColumns(document, sheet)
                                                     : PianoReport::Render(document, nullptr);
+  CollectRowsLeftOutByOptions();
   AddLeftOutLines(document);
   AssertFootsInTestBuild(*document, TotalsNotFooting());
   m_renderedDocument = document;

@@ -96,6 +96,13 @@ class ReportCE : public PianoReport {
   // group's total counts them while no line above it shows them. Each is a
   // message and a line under the statement's tables.
   void CheckTotalsInTheirSections();
+  // Accounts with an amount that the row options leave out of the lines
+  // (an excluded row, excluded accounts, a level left out) while the totals
+  // above them count them; an account whose nearest printed group prints
+  // none of its members (a group as one account, members hidden, groups
+  // only) is in that group's line and not left out. Each is a line under
+  // the statement's tables.
+  void CollectRowsLeftOutByOptions();
   void AddLeftOutLines(Report::DocumentNode* document);
   // The test nodes of the totals that are not the sum of the lines above
   // them by design (the profit rows, the zero total) or as the statement
@@ -130,6 +137,9 @@ class ReportCE : public PianoReport {
   std::set<int> m_members;
   // The rows CheckTotalsInTheirSections found, with the messages' texts.
   std::vector<std::pair<int, CStringW>> m_leftOut;
+  // The rows CollectRowsLeftOutByOptions found for the statement drawn
+  // last, with the text that says why.
+  std::vector<std::pair<int, CStringW>> m_leftOutByOptions;
   std::array<std::vector<SezioneReport*>, 4> m_classSections;
   const Report::DocumentNode* m_renderedDocument = nullptr;
   mutable bool m_testOutputCollected = false;

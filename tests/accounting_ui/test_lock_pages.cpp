@@ -1,11 +1,14 @@
 // The pages of the lock command's sheet: what the new-lock page proposes and
 // hides, the dates and passwords it accepts or refuses with its message line,
 // and what the lock-info page shows.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../shell_ui/test_drawn_numbers.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/ui/DlgBloccaRegistrazioni.h"
 #include "platform/owl/TDialog.h"
@@ -198,6 +201,33 @@ TEST_F(LockPageTest, InfoPageShowsTheLock) {
       sheet->EvCommand(IDCANCEL, nullptr, 0);
     });
     EXPECT_EQ(fields, c.fields);
+  }
+}
+
+// The amount of the last transaction locked, of a billion and more and
+// negative: the info page draws it, and every other number it shows, with
+// all digits and the sign, or marks it.
+TEST_F(LockPageTest, InfoPageDrawsEveryNumberWholeOrMarked) {
+  for (const char* amount : {"1000000000.00", "-9999999999.00", "123456789012.34", "-999999999999999.99"}) {
+    SCOPED_TRACE(amount);
+    InfoBloccoRegistrazioni info = LockedInfo(true);
+    info.lastAmount = W(amount);
+    info.lastNumber = 1234567890;
+    std::vector<uitest::DrawnNumber> numbers;
+    Run(info, false, [&](Base&) {
+      sheet->SelectPage(1);
+      auto* page = static_cast<OWL::TDialog*>(sheet->GetPage(1));
+      numbers = uitest::DrawnNumbers(static_cast<QWidget*>(page->GetHandle()));
+      sheet->EvCommand(IDCANCEL, nullptr, 0);
+    });
+    // The two dates, the lock's number and the amount.
+    std::vector<std::string> texts;
+    for (const uitest::DrawnNumber& number : numbers) {
+      texts.push_back(number.text);
+      if (!number.marked) EXPECT_LE(number.width, number.room) << number.text << " is cut by its widget";
+    }
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(amount)), texts.end());
   }
 }
 

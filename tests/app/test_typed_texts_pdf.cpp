@@ -168,6 +168,25 @@ TEST_F(TypedTextsInPdf, ATabInACellTextPrintsAsABlank) {
       << lines[at];
 }
 
+// A Hebrew word inside an English description is copied and found as typed
+// in poppler's readers (pdftotext, Evince, Okular), the blanks on its two
+// sides and a bracket after it included; pdftotext gave "Hello  שלוםworld"
+// (the blank after the word before it).
+TEST_F(TypedTextsInPdf, AWordOfTheOtherDirectionIsReadAsTyped) {
+  const std::vector<std::u16string> typed = {u"Hello שלום world", u"Invoice (שלום) paid"};
+  ExportedLines(typed);
+  std::string read = pdftest::PdfToText(pdf);
+  for (const std::string mark : {"\u202a", "\u202b", "\u202c", "\u200e", "\u200f"}) {
+    for (size_t at = read.find(mark); at != std::string::npos; at = read.find(mark)) read.erase(at, mark.size());
+  }
+  for (const std::u16string& text : typed) {
+    const std::string utf8 = CStringW(text.c_str()).ToStdUtf8();
+    size_t found = 0;
+    for (size_t at = read.find(utf8); at != std::string::npos; at = read.find(utf8, at + 1)) ++found;
+    EXPECT_EQ(found, 1u) << utf8 << " in\n" << read;
+  }
+}
+
 // The headers of File > Properties print on the archive's cover and at the
 // top of its pages. A header without a blank (a name written as one word, a
 // web address) wider than the page breaks between its letters: every letter

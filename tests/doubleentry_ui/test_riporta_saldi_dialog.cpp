@@ -5,11 +5,13 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../doubleentry/test_book_generator.h"
 #include "../doubleentry/test_doubleentry_support.h"
+#include "../shell_ui/test_drawn_numbers.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/ui/DlgCD_RiportaSaldi.h"
@@ -154,6 +156,35 @@ TEST_F(RiportaSaldiDialog, TypedAmountsStayAndZeroIsStoredEmpty) {
   EXPECT_FALSE(Dialog::Ask(Kind(), kept, W("5.00")));
   EXPECT_EQ(Utf8(kept.amount[0]), "");
   EXPECT_EQ(Utf8(kept.amount[1]), "7.00");
+}
+
+// Totals to allocate of a billion and more, positive and negative (ordinary
+// in some currencies): the dialog draws each number it shows with all its
+// digits and its sign, or marks it; never its leading digits cut off.
+TEST_F(RiportaSaldiDialog, EveryNumberItDrawsIsWholeOrMarked) {
+  const char* totals[] = {"1000000000.00", "-9999999999.00", "123456789012.34", "-999999999999999.99"};
+  for (const char* total : totals) {
+    SCOPED_TRACE(total);
+    Dialog dialog(nullptr, Kind());
+    Record record;
+    record.account[0] = W("2900");
+    record.account[1] = W("2000");
+    record.amount[1] = W(total);
+    dialog.SetRecord(record);
+    dialog.SetTotal(W(total));
+    std::vector<uitest::DrawnNumber> numbers;
+    const auto step = Soon([&] {
+      numbers = uitest::DrawnNumbers(static_cast<QWidget*>(dialog.GetHandle()));
+      Press(dialog, IDCANCEL);
+    });
+    dialog.Execute();
+    // The total, the first amount (the total proposed) and the second.
+    EXPECT_EQ(numbers.size(), 3u);
+    for (const uitest::DrawnNumber& number : numbers) {
+      if (number.marked) continue;
+      EXPECT_LE(number.width, number.room) << number.text << " is cut by its widget";
+    }
+  }
 }
 
 }  // namespace

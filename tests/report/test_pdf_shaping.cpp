@@ -150,11 +150,6 @@ double DifferingShare(const glyphtest::Raster& a, const glyphtest::Raster& b, fl
 
 }  // namespace
 
-std::string WithoutBlanks(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
 // The text as pdftotext reads it: without the embedding marks it puts around
 // a stretch of the other direction, lines without their ends.
 std::string ReadBack(const std::string& path, int page) {
@@ -229,18 +224,13 @@ TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
       const double gsShare = DifferingShare(gsPage, gsExpected, 0, kLine * 3);
       EXPECT_LT(gsShare, 0.03) << "Ghostscript: " << gsShare * 100 << " % of the line's pixels differ";
     }
-    // The text layer holds the text as written. In a line of both
-    // directions pdftotext puts the blank between a number and a
-    // right-to-left word on the number's other side (its own reordering of
-    // the glyphs' letters): there the letters and digits are compared in
-    // their order, without the blanks.
+    // The text layer holds the text as written, blanks in their places,
+    // also in a line of both directions (direction marks aside).
     const std::string read = ReadBack(drawnPath, int(k + 1));
     if (c.popplerReads != nullptr) {
       EXPECT_EQ(read, c.popplerReads);
-    } else if (c.visual.size() == 1) {
-      EXPECT_EQ(read, c.text);
     } else {
-      EXPECT_EQ(WithoutBlanks(read), WithoutBlanks(c.text)) << read;
+      EXPECT_EQ(read, c.text);
     }
   }
 }
@@ -539,16 +529,13 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 // far from where the text before it ended) reads the text as typed, blanks
 // included, also where a Latin word follows a Hebrew one. Poppler orders the
 // glyphs by place and then puts each line in reading order by rules of its
-// own: on a page with more right-to-left letters it reads the line from the
-// right, taking each stretch of right-to-left letters and each stretch of
-// left-to-right letters and digits together with the blanks on its left, and
-// writes a left-to-right stretch out from its left end; on a page with more
-// left-to-right letters it does the same from the left. So a blank after a
-// stretch of the line's other direction that is not the line's last comes
-// out before that stretch ("123", "שלום" below), and a Latin word after a
-// Hebrew one on a mostly Latin line comes first: for no order and no
-// placing of the letters does it read those lines as typed. Its reading is
-// compared as it stands, direction marks aside.
+// own (on a page with more right-to-left letters it reads the line from the
+// right, a stretch of one direction at a time); a direction mark beside the
+// blank or bracket that follows a run of the other direction keeps that
+// sign on its side, so numbers, brackets and blanks come out as typed. Where
+// the line's direction is not the page's ("שלום World 2026" on a page with
+// more Latin letters) poppler takes the runs in the page's order, which no
+// mark changes. Its reading is compared as it stands, direction marks aside.
 TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
   std::string mutoolVersion;
   ASSERT_EQ(pdftest::RunTool({"mutool", "-v"}, mutoolVersion), 0) << "mutool is not installed (scripts/install-deps)";
@@ -557,13 +544,15 @@ TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
     const char* poppler;  // pdftotext's reading
   };
   const Case cases[] = {
-      {"חשבון 123 שלום", "חשבון  123שלום"},
+      {"חשבון 123 שלום", "חשבון 123 שלום"},
+      {"חשבון (123) שלום", "חשבון (123) שלום"},
+      {"יתרה 1,234.50 ש״ח", "יתרה 1,234.50 ש״ח"},
       {"مرحبا بالعالم", "مرحبا بالعالم"},
       {"תשלום לספק.", "תשלום לספק."},
       {"(שלום)", "(שלום)"},
       {"فاتورة ١٢٣٤", "فاتورة ١٢٣٤"},
       {"שלום World 2026", "World 2026 שלום"},
-      {"Hello שלום world", "Hello  שלוםworld"},
+      {"Hello שלום world", "Hello שלום world"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -11,6 +11,7 @@
 #include "foundation/ListaCStringW.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/TipoFileParsec.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/ListaPreferiti.h"
 #include "test_support.h"
@@ -340,4 +341,56 @@ TEST_F(PreferitiDocumentTest, DamagedTextIsReportedAndTheRecordsValuesAreUsed) {
   ListaPreferiti empty;
   empty.LoadFromDocument(document.get(), W("Other"), record);
   EXPECT_EQ(messages.Count(), 1u);
+}
+
+// A favourite that holds a subdivision by period into no division (written
+// by an older version, or edited) gave a statement without a figure and
+// without a word. Read back from the book, it is reported and the default
+// number of divisions is used; a maximum that is not used (no subdivision
+// by period) stays as it was, without a word.
+TEST_F(PreferitiDocumentTest, FavouriteWithNoDivisionsByPeriodIsCorrectedWithAWord) {
+  struct Case {
+    int kind;
+    int stored;
+    int read;
+    std::vector<int> ids;
+  };
+  const Case cases[] = {
+      {ContiPerPeriodo_Parametri::kByPeriod, 0, 36, {3597}},
+      {ContiPerPeriodo_Parametri::kByPeriod, -4, 36, {3597}},
+      {ContiPerPeriodo_Parametri::kByPeriod, 1, 1, {}},
+      {ContiPerPeriodo_Parametri::kByPeriod, 12, 12, {}},
+      {ContiPerPeriodo_Parametri::kNoSubdivision, 0, 0, {}},
+      {ContiPerPeriodo_Parametri::kBySegment, 0, 0, {}},
+  };
+  const CStringW key(u"ContiPerPeriodo");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.stored));
+    messages.Clear();
+    ContiPerPeriodo_Parametri stored;
+    stored.SetDefaults();
+    stored.subdivisionKind = c.kind;
+    stored.maxPeriods = c.stored;
+    stored.frequency = 1;
+    ListaPreferiti store;
+    store.StoreParameters(W("Monthly"), stored);
+    store.SetDefaultName(W("Monthly"));
+    ASSERT_TRUE(store.SaveToDocument(document.get(), key));
+    EXPECT_EQ(messages.Count(), 0u);
+
+    ListaPreferiti loaded;
+    ContiPerPeriodo_Parametri read;
+    read.SetDefaults();
+    loaded.LoadFromDocument(document.get(), key, read);
+    EXPECT_EQ(read.subdivisionKind, c.kind);
+    EXPECT_EQ(read.maxPeriods, c.read);
+    EXPECT_EQ(read.frequency, 1);
+    EXPECT_EQ(messages.Ids(), c.ids);
+    if (!c.ids.empty()) {
+      EXPECT_EQ(messages.Item(0), std::to_string(c.stored));
+      EXPECT_EQ(messages.Text(0),
+                "Subdivision by period into " + std::to_string(c.stored) +
+                    " divisions: the statement would have no figure; the default of 36 divisions is used");
+    }
+  }
 }

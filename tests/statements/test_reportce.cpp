@@ -535,3 +535,46 @@ TEST_F(ReportCETest, AGroupAddingToATotalOfAnotherSectionIsNamed) {
   ASSERT_TRUE(report->RenderDocument(document.get(), &sheet));
   EXPECT_TRUE(CheckStatementFooting(*document, profits).empty());
 }
+
+// An account with an amount that the row options leave out of the lines
+// (an excluded row, the accounts of a section excluded) was in no line
+// while the totals above it counted it, and nothing was said. The statement
+// names each under its tables with the reason; an account that a group
+// printed as one line shows (a group as one account, groups only), or that
+// the user's style brings back, is not named.
+TEST_F(ReportCETest, AccountsLeftOutByRowOptionsAreNamed) {
+  const std::string why =
+      ": Left out by the report's row options: no line shows its amount, the totals above it count it";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> flags;  // Accounts row, options text
+    bool removeExclusions;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"an excluded account", {{5, "XL;"}}, false, {"p [left-out] 1100 Receivables 3'000.00" + why}},
+      // Groups only: Cash and Bank are in the line of Liquid assets, which
+      // prints none of its members; Receivables is in no line, as Total
+      // assets prints Liquid assets above it.
+      {"accounts of a section excluded", {{1, "XA;"}}, false, {"p [left-out] 1100 Receivables 3'000.00" + why}},
+      // The total of Liquid assets left out: Cash and Bank stay in their lines.
+      {"an excluded group", {{4, "XL;"}}, false, {}},
+      // Cash 10'000.00 in, 1'500.00 out.
+      {"an excluded account beside a printed one", {{2, "XL;"}}, false, {"p [left-out] 1000 Cash 8'500.00" + why}},
+      {"a group as one line", {{4, "GA;"}}, false, {}},
+      {"a group as one line, a member excluded", {{4, "GA;"}, {2, "XL;"}}, false, {}},
+      {"exclusions removed by the style", {{5, "XL;"}}, true, {}},
+      {"nothing left out", {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeBook();
+    for (const auto& [row, text] : c.flags) Accounts().SetField(row, 203, W(text));
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    options.style.removeRowExclusion = c.removeExclusions;
+    std::vector<std::string> named;
+    for (const std::string& line : Build(options))
+      if (line.rfind("p [left-out]", 0) == 0) named.push_back(line);
+    EXPECT_EQ(named, c.named);
+  }
+}

@@ -387,3 +387,26 @@ TEST_F(PeriodTest, AHeaderOfSeveralLinesPrintsEachLineOnALineOfItsOwn) {
     }
   }
 }
+
+// By period and by segment as by groups: an account with amounts that the
+// row options leave out of the lines is named under the statement, with its
+// amount of each period or segment (Q1 the prior year's 1'000.00, Q2 this
+// year's 3'000.00) and the reason.
+TEST_F(PeriodTest, AnAccountLeftOutByRowOptionsIsNamed) {
+  MakeBook();
+  Accounts().SetField(5, 203, W("XL;"));  // Receivables excluded
+  ReportBilancioOpzioni2 options(file, &Accounts());
+  auto table = PeriodTable({{5003, "Balance_1", "Balance", "Q1", 1037},
+                            {5004, "Balance_2", "Balance", "Q2", 1025},
+                            {5005, "Movement_1", "Movement", "Q1", 1037},
+                            {5006, "Movement_2", "Movement", "Q2", 1025}});
+  for (const int kind : {ContiPerPeriodo_Parametri::kByPeriod, ContiPerPeriodo_Parametri::kBySegment}) {
+    SCOPED_TRACE(kind);
+    options.periods.subdivisionKind = kind;
+    const std::vector<std::string> lines = Build(options, table.get());
+    EXPECT_EQ(Starting(lines, "account_1100"), std::vector<std::string>());
+    EXPECT_EQ(Starting(lines, "p [left-out]"),
+              (std::vector<std::string>{"p [left-out] 1100 Receivables 1'000.00 3'000.00: Left out by the report's row "
+                                        "options: no line shows its amount, the totals above it count it"}));
+  }
+}
