@@ -29,8 +29,8 @@
 // CommandLineQuery/<transactions>: the whole command a script runs to read
 // one figure of the book, as `quillo -cmd=get_cell ... -cmd_exit=1` runs it
 // (RunCommandLine: the open, the query, the end of the command and the
-// close), in a child process of its own beside `sha256sum` of the same file
-// run as a process. Counters (medians): query_ms, sha256sum_ms,
+// close of a process that ends after it), in a child process of its own
+// beside `sha256sum` of the same file run as a process. Counters (medians): query_ms, sha256sum_ms,
 // query_per_sha256sum = query / sha256sum, query_cpu_ms.
 //
 // The goal of a change to the open is a ratio of the open's time before and
@@ -229,7 +229,8 @@ void BM_CommandLineQuery(benchmark::State& state) {
       CStringW answer, error;
       const double cpu = ProcessCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
-      const int code = RunCommandLine(arguments, answer, error);
+      // The process ends after the command, as the program's own does.
+      const int code = RunCommandLine(arguments, answer, error, true);
       result[0] = Seconds(start);
       result[2] = ProcessCpuSeconds() - cpu;
       result[1] = TimedSha256sum(book);

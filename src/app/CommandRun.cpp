@@ -225,10 +225,11 @@ int RunCommandOutsideWindow(int argc, char** argv) {
     return kRefusedArguments;
   }
   if (command && options.exit) {
-    // The whole command without a window: no display is needed.
+    // The whole command without a window: no display is needed. The process
+    // ends after it, so the book it opened is not freed row by row.
     WindowlessEngine engine(argv[0]);
     CStringW result, errorText;
-    const int code = RunCommandLine(arguments, result, errorText);
+    const int code = RunCommandLine(arguments, result, errorText, true);
     WriteAnswer(result);
     if (errorText.HasText()) std::fprintf(stderr, "%s\n", errorText.ToStdUtf8().c_str());
     return code;

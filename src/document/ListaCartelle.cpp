@@ -556,6 +556,29 @@ bool ListaCartelle::CloseDocument(QulCartella* document, bool addToRecent) {
   return true;
 }
 
+bool ListaCartelle::CloseDocumentEndingProcess(QulCartella* document) {
+#if defined(QUILLO_TEST_BUILD) || defined(__SANITIZE_ADDRESS__)
+  constexpr bool kFree = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+  constexpr bool kFree = true;
+#else
+  constexpr bool kFree = false;
+#endif
+#else
+  constexpr bool kFree = false;
+#endif
+  if (kFree || IsInUse(document)) return CloseDocument(document, true);
+  std::unique_ptr<QulCartella> taken = TakeOut(document);
+  if (taken == nullptr) return false;
+  if (taken->HasPath()) AddRecentFile(kRecentFiles, taken->GetFileName());
+  GetDocumentManagerShell()->CloseWindowsOfFile(taken.get());
+  taken->LetGoOfFiles();
+  // Freed by the end of the process, a moment later, at once.
+  static_cast<void>(taken.release());
+  return true;
+}
+
 bool ListaCartelle::CloseDocumentUnlessKept(QulCartella* document, bool keep) {
   if (keep) return true;
   return CloseDocument(document, true);

@@ -177,6 +177,12 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // and false for an in-use document, which is closed at the top level
   // instead (when still open, after AskSaveChanges when it is modified).
   bool CloseDocument(QulCartella* document, bool addToRecent);
+  // CloseDocument for a process that ends right after (the command line's
+  // own run, its answer and log written): the files are let go as a close
+  // does (QulCartella::LetGoOfFiles), but the book's memory, every row one
+  // by one, is left to the end of the process. Builds that check for leaks
+  // (AddressSanitizer, the test build) free it as CloseDocument does.
+  bool CloseDocumentEndingProcess(QulCartella* document);
   // Keep: true without closing (the file was already open before a command
   // opened it again); else CloseDocument with the recent files.
   bool CloseDocumentUnlessKept(QulCartella* document, bool keep);

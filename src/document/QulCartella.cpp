@@ -57,9 +57,7 @@ QulCartella::QulCartella(const DatiNuovaCartella& params)
 }
 
 QulCartella::~QulCartella() {
-  ForgetAutoBackup();
-  HoldAutoBackupCopy(CStringW());
-  ForgetOriginFolder(*this);
+  LetGoOfFiles();
   // The history points at tables: it goes before them.
   m_undo.reset();
   m_settingsTable = nullptr;
@@ -425,6 +423,14 @@ bool QulCartella::ForgetAutoBackup() {
   m_autoBackupPath.Empty();
   HoldAutoBackupCopy(CStringW());
   return true;
+}
+
+void QulCartella::LetGoOfFiles() {
+  ForgetAutoBackup();
+  HoldAutoBackupCopy(CStringW());
+  ForgetOriginFolder(*this);
+  ReleaseFileLock();
+  m_file->Close();
 }
 
 void QulCartella::HoldAutoBackupCopy(const CStringW& path) {

@@ -278,6 +278,11 @@ class QulCartella : public OWL::TEventHandler {
   // Deletes the last automatic backup copy and drops it from the program's
   // list; false (path kept) when the file cannot be deleted.
   bool ForgetAutoBackup();
+  // What closing the file does outside the program's memory: the automatic
+  // copy deleted and let go, the folder it came from forgotten, the lock
+  // released and the record file closed. The destructor runs it; a process
+  // that ends without freeing the book runs it instead.
+  void LetGoOfFiles();
   // Minutes of the system tick count, as kept in the members above.
   static uint32_t CurrentMinute();
 

@@ -928,7 +928,13 @@ void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {
     params.SetError(CmdError::kUnsavedChanges, params.document->GetDisplayName(true));
     return;
   }
-  if (ListaCartelle* documents = GetListaCartelle()) documents->CloseDocument(params.document, true);
+  if (ListaCartelle* documents = GetListaCartelle()) {
+    if (!closeCommand && params.endsProcess) {
+      documents->CloseDocumentEndingProcess(params.document);
+    } else {
+      documents->CloseDocument(params.document, true);
+    }
+  }
   params.document = nullptr;
   params.table = nullptr;
   if (closeCommand) params.handled = true;
@@ -1019,9 +1025,10 @@ bool CCmdExecute::SaveDocument(CmdExecute_param& params, const CStringW& path) {
 
 // --- The command line ---
 
-int RunCommandLine(const ContCampo& arguments, CStringW& result, CStringW& errorText) {
+int RunCommandLine(const ContCampo& arguments, CStringW& result, CStringW& errorText, bool endsProcess) {
   CmdExecute_param params;
   params.fromCommandLine = true;
+  params.endsProcess = endsProcess;
   CCmdExecute executor;
   // A command line refused when read is refused by the executor (with its log).
   params.ParseCommandLine(arguments);

@@ -134,6 +134,10 @@ class CmdExecute_param {
   // Set for commands of other programs (the command socket): "file_close"
   // keeps a file with unsaved changes open (error 15).
   bool fromPeer = false;
+  // The command line's own process, which ends once the command has
+  // answered (not the window program): the book it opened is closed without
+  // freeing its rows (ListaCartelle::CloseDocumentEndingProcess).
+  bool endsProcess = false;
   ContCampo files;
 };
 
@@ -285,5 +289,6 @@ CStringW FindInvalidDateParameter(const ContCampoNomeValore& values);
 
 // The program's command line (argument 1 the program's path) run as one
 // command from the command line; answers the error code, the result (a
-// query's answer) and the error text in the outputs.
-int RunCommandLine(const ContCampo& arguments, CStringW& result, CStringW& errorText);
+// query's answer) and the error text in the outputs. endsProcess: the
+// process ends when this answers (CmdExecute_param::endsProcess).
+int RunCommandLine(const ContCampo& arguments, CStringW& result, CStringW& errorText, bool endsProcess = false);

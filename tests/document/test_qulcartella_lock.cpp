@@ -68,6 +68,39 @@ TEST_F(DocumentLock, SecondOpenInThisProcessIsReadOnly) {
   EXPECT_TRUE(again->HasFileLock());
 }
 
+// The close of a process that ends right after: the files are let go as a
+// close does (this build frees the book too; others leave it to the end of
+// the process), and the book is no longer open.
+TEST_F(DocumentLock, CloseEndingProcessLetsGoOfTheFile) {
+  ListaCartelle first;
+  QulCartella* writer = Open(first);
+  ASSERT_NE(writer, nullptr);
+  ASSERT_TRUE(IsFileWriteLocked(path));
+  // Letting go keeps the book in memory, its rows readable; the close after
+  // it lets go again without harm.
+  writer->LetGoOfFiles();
+  EXPECT_FALSE(writer->HasFileLock());
+  EXPECT_FALSE(IsFileWriteLocked(path));
+  EXPECT_NE(writer->GetTable(TestKind::kAccounts), nullptr);
+  ASSERT_TRUE(first.CloseDocument(writer, false));
+
+  ListaCartelle second;
+  QulCartella* again = Open(second);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->IsReadOnly());
+  ASSERT_TRUE(IsFileWriteLocked(path));
+  ASSERT_TRUE(second.CloseDocumentEndingProcess(again));
+  EXPECT_EQ(second.GetCount(), 0);
+  EXPECT_EQ(second.FindOpenFile(path), nullptr);
+  EXPECT_FALSE(IsFileWriteLocked(path));
+  ListaCartelle third;
+  QulCartella* writable = Open(third);
+  ASSERT_NE(writable, nullptr);
+  EXPECT_FALSE(writable->IsReadOnly());
+  EXPECT_TRUE(writable->HasFileLock());
+  EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST_F(DocumentLock, SecondOpenInAnotherProcessIsReadOnly) {
   int ready[2];
   int release[2];
