@@ -177,6 +177,13 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // and false for an in-use document, which is closed at the top level
   // instead (when still open, after AskSaveChanges when it is modified).
   bool CloseDocument(QulCartella* document, bool addToRecent);
+  // Reads the book again from its file in place of this program's version,
+  // whose changes are dropped: once the running command has returned and no
+  // nested loop runs (later on the user interface's thread when it has
+  // one). The file read again opens (read only when another program holds
+  // it) and its first table is shown; when it cannot be read the book stays
+  // open as it was, with its changes, and the open's message says why.
+  void ReloadFromDisk(QulCartella* document);
   // Keep: true without closing (the file was already open before a command
   // opened it again); else CloseDocument with the recent files.
   bool CloseDocumentUnlessKept(QulCartella* document, bool keep);
@@ -218,6 +225,7 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   QulCartella* OpenFileSteps(const CStringW& fullPath, const CStringW& password,
                              bool readOnlyNote, bool showMessages, bool addToRecent,
                              bool checkPassword);
+  void ReloadNow(uint64_t serial);
   QulCartella* RunOpenDialog(const CStringW& proposedPath, bool& alreadyOpen, bool readOnlyNote,
                              const CStringW& title);
 
