@@ -109,6 +109,11 @@ class BookHeldForSave {
       m_descriptor = ownLock;
     } else if (sys::TakeBookLock(current)) {
       m_descriptor = current;
+      // A book this program does not hold (read only): another program's
+      // lock refuses the save at once. Waiting for it with this lock taken
+      // would make the holder's own save, which waits for lone readers,
+      // find this lock and be refused as well.
+      if (!sys::BookHeldOnlyHere(m_descriptor)) return HeldText();
     } else {
       ::close(current);
       return HeldText();
