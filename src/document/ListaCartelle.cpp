@@ -24,6 +24,7 @@
 #include "platform/sys/Installed.h"
 #include "platform/sys/NestedLoops.h"
 #include "shell/AppGlobals.h"
+#include "shell/DesktopOpen.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/TipoFileParsec.h"
@@ -577,6 +578,48 @@ bool ListaCartelle::CloseDocumentEndingProcess(QulCartella* document) {
   // Freed by the end of the process, a moment later, at once.
   static_cast<void>(taken.release());
   return true;
+}
+
+void ListaCartelle::ReloadFromDisk(QulCartella* document) {
+  const Entry* entry = EntryOf(document);
+  if (entry == nullptr || !document->HasPath()) return;
+  const uint64_t serial = entry->serial;
+  // The command that asked (a menu command of the book's own window) is
+  // still on the stack: the book and its windows go once it has returned.
+  const auto reload = [serial] {
+    sys::RunAtTopLevel([serial] {
+      if (ListaCartelle* documents = GetListaCartelle()) documents->ReloadNow(serial);
+    });
+  };
+  if (UiThreadTask* post = Installed<UiThreadTask>::GetInstalled()) {
+    post(reload);
+  } else {
+    reload();
+  }
+}
+
+void ListaCartelle::ReloadNow(uint64_t serial) {
+  QulCartella* still = FindBySerial(serial);
+  if (still == nullptr || !still->HasPath()) return;
+  const CStringW path = GetFullPath(still->GetFileName());
+  // Out of the list and without its lock while the file is read again, so
+  // that the open reads the file rather than answering this book; put back
+  // as it was when the file cannot be read.
+  std::unique_ptr<QulCartella> old = TakeOut(still);
+  const bool hadLock = old->HasFileLock();
+  old->ReleaseFileLock();
+  bool alreadyOpen = false;
+  QulCartella* reread = OpenFileEx(path, CStringW(), alreadyOpen, true, true, false, true);
+  if (reread == nullptr || alreadyOpen) {
+    if (hadLock) old->TakeFileLock();
+    Add(std::move(old));
+    return;
+  }
+  // The windows go before the document they show.
+  GetDocumentManagerShell()->CloseWindowsOfFile(old.get());
+  old.reset();
+  GetMsgMgr()->RefreshMessageWindow();
+  GetQulActionHost()->ShowFirstTable(reread);
 }
 
 bool ListaCartelle::CloseDocumentUnlessKept(QulCartella* document, bool keep) {

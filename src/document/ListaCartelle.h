@@ -183,6 +183,13 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // by one, is left to the end of the process. Builds that check for leaks
   // (AddressSanitizer, the test build) free it as CloseDocument does.
   bool CloseDocumentEndingProcess(QulCartella* document);
+  // Reads the book again from its file in place of this program's version,
+  // whose changes are dropped: once the running command has returned and no
+  // nested loop runs (later on the user interface's thread when it has
+  // one). The file read again opens (read only when another program holds
+  // it) and its first table is shown; when it cannot be read the book stays
+  // open as it was, with its changes, and the open's message says why.
+  void ReloadFromDisk(QulCartella* document);
   // Keep: true without closing (the file was already open before a command
   // opened it again); else CloseDocument with the recent files.
   bool CloseDocumentUnlessKept(QulCartella* document, bool keep);
@@ -224,6 +231,7 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   QulCartella* OpenFileSteps(const CStringW& fullPath, const CStringW& password,
                              bool readOnlyNote, bool showMessages, bool addToRecent,
                              bool checkPassword);
+  void ReloadNow(uint64_t serial);
   QulCartella* RunOpenDialog(const CStringW& proposedPath, bool& alreadyOpen, bool readOnlyNote,
                              const CStringW& title);
 

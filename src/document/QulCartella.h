@@ -338,6 +338,10 @@ class QulCartella : public OWL::TEventHandler {
   // left on device", a backup name that cannot be used ...); empty when it
   // succeeded or no reason is known.
   const CStringW& GetSaveFailureReason() const { return m_saveFailureReason; }
+  // Whether the last save was refused because the file on disk is no longer
+  // the version this book read (another program saved it since, or wrote
+  // it without the book lock); nothing was written.
+  bool WasSaveRefusedAsChanged() const { return m_saveRefusedAsChanged; }
   // Command 2145: asks when the file came from an older format, then Save,
   // or the Save As dialog for a read-only or unnamed file.
   bool SaveCommand();
@@ -346,6 +350,11 @@ class QulCartella : public OWL::TEventHandler {
   bool SaveAsCommand();
   // Before closing a modified file: Yes saves, No closes, Cancel stays.
   bool AskSaveChanges();
+  // The user's saves (the three above) that are refused because the file on
+  // disk is not the version read offer, with Cancel the default: Save As
+  // (the changes under another name), or reload the book from the disk and
+  // lose the changes (when closing: close without saving them). Nothing is
+  // written over the other program's file.
   // Opens the desktop's mail composer with the saved file attached and the
   // left header text as the subject, after offering to save the changes.
   // False without an active table window or without a path; true otherwise,
@@ -423,6 +432,9 @@ class QulCartella : public OWL::TEventHandler {
   bool Find(OWL::TEventInfo& info) override;
 
  private:
+  // Save with the offer above; closing: the question comes from a close.
+  bool SaveOrOffer(const CStringW& path, bool closing);
+  bool SaveAsAsking(bool closing);
   // Notice 31 (computed data changed) to every table.
   void NotifyComputedData();
   static const OWL::TResponseTable& Responses();
@@ -470,6 +482,8 @@ class QulCartella : public OWL::TEventHandler {
   // program's (another program then neither offers nor deletes it); -1 none.
   int m_autoBackupHold = -1;
   CStringW m_saveFailureReason;
+  bool m_saveRefusedAsChanged = false;
+  bool m_offerWhenChanged = false;  // a save of SaveOrOffer: its question says why
   std::unique_ptr<StoriaUndo> m_undo;
   CStringW m_creationVersion;
   CStringW m_lastSavedVersion;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "document/BookVersion.h"
 #include "document/CaricaSalvaCartella.h"
@@ -108,6 +109,11 @@ class BookHeldForSave {
       m_descriptor = ownLock;
     } else if (sys::TakeBookLock(current)) {
       m_descriptor = current;
+      // A book this program does not hold (read only): another program's
+      // lock refuses the save at once. Waiting for it with this lock taken
+      // would make the holder's own save, which waits for lone readers,
+      // find this lock and be refused as well.
+      if (!sys::BookHeldOnlyHere(m_descriptor)) return HeldText();
     } else {
       ::close(current);
       return HeldText();
@@ -127,9 +133,14 @@ class BookHeldForSave {
     BookVersion onDisk;
     const bool readWhole = onDisk.ReadOf(current);
     if (current != m_descriptor) ::close(current);
-    if (!readWhole || !(onDisk == read)) return ChangedText(target);
+    if (!readWhole || !(onDisk == read)) {
+      m_changed = true;
+      return ChangedText(target);
+    }
     return CStringW();
   }
+  // The refusal was a file on disk that is not the version read.
+  bool Changed() const { return m_changed; }
 
   // Right before the new file takes the name: the file there is still the
   // version read (or still none). In the test build a save that would
@@ -168,6 +179,7 @@ class BookHeldForSave {
   int m_descriptor = -1;
   bool m_own = false;
   bool m_missing = false;
+  bool m_changed = false;
   BookVersion m_read;
 };
 
@@ -234,11 +246,15 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   const bool ownFile = m_readVersion.valid && (GetFullPath(oldPath) == newPath ||
                                                sys::IdentityOf(target) == m_readVersion.file);
   BookHeldForSave held;
+  m_saveRefusedAsChanged = false;
   if (ownFile) {
     CStringW refusal = held.Hold(m_file->GetLockDescriptor(), target, m_readVersion);
     if (refusal.HasText()) {
       m_saveFailureReason = refusal;
-      if (showMessages) ReportSaveRefused(newPath, refusal);
+      m_saveRefusedAsChanged = held.Changed();
+      // The user's save that offers what to do says it in that question.
+      const bool offered = m_saveRefusedAsChanged && m_offerWhenChanged && !GetUserDialogs()->IsUnattended();
+      if (showMessages && !offered) ReportSaveRefused(newPath, refusal);
       return false;
     }
   }
@@ -307,12 +323,43 @@ bool QulCartella::SaveCommand() {
     return false;
   }
   if (!m_readOnly && HasPath()) {
-    return Save(GetFileName());
+    return SaveOrOffer(GetFileName(), false);
   }
   return SaveAsCommand();
 }
 
-bool QulCartella::SaveAsCommand() {
+bool QulCartella::SaveAsCommand() { return SaveAsAsking(false); }
+
+bool QulCartella::SaveOrOffer(const CStringW& path, bool closing) {
+  m_offerWhenChanged = true;
+  const bool saved = Save(path);
+  m_offerWhenChanged = false;
+  if (saved) return true;
+  if (!m_saveRefusedAsChanged || GetUserDialogs()->IsUnattended()) return false;
+  // Another program's version is on disk: nothing is written over it, and
+  // neither side is lost by the default answer (Cancel keeps the changes
+  // here and the file there).
+  CStringW text = GetResString(StringIds::kAskBookChangedOnDisk);
+  text.ReplaceAll(CStringW(u"@1"), GetFullPath(path));
+  const std::vector<CStringW> buttons = {GetResString(StringIds::kButtonSaveElsewhere),
+                                         GetResString(StringIds::kButtonReloadFromDisk),
+                                         GetResString(StringIds::kCancel)};
+  constexpr size_t kSaveElsewhere = 0;
+  constexpr size_t kReload = 1;
+  constexpr size_t kCancel = 2;
+  const size_t answer =
+      GetUserDialogs()->ChooseButton(text, GetResString(StringIds::kProductName), buttons, kCancel, kCancel);
+  if (answer == kSaveElsewhere) return SaveAsAsking(closing);
+  if (answer != kReload) return false;
+  // Closing: the changes are dropped with the book, the file stays the
+  // other program's. Otherwise the book is read again from its file once
+  // this command has returned.
+  if (closing) return true;
+  if (ListaCartelle* manager = GetListaCartelle()) manager->ReloadFromDisk(this);
+  return false;
+}
+
+bool QulCartella::SaveAsAsking(bool closing) {
   ImpostazioniProgramma* settings = GetProgramSettings();
   for (;;) {
     FileDialogQuestion question;
@@ -332,7 +379,7 @@ bool QulCartella::SaveAsCommand() {
       ReportNow(StringIds::kMsgSameNameAsOpenFile, chosen);
       continue;
     }
-    return Save(chosen);
+    return SaveOrOffer(chosen, closing);
   }
 }
 
@@ -344,12 +391,12 @@ bool QulCartella::AskSaveChanges() {
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
   if (HasPath() && m_converted && !ConfirmReplaceOldVersion(GetDisplayName(true))) {
-    return SaveAsCommand();
+    return SaveAsAsking(true);
   }
   if (!m_readOnly && HasPath()) {
-    return Save(GetFileName());
+    return SaveOrOffer(GetFileName(), true);
   }
-  return SaveAsCommand();
+  return SaveAsAsking(true);
 }
 
 bool QulCartella::SaveBackupCopy() {

@@ -189,14 +189,29 @@ bool WriteInPlace(const CStringWBase& path, const std::string& bytes) {
 }
 
 // Writes the bytes to the path through a temporary file renamed over it.
-bool WriteCommandFile(const CStringWBase& path, const std::string& bytes) {
+bool WriteCommandFile(const CStringWBase& path, const std::string& bytes, CStringW* reason) {
   if (!IsWritableCommandTarget(path)) return false;
   SafeFileWriter writer(path);
   TipoFileParsec* file = writer.Begin();
-  if (file == nullptr) return false;
-  const bool written = bytes.empty() || file->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  if (!writer.FinishWriting(written)) return false;
-  return writer.Commit();
+  bool done = false;
+  if (file != nullptr) {
+    const bool written = bytes.empty() || file->WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    done = writer.FinishWriting(written) && writer.Commit();
+  }
+  if (!done && reason != nullptr) *reason = writer.GetFailureReason();
+  return done;
+}
+
+CStringW WriteRefusalOf(const CStringWBase& path) {
+  if (path.IsEmpty()) return CStringW();
+  return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(sys::CheckWriteTarget(CStringW(path).ToStdUtf8())));
+}
+
+void AppendErrorCause(CmdExecute_param& params, const CStringW& cause) {
+  if (cause.IsEmpty()) return;
+  params.errorText.Append(CmdText(u" ("));
+  params.errorText.Append(cause);
+  params.errorText.Append(CmdText(u")"));
 }
 
 CStringW SystemBookName(const CStringW& name) {
@@ -865,9 +880,13 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   }
   // A log that is no regular file (/dev/null, a terminal, a pipe) cannot be
   // replaced by a temporary file: it is written in place.
-  if (IsDeviceCommandTarget(path) ? WriteInPlace(path, bytes) : WriteCommandFile(path, bytes)) return;
+  CStringW cause;
+  if (IsDeviceCommandTarget(path) ? WriteInPlace(path, bytes) : WriteCommandFile(path, bytes, &cause)) return;
+  // With its cause: the program that holds the target, a full disk ...
+  if (cause.IsEmpty()) cause = WriteRefusalOf(path);
   if (params.errorCode == 0) {
     params.SetError(CmdError::kLogNotWritten, path);
+    AppendErrorCause(params, cause);
     NoteBookSaved(params);
     return;
   }
@@ -878,6 +897,7 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   if (const size_t at = units.find(u"@1"); at != std::u16string::npos) units.replace(at, 2, path.View());
   params.errorText.Append(CmdText(u"; "));
   params.errorText.Append(CStringW(units.c_str()));
+  AppendErrorCause(params, cause);
 }
 
 // Code of a running dialog, box, menu or preview may hold the book, its

@@ -254,8 +254,15 @@ bool WriteInPlace(const CStringWBase& path, const std::string& bytes);
 // it (a link before ".." is followed first); any other name as it is.
 CStringW SystemBookName(const CStringW& name);
 // Writes the bytes to that path through a temporary file renamed over it;
-// false when refused or not written (the old file is then whole).
-bool WriteCommandFile(const CStringWBase& path, const std::string& bytes);
+// false when refused or not written (the old file is then whole), with why
+// in reason when given (the program that holds the target, a full disk ...).
+bool WriteCommandFile(const CStringWBase& path, const std::string& bytes, CStringW* reason = nullptr);
+// Why a file a command writes is refused by the write door (a book another
+// running program holds, another user's link ...); empty when the door
+// takes the name.
+CStringW WriteRefusalOf(const CStringWBase& path);
+// The cause after the error's text: " (cause)"; nothing when empty.
+void AppendErrorCause(CmdExecute_param& params, const CStringW& cause);
 
 // A short item ("GETCELL;file;table;row;column;XML") read into the record:
 // its fields are set as values (CmdExecute_param::SetOption), never parsed,

@@ -673,7 +673,12 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
     IQulActionHost* installed = SetQulActionHost(&withOptions);
     const bool written = action->ExportFileByCommand(params);
     SetQulActionHost(installed);
-    if (!written && params.errorCode == 0) params.SetError(CmdError::kSaveFailed, output);
+    if (!written && params.errorCode == 0) {
+      // With its cause, as a table's export: the program that holds the
+      // target, another user's link ...
+      params.SetError(CmdError::kSaveFailed, output);
+      AppendErrorCause(params, WriteRefusalOf(output));
+    }
     return;
   }
   // A table is written as it stands, every row: a period would be taken

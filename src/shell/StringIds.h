@@ -973,4 +973,10 @@ inline constexpr unsigned kMsgMoneyRowOneSidedImported = 21911;  // "Row @1 name
 inline constexpr unsigned kMsgSettingsNotSaved = 21960;  // "The settings could not be saved in this file (@2); ..."
 inline constexpr unsigned kMsgNotTheOpener = 21961;      // "The program could not be made the opener of its files ...: @1 (@2)"
 
+// A save of the window refused because the file on disk is not the version
+// read: the question and its buttons (Cancel is the box's default).
+inline constexpr unsigned kAskBookChangedOnDisk = 21970;  // "@1\nwas changed by another program since it was opened here. ..."
+inline constexpr unsigned kButtonSaveElsewhere = 21971;   // "Save &As..."
+inline constexpr unsigned kButtonReloadFromDisk = 21972;  // "&Reload and lose my changes"
+
 }  // namespace StringIds

@@ -69,6 +69,22 @@ bool UnattendedUserDialogs::FileDialog(FileDialogQuestion& question) {
   return false;
 }
 
+size_t IUserDialogs::ChooseButton(const CStringW&, const CStringW&, const std::vector<CStringW>&, size_t,
+                                  size_t cancelIndex) {
+  return cancelIndex;
+}
+
+size_t UnattendedUserDialogs::ChooseButton(const CStringW& text, const CStringW& caption,
+                                           const std::vector<CStringW>&, size_t, size_t cancelIndex) {
+  AskedQuestion q;
+  q.kind = AskedQuestion::Kind::ChooseButton;
+  q.text = text;
+  q.caption = caption;
+  q.answer = static_cast<int>(cancelIndex);
+  m_asked.push_back(q);
+  return cancelIndex;
+}
+
 int IUserDialogs::SearchSettings(DatiRicerca&) { return 0; }
 
 int IUserDialogs::ConfirmReplace(const CStringW&, CStringW&) { return 0; }

@@ -9,12 +9,13 @@
 //
 // Unattended answers: a box with only OK answers OK; any other question is
 // refused (Cancel when the box has it, else No, Abort or the box's last
-// button); input, password, list and file questions answer false (cancelled).
+// button; a box of buttons of its own its cancel button); input, password, list and file questions answer false (cancelled).
 // A question that guards access is therefore never accepted: a file password
 // that was not given means the file does not open.
 //
 // Errors: nothing throws; nothing fails towards the caller.
 
+#include <cstddef>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -53,6 +54,13 @@ class IUserDialogs {
   // An open or save dialog; true on OK with the chosen path in question.fileName.
   virtual bool FileDialog(FileDialogQuestion& question) = 0;
 
+  // A question whose buttons say what each does (their texts in order, "&"
+  // before a key letter): answers the index of the button pressed. The
+  // default button is defaultIndex; Escape and closing the box answer
+  // cancelIndex, which is also what this default answers.
+  virtual size_t ChooseButton(const CStringW& text, const CStringW& caption, const std::vector<CStringW>& buttons,
+                              size_t defaultIndex, size_t cancelIndex);
+
   // --- The grid's search, replace and go to (each refuses by default) ---
   // The search settings box, in replace form when settings.replaceMode:
   // answers 0 Cancel, 1 Find, 2 an empty search text, 3 Replace all, and
@@ -70,12 +78,12 @@ class IUserDialogs {
 // One question recorded by UnattendedUserDialogs.
 struct AskedQuestion {
   enum class Kind { MessageBox, InputBox, PasswordBox, ChooseFromList, FileDialog, SearchSettings, ConfirmReplace,
-                    InputNumber };
+                    InputNumber, ChooseButton };
   Kind kind = Kind::MessageBox;
   CStringW text;     // message text, prompt, or file name for a password
   CStringW caption;  // caption or title
   unsigned flags = 0;
-  int answer = 0;    // the button answered; IDOK or IDCANCEL for the other kinds
+  int answer = 0;    // the button answered; IDOK or IDCANCEL for the other kinds (ChooseButton: its index)
 };
 
 // The answers of a run without a window.
@@ -90,6 +98,8 @@ class UnattendedUserDialogs : public IUserDialogs {
   int SearchSettings(DatiRicerca& settings) override;
   int ConfirmReplace(const CStringW& foundText, CStringW& newText) override;
   bool InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) override;
+  size_t ChooseButton(const CStringW& text, const CStringW& caption, const std::vector<CStringW>& buttons,
+                      size_t defaultIndex, size_t cancelIndex) override;
 
   // The answer an unattended run gives to a message box of these flags.
   static int RefusingAnswer(unsigned flags);

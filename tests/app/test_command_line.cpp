@@ -478,17 +478,13 @@ TEST_F(ProgramCommandLine, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
     arguments.push_back("-cmd_file=" + book);
     arguments.push_back("-cmd_exit=1");
     const ProgramRun run = Quillo(arguments);
+    // Every writer names its cause.
+    const std::string cause = " (The name is another user's link in a shared folder; it is not followed)";
     if (c.arguments[0] == "-cmd=calc_all") {
       EXPECT_EQ(run.code, 14);
-      EXPECT_EQ(run.err, "014: COMMAND ERROR:Log file not written: " + c.link + "\n");
+      EXPECT_EQ(run.err, "014: COMMAND ERROR:Log file not written: " + c.link + cause + "\n");
     } else {
       EXPECT_EQ(run.code, 17);
-      // A save and a table's export name their cause; the whole book's
-      // export leaves it to the log.
-      const std::string cause =
-          c.arguments[0] == "-cmd=file_saveas" || c.arguments[1] == "-cmd_table=Accounts"
-              ? " (The name is another user's link in a shared folder; it is not followed)"
-              : "";
       EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + c.link + cause + "\n");
     }
     EXPECT_EQ(ReadProgramFile(victim), "private");
@@ -735,6 +731,17 @@ TEST_F(ProgramCommandLine, ABackupLinkToABookOpenInTheWindowLeavesThatBook) {
   EXPECT_EQ(exported.err, "017: COMMAND ERROR:File not saved or written: " + ledger +
                               " (The name is a book open in another running program, such as Quillo's window; it is "
                               "not written over)\n");
+  // So do the whole book's export and the log (a log not written after a
+  // command that did its work is 14).
+  const std::string heldCause =
+      " (The name is a book open in another running program, such as Quillo's window; it is not written over)\n";
+  const ProgramRun archived = Quillo({"-cmd=export", "-cmd_file=" + source, "-cmd_p2=txt", "-cmd_p1=" + ledger,
+                                      "-cmd_exit=1"});
+  EXPECT_EQ(archived.code, 17);
+  EXPECT_EQ(archived.err, "017: COMMAND ERROR:File not saved or written: " + ledger + heldCause);
+  const ProgramRun logged = Quillo({"-cmd=calc_all", "-cmd_file=" + source, "-log_file=" + ledger, "-cmd_exit=1"});
+  EXPECT_EQ(logged.code, 14);
+  EXPECT_EQ(logged.err, "014: COMMAND ERROR:Log file not written: " + ledger + heldCause);
   std::filesystem::remove(source + ".bak");
   const ProgramRun savedAs =
       Quillo({"-cmd=file_saveas", "-cmd_file=" + source, "-cmd_p1=" + ledger, "-cmd_exit=1"});

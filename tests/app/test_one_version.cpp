@@ -71,12 +71,44 @@ bool HasDocument(Program& program, const std::string& book, int doc) {
   return run.code == 0 && run.out == std::to_string(doc) + "\n";
 }
 
+// The document of the first transaction of a saved book; -1 when none.
+int FirstDocument(Program& program, const std::string& book) {
+  const ProgramRun run = program.Quillo({"-cmd=get_cell", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                         "-cmd_row=1", "-cmd_column=Doc", "-cmd_exit=1"});
+  return run.code == 0 && !run.out.empty() ? std::stoi(run.out) : -1;
+}
+
+// The exit code of a program started with ProgramRunner::Start, once it
+// has ended; -1 when it did not end by itself.
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 class OneVersion : public ::testing::Test {
  protected:
   void SetUp() override {
     book = folder.File("b.ac2");
     const ProgramRun made = apptest::MakeSampleBook(first.runner, book);
     ASSERT_EQ(made.code, 0) << made.err;
+  }
+
+  // The sample book with 2000 more transactions (documents 1001 on, rows
+  // 41 on): a save long enough to be raced.
+  void MakeTheBookLong() {
+    const std::string rows = folder.File("rows.txt");
+    {
+      std::ofstream text(rows, std::ios::binary);
+      text << "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
+      for (int n = 0; n < 2000; ++n) text << "2026-03-01\t" << 1001 + n << "\tSale\t1000\t3000\t10.00\r\n";
+    }
+    const ProgramRun imported = first.Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions",
+                                              "-cmd_p1=" + rows, "-cmd_exit=1"});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    std::filesystem::remove(book + ".bak");
+    ASSERT_EQ(SavedTransactions(first, book), 2040);
+    ASSERT_TRUE(HasDocument(first, book, 1001));
   }
 
   TempFolder folder;
@@ -121,20 +153,7 @@ TEST_F(OneVersion, AReadOnlyWindowDoesNotSaveOverTheNewerFile) {
 // 1001 was back on disk. Started at many delays through the command's read
 // and save: every answer 0 is an edit that is on disk at the end.
 TEST_F(OneVersion, ACommandAndTheWindowLoseNoEdit) {
-  // The sample book with 2000 more transactions (documents 1001 on, rows 41
-  // on): a save long enough to be raced.
-  const std::string rows = folder.File("rows.txt");
-  {
-    std::ofstream text(rows, std::ios::binary);
-    text << "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
-    for (int n = 0; n < 2000; ++n) text << "2026-03-01\t" << 1001 + n << "\tSale\t1000\t3000\t10.00\r\n";
-  }
-  const ProgramRun imported = first.Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=Transactions",
-                                            "-cmd_p1=" + rows, "-cmd_exit=1"});
-  ASSERT_EQ(imported.code, 0) << imported.err;
-  std::filesystem::remove(book + ".bak");
-  ASSERT_EQ(SavedTransactions(first, book), 2040);
-  ASSERT_TRUE(HasDocument(first, book, 1001));
+  ASSERT_NO_FATAL_FAILURE(MakeTheBookLong());
 
   const std::string other = folder.File("other.ac2");
   ASSERT_EQ(apptest::MakeSampleBook(first.runner, other).code, 0);
@@ -168,6 +187,86 @@ TEST_F(OneVersion, ACommandAndTheWindowLoseNoEdit) {
     EXPECT_EQ(SavedTransactions(first, raced), 2040 - commandEdits - windowEdits)
         << "command " << commandCode << ", window " << saved.out;
     if (commandEdits == 1) EXPECT_FALSE(HasDocument(first, raced, 1001));
+  }
+}
+
+// Two command lines on one book: the second, deleting the first row, is
+// started at many delays through the first's read and save (deleting
+// document 1001). Each answers 0 with its edit on disk, or 17 with nothing
+// written; every answer 0 is an edit that is on disk at the end.
+TEST_F(OneVersion, TwoCommandsLoseNoEdit) {
+  ASSERT_NO_FATAL_FAILURE(MakeTheBookLong());
+  const int firstDoc = FirstDocument(first, book);
+  ASSERT_GT(firstDoc, 0);
+  const int delaysMs[] = {0, 50, 150, 300, 500, 800, 1200, 1700};
+  int index = 0;
+  int bothSaved = 0;
+  for (const int delay : delaysMs) {
+    SCOPED_TRACE("second command " + std::to_string(delay) + " ms after the first");
+    const std::string raced = folder.File("raced" + std::to_string(index++) + ".ac2");
+    std::filesystem::copy_file(book, raced);
+    const pid_t command = first.runner.Start({QUILLO_PROGRAM, "-cmd=deletelines", "-cmd_file=" + raced,
+                                              "-cmd_table=Transactions", "-cmd_p1=41", "-cmd_p2=1", "-cmd_exit=1"});
+    ASSERT_GT(command, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const ProgramRun secondRun = second.Quillo({"-cmd=deletelines", "-cmd_file=" + raced, "-cmd_table=Transactions",
+                                                "-cmd_p1=1", "-cmd_p2=1", "-cmd_exit=1"});
+    const int firstCode = ExitCodeOf(command);
+    EXPECT_TRUE(firstCode == 0 || firstCode == 17) << firstCode;
+    EXPECT_TRUE(secondRun.code == 0 || secondRun.code == 17) << secondRun.err;
+    if (secondRun.code == 17) EXPECT_EQ(secondRun.err.compare(0, 5, "017: "), 0) << secondRun.err;
+    const int edits = (firstCode == 0 ? 1 : 0) + (secondRun.code == 0 ? 1 : 0);
+    bothSaved += edits == 2 ? 1 : 0;
+    EXPECT_EQ(SavedTransactions(first, raced), 2040 - edits) << "first " << firstCode << ", second " << secondRun.err;
+    EXPECT_EQ(HasDocument(first, raced, 1001), firstCode != 0);
+    EXPECT_EQ(HasDocument(first, raced, firstDoc), secondRun.code != 0);
+  }
+  // The latest delays start the second command after the first has ended.
+  EXPECT_GE(bothSaved, 1);
+}
+
+// The window program first: it opens the book ("--ipc-open"), deletes a
+// row over its socket, saves and closes it, while a command line deleting
+// the first row is started at many delays through that save and close.
+// The command answers 17 while the window holds the book, or 0 with its
+// edit on the version the window saved; every answer 0 is an edit that is
+// on disk at the end.
+TEST_F(OneVersion, TheWindowFirstAndACommandLoseNoEdit) {
+  ASSERT_NO_FATAL_FAILURE(MakeTheBookLong());
+  const int firstDoc = FirstDocument(first, book);
+  ASSERT_GT(firstDoc, 0);
+  const std::string other = folder.File("other.ac2");
+  ASSERT_EQ(apptest::MakeSampleBook(first.runner, other).code, 0);
+  ASSERT_TRUE(first.StartWindow(other));
+
+  const int delaysMs[] = {0, 100, 250, 500, 800, 1200, 1800, 2600};
+  int index = 0;
+  for (const int delay : delaysMs) {
+    SCOPED_TRACE("window's save " + std::to_string(delay) + " ms after the command started");
+    const std::string raced = folder.File("raced" + std::to_string(index++) + ".ac2");
+    std::filesystem::copy_file(book, raced);
+    const ProgramRun opened = first.Quillo({"--ipc-open", raced});
+    ASSERT_EQ(opened.code, 0) << opened.out << opened.err;
+    const std::string name = " \"cmd_file=" + raced + "\"";
+    const ProgramRun deleted = first.Execute("cmd=deletelines cmd_table=Transactions cmd_p1=41 cmd_p2=1" + name);
+    EXPECT_EQ(deleted.code, 0) << deleted.out;
+    const pid_t command = second.runner.Start({QUILLO_PROGRAM, "-cmd=deletelines", "-cmd_file=" + raced,
+                                               "-cmd_table=Transactions", "-cmd_p1=1", "-cmd_p2=1", "-cmd_exit=1"});
+    ASSERT_GT(command, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const ProgramRun saved = first.Execute("cmd=file_save" + name);
+    const ProgramRun closed = first.Execute("cmd=file_close" + name);
+    const int commandCode = ExitCodeOf(command);
+    EXPECT_TRUE(commandCode == 0 || commandCode == 17) << commandCode;
+    EXPECT_TRUE(saved.code == 0 || saved.out.find("017: ") == 0) << saved.out;
+    EXPECT_EQ(closed.code, 0) << closed.out << " after the save's " << saved.out;
+
+    const int windowEdits = saved.code == 0 && deleted.code == 0 ? 1 : 0;
+    const int commandEdits = commandCode == 0 ? 1 : 0;
+    EXPECT_EQ(SavedTransactions(first, raced), 2040 - windowEdits - commandEdits)
+        << "command " << commandCode << ", window " << saved.out;
+    EXPECT_EQ(HasDocument(first, raced, 1001), windowEdits == 0);
+    EXPECT_EQ(HasDocument(first, raced, firstDoc), commandEdits == 0);
   }
 }
 

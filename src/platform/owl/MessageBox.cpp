@@ -92,6 +92,30 @@ int ShowMessageBox(TWindow* owner, const CStringWBase& text, const CStringWBase&
   return escapeAnswer != 0 ? escapeAnswer : IDCANCEL;
 }
 
+size_t ShowChoiceBox(TWindow* owner, const CStringWBase& text, const CStringWBase& caption,
+                     const std::vector<CStringW>& buttons, size_t defaultIndex, size_t cancelIndex, unsigned icon) {
+  if (buttons.empty()) return cancelIndex;
+  QWidget* parent = owner != nullptr ? static_cast<QWidget*>(owner->GetHandle()) : nullptr;
+  QMessageBox box(parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowTitle(ToQString(caption));
+  box.setText(ToQString(text));
+  box.setIcon(IconOf(icon));
+  std::vector<QPushButton*> pushed;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const QMessageBox::ButtonRole role = i == cancelIndex ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+    pushed.push_back(box.addButton(ToQString(buttons[i]), role));
+  }
+  if (defaultIndex < pushed.size()) box.setDefaultButton(pushed[defaultIndex]);
+  if (cancelIndex < pushed.size()) box.setEscapeButton(pushed[cancelIndex]);
+  KeepInWorkArea(&box);
+  InNestedLoop(MessageBoxLoopName(text, caption), [&box] { return box.exec(); });
+  for (size_t i = 0; i < pushed.size(); ++i) {
+    if (box.clickedButton() == pushed[i]) return i;
+  }
+  return cancelIndex;
+}
+
 int TWindow::MessageBox(const CStringWBase& text, const CStringWBase& caption, unsigned type) {
   if (!IsWindow()) return 0;
   return ShowMessageBox(this, text, caption, type);

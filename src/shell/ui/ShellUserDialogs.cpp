@@ -29,6 +29,12 @@ int ShellUserDialogs::MessageBox(const CStringW& text, const CStringW& caption, 
   return OWL::ShowMessageBox(Owner(), text, caption.HasText() ? caption : GetProgramName(), flags);
 }
 
+size_t ShellUserDialogs::ChooseButton(const CStringW& text, const CStringW& caption,
+                                      const std::vector<CStringW>& buttons, size_t defaultIndex, size_t cancelIndex) {
+  return OWL::ShowChoiceBox(Owner(), text, caption.HasText() ? caption : GetProgramName(), buttons, defaultIndex,
+                            cancelIndex, MB_ICONWARNING);
+}
+
 bool ShellUserDialogs::InputBox(const CStringW& title, const CStringW& prompt, CStringW& value) {
   DlgInputBox box(Owner(), prompt, value);
   if (title.HasText()) box.SetWindowText(title);

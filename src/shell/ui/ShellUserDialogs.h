@@ -28,6 +28,8 @@ class ShellUserDialogs : public IUserDialogs {
  public:
   bool IsUnattended() const override { return false; }
   int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override;
+  size_t ChooseButton(const CStringW& text, const CStringW& caption, const std::vector<CStringW>& buttons,
+                      size_t defaultIndex, size_t cancelIndex) override;
   bool InputBox(const CStringW& title, const CStringW& prompt, CStringW& value) override;
   bool PasswordBox(const CStringW& prompt, const CStringW& fileName, CStringW& password) override;
   // True only for a choice whose key is one of the list's.
