@@ -414,8 +414,14 @@ TEST_F(CmdExecBooks, QueriesAnswerExactTexts) {
   EXPECT_EQ(CmdU8(table.mimeType), "text/plain");
   EXPECT_NE(CmdU8(table.result).find("Bank account"), std::string::npos);
   EXPECT_NE(CmdU8(table.result).find("-350.50"), std::string::npos);
-  CmdExecute_param html = Run("cmd=get_table cmd_table=Accounts cmd_p2=unknown cmd_file=" + path);
+  // Without a format the table is HTML; a format that is none is refused.
+  CmdExecute_param html = Run("cmd=get_table cmd_table=Accounts cmd_file=" + path);
   EXPECT_EQ(CmdU8(html.mimeType), "text/html");
+  CmdExecute_param unknown = Run("cmd=get_table cmd_table=Accounts cmd_p2=unknown cmd_file=" + path);
+  EXPECT_EQ(unknown.errorCode, CmdError::kInvalidParameter);
+  EXPECT_EQ(CmdU8(unknown.errorText),
+            "010: COMMAND ERROR:Parameter not valid: cmd_p2=unknown (excel, html, xml, pdf, txt)");
+  EXPECT_TRUE(unknown.result.IsEmpty());
 
   // A command name in capitals is not a command.
   CmdExecute_param capitals = Run("cmd=GET_CELL cmd_table=Accounts cmd_row=1 cmd_column=Description cmd_file=" + path);
@@ -1022,14 +1028,15 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
   struct Case {
     const char* command;
     bool handled;
-    int code;  // an account or report file that is not there is said
+    int code;  // an account, VAT code or report file that is not there is said
   };
   const Case cases[] = {
       {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true, 10},
       {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=Date", true, 0},
       {"cmd=acc_accountcard cmd_p1=9999 cmd_p2=Date", true, 10},
       {"cmd=acc_balanceperiod period_begin=2026-01-01 period_end=2026-01-31", true, 0},
-      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true, 0},
+      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true, 10},
+      {"cmd=acc_vatreport", true, 0},
       {"cmd=acc_externalreport cmd_p1=missing-report.ac2", true, 4},
       {"cmd=acc_nothing", false, 11},
   };
