@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounting/ContBase.h"
@@ -192,7 +193,14 @@ bool ArchiviaTo::ShowOptionsDialog() {
 }
 
 CStringW ArchiviaTo::SheetStateText(const ConvertTo_Parametri& options) {
-  CStringW text = CStringW::FromStdUtf8(std::string(options.ToXmlText().GetString()));
+  // The page the sheet was closed on is no option: it is left out.
+  std::string xml(options.ToXmlText().GetString());
+  for (size_t at = xml.find("<lastPage>"); at != std::string::npos; at = xml.find("<lastPage>", at)) {
+    const size_t end = xml.find("</lastPage>", at);
+    if (end == std::string::npos) break;
+    xml.erase(at, end + std::string_view("</lastPage>").size() - at);
+  }
+  CStringW text = CStringW::FromStdUtf8(xml);
   text.AppendChar(u'\n');
   text.Append(m_favourites.ToXmlText());
   return text;

@@ -175,9 +175,16 @@ bool CB_ArchiviaTo::ShowOptionsDialog() {
   request.wholeFile = true;
   request.title = m_title;
   request.favourites = &m_favourites;
-  const CStringW shown = SheetStateText(working);
+  // The options as the pages show them: an item's view it no longer offers
+  // is shown as its first choice, whether or not the Include page is opened.
+  const auto shownAs = [this](const CB_ArchiviaTo_parametri& options) {
+    CB_ArchiviaTo_parametri shownOptions(options);
+    shownOptions.TakeFirstViewWhereNoneOffered();
+    return SheetStateText(shownOptions);
+  };
+  const CStringW shown = shownAs(working);
   if (!sheet.Run(request, working)) return false;
-  const bool changed = SheetStateText(working) != shown;
+  const bool changed = shownAs(working) != shown;
   *m_archiveOptions = working;
   m_archiveOptions->parametriIva.period.AssignDates(m_archiveOptions->periodo);
   return ConfirmReplaceAndSaveOptions(changed);

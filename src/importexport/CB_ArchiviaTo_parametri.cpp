@@ -166,6 +166,12 @@ void CB_ArchiviaTo_parametri::Item::SetDefaults() {
   type = 1;
 }
 
+void CB_ArchiviaTo_parametri::TakeFirstViewWhereNoneOffered() {
+  for (Item& item : items) {
+    if (item.FindSelectedChoice() < 0 && !item.views.IsEmpty()) item.viewSelected = item.views.GetText(0);
+  }
+}
+
 int CB_ArchiviaTo_parametri::Item::FindSelectedChoice() const {
   if (viewSelected.IsEmpty()) return -1;
   return views.FindByField(ListaContCampo::kChoiceKey, viewSelected);

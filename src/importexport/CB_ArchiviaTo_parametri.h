@@ -129,6 +129,9 @@ class CB_ArchiviaTo_parametri : public ConvertTo_Parametri {
   Item* GetItemAt(int index);
   const Item* GetItemAt(int index) const;
   int GetItemCount() const { return static_cast<int>(items.size()); }
+  // Each item whose chosen view is not among its choices takes its first
+  // choice, as the Include page shows it.
+  void TakeFirstViewWhereNoneOffered();
 
   bool includiConti = true;
   bool includiCat = true;

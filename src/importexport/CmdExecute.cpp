@@ -654,6 +654,12 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
       params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
     }
   }
+  if (params.document != nullptr && !params.handled) {
+    if (const CStringW refused = RefusedBookOptionValue(params); refused.HasText()) {
+      params.handled = true;
+      params.SetError(CmdError::kInvalidParameter, refused);
+    }
+  }
   CommandChange change;
   change.Begin(params);
   MsgMgr* messages = GetMsgMgr();

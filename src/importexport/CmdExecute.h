@@ -294,6 +294,13 @@ bool ReadCommandNumber(const CStringWBase& text, int32_t& value);
 // yyyymmdd), empty when all are valid.
 CStringW FindInvalidDateParameter(const ContCampoNomeValore& values);
 
+// The first option whose value names what the book, its table or the system
+// does not have (a view, a VAT code or group, a sort column, a style sheet),
+// is no format of get_table, or holds a letter of cmd_op its command does not
+// have: the option as given and why; empty when there is none. Read once
+// the book and its table are found (CmdExecuteOptions.cpp).
+CStringW RefusedBookOptionValue(const CmdExecute_param& params);
+
 // The program's command line (argument 1 the program's path) run as one
 // command from the command line; answers the error code, the result (a
 // query's answer) and the error text in the outputs. endsProcess: the

@@ -13,6 +13,7 @@
 #include "document/BDTabDati.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "foundation/FilePaths.h"
 #include "foundation/RigaList.h"
 #include "importexport/FiltroImportazione.h"
@@ -247,22 +248,22 @@ const ImportDispatchLine* FindImportDispatch(bool doubleEntry, bool incomeExpens
   return nullptr;
 }
 
-bool ImportData(ContBase& kind) {
-  QulCartella* file = kind.GetFile();
-  if (file == nullptr || !GetQulActionHost()->HasActiveDataWindow()) return false;
-  RigaList settingsCopy;
-  if (const BDTabDati* settings = file->GetSettingsTable()) settingsCopy.Assign(settings->GetRows());
-  ImportRequest request;
-  if (!GetImportDialogs().ShowImportFile(kind, settingsCopy, request)) return false;
+namespace {
 
+// The import the dialog asked for: its filter run, its importer and the one
+// money check. True when the importer answered that the rows are in;
+// changedRows says whether the importer marked anything of the book changed
+// (the money check's recheck after it marks the totals it writes again).
+bool RunImportRequest(ContBase& kind, QulCartella& file, ImportRequest& request, bool& changedRows) {
+  changedRows = false;
   // An empty name stays empty (the clipboard, or nothing to read).
-  CStringW fileName = request.fileName.HasText() ? file->MakeAbsolutePath(request.fileName) : CStringW();
+  CStringW fileName = request.fileName.HasText() ? file.MakeAbsolutePath(request.fileName) : CStringW();
   GetMsgMgr()->showDialog = true;
 
   CStringW tempToRemove;
   std::unique_ptr<IImportFilter> filter;
   if (request.sourceCode == static_cast<int>(ImportDispatchSource::kFilter)) {
-    if (!RunImportFilter(*file, request, fileName, tempToRemove, filter)) return false;
+    if (!RunImportFilter(file, request, fileName, tempToRemove, filter)) return false;
   }
 
   bool result = false;
@@ -286,12 +287,40 @@ bool ImportData(ContBase& kind) {
     // movements name the bank account only): each such row that leaves the
     // book out of balance is marked as a row in error and named.
     check.MarkRowsLeavingTheBookOutOfBalance();
+    const uint64_t changesBefore = file.GetChangeCount();
     result = importer(kind, call);
+    changedRows = file.GetChangeCount() != changesBefore;
     if (!check.Finish(kind)) result = false;
   }
   RemoveImportTempFile(tempToRemove);
   filter.reset();
-  file->RefreshComputedData();
+  file.RefreshComputedData();
+  return result;
+}
+
+}  // namespace
+
+bool ImportData(ContBase& kind) {
+  QulCartella* file = kind.GetFile();
+  if (file == nullptr || !GetQulActionHost()->HasActiveDataWindow()) return false;
+  BDTabDati* settings = file->GetSettingsTable();
+  RigaList settingsCopy;
+  if (settings != nullptr) settingsCopy.Assign(settings->GetRows());
+  // The book as it was before the dialog: an import that brings nothing in
+  // (cancelled in its options, refused) leaves it so, without the choices
+  // the dialog and the options stored in its settings, not modified and with
+  // nothing to undo.
+  const RigaList settingsBefore(settingsCopy);
+  const bool wasModified = file->IsModified();
+  const PassoUndo* newestBefore = file->GetUndoHistory().GetUndoStep(0);
+  ImportRequest request;
+  if (!GetImportDialogs().ShowImportFile(kind, settingsCopy, request)) return false;
+  bool changedRows = false;
+  const bool result = RunImportRequest(kind, *file, request, changedRows);
+  if (!result && !changedRows && file->GetUndoHistory().GetUndoStep(0) == newestBefore) {
+    if (settings != nullptr) settings->GetRows().Assign(settingsBefore);
+    if (!wasModified) file->SetModified(false);
+  }
   return result;
 }
 

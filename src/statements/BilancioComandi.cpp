@@ -82,6 +82,13 @@ void FillColumnHeaders(ContDoppia& kind, BilancioOpzioniBase& options) {
 }
 
 bool ConfirmReportMessages(ContDoppia& kind, ReportCE& report) {
+  if (!NoteReportMessages(kind, report)) return true;
+  return GetUserDialogs()->MessageBox(LoadText(kind, StatementIds::kAskReportErrors),
+                                      LoadText(kind, StringIds::kProductName),
+                                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool NoteReportMessages(ContDoppia& kind, ReportCE& report) {
   bool problem = false;
   MsgMgr* messages = GetMsgMgr();
   if (report.HasErrors()) {
@@ -98,10 +105,7 @@ bool ConfirmReportMessages(ContDoppia& kind, ReportCE& report) {
     messages->AddMsgIdOnly(StatementIds::kAskTotalsMismatch);
     problem = true;
   }
-  if (!problem) return true;
-  return GetUserDialogs()->MessageBox(LoadText(kind, StatementIds::kAskReportErrors),
-                                      LoadText(kind, StringIds::kProductName),
-                                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return problem;
 }
 
 void CmdEnhancedBalanceSheetByGroups(ContDoppia& kind, IBilancioSheets& sheets) {

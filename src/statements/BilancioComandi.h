@@ -70,6 +70,9 @@ void FillColumnHeaders(ContDoppia& kind, BilancioOpzioniBase& options);
 // The plan's messages to the message manager and, when there was one or the
 // profit differs from the Totals table, the question 9283; true to go on.
 bool ConfirmReportMessages(ContDoppia& kind, ReportCE& report);
+// The plan's messages to the message manager, and the profit's that differs
+// from the Totals table; true when there was one (the report has errors).
+bool NoteReportMessages(ContDoppia& kind, ReportCE& report);
 
 void CmdEnhancedBalanceSheetByGroups(ContDoppia& kind, IBilancioSheets& sheets);
 // One pass of 9032; again tells the caller to run it once more.

@@ -86,10 +86,12 @@ bool BuildGroupsBalanceSheetDocument(ContDoppia& kind, const CStringW& favourite
   } else {
     report.LoadPlan(accounts);
   }
-  // The plan's warnings (a chart without section marks, a profit that
-  // differs from the Totals table) do not stop the document: the balance
-  // sheet command shows them and lets the user go on, and an archive has
-  // nobody to ask.
+  // A plan with errors (a chart without section marks, a profit that
+  // differs from the Totals table) makes a balance sheet that does not foot:
+  // the balance sheet command shows the messages and asks whether to go on;
+  // the document of an output has nobody to ask, and is not made. The
+  // messages say why.
+  if (planned && BilancioComandi::NoteReportMessages(kind, report)) planned = false;
 
   bool done = false;
   if (planned) {

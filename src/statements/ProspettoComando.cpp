@@ -1,5 +1,7 @@
 #include "statements/ProspettoComando.h"
 
+#include <string>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/cashbook/ContCassa.h"
@@ -15,15 +17,36 @@ namespace ProspettoComando {
 
 namespace {
 
+// The options and favourites as text, the page the sheet was closed on left
+// out (it is no option). No grouping column is the one the sheet keeps for
+// a choice that names none: its default.
+std::string ReportOptionsState(ProspettoParam& record, ListaPreferiti& favourites, int page) {
+  const int closedOn = record.lastPage;
+  const int grouping = record.ncdGRConti;
+  record.lastPage = page;
+  if (grouping == 0) record.ncdGRConti = ProspettoParam::kDefaultGroupingColumn;
+  std::string state(record.ToXmlText().GetString());
+  record.lastPage = closedOn;
+  record.ncdGRConti = grouping;
+  state += '\n';
+  state += favourites.ToXmlText().ToStdUtf8();
+  return state;
+}
+
 // The sheet on the last-used options; on OK the options become the
 // last-used favourite, written into the document as one undoable step.
+// Options left as the sheet showed them are not stored: OK alone does not
+// mark the book modified or add an undo step.
 bool AskReportOptions(ContBase& kind, IProspettoSheet& sheet, ProspettoParam& record) {
   QulCartella* file = kind.GetFile();
   if (file == nullptr || !sheet.HasWindow()) return false;
   const CStringW key(kFavourites);
   ListaPreferiti favourites;
   favourites.LoadFromDocument(file, key, record);
+  const int shownPage = record.lastPage;
+  const std::string shown = ReportOptionsState(record, favourites, shownPage);
   if (!sheet.RunSheet(kind, record, favourites)) return false;
+  if (ReportOptionsState(record, favourites, shownPage) == shown) return true;
   favourites.SaveLastUsed(record);
   favourites.SaveToDocumentUndoable(file, key, kUndoChangeParameters);
   return true;

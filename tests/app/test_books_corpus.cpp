@@ -351,17 +351,20 @@ struct CorpusBook {
   const char* name;
   const char* shared;  // the shared book's file, or null for a made one
   std::function<std::string(ProgramRunner&, const std::string&)> make;
+  // A double-entry chart whose balance sheets by groups have errors (no
+  // section marks, a group total in another section): they are not made.
+  bool balanceSheetErrors = false;
 };
 
 // A book is named in the test's messages by its name.
 void PrintTo(const CorpusBook& book, std::ostream* out) { *out << book.name; }
 
 const CorpusBook kBooks[] = {
-    {"chart250years3", "chart-250-accounts-3-years.ac2", nullptr},
-    {"chart1200", "chart-1200-accounts.ac2", nullptr},
-    {"otherWriterNoKeptFigures", "other-writer-no-kept-figures.ac2", nullptr},
+    {"chart250years3", "chart-250-accounts-3-years.ac2", nullptr, true},
+    {"chart1200", "chart-1200-accounts.ac2", nullptr, true},
+    {"otherWriterNoKeptFigures", "other-writer-no-kept-figures.ac2", nullptr, true},
     {"vatCurrenciesCostCentresSegments", nullptr,
-     [](ProgramRunner& runner, const std::string& path) { return MakeVatCurrencyBook(runner, path, 10000); }},
+     [](ProgramRunner& runner, const std::string& path) { return MakeVatCurrencyBook(runner, path, 10000); }, true},
     {"incomeExpense", nullptr,
      [](ProgramRunner& runner, const std::string& path) { return MakeCashBook(runner, path, true, 4000); }},
     {"cashBook", nullptr,
@@ -790,8 +793,24 @@ TEST_P(BooksCorpus, WholeBookArchiveAsExcel) {
 }
 
 TEST_P(BooksCorpus, WholeBookArchiveAsPdf) {
+  std::string parts = "ABCDEFGHILMNOP";
+  if (GetParam().balanceSheetErrors) {
+    // The balance sheets by groups have errors: the archive that asks for
+    // them is not written, and the log names why. The archive of the other
+    // parts is.
+    const ProgramRun refused =
+        Quillo({"-cmd=export", "-cmd_p2=pdf", "-cmd_p1=archive.pdf", "-export_include=" + parts}, "archive.pdf");
+    EXPECT_EQ(refused.code, 17) << refused.err;
+    EXPECT_NE(ReadProgramFile(out.File("log.txt"))
+                  .find("\"Enhanced balance sheet by groups\" The archive was not written: this part could not be "
+                        "completed"),
+              std::string::npos)
+        << ReadProgramFile(out.File("log.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out.File("o/archive.pdf")));
+    parts = "ABCDEFGHILMNop";
+  }
   const ProgramRun run =
-      Quillo({"-cmd=export", "-cmd_p2=pdf", "-cmd_p1=archive.pdf", "-export_include=ABCDEFGHILMNOP"}, "archive.pdf");
+      Quillo({"-cmd=export", "-cmd_p2=pdf", "-cmd_p1=archive.pdf", "-export_include=" + parts}, "archive.pdf");
   ASSERT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
   const PdfReading pdf = ReadPdf(out.File("o/archive.pdf"), out.Path());
   EXPECT_GT(pdf.pages, 10);

@@ -14,7 +14,15 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "accounting/ContBase.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
 #include "foundation/CStringW.h"
+#include "foundation/RigaList.h"
+#include "shell/MsgMgr.h"
 #include "foundation/ProgramIdentity.h"
 #include "platform/sys/CommandSocket.h"
 
@@ -182,6 +190,99 @@ TEST_F(AllOrNothing, EachCodeNamesItsCause) {
   EXPECT_EQ(log.code, 17);
   EXPECT_EQ(log.err, "017: COMMAND ERROR:File not saved or written: " + book +
                          " (log_file names an open book; nothing was run)\n");
+  EXPECT_EQ(ReadProgramFile(book), before);
+}
+
+// A new double-entry book in CHF with foreign currencies, made as File > New
+// makes one, its rates and chart brought in by the program's import: 1010
+// kept in EUR with an opening of 800.00 EUR (851.06 CHF at the opening rate
+// 0.94), 2999 the capital. Empty, or what
+// went wrong.
+std::string MakeRatesBook(ProgramRunner& runner, const std::string& path) {
+  InstallDoubleEntryKind();
+  GetMsgMgr()->SetBeeper([] {});
+  GetMsgMgr()->showDialog = false;
+  {
+    DatiNuovaCartella params(TipoCartella(100, 120, 100));
+    params.language = 9;
+    params.decimals = 2;
+    std::unique_ptr<QulCartella> file = CreateDocumentForType(params, false);
+    if (file == nullptr || !file->InitNewFile()) return "no new book";
+    auto* book = dynamic_cast<ContBase*>(file->GetAction());
+    if (book == nullptr) return "no accounting book";
+    book->GetBaseData().DivisaBase = CStringW(u"CHF");
+    for (BDTabDati* table : {book->GetAccounts(), book->GetTransactions(), book->GetExchangeRates()}) {
+      if (table != nullptr) table->GetRows().RemoveAll();
+    }
+    book->RebuildKeyIndexes(true);
+    book->RecheckAll();
+    if (!file->SaveAs(CStringW::FromStdUtf8(path), false, false)) return "not saved";
+  }
+  const std::string folder = std::filesystem::path(path).parent_path();
+  const auto import = [&](const std::string& table, const std::string& text) {
+    const std::string rows = folder + "/import-" + table + ".txt";
+    std::ofstream(rows, std::ios::binary) << text;
+    const ProgramRun run = runner.Run({QUILLO_PROGRAM, "-cmd=import", "-cmd_file=" + path, "-cmd_table=" + table,
+                                       "-cmd_p1=" + rows, "-log_file=" + folder + "/import.log", "-cmd_exit=1"});
+    return run.code == 0 ? std::string() : table + ": " + run.err + ReadProgramFile(folder + "/import.log");
+  };
+  std::string error = import("ExchangeRates", "Currency\tRate\tRateOpening\tDecimalPoints\nEUR\t0.95\t0.94\t2\n");
+  if (error.empty()) {
+    error = import("Accounts",
+                   "Account\tDescription\tBClass\tCurrency\tOpeningCurrency\n"
+                   "1010\tBank EUR\t1\tEUR\t800.00\n2999\tCapital\t2\tCHF\t-851.06\n");
+  }
+  return error;
+}
+
+// The deletion of the rate that the opening of 1010 is kept at is refused
+// with 20 while the window program has the book open. The row, the opening
+// and the book's unmodified state stay (the script's file_close closes it,
+// where a book with changes answers 15), and a file_save before writes
+// nothing of the deletion.
+TEST_F(AllOrNothing, ARefusedDeletionOfAUsedRateLeavesTheOpenBookAsItWas) {
+  book = root.File("rates.ac2");
+  const std::string made = MakeRatesBook(runner, book);
+  ASSERT_EQ(made, "");
+  ASSERT_TRUE(StartProgram());
+  ASSERT_EQ(RowCount("ExchangeRates"), "LineCount\t1");
+  const std::string opening =
+      Command("cmd=get_cell cmd_table=Accounts cmd_row=Account=1010 cmd_column=Opening").out;
+  ASSERT_EQ(opening, "851.06\n");
+
+  const ProgramRun deleted = Command("cmd=deletelines cmd_table=ExchangeRates cmd_p1=1 cmd_p2=1");
+  EXPECT_EQ(deleted.code, 1);
+  EXPECT_EQ(deleted.out.substr(0, 44), "020: COMMAND ERROR:Money check failed, the b");
+  EXPECT_EQ(RowCount("ExchangeRates"), "LineCount\t1");
+  EXPECT_EQ(Command("cmd=get_cell cmd_table=Accounts cmd_row=Account=1010 cmd_column=Opening").out, opening);
+  EXPECT_EQ(Command("cmd=file_save").code, 0);
+  const ProgramRun closed = Command("cmd=file_close");
+  EXPECT_EQ(closed.code, 0) << closed.out;
+  ProgramRunner::Stop(program);
+  program = -1;
+
+  EXPECT_EQ(SavedCell("ExchangeRates", "1", "Currency"), "EUR\n");
+  EXPECT_EQ(SavedCell("Accounts", "Account=1010", "Opening"), "851.06\n");
+}
+
+// The balance sheet by groups alone, as the command reference's recipe
+// writes it, of the sample book, whose chart has no section marks: the window
+// says "Account plan doesn't have any section" and asks whether to go on with
+// a report in error. The command answered 0 with an empty log and wrote a
+// balance sheet that did not foot (liabilities and income negative); nobody
+// is there to answer, so it is not made: 17, the messages in the log, nothing
+// written, the book as it was.
+TEST_F(AllOrNothing, ABalanceSheetWithErrorsIsNotWritten) {
+  const std::string before = ReadProgramFile(book);
+  const std::string pdf = root.File("balance-2026.pdf");
+  const ProgramRun run =
+      runner.Run({QUILLO_PROGRAM, "-cmd=export", "-cmd_file=" + book, "-cmd_p2=pdf", "-cmd_p1=balance-2026.pdf",
+                  "-export_include=Obcdefghilnp", "-log_file=balance.log", "-cmd_exit=1"});
+  EXPECT_EQ(run.code, 17);
+  EXPECT_EQ(run.err, "017: COMMAND ERROR:File not saved or written: " + pdf + "\n");
+  const std::string log = ReadProgramFile(root.File("balance.log"));
+  EXPECT_NE(log.find("Account plan doesn't have any section"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_EQ(ReadProgramFile(book), before);
 }
 

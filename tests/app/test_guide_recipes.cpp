@@ -392,6 +392,9 @@ const std::set<std::pair<std::string, std::string>> kBlocksNotRun = {
     {"developing.md", "scripts/run"},
     {"developing.md", "scripts/test"},
     {"developing.md", "platform/sys → foundation → shell → document → report → reportparams → accounting"},
+    {"commands.md",
+     "quillo -cmd=export -cmd_file=books.ac2 -cmd_p2=pdf -cmd_p1=balance-2026.pdf -export_include=Obcdefghilnp "
+     "-cmd_exit=1"},
 };
 
 // Every code block of every page is carried out as a reader would, in the
@@ -590,7 +593,10 @@ TEST_F(GuideRecipes, ImportsCmdP2PutsTheRowsWhereTheReferenceSays) {
 // (those that reach a running program need one, the nightly script is
 // another page's), run as written by a shell in a folder with the sample
 // book and a day's transactions: each ends with 0, writes what it says, and
-// leaves the book balanced.
+// leaves the book balanced. The balance sheet by groups alone is refused on
+// the sample book, whose chart has no section marks, as the reference says:
+// 17, nothing written. Before, it answered 0 and wrote a balance sheet whose
+// liabilities and income were negative.
 TEST_F(GuideRecipes, TheCommandExamplesRunAsWritten) {
   runner.workingFolder = folder.Path();
   const ProgramRun made = runner.Run({QUILLO_SAMPLE_BOOKS, folder.File("books.ac2")});
@@ -605,56 +611,18 @@ TEST_F(GuideRecipes, TheCommandExamplesRunAsWritten) {
     // written, with "quillo" the built program.
     const std::string script = "quillo() { \"$QUILLO\" \"$@\"; }\nset -e\n" + block;
     const ProgramRun result = runner.Run({"/bin/bash", "-c", script});
-    EXPECT_EQ(result.code, 0) << block << result.err;
+    if (block.find("-export_include=Obcdefghilnp") != std::string::npos) {
+      EXPECT_EQ(result.code, 17) << block << result.err;
+      EXPECT_EQ(result.err, "017: COMMAND ERROR:File not saved or written: " + folder.File("balance-2026.pdf") + "\n");
+      EXPECT_FALSE(std::filesystem::exists(folder.File("balance-2026.pdf")));
+    } else {
+      EXPECT_EQ(result.code, 0) << block << result.err;
+    }
     ++run;
   }
   EXPECT_GE(run, 5);
   EXPECT_NE(ReadProgramFile(folder.File("balances.txt")).find("Cash"), std::string::npos);
   EXPECT_EQ(ReadProgramFile(folder.File("archive-2026.pdf")).substr(0, 5), "%PDF-");
-  // The balance sheet by groups alone: its sections and figures, one page.
-  const ProgramRun pdf = runner.Run({"/usr/bin/pdftotext", "-layout", folder.File("balance-2026.pdf"), "-"});
-  EXPECT_EQ(pdf.code, 0) << pdf.err;
-  // One blank between a label and its amount, as the columns are laid out.
-  std::string shownText;
-  for (const char c : pdf.out)
-    if (c != ' ' || shownText.empty() || shownText.back() != ' ') shownText += c;
-  ProgramRun text = pdf;
-  text.out = shownText;
-  // The totals of the statement are the book's group totals (after the
-  // examples' imports).
-  runner.workingFolder.clear();
-  const std::string book = folder.File("books.ac2");
-  const std::string assets = Cell(book, "Group=1", "Balance");
-  const std::string liabilities = Cell(book, "Group=2", "Balance");
-  const std::string expenses = Cell(book, "Group=4", "Balance");
-  ASSERT_NE(assets, "");
-  for (const std::string& shown : {std::string("Balance sheet"), std::string("Assets"), "Total assets " + assets,
-                                   std::string("Liabilities"), "Total liabilities " + liabilities,
-                                   std::string("Profit and loss statement"), std::string("Income"),
-                                   std::string("Expenses"), "Total expenses " + expenses}) {
-    EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in:\n" << text.out;
-  }
-  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\f'), 1) << text.out;
-  // As drawn: the page rendered holds the statement's ink (text and rules),
-  // not only a text layer.
-  const ProgramRun rendered = runner.Run({"/usr/bin/pdftoppm", "-gray", "-r", "40", "-singlefile",
-                                          folder.File("balance-2026.pdf"), folder.File("balance")});
-  EXPECT_EQ(rendered.code, 0) << rendered.err;
-  const std::string image = ReadProgramFile(folder.File("balance.pgm"));
-  ASSERT_EQ(image.substr(0, 2), "P5");
-  // The header: "P5", width, height, maximum, each after white space.
-  std::istringstream header(image);
-  std::string magic;
-  int width = 0;
-  int height = 0;
-  int maximum = 0;
-  header >> magic >> width >> height >> maximum;
-  const size_t start = static_cast<size_t>(header.tellg()) + 1;
-  ASSERT_EQ(image.size(), start + static_cast<size_t>(width) * static_cast<size_t>(height));
-  const size_t ink = static_cast<size_t>(
-      std::count_if(image.begin() + static_cast<std::ptrdiff_t>(start), image.end(),
-                    [](char pixel) { return static_cast<unsigned char>(pixel) < 160; }));
-  EXPECT_GT(ink, static_cast<size_t>(width) * static_cast<size_t>(height) / 200) << "pixels with ink: " << ink;
   EXPECT_EQ(SavedBookFindings(folder.File("books.ac2")), std::vector<std::string>());
 }
 

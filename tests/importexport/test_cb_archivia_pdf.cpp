@@ -375,26 +375,29 @@ TEST_F(ArchivePdfBookTest, OneFavouriteBalanceSheetComesFirstWithItsAmounts) {
   EXPECT_EQ(file->GetTable(TableIds::kPeriodTable1), nullptr);
 }
 
-TEST_F(ArchivePdfBookTest, BalanceSheetWithoutFavouriteOrSectionMarksIsStillWritten) {
-  // A chart that no balance sheet command has seen: no favourite, no
-  // section marks. The plan's warnings do not stop the archive; the balance
-  // sheet comes with the default options.
+// A chart that no balance sheet command has seen: no favourite, no section
+// marks. The balance sheet's report has errors, which the balance sheet
+// command shows and asks about; the archive has nobody to ask and is not
+// written, its messages saying why. Before, it was written with a balance
+// sheet that did not foot, and a command answered 0.
+TEST_F(ArchivePdfBookTest, BalanceSheetWithoutSectionMarksIsNotWritten) {
   RigaList& chart = BookKind().GetAccounts()->GetRows();
   for (int n = 0; n < chart.GetCount(); ++n) chart.GetAt(n)->SetField(SezioniAutomatiche::kSectionColumn, W(""));
   auto archive = MakeArchive(ExportFormat::kPdf);
   archive->ClearItems();
   archive->SetItem(TableIds::kAccounts, true);
   archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, true);
+  const size_t messagesBefore = GetMsgMgr()->GetCount();
+  EXPECT_FALSE(archive->Execute(false));
+  EXPECT_EQ(Utf8(archive->GetFailedPart()), "Enhanced balance sheet by groups");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Books.pdf")));
+  EXPECT_GT(GetMsgMgr()->GetCount(), messagesBefore);
+  const std::string said = Utf8(GetMsgMgr()->GetAllTextInOrder());
+  EXPECT_NE(said.find("Account plan doesn't have any section"), std::string::npos) << said;
+  // Without the balance sheet the archive is written.
+  archive->SetItem(CB_ArchiviaTo::kItemBalanceSheet, false);
   EXPECT_TRUE(archive->Execute(false));
-  EXPECT_EQ(Utf8(archive->GetFailedPart()), "");
-  const std::string path = dir.File("Books.pdf");
-  EXPECT_TRUE(pdftest::QpdfCheck(path));
-  const std::vector<std::string> bookmarks = ArchivePdfBookmarks(path);
-  ASSERT_GE(bookmarks.size(), 3u);
-  EXPECT_EQ(bookmarks[0], "Enhanced balance sheet by groups");
-  EXPECT_EQ(bookmarks.back(), "Accounts");
-  const std::string text = pdftest::PdfToText(path);
-  EXPECT_NE(ArchivePdfFind(text, "8'500.00"), std::string::npos) << text.substr(0, 3000);
+  EXPECT_TRUE(pdftest::QpdfCheck(dir.File("Books.pdf")));
 }
 
 TEST_F(ArchivePdfBookTest, TwoFavouritesGiveTwoBalanceSheetsTheSecondByPeriod) {

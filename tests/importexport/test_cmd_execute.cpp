@@ -1029,14 +1029,15 @@ TEST_F(CmdExecBooks, AccountingCommandsLeaveTheSavedSettingsAlone) {
   struct Case {
     const char* command;
     bool handled;
-    int code;  // an account or report file that is not there is said
+    int code;  // an account, VAT code or report file that is not there is said
   };
   const Case cases[] = {
       {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=NoSuchColumn", true, 10},
       {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=Date", true, 0},
       {"cmd=acc_accountcard cmd_p1=9999 cmd_p2=Date", true, 10},
       {"cmd=acc_balanceperiod period_begin=2026-01-01 period_end=2026-01-31", true, 0},
-      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true, 0},
+      {"cmd=acc_vatreport vat_text=NOCODE group_text=NOGROUP vat_sort=Nothing", true, 10},
+      {"cmd=acc_vatreport", true, 0},
       {"cmd=acc_externalreport cmd_p1=missing-report.ac2", true, 4},
       {"cmd=acc_nothing", false, 11},
   };

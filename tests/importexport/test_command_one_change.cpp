@@ -182,8 +182,10 @@ std::map<std::string, std::vector<std::string>> ReferenceOptions() {
 // reference gives, and the open book is as it was, in memory and on disk.
 // Before, several answered 0 for work they were not asked to do
 // (export_include=Z, export_include_ma=abc, vat_op=zz, period_all=0, a
-// period's begin without its end, cmd_p2=Nope of acc_accountcard) and
-// cmd_row=abc answered 7.
+// period's begin without its end, cmd_p2=Nope of acc_accountcard, a VAT code
+// or group the book does not have, a sort column, a view or a style sheet
+// that is not there, a letter of cmd_op a command does not have, a format of
+// get_table that is none) and cmd_row=abc answered 7.
 TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
   const std::string rows = books.dir.File("rows.txt");
   cmdtest::WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n2026-03-01\tSale\t1000\t3000\t"
@@ -208,13 +210,15 @@ TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
   const std::map<std::string, Bad> bad = {
       {"cmd_table", {"NoSuchTable", 5}},      {"cmd_names", {"Z", 10}},
       {"cmd_row", {"abc", 10}},               {"cmd_column", {"NoSuchColumn", 6}},
-      {"cmd_op", {"", -1}},                   {"period_begin", {"2026-02-30", 10}},
+      {"cmd_op", {"Z", 10}},                  {"period_begin", {"2026-02-30", 10}},
       {"period_end", {"2026-13-01", 10}},     {"period_all", {"0", 10}},
       {"vat_op", {"zz", 10}},                 {"export_include", {"Z", 10}},
       {"export_include_ma", {"abc", 10}},     {"export_include_mv", {"abc", 10}},
       {"export_include_mm", {"abc", 10}},     {"export_op_html", {"Z", 10}},
       {"export_op_excel", {"Z", 10}},         {"export_op_xml", {"Z", 10}},
-      {"export_op_txt", {"Z", 10}},
+      {"export_op_txt", {"Z", 10}},           {"cmd_view", {"NoSuchView", 10}},
+      {"vat_text", {"NoSuchCode", 10}},       {"group_text", {"NoSuchGroup", 10}},
+      {"vat_sort", {"NoSuchColumn", 10}},     {"export_ss", {books.dir.File("missing.css"), 10}},
   };
   // Values of options read by one command only.
   const std::map<std::pair<std::string, std::string>, Bad> own = {
@@ -223,6 +227,7 @@ TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
       {{"deletelines", "cmd_p1"}, {"abc", 10}},
       {{"deletelines", "cmd_p2"}, {"50", 7}},
       {{"export", "cmd_p2"}, {"bogus", 10}},
+      {{"get_table", "cmd_p2"}, {"bogus", 10}},
       {{"export", "cmd_p1"}, {books.dir.Path(), 10}},
       {{"file_saveas", "cmd_p1"}, {books.dir.Path(), 10}},
       {{"acc_accountcard", "cmd_p1"}, {"9999", 10}},
@@ -241,7 +246,7 @@ TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
       } else if (const auto general = bad.find(option); general != bad.end()) {
         value = general->second;
       }
-      if (value.code < 0) continue;  // a free text (vat_text, a style sheet) or letters of its own
+      if (value.code < 0) continue;  // a value of the command's own with no bad value here
       SCOPED_TRACE(command + " " + option + "=" + value.value);
       std::string text = "cmd=" + command;
       const auto needs = base.find(command);

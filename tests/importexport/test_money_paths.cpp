@@ -679,7 +679,7 @@ TEST_F(MoneyPaths, ExportedVatTransactionsImportBackWithoutRefusal) {
   }
   const std::string exported = books.dir.File("exported.txt");
   CmdExecute_param exportParams =
-      Run("cmd=export cmd_table=Transactions cmd_p2=txt cmd_view=Complete cmd_p1=" + exported + " cmd_file=" + path,
+      Run("cmd=export cmd_table=Transactions cmd_p2=txt cmd_p1=" + exported + " cmd_file=" + path,
           true);
   ASSERT_EQ(exportParams.errorCode, 0) << U8(exportParams.errorText);
   const std::string text = ReadCmdFile(exported);

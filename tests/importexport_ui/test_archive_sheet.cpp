@@ -24,6 +24,7 @@
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/AccountingIds.h"
 #include "document/ExportFormat.h"
+#include "document/StoriaUndo.h"
 #include "document/TableIds.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/LocaleInfo.h"
@@ -373,20 +374,34 @@ TEST_F(ArchiveSheetTest, AnExistingOutputIsReplacedOnlyAfterYes) {
   EXPECT_FALSE(Book()->IsModified());
   EXPECT_FALSE(ListaPreferiti::GetDocumentText(Book(), CStringW(u"Archiviapdf")).HasText());
 
-  // Yes: the options are kept as the last used ones.
+  // Yes: the options changed (the balance sheet ticked) are kept as the
+  // last used ones.
   savetest::ScriptedDialogs dialogs;
   dialogs.answers = {IDYES};
   CB_ArchiviaTo archive(Book(), ExportFormat::kPdf);
   archive.LoadParameters();
-  EXPECT_TRUE(RunArchiveSheet(archive, true));
+  EXPECT_TRUE(RunArchiveSheet(archive, true, [&](TLPropertySheet& sheet) {
+    int index = 0;
+    auto* include = FindArchivePage<DlgContaConvertTo_Include2>(sheet, index);
+    ASSERT_NE(include, nullptr);
+    sheet.SelectPage(index);
+    static_cast<OWL::TListBox*>(include->GetDlgItem(DlgContaConvertTo_Include2::kItemList))->SetItemCheck(0, true);
+  }));
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(Book()->IsModified());
   EXPECT_TRUE(ListaPreferiti::GetDocumentText(Book(), CStringW(u"Archiviapdf")).HasText());
 }
 
+// OK on the sheet as it shows its pages writes the archive and stores nothing:
+// the book stays unmodified, with no undo step. Before, the balance sheets
+// the sheet put in front of the Include page's list counted as a change, and
+// OK stored the options with an undo step "Change Report parameters".
 TEST_F(ArchiveSheetTest, ExportFileToPdfFromTheMenuOpensTheSheetAndWritesTheArchive) {
   OpenArchiveBook(TipoCartella(100, 110, 100), {"Year"});
   ASSERT_TRUE(Enabled(CommandIds::kExportPdf));
+  ASSERT_FALSE(Book()->IsModified());
+  const size_t undoSteps = Book()->GetUndoHistory().GetUndoCount();
+  const CStringW digest = Book()->ContentDigest();
   std::vector<std::string> later;
   std::unique_ptr<QTimer> laterStep;
   const auto step = Soon([&] {
@@ -416,7 +431,10 @@ TEST_F(ArchiveSheetTest, ExportFileToPdfFromTheMenuOpensTheSheetAndWritesTheArch
   EXPECT_EQ(seen.rows[0], "Enhanced balance sheet by groups [Year]");
   const std::string written = savetest::ReadBytes(home.Root() + "/Company.pdf");
   EXPECT_EQ(written.substr(0, 5), "%PDF-");
-  EXPECT_TRUE(ListaPreferiti::GetDocumentText(Book(), CStringW(u"Archiviapdf")).HasText());
+  EXPECT_FALSE(ListaPreferiti::GetDocumentText(Book(), CStringW(u"Archiviapdf")).HasText());
+  EXPECT_FALSE(Book()->IsModified());
+  EXPECT_EQ(Book()->GetUndoHistory().GetUndoCount(), undoSteps);
+  EXPECT_TRUE(Book()->ContentDigest() == digest);
 }
 
 }  // namespace

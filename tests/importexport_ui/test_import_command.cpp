@@ -191,28 +191,46 @@ TEST_F(ImportCommandTest, ImportsThroughAFilterProgramFromTheMenu) {
   EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
 }
 
-// Cancel in the import dialog or in the options imports nothing and makes
-// no undo step.
-TEST_F(ImportCommandTest, CancelImportsNothing) {
+// Cancel in the import dialog or in the options, or an import refused (a
+// file that is not there, a header naming a column the table does not have),
+// imports nothing: the book is as it was, with no undo step and not marked
+// modified. Before, OK of the dialog had stored its choices and marked the
+// book modified with nothing to undo.
+TEST_F(ImportCommandTest, ACancelledOrRefusedImportLeavesTheBookAsItWas) {
   books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
   WriteFile(books->home.Root() + "/bank.txt", kImportCommandText);
+  WriteFile(books->home.Root() + "/columns.txt", "Date\tNoSuchColumn\tAmount\r\n20240301\tx\t10.00\r\n");
   Open(TipoCartella(100, 100, 100));
+  ASSERT_FALSE(file->IsModified());
   const int32_t before = kind->GetTransactions()->GetRows().GetCount();
   const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
-  for (bool inOptions : {false, true}) {
-    SCOPED_TRACE(inOptions);
+  const CStringW digest = file->ContentDigest();
+  struct Case {
+    const char* name;
+    const char16_t* fileName;
+    int dialogButton;
+    int optionsButton;
+  };
+  for (const Case& run : {Case{"Cancel in the dialog", u"bank.txt", IDCANCEL, IDCANCEL},
+                          Case{"Cancel in the options", u"bank.txt", IDOK, IDCANCEL},
+                          Case{"a file that is not there", u"missing.txt", IDOK, IDOK},
+                          Case{"a column the table does not have", u"columns.txt", IDOK, IDOK}}) {
+    SCOPED_TRACE(run.name);
     ImportCommandScript script;
-    script.On<Dlg_ImportaFile>([inOptions](Dlg_ImportaFile& dialog) {
+    script.On<Dlg_ImportaFile>([&run](Dlg_ImportaFile& dialog) {
       ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, 5);
-      SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW(u"bank.txt"));
-      PressDlgButton(dialog, inOptions ? IDOK : IDCANCEL);
+      SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW(run.fileName));
+      PressDlgButton(dialog, run.dialogButton);
     });
-    script.On<Dlg_ImportaMov>([](Dlg_ImportaMov& dialog) { PressDlgButton(dialog, IDCANCEL); });
+    script.On<Dlg_ImportaMov>([&run](Dlg_ImportaMov& dialog) { PressDlgButton(dialog, run.optionsButton); });
     script.Start();
     window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
-    EXPECT_EQ(script.shown.size(), inOptions ? 2u : 1u);
+    ASSERT_FALSE(script.shown.empty());
+    EXPECT_EQ(script.shown[0], "Import to accounting");
     EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
     EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
+    EXPECT_FALSE(file->IsModified());
+    EXPECT_TRUE(file->ContentDigest() == digest);
   }
 }
 

@@ -111,6 +111,25 @@ TEST_F(AccountingReportCommandTest, OkStoresTheFavouriteAndShowsTheProtectedResu
   EXPECT_EQ(StoredFavourites(), "");
 }
 
+// OK on the sheet as it shows the options, or closed on another page, stores
+// nothing: a fresh book stays unmodified, with no undo step. Before, the
+// first OK stored the favourites with an undo step "Change Report
+// parameters", though nothing was changed.
+TEST_F(AccountingReportCommandTest, OkWithoutAChangeStoresNothing) {
+  ContDoppia& kind = MakeReportBook();
+  file->GetUndoHistory().SetLimit(30);
+  Undo().Clear();
+  file->SetModified(false);
+  for (const int page : {0, 3}) {
+    SCOPED_TRACE(page);
+    sheet.edit = [page](ProspettoParam& record) { record.lastPage = page; };
+    ASSERT_NE(ProspettoComando::CmdAccountingReport(kind, sheet), nullptr);
+    EXPECT_EQ(StoredFavourites(), "");
+    EXPECT_EQ(Undo().GetUndoCount(), 0u);
+    EXPECT_FALSE(file->IsModified());
+  }
+}
+
 // The favourite's kind is shown in the sheet; with the categories chosen
 // a double-entry file still shows only the accounts result, once.
 TEST_F(AccountingReportCommandTest, CategoriesChosenShowTheAccountsResultOnce) {

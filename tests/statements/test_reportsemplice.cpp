@@ -658,7 +658,8 @@ TEST_F(ReportSempliceTest, AccountingReportOfACashBookShowsBothTables) {
             (std::vector<std::string>{"C1", "C2", "C6", "C7", "C8", "C9"}));
   // The source tables keep every row.
   EXPECT_EQ(kind.GetAccounts()->GetRowCount(), 5);
-  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), ProspettoComando::kUndoChangeParameters);
+  // The options as the sheet showed them are not stored: no undo step.
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
 
   // Zero balances asked, Categories in front.
   host.shown.clear();
@@ -671,6 +672,8 @@ TEST_F(ReportSempliceTest, AccountingReportOfACashBookShowsBothTables) {
   EXPECT_EQ(front->GetId(), 152);
   EXPECT_EQ(host.shown, (std::vector<int>{151, 152}));
   EXPECT_EQ(CashReportCodes(file->GetTable(151)), (std::vector<std::string>{"A1", "A2", "A3", "A4", "A5"}));
+  // Options changed are stored as one undo step.
+  EXPECT_EQ(file->GetUndoHistory().GetUndoName(), ProspettoComando::kUndoChangeParameters);
 
   // With a period (January): the period tables give the rows; the books'
   // own tables and modified state stay as they were.

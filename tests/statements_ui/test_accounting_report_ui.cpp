@@ -25,6 +25,7 @@
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "document/ui/DocumentUi.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -294,6 +295,30 @@ TEST_F(AccountingReportUiTest, ExternalReportFromANewLayoutFileShowsInTheWindowA
   window->EvCommand(CommandIds::kPrintPreview, nullptr, 0);
   poll.stop();
   EXPECT_GE(pages, 1);
+}
+
+// OK on the sheet as it shows the options, after a look at each of its
+// pages, makes the report and stores nothing: the book stays unmodified with
+// no undo step. Before, it was marked modified with an undo step "Change
+// Report parameters".
+TEST_F(AccountingReportUiTest, OkWithoutAChangeLeavesTheBookUnmodified) {
+  ASSERT_FALSE(book->IsModified());
+  const size_t undoSteps = book->GetUndoHistory().GetUndoCount();
+  const CStringW digest = book->ContentDigest();
+  int pages = 0;
+  const auto sheetStep = WhenReady(
+      [] { return dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget())) != nullptr; },
+      [&] {
+        auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(QApplication::activeModalWidget()));
+        for (; pages < sheet->GetPageCount(); ++pages) EXPECT_TRUE(sheet->SelectPage(pages)) << pages;
+        sheet->EvCommand(IDOK, nullptr, 0);
+      });
+  window->EvCommand(CommandIds::kAccountingReport, nullptr, 0);
+  EXPECT_GE(pages, 4);
+  ASSERT_NE(book->GetTable(151), nullptr);
+  EXPECT_FALSE(book->IsModified());
+  EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), undoSteps);
+  EXPECT_TRUE(book->ContentDigest() == digest);
 }
 
 }  // namespace

@@ -77,10 +77,10 @@ void DlgContaConvertTo_Include2::LoadData() {
   m_notLoaded = false;
   CB_ArchiviaTo_parametri* options = Archive();
   m_items->ClearList();
+  // A view an item no longer offers gives way to its first choice.
+  options->TakeFirstViewWhereNoneOffered();
   for (int i = 0; i < options->GetItemCount(); ++i) {
-    CB_ArchiviaTo_parametri::Item& item = *options->GetItemAt(i);
-    // A view the item no longer offers gives way to its first choice.
-    if (item.FindSelectedChoice() < 0 && !item.views.IsEmpty()) item.viewSelected = item.views.GetText(0);
+    const CB_ArchiviaTo_parametri::Item& item = *options->GetItemAt(i);
     const int row = m_items->AddString(RowText(i));
     m_items->SetItemCheck(row, item.print);
   }
