@@ -1,6 +1,6 @@
 // The values of a command's options that name something of the book (a view
 // of the table, a VAT code or group, a column to sort by) or of the system
-// (a style sheet file), and the letters of cmd_op, checked once the book and
+// (a style sheet file), checked once the book and
 // the table are found and before the command runs: a value that names
 // nothing would be dropped without a word (the whole table's view taken, every
 // VAT code, no sort, the program's own style), and the command would answer 0
@@ -24,32 +24,6 @@
 namespace {
 
 CStringW OptionText(const char16_t* text) { return CStringW(text); }
-
-// The letters of cmd_op each command reads (upper case sets, lower case
-// clears).
-struct CommandOpLetters {
-  const char16_t* command;
-  const char16_t* letters;
-};
-constexpr CommandOpLetters kCommandOpLetters[] = {
-    {u"fileinfo", u"A"},        {u"get_cell", u"A"},        {u"get_line", u"A"},
-    {u"import", u"A"},          {u"acc_accountcard", u"ABC"}, {u"acc_externalreport", u"ABCDE"},
-};
-
-CStringW RefusedOpLetters(const CmdExecute_param& params) {
-  for (const CommandOpLetters& command : kCommandOpLetters) {
-    if (!(params.cmd == command.command)) continue;
-    const std::u16string_view letters(command.letters);
-    for (const char16_t unit : params.cmd_op.View()) {
-      const char16_t upper = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
-      if (letters.find(upper) != std::u16string_view::npos) continue;
-      return ShowCommandOption(OptionText(u"cmd_op"), params.cmd_op) + OptionText(u" (letters among ") +
-             OptionText(command.letters) + OptionText(u" for ") + params.cmd +
-             OptionText(u", upper case to set, lower case to clear)");
-    }
-  }
-  return CStringW();
-}
 
 bool HasShownView(const BDTabDati& table, const CStringW& xmlName) {
   const TipoVisteList& views = table.GetViews();
@@ -85,11 +59,9 @@ CStringW MissingVatListPart(const BDTabDati* vatCodes, const CStringW& list, int
 }  // namespace
 
 CStringW RefusedBookOptionValue(const CmdExecute_param& params) {
-  if (CStringW letters = RefusedOpLetters(params); letters.HasText()) return letters;
+  // The letters of cmd_op and get_table's format are checked with the
+  // other values before the book is opened (RefusedOptionValue).
   CStringW value;
-  if (params.cmd == u"get_table" && params.cmd_p2.HasText() && ParseExportFormat(params.cmd_p2) == ExportFormat::kNone) {
-    return ShowCommandOption(OptionText(u"cmd_p2"), params.cmd_p2) + OptionText(u" (excel, html, xml, pdf, txt)");
-  }
   if (params.cmd_view.HasText()) {
     const auto* table = dynamic_cast<const BDTabDati*>(params.table);
     if (table == nullptr) {
