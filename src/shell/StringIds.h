@@ -921,6 +921,11 @@ inline constexpr unsigned kMsgCodeStillUsed = 21542;  // "The code is still used
 inline constexpr unsigned kMsgMergeOtherBasicCurrency = 21543;  // "Merge: the other file's basic currency ..."
 // The properties refused: a new basic currency for a book with money in it.
 inline constexpr unsigned kMsgBasicCurrencyInUse = 21544;  // "The basic currency of a book with ..."
+// The line of the messages list where a full list left messages out.
+inline constexpr unsigned kMsgMessagesLeftOut = 21590;
+// A typed or pasted number with a mark other than the locale's decimal mark
+// or one that parts groups of three digits.
+inline constexpr unsigned kMsgNumberMark = 21591;  // "Not read as a number: the decimal mark is ..."  // "Messages left out here: @1 (the list keeps ...)"
 
 // The check of double entry on a book's cells (accounting/MoneyInvariant).
 inline constexpr unsigned kMsgMoneyRowUnbalanced = 21500;  // "Row @1 posts @2 in debit and @3 in credit (VAT included): a difference of @4"
