@@ -299,14 +299,13 @@ class CStringWBase {
   void DotToLocaleDecimal();
   void FormatWithPattern(const CStringWBase& pattern, int unused, int rounding);
   void FormatWithPatternPlain(const CStringWBase& pattern, int unused, int rounding);
-  // Input forms: typed text back to the fixed form. RemoveThousands is the
-  // one reading of a typed or pasted number: the locale's decimal mark is
-  // its only decimal mark; before it, the locale's grouping mark, a blank
-  // or an apostrophe may part the digits in groups of three (one kind of
-  // mark a number). Any other mark ("12,5" where "." is the decimal mark,
-  // "0.5" where it is ","), a mark that groups no three digits, or anything
-  // the fixed form would cut ("1.2.3", "12 EUR") refuses the text: false,
-  // the text left as typed.
+  // Input forms: typed text back to the fixed form. RemoveThousands
+  // deletes the locale's thousands marks where they group three digits of
+  // the whole part, then normalises; a mark anywhere else refuses the text:
+  // false, the text left as typed.
+  // The normalised text must then be a plain number ("-", digits, one "."):
+  // anything the fixed form would cut ("1.2.3", "1..5", ".5.", "12 EUR")
+  // refuses it the same way.
   [[nodiscard]] bool RemoveThousands();
   // The decimal mark as "." (NormaliseNumberMarks), then cut to the number
   // it starts with (TruncateNumber).
