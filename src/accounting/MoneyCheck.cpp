@@ -30,15 +30,14 @@ namespace {
 template <typename Step>
 void KeepingTheMessages(Step&& step) {
   MsgMgr* messages = GetMsgMgr();
-  std::vector<TipoMessaggio> said;
-  for (size_t n = messages->GetCount(); n-- > 0;) said.push_back(*messages->GetMessage(n));
   const bool showDialog = messages->showDialog;
   {
+    // Set aside, the list keeps its messages in place even when full: the
+    // step's never take the place of one of them.
+    MsgMgr::SetAsideScope aside(messages, MsgMgr::SetAsideScope::kAlways);
     MsgMgr::NoDialogScope noBox(messages);
     step();
   }
-  messages->RemoveMessagesIf([](const TipoMessaggio&) { return true; });
-  for (const TipoMessaggio& message : said) messages->PutBack(message);
   messages->showDialog = showDialog;
 }
 

@@ -103,7 +103,8 @@ bool BDTabDati::GetEnteredText(int32_t row, int column, CStringWBase& output) co
 
 void BDTabDati::ReportCellError(unsigned messageId, int32_t row, int column, const CStringW& item) {
   const bool typed = m_typedCell.active && m_typedCell.row == row && m_typedCell.column == column;
-  GetMsgMgr()->AddMsgId(this, typed ? m_typedCell.text : item, messageId, row, column);
+  GetMsgMgr()->AddMessage(TipoMessaggio(this, row, column, typed ? m_typedCell.text : item,
+                                        TipoDato::GetTableErrorText(messageId), static_cast<int>(messageId)));
 }
 
 BDTabDati::TypedTextScope::TypedTextScope(BDTabDati& table, int32_t row, int column, const CStringW& typed)

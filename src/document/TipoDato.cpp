@@ -1,9 +1,11 @@
 #include "document/TipoDato.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/DateUtil.h"
+#include "foundation/LocaleInfo.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -317,6 +319,17 @@ unsigned TipoDato::GetTableErrorMessageId(int code) {
     case kErrInvalidTime: return 3025;
     case kErrRowTooLong: return 3030;
     case kErrTooManyDecimals: return StringIds::kMsgTypedDecimals;
+    case kErrNumberMark: return StringIds::kMsgNumberMark;
     default: return 3010;
   }
+}
+
+CStringW TipoDato::GetTableErrorText(unsigned messageId) {
+  CStringW text = GetResString(messageId);
+  if (messageId == StringIds::kMsgNumberMark) {
+    const LocaleInfo* locale = GetAppLocaleInfo();
+    const char16_t decimal = locale != nullptr && locale->GetDecimalSeparator() != 0 ? locale->GetDecimalSeparator() : u'.';
+    text.ReplaceAll(CStringW(u"@1"), CStringW(std::u16string(1, decimal).c_str()));
+  }
+  return text;
 }

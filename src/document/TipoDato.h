@@ -53,6 +53,10 @@ class TipoDato {
   // A typed or pasted number with more decimals than the column holds: it
   // would be rounded (NormalizePastedCell).
   static constexpr int kErrTooManyDecimals = 11;
+  // A typed or pasted number with a mark that is neither the locale's
+  // decimal mark nor one that parts groups of three digits before it ("12,5"
+  // where "." is the decimal mark): never read with another meaning.
+  static constexpr int kErrNumberMark = 12;
 
   // String id of "Yes", the display form of a checked box.
   static constexpr unsigned kYesTextId = 3450;
@@ -117,6 +121,9 @@ class TipoDato {
   // String-table id of the message for an error code (3010 for an undefined
   // code).
   static unsigned GetTableErrorMessageId(int code);
+  // The text of such a message: the string of the id, with the locale's
+  // decimal mark in the message on the marks of a number.
+  static CStringW GetTableErrorText(unsigned messageId);
 
  private:
   int ValidateText(CStringWBase& text) const;

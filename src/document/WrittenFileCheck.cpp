@@ -95,21 +95,19 @@ bool WrittenFileReadsBack(const CStringW& path, const QulCartella& source, const
     copy = std::make_unique<QulCartella>(DatiNuovaCartella(header.GetKind()));
     copy->SetAction(std::make_unique<ReadBackAnyTables>(copy.get(), header.GetKind()));
   }
-  // The read-back says nothing to the user: its messages are not the book's.
+  // The read-back says nothing to the user: its messages are not the book's,
+  // and set aside they never take the place of one in a full list.
   MsgMgr* messages = GetMsgMgr();
-  const size_t before = messages != nullptr ? messages->GetCount() : 0;
   const bool showDialog = messages != nullptr && messages->showDialog;
   FileFigures read;
-  CaricaSalvaCartella loader(&file, copy.get());
-  loader.GatherFigures(&read, false);
-  const bool loaded = loader.Load();
-  if (messages != nullptr) {
-    // The newest messages come first and are looked at last: those after
-    // the count there was are the read-back's.
-    size_t n = 0;
-    messages->RemoveMessagesIf([&n, before](const TipoMessaggio&) { return n++ >= before; });
-    messages->showDialog = showDialog;
+  bool loaded = false;
+  {
+    MsgMgr::SetAsideScope aside(messages, MsgMgr::SetAsideScope::kAlways);
+    CaricaSalvaCartella loader(&file, copy.get());
+    loader.GatherFigures(&read, false);
+    loaded = loader.Load();
   }
+  if (messages != nullptr) messages->showDialog = showDialog;
   if (!loaded || read.lists != written.lists || read.contentDigest != written.contentDigest) return false;
   if (!bytes.Matches(written.bytes)) return false;
   for (const auto& unit : source.GetUnits()) {

@@ -327,31 +327,6 @@ namespace {
 
 bool IsBlankMark(char16_t unit) { return unit == u' ' || unit == 0x00A0 || unit == 0x202F; }
 
-// True when every thousands mark of the text groups three digits of the
-// whole part: one to three digits before the first mark, exactly three
-// after each, none in front of a decimal part or after it ("1,234,567.50").
-// A mark anywhere else ("12,5", "0.5" with "." grouping, "1.25,50") would
-// make another number once deleted.
-bool ThousandsMarksGroup(std::u16string_view text, char16_t mark) {
-  const size_t first = text.find(mark);
-  if (first == std::u16string_view::npos) return true;
-  size_t start = first;
-  while (start > 0 && IsAsciiDigit(text[start - 1])) --start;
-  if (first - start < 1 || first - start > 3) return false;
-  for (size_t i = 0; i < start; ++i) {
-    if (IsAsciiDigit(text[i])) return false;
-  }
-  size_t at = first;
-  while (at < text.size() && text[at] == mark) {
-    for (size_t k = 1; k <= 3; ++k) {
-      if (at + k >= text.size() || !IsAsciiDigit(text[at + k])) return false;
-    }
-    at += 4;
-    if (at < text.size() && IsAsciiDigit(text[at])) return false;
-  }
-  return text.find(mark, at) == std::u16string_view::npos;
-}
-
 }  // namespace
 
 bool IsPlainNumberText(std::u16string_view text) {
@@ -372,29 +347,68 @@ bool IsPlainNumberText(std::u16string_view text) {
   return digits > 0;
 }
 
+namespace {
+
+// Marks that part the digits of a whole part in groups of three in any
+// locale: blanks and apostrophes are the decimal mark of none, so they
+// never change what a number means.
+bool IsNeutralGroupMark(char16_t unit) {
+  return IsBlankMark(unit) || unit == 0x2009 || unit == u'\'' || unit == 0x2019;
+}
+
+}  // namespace
+
+// The one reading of a number typed or pasted (or read from a text import
+// as typed): the locale's decimal mark is the only decimal mark, and a mark
+// between digits before it is the locale's grouping mark or a blank or an
+// apostrophe, each between groups of three digits. Anything else (in
+// particular the other of "." and ",", which is a decimal mark elsewhere)
+// refuses the text: a number is never read with a meaning other than the
+// one the user's settings give it.
 bool CStringWBase::RemoveThousands() {
-  const CStringW typed(*this);
   const NumberSeparators separators = CurrentSeparators();
-  if (separators.thousands != 0 && separators.thousands != separators.decimal) {
-    std::u16string_view view = View();
-    // Blanks around the number are no marks, also where the mark is a blank.
-    while (!view.empty() && IsBlankMark(view.front())) view.remove_prefix(1);
-    while (!view.empty() && IsBlankMark(view.back())) view.remove_suffix(1);
-    if (!ThousandsMarksGroup(view, separators.thousands)) return false;
-    std::u16string text(view);
-    std::erase(text, separators.thousands);
-    if (text.size() != GetLength()) AssignText(*this, text);
+  const char16_t decimal = separators.decimal != 0 ? separators.decimal : u'.';
+  const char16_t group = separators.thousands != decimal ? separators.thousands : 0;
+  CStringW converted(*this);
+  converted.ConvertFullWidth(decimal);
+  std::u16string_view view = converted.View();
+  // Blanks around the number are no marks, also where the mark is a blank.
+  while (!view.empty() && (IsBlankMark(view.front()) || view.front() == 0x2009)) view.remove_prefix(1);
+  while (!view.empty() && (IsBlankMark(view.back()) || view.back() == 0x2009)) view.remove_suffix(1);
+  if (view.empty()) {
+    Empty();
+    return true;
   }
-  NormaliseNumberMarks();
-  // The number is read whole or not at all: a second decimal mark, a sign
-  // or a unit after the digits would otherwise cut it ("1.2.3" to 1.2).
-  std::u16string_view number = View();
-  while (!number.empty() && number.front() == u' ') number.remove_prefix(1);
-  while (!number.empty() && number.back() == u' ') number.remove_suffix(1);
-  if (!number.empty() && !IsPlainNumberText(number)) {
-    AssignText(*this, std::u16string(typed.View()));
-    return false;
+  std::u16string number;
+  size_t i = 0;
+  if (view[i] == u'-') number.push_back(view[i++]);
+  const size_t lead = i;
+  while (i < view.size() && IsAsciiDigit(view[i])) number.push_back(view[i++]);
+  const size_t leadDigits = i - lead;
+  char16_t mark = 0;
+  const auto isGroupMark = [&](char16_t unit) {
+    return unit != decimal && (mark == 0 ? (unit == group && group != 0) || IsNeutralGroupMark(unit) : unit == mark);
+  };
+  if (leadDigits >= 1 && leadDigits <= 3) {
+    while (i < view.size() && isGroupMark(view[i])) {
+      for (size_t k = 1; k <= 3; ++k) {
+        if (i + k >= view.size() || !IsAsciiDigit(view[i + k])) return false;
+      }
+      if (i + 4 < view.size() && IsAsciiDigit(view[i + 4])) return false;
+      mark = view[i];
+      number.append(view.substr(i + 1, 3));
+      i += 4;
+    }
   }
+  if (i < view.size() && view[i] == decimal) {
+    number.push_back(u'.');
+    ++i;
+    while (i < view.size() && IsAsciiDigit(view[i])) number.push_back(view[i++]);
+  }
+  // The number is read whole or not at all: another mark, a second decimal
+  // mark, a sign or a unit after the digits refuses it ("1.2.3", "12 EUR").
+  if (i != view.size() || !IsPlainNumberText(number)) return false;
+  AssignText(*this, number);
   TruncateNumber();
   return true;
 }

@@ -98,7 +98,10 @@ void BDTGrid::SetView(int viewId) {
   const double scale = GetWidthScale();
   for (int i = 0; i < m_columns.GetColumnCount(); ++i) {
     Colonna* column = m_columns.GetColumnAt(i);
-    column->SetWidthPx(PixelWidth(column->GetWidth(), scale));
+    // A date column as narrow as the width a kind gives (20 mm) showed
+    // "######" in every row at the default font: a column is never drawn
+    // narrower than its dates need (the width kept in the view stays).
+    column->SetWidthPx(std::max(PixelWidth(column->GetWidth(), scale), MeasureWholeValueWidth(*column)));
   }
 }
 

@@ -200,6 +200,13 @@ class BDTGrid {
   virtual double GetWidthScale() const { return 1.0; }
   // Width of a run of that many "A" in the row-number font.
   virtual int MeasureRowNumberWidth(int characters) const { return characters * 8; }
+  // The pixels a column needs at least so that its cells draw their values
+  // whole (a date column: the widest date of its format in its font, with
+  // the cell's margins); 0 where any width does or nothing measures.
+  virtual int MeasureWholeValueWidth(const Colonna& column) const {
+    (void)column;
+    return 0;
+  }
   virtual void InvalidateArea(const OWL::TRect& rect, bool erase) {
     (void)rect;
     (void)erase;

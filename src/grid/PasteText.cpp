@@ -100,48 +100,18 @@ namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Group marks of the common grouped forms; a blank, an apostrophe and the
-// no-break spaces can never be a decimal point.
-bool IsGroupMark(char16_t c) {
-  return c == u',' || c == u'.' || c == u' ' || c == u'\'' || c == 0x00A0 || c == 0x202F || c == 0x2009;
-}
-
-// A number in a common grouped form of the user's decimal point ("1,234.56",
-// "1 234 567", "1'234.5", with "," as decimal point "1.234,56"): groups of
-// three digits after one to three digits, all parted by one mark that is not
-// the decimal point. The digits and the decimal part without the marks; empty
-// when the text is not such a form or could as well be a decimal number
-// ("1,234" with "." as decimal point may be 1.234 written with a comma).
-CStringW UngroupCommonForm(std::u16string_view text, char16_t decimal) {
-  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-  size_t i = 0;
-  std::u16string digits;
-  if (i < text.size() && text[i] == u'-') digits.push_back(text[i++]);
-  const size_t lead = i;
-  while (i < text.size() && IsDigit(text[i])) digits.push_back(text[i++]);
-  if (i == lead || i - lead > 3) return CStringW();
-  char16_t mark = 0;
-  int groups = 0;
-  while (i + 3 < text.size() && IsGroupMark(text[i]) && text[i] != decimal && (mark == 0 || text[i] == mark) &&
-         IsDigit(text[i + 1]) && IsDigit(text[i + 2]) && IsDigit(text[i + 3]) &&
-         (i + 4 == text.size() || !IsDigit(text[i + 4]))) {
-    mark = text[i];
-    digits.append(text.substr(i + 1, 3));
-    i += 4;
-    ++groups;
+// A text of digits, a sign and marks only ("12,5", "1.234,56", "0.5"): one
+// the number reading refused for its marks, not for letters or symbols.
+bool OnlyDigitsAndMarks(std::u16string_view text) {
+  bool digit = false;
+  for (const char16_t c : text) {
+    if (IsDigit(c) || (c >= 0xFF10 && c <= 0xFF19)) {
+      digit = true;
+    } else if (std::u16string_view(u" -.,;:'\u00A0\u2009\u2019\u202F\u3002\uFF0C\uFF0D\uFF0E").find(c) == std::u16string_view::npos) {
+      return false;
+    }
   }
-  if (groups == 0) return CStringW();
-  bool fraction = false;
-  if (i < text.size() && text[i] == decimal) {
-    fraction = true;
-    digits.push_back(text[i++]);
-    while (i < text.size() && IsDigit(text[i])) digits.push_back(text[i++]);
-  }
-  if (i != text.size()) return CStringW();
-  const bool ambiguousMark = mark == u',' || mark == u'.';
-  if (ambiguousMark && groups == 1 && !fraction) return CStringW();
-  return CStringW(digits.c_str());
+  return digit;
 }
 
 int CountDigits(std::u16string_view text) {
@@ -165,11 +135,8 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text) {
     value.ReplaceChar(u'\n', u' ');
     value.ReplaceChar(u'\t', u' ');
   }
-  if (type.GetType() == TipoDato::kNumber || type.GetType() == TipoDato::kAmount) {
-    const LocaleInfo* locale = GetAppLocaleInfo();
-    const char16_t decimal = locale != nullptr && locale->GetDecimalSeparator() != 0 ? locale->GetDecimalSeparator() : u'.';
-    if (CStringW ungrouped = UngroupCommonForm(text.View(), decimal); ungrouped.HasText()) value = ungrouped;
-  }
+  // A number is read by the one reading of typed numbers (the locale's
+  // decimal mark, groups of three digits; CStringWBase::RemoveThousands).
   const bool normalized = type.NormalizeInput(value);
   switch (type.GetType()) {
     case TipoDato::kNumber:
@@ -181,7 +148,7 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text) {
       const bool blank = original.find_first_not_of(u' ') == std::u16string_view::npos;
       if (!normalized || letters || (value.IsEmpty() && !blank) ||
           CountDigits(original) != CountDigits(value.View())) {
-        return TipoDato::kErrNotNumeric;
+        return !normalized && OnlyDigitsAndMarks(original) ? TipoDato::kErrNumberMark : TipoDato::kErrNotNumeric;
       }
       // More decimals than the column holds would be rounded away without a
       // word ("12.345" stored as 12.35): refused, counted as written, as the

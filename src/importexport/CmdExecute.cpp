@@ -860,14 +860,16 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
     text.Append(CmdText(u"\n"));
   }
   // The messages in the order they were given: an import's refusals in the
-  // order of the lines of its file. The list keeps the newest 30000: the
-  // log says how many of the oldest were left out.
+  // order of the lines of its file. A full list keeps the first messages and
+  // the newest: the log says how many were left out between them (the
+  // list's own line stands where they were).
   if (MsgMgr* messages = GetMsgMgr()) {
     const size_t dropped = messages->GetDroppedCount() - std::min(m_droppedBefore, messages->GetDroppedCount());
     if (dropped > 0) {
-      text.Append(CStringW::FromStdUtf8("The first " + std::to_string(dropped) +
-                                        " messages were left out: the list keeps the newest " +
-                                        std::to_string(MsgMgr::kMaxMessages) + ".\n"));
+      const std::string first = std::to_string(MsgMgr::kKeptFirst);
+      text.Append(CStringW::FromStdUtf8(std::to_string(dropped) + " messages were left out after the first " + first +
+                                        ": the list keeps the first " + first + " and the newest " +
+                                        std::to_string(MsgMgr::kKeptNewest) + ".\n"));
     }
     text.Append(messages->GetAllTextInOrder());
   }

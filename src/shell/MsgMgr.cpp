@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "foundation/CStringA.h"
 #include "platform/sys/Installed.h"
 #include "platform/sys/SettingsStore.h"
 #include "foundation/SystemServices.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
 namespace {
@@ -39,13 +42,47 @@ void MsgMgr::AddMessage(const TipoMessaggio& message) { Notify(Store(message)); 
 
 void MsgMgr::PutBack(const TipoMessaggio& message) { Store(message); }
 
+namespace {
+
+// The line of the list that says how many messages were left out there.
+bool IsLeftOutLine(const TipoMessaggio& message) {
+  return message.GetHelpTopic() == static_cast<int>(StringIds::kMsgMessagesLeftOut) && message.GetUnit() == nullptr;
+}
+
+}  // namespace
+
+void MsgMgr::LeaveOutOne() {
+  IMsgWindow* window = ShownWindow();
+  // Newest first: the newest messages, the line of the gap, then the first
+  // messages of the run at the back.
+  const size_t gap = m_messages.size() - kKeptFirst - 1;
+  if (m_leftOut > 0 && IsLeftOutLine(m_messages[gap])) {
+    // The oldest message after the gap goes.
+    m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(gap - 1));
+    if (window) window->DeleteLine(static_cast<int>(gap - 1));
+  } else {
+    // The line takes the place of the oldest message after the first ones.
+    m_leftOut = 0;
+    m_messages[gap] = TipoMessaggio(nullptr, -1, 0, CStringW(), CStringW(),
+                                    static_cast<int>(StringIds::kMsgMessagesLeftOut));
+  }
+  ++m_leftOut;
+  ++m_dropped;
+  const size_t line = m_messages.size() - kKeptFirst - 1;
+  CStringW text = GetResString(StringIds::kMsgMessagesLeftOut);
+  text.ReplaceAll(CStringW(u"@1"), CStringW::FromStdUtf8(std::to_string(m_leftOut)));
+  text.ReplaceAll(CStringW(u"@2"), CStringW::FromStdUtf8(std::to_string(kKeptFirst)));
+  text.ReplaceAll(CStringW(u"@3"), CStringW::FromStdUtf8(std::to_string(kKeptNewest)));
+  m_messages[line].SetText(text);
+  if (window) {
+    window->DeleteLine(static_cast<int>(line));
+    window->InsertLine(static_cast<int>(line), text);
+  }
+}
+
 TipoMessaggio MsgMgr::Store(const TipoMessaggio& message) {
   IMsgWindow* window = ShownWindow();
-  while (m_messages.size() >= kMaxMessages) {
-    m_messages.pop_back();
-    ++m_dropped;
-    if (window) window->DeleteLine(static_cast<int>(m_messages.size()));
-  }
+  while (m_messages.size() >= kMaxMessages) LeaveOutOne();
   TipoMessaggio copy = message;
   // The row is kept by its id too: going to the message's row finds it
   // after rows before it were deleted or the table sorted.
@@ -144,6 +181,7 @@ void MsgMgr::Notify(const TipoMessaggio& message) {
 void MsgMgr::Clear(bool force) {
   if (m_silent && !force) return;
   m_messages.clear();
+  m_leftOut = 0;
   if (IMsgWindow* window = ShownWindow()) window->ClearLines();
 }
 
@@ -188,7 +226,8 @@ void MsgMgr::RefreshWindow() {
   m_window->ClearLines();
   const IMessageUnitInfo* info = GetMessageUnitInfo();
   for (auto it = m_messages.begin(); it != m_messages.end();) {
-    const bool open = it->unit != nullptr && info != nullptr && info->IsUnitOpen(it->unit);
+    // The line of a gap stays with the messages around it.
+    const bool open = (it->unit != nullptr && info != nullptr && info->IsUnitOpen(it->unit)) || IsLeftOutLine(*it);
     if (!open || it->text.IsEmpty()) {
       it = m_messages.erase(it);
       continue;
@@ -198,12 +237,14 @@ void MsgMgr::RefreshWindow() {
   }
 }
 
-MsgMgr::SetAsideScope::SetAsideScope(MsgMgr* manager) : m_manager(manager) {
-  if (m_manager == nullptr || m_manager->m_setAside) {
+MsgMgr::SetAsideScope::SetAsideScope(MsgMgr* manager, Depth depth) : m_manager(manager) {
+  if (m_manager == nullptr || (m_manager->m_setAside && depth == kOutermost)) {
     m_manager = nullptr;
     return;
   }
+  m_wasAside = m_manager->m_setAside;
   m_kept.swap(m_manager->m_messages);
+  std::swap(m_keptLeftOut, m_manager->m_leftOut);
   m_manager->m_setAside = true;
 }
 
@@ -211,7 +252,8 @@ MsgMgr::SetAsideScope::~SetAsideScope() {
   if (m_manager == nullptr) return;
   // The window still shows the list set aside, line for line.
   m_manager->m_messages.swap(m_kept);
-  m_manager->m_setAside = false;
+  std::swap(m_keptLeftOut, m_manager->m_leftOut);
+  m_manager->m_setAside = m_wasAside;
   // A message of a table closed meanwhile would lead to freed memory.
   const IMessageUnitInfo* info = GetMessageUnitInfo();
   if (info == nullptr) return;

@@ -2,7 +2,11 @@
 // The message manager: the one channel through which operations tell the user
 // about a problem.
 //
-// It keeps at most 30000 messages, newest first (index 0), beeps (at most once
+// It keeps at most 30000 messages, newest first (index 0): when the list is
+// full, the first 100 messages of its run (since it was last emptied; the
+// ones the user was shown) stay, the oldest of the others give way to the
+// new ones, and one line where they were says how many were left out. It
+// beeps (at most once
 // per 500 ms while the message dialog is off), shows a new message in the
 // "Message" dialog while the user has not switched it off, and lists every
 // message in the messages window. The dialog and the window belong to the GUI,
@@ -51,6 +55,11 @@ class IMsgDialog {
 class MsgMgr {
  public:
   static constexpr size_t kMaxMessages = 30000;
+  // The first messages of a run that a full list keeps.
+  static constexpr size_t kKeptFirst = 100;
+  // The newest messages a full list keeps, besides the first ones and the
+  // line that says how many were left out between them.
+  static constexpr size_t kKeptNewest = kMaxMessages - kKeptFirst - 1;
   static constexpr uint32_t kBeepInterval = 500;  // milliseconds
 
   MsgMgr();
@@ -90,9 +99,9 @@ class MsgMgr {
   // Empties the list and the window; ignored while silent unless forced.
   void Clear(bool force = false);
   size_t GetCount() const { return m_messages.size(); }
-  // How many messages went, the oldest first, to keep the list at its
-  // limit, since the manager was made: a command's log says how many of its
-  // own were left out.
+  // How many messages were left out to keep the list at its limit (the
+  // oldest after the first ones of their run), since the manager was made:
+  // a command's log says how many of its own were left out.
   size_t GetDroppedCount() const { return m_dropped; }
   // Message n, newest first; null past the end.
   const TipoMessaggio* GetMessage(size_t n) const;
@@ -158,10 +167,14 @@ class MsgMgr {
   // closed meanwhile (their lines go too), and what the work said is gone
   // from it: the user's messages window is never emptied or filled by work
   // another program asked for. Only the outermost scope sets aside; scopes
-  // inside it change nothing.
+  // inside it change nothing, unless made with kAlways: a step whose own
+  // messages are never kept (a recheck, the read-back of a written file)
+  // sets the list aside wherever it runs, so that what it says never takes
+  // the place of what was said before in a full list.
   class SetAsideScope {
    public:
-    explicit SetAsideScope(MsgMgr* manager);
+    enum Depth { kOutermost, kAlways };
+    explicit SetAsideScope(MsgMgr* manager, Depth depth = kOutermost);
     ~SetAsideScope();
     SetAsideScope(const SetAsideScope&) = delete;
     SetAsideScope& operator=(const SetAsideScope&) = delete;
@@ -169,6 +182,8 @@ class MsgMgr {
    private:
     MsgMgr* m_manager;
     std::deque<TipoMessaggio> m_kept;
+    size_t m_keptLeftOut = 0;
+    bool m_wasAside = false;
   };
 
   // --- The GUI's side ---
@@ -189,11 +204,15 @@ class MsgMgr {
   void Notify(const TipoMessaggio& message);
   // Adds to the list and the window; answers the message as stored.
   TipoMessaggio Store(const TipoMessaggio& message);
+  // Makes room for one message in a full list: leaves out the oldest
+  // message after the first ones and counts it on the line of the gap.
+  void LeaveOutOne();
   // The window of the list, null while a SetAsideScope holds it unchanged.
   IMsgWindow* ShownWindow() const { return m_setAside ? nullptr : m_window; }
 
   std::deque<TipoMessaggio> m_messages;  // index 0 newest
   size_t m_dropped = 0;
+  size_t m_leftOut = 0;  // left out of the current list (its line says so)
   IMsgWindow* m_window = nullptr;
   IMsgDialog* m_dialog = nullptr;
   uint32_t m_lastTick = 0;

@@ -930,6 +930,11 @@ inline constexpr unsigned kMsgMergeAccountCurrency = 21562;  // "Merge: account 
 inline constexpr unsigned kMsgAccountCurrencyInUse = 21563;  // "The currency of account @1 cannot be changed from @2 to @3: ..."
 // An imported row naming a segment the book lacks.
 inline constexpr unsigned kMsgSegmentNotFound = 21564;  // "Segment not found"
+// The line of the messages list where a full list left messages out.
+inline constexpr unsigned kMsgMessagesLeftOut = 21590;  // "Messages left out here: @1 (the list keeps ...)"
+// A typed or pasted number with a mark other than the locale's decimal mark
+// or one that parts groups of three digits.
+inline constexpr unsigned kMsgNumberMark = 21591;  // "Not read as a number: the decimal mark is ..."
 
 // The check of double entry on a book's cells (accounting/MoneyInvariant).
 inline constexpr unsigned kMsgMoneyRowUnbalanced = 21500;  // "Row @1 posts @2 in debit and @3 in credit (VAT included): a difference of @4"

@@ -350,7 +350,8 @@ TEST(TipoDato, ErrorCodeMessages) {
       {9, 3025, "Invalid time"},
       {10, 3030, "Row length has reached maximum allowed: data not saved"},
       {11, 21541, "More decimals than the column holds: the value would be rounded, it was not taken"},
-      {12, 3010, "Undefined error"},
+      {12, 21591, "Not read as a number: the decimal mark is \"@1\", and another mark may only part the digits before it in groups of three"},
+      {13, 3010, "Undefined error"},
       {-1, 3010, "Undefined error"},
   };
   for (const auto& c : cases) {
@@ -387,7 +388,9 @@ TEST(TipoDato, NormalizeInput) {
       {"amount in thousands", 2, u"12m", true, "12000"},
       {"amount in millions", 2, u"1mm", true, "1000000"},
       {"thousands separators", 2, u"1'234'567.50", true, "1234567.50"},
-      {"a lone comma is the decimal point", 2, u"1,5", true, "1.5"},
+      // A comma where the decimal mark is "." is no decimal mark: refused as
+      // typed, never read with another meaning.
+      {"a comma is not the decimal point", 2, u"1,5", false, "1,5"},
       // Read whole or refused as typed, never cut at the first non-number.
       {"not cut at the first non-number", 2, u"12.5 CHF", false, "12.5 CHF"},
       {"date with today's defaults", 3, u"15.3.2024", true, "20240315"},

@@ -319,8 +319,9 @@ TEST_F(GridTypingTest, AmountsWithMoreDecimalsThanTheBookAreRefusedNotRounded) {
       {u',', u'.', "12.345", "\"12.345\" More decimals than the column holds: the value would be rounded, it was not taken"},
       {u'.', u',', "1234,567", "\"1234,567\" More decimals than the column holds: the value would be rounded, it was not taken"},
       {u'.', u',', "1.234,567", "\"1.234,567\" More decimals than the column holds: the value would be rounded, it was not taken"},
-      {u',', u'.', "1.2.3", "\"1.2.3\" Must be a numeric value"},
-      {u',', u'.', ".5.", "\".5.\" Must be a numeric value"},
+      // A second decimal mark is a mark the number cannot hold.
+      {u',', u'.', "1.2.3", "\"1.2.3\" Not read as a number: the decimal mark is \".\", and another mark may only part the digits before it in groups of three"},
+      {u',', u'.', ".5.", "\".5.\" Not read as a number: the decimal mark is \".\", and another mark may only part the digits before it in groups of three"},
       {u',', u'.', "12.340", "\"12.340\" More decimals than the column holds: the value would be rounded, it was not taken"},
   };
   Show(acc::table::kTransactions);
@@ -605,11 +606,12 @@ TEST_F(GridTypingTest, ARefusedValueComesUpInABoxARowInErrorDoesNot) {
 }
 
 // A refusal of the table's own checks (the column's minimum) quotes the
-// keys as typed too, not the value the checks made of them.
+// keys as typed too, not the value the checks made of them (a grouped
+// number by blanks, which group digits in every locale).
 TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {
   Show(acc::table::kTransactions);
   const int amount = dbl::trans::kAmount;
-  for (const char* typed : {"-5", "-5.5", "-1,000.5"}) {
+  for (const char* typed : {"-5", "-5.5", "-1 000.5"}) {
     SCOPED_TRACE(typed);
     TypeInto(0, amount, typed);
     EXPECT_EQ(Cell(0, amount), "");

@@ -405,7 +405,7 @@ TEST(NumberTextInput, RemoveThousands) {
   const auto remove = [](CStringW& t) { EXPECT_TRUE(t.RemoveThousands()) << t.ToStdUtf8(); };
   {
     ScopedLocaleInfo locale(Separators(u'\'', u'.'));
-    const TextCase cases[] = {{u"1'234'567.50", u"1234567.50"}, {u"-1'000", u"-1000"}, {u"12,5", u"12.5"}};
+    const TextCase cases[] = {{u"1'234'567.50", u"1234567.50"}, {u"-1'000", u"-1000"}, {u"1 234.5", u"1234.5"}};
     CheckCases(std::begin(cases), std::end(cases), remove);
   }
   {
@@ -445,6 +445,10 @@ TEST(NumberTextInput, RemoveThousandsRefusesAMarkThatGroupsNoThreeDigits) {
       {u',', u'.', u"1,234.5,6"},  {u',', u'.', u"-12,5"},      {u',', u'.', u"1,,234"},
       {u'.', u',', u"0.5"},        {u'.', u',', u"12.50"},      {u'.', u',', u"1.25,50"},
       {u'.', u',', u"1.2345,00"},  {u'.', u',', u"12,5.000"},   {u'\'', u'.', u"12'5"},
+      // The other of "." and "," is no decimal mark where the locale's is
+      // the one: never read with that meaning.
+      {u'\'', u'.', u"12,5"},      {u'.', u',', u"1,234.5"},    {u'\'', u'.', u"1;5"},
+      {u' ', u',', u"1 234.5"},    {u',', u'.', u"1 234,567"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CStringW(c.typed).ToStdUtf8());

@@ -116,7 +116,8 @@ TEST(PasteText, CellsThatTheirColumnWouldQuietlyLoseAreRefused) {
 // Typed or pasted into an Amount or a rate, a thousands mark of the user's
 // locale counts only where it groups three digits: "12,5" under "," grouping
 // was stored as 125.00, "0,8601" as 8601, and "0.5" under "." grouping as
-// 5. Such a text is refused as typed; a grouped number still reads.
+// 5. Such a text is refused as typed, for its marks; a grouped number still
+// reads.
 TEST(PasteText, AThousandsMarkThatGroupsNoThreeDigitsIsRefusedAsTyped) {
   TipoDato amount(TipoDato::kAmount);
   amount.SetDecimals(2);
@@ -130,16 +131,16 @@ TEST(PasteText, AThousandsMarkThatGroupsNoThreeDigitsIsRefusedAsTyped) {
     int code;
     const char* value;
   } cases[] = {
-      {u',', u'.', &amount, "12,5", TipoDato::kErrNotNumeric, "12,5"},
-      {u',', u'.', &amount, "0,5", TipoDato::kErrNotNumeric, "0,5"},
-      {u',', u'.', &rate, "0,8601", TipoDato::kErrNotNumeric, "0,8601"},
-      {u',', u'.', &amount, "1,234,5", TipoDato::kErrNotNumeric, "1,234,5"},
+      {u',', u'.', &amount, "12,5", TipoDato::kErrNumberMark, "12,5"},
+      {u',', u'.', &amount, "0,5", TipoDato::kErrNumberMark, "0,5"},
+      {u',', u'.', &rate, "0,8601", TipoDato::kErrNumberMark, "0,8601"},
+      {u',', u'.', &amount, "1,234,5", TipoDato::kErrNumberMark, "1,234,5"},
       {u',', u'.', &amount, "1,234.50", TipoDato::kOk, "1234.50"},
       {u',', u'.', &amount, "-1,234,567", TipoDato::kOk, "-1234567"},
       {u',', u'.', &rate, "0.8601", TipoDato::kOk, "0.8601"},
-      {u'.', u',', &amount, "0.5", TipoDato::kErrNotNumeric, "0.5"},
-      {u'.', u',', &amount, "12.50", TipoDato::kErrNotNumeric, "12.50"},
-      {u'.', u',', &amount, "1.25,50", TipoDato::kErrNotNumeric, "1.25,50"},
+      {u'.', u',', &amount, "0.5", TipoDato::kErrNumberMark, "0.5"},
+      {u'.', u',', &amount, "12.50", TipoDato::kErrNumberMark, "12.50"},
+      {u'.', u',', &amount, "1.25,50", TipoDato::kErrNumberMark, "1.25,50"},
       {u'.', u',', &amount, "1.234,50", TipoDato::kOk, "1234.50"},
       {u'.', u',', &amount, "12,5", TipoDato::kOk, "12.5"},
   };

@@ -298,3 +298,120 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
   EXPECT_GT(tables, 20);
   EXPECT_GT(markedTables, 0);
 }
+
+#include <cstdlib>
+#include <set>
+
+#include "accounting/AccountingIds.h"
+#include "document/FileKindFactory.h"
+#include "foundation/LocaleInfo.h"
+
+namespace {
+
+// The dates of a Transactions table as the grid draws them at the default
+// font: every text drawn in its Date column's cells of the visible rows.
+struct DrawnDates {
+  std::vector<std::string> expected;  // the rows' dates in the display format
+  std::vector<std::string> drawn;     // those of them drawn, in order
+};
+
+DrawnDates DrawTransactionDates(QulCartella& file, QulDataWindow& window) {
+  DrawnDates result;
+  BDTabDati* table = nullptr;
+  for (QulDataUnit* unit = file.GetNextTable(nullptr); unit != nullptr; unit = file.GetNextTable(unit)) {
+    if (unit->GetXmlName() == CStringW(u"Transactions")) table = dynamic_cast<BDTabDati*>(unit);
+  }
+  if (table == nullptr) return result;
+  window.GetParentO()->MoveWindow(0, 0, 1000, 500);
+  window.ShowDataUnitAt(table->GetId(), -1, 0, 0);
+  PumpFor(20);
+  auto* grid = dynamic_cast<BDTView*>(window.GetView());
+  if (grid == nullptr) return result;
+  // The view's columns again, as opening the window takes them, under the
+  // locale the test installed.
+  grid->SetView(grid->GetCurrentViewId());
+  grid->Layout();
+  const int column = grid->GetGridColumns().FindColumnIndex(acc::trans::kDate);
+  const Colonna* date = grid->GetGridColumns().GetColumnAt(column);
+  if (date == nullptr) return result;
+  for (int row = 0; row < 5; ++row) {
+    CStringW shown;
+    date->GetTipoDato().FormatForDisplay(table->GetRows().GetAt(row)->GetField(acc::trans::kDate), date->GetFormat(),
+                                         file.GetProperties().LangID_current, shown);
+    result.expected.push_back(shown.ToStdUtf8());
+  }
+  // The whole window drawn once: each date is among the texts drawn (a date
+  // too wide for its cell is drawn as marks, "######").
+  const OWL::TRect client = window.GetClientRect();
+  OWL::TTextCheckDC dc(client.Width(), client.Height(), 96, 96);
+  OWL::TRect all = client;
+  grid->Paint(dc, true, all);
+  for (const CStringW& text : dc.GetToolkitTexts()) {
+    const std::string drawn = text.ToStdUtf8();
+    if (std::find(result.expected.begin(), result.expected.end(), drawn) != result.expected.end()) {
+      result.drawn.push_back(drawn);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+// The sample book's Date column showed "######" in every row at the default
+// font, in English and in German: a newcomer saw no dates. The column is as
+// wide as its dates need in the grid's font, in the sample book (made by the
+// program's own maker) and in a double-entry book made as File > New makes
+// it (with the grid's measure installed), each opened by the program and
+// drawn under the real locale.
+TEST(DateColumnFit, TheDatesOfTheSampleBookAndOfANewBookAreDrawnWhole) {
+  ScopedTempHome home;
+  InstallDoubleEntryKind();
+  InstallGridUi();
+  const std::string sample = home.Root() + "/sample.ac2";
+  ASSERT_EQ(std::system((std::string(QUILLO_SAMPLE_BOOKS) + " '" + sample + "'").c_str()), 0);
+  const std::string fresh = home.Root() + "/new.ac2";
+  {
+    std::unique_ptr<QulCartella> book = CreateDocumentForType(DatiNuovaCartella(TipoCartella(100, 100, 100)), false);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->InitNewFile());
+    for (QulDataUnit* unit = book->GetNextTable(nullptr); unit != nullptr; unit = book->GetNextTable(unit)) {
+      if (unit->GetXmlName() != CStringW(u"Transactions")) continue;
+      // Dates of every width: the widest digits and the longest months.
+      RigaList& lines = dynamic_cast<BDTabDati*>(unit)->GetRows();
+      lines.RemoveAll();
+      for (const char* day : {"20261228", "20280808", "20001231", "20261109", "20260101"}) {
+        Riga row;
+        row.SetField(acc::trans::kDate, W(day));
+        lines.AppendRow(row, true);
+      }
+    }
+    ASSERT_TRUE(book->SaveAs(CStringW::FromStdUtf8(fresh), true, false));
+  }
+  {
+    TestApp app(std::vector<std::string>{"quillo", sample, fresh});
+    ASSERT_TRUE(app.StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), 2);
+    for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+      LocaleInfo user;
+      if (!user.LoadFromLocale(locale)) FAIL() << locale << " is not installed (scripts/install-deps generates it)";
+      ScopedInstall<LocaleInfo> swap(&user);
+      for (const std::string& path : {sample, fresh}) {
+        SCOPED_TRACE(std::string(locale) + " " + path);
+        QulCartella* book = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path));
+        ASSERT_NE(book, nullptr);
+        QulDataWindow* window = nullptr;
+        for (QulDataWindow* open : GetWindowManager().GetWindows()) {
+          if (open->GetFile() == book) window = open;
+        }
+        ASSERT_NE(window, nullptr);
+        const DrawnDates dates = DrawTransactionDates(*book, *window);
+        ASSERT_EQ(dates.expected.size(), 5u);
+        // Each drawn whole, in the order of the rows (the cursor's cell,
+        // the first, is drawn once more over it).
+        ASSERT_GE(dates.drawn.size(), dates.expected.size());
+        EXPECT_EQ(std::vector<std::string>(dates.drawn.begin(), dates.drawn.begin() + 5), dates.expected);
+      }
+    }
+  }
+  UninstallGridUi();
+}

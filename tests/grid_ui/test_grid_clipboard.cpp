@@ -161,9 +161,12 @@ TEST_F(GridClipboardTest, ClipboardTextIsPastedCellByCellThroughTheColumnChecks)
   EXPECT_EQ(Text(0) + "|" + Text(1), "Rent|Sales");
 }
 
-// Under a locale without a thousands separator, "1,234.56" from another
-// program was refused: the common grouped forms of the user's decimal point
-// go in whole; a form that could be a decimal number is left to the column.
+// Under a locale without a thousands separator (the C locale), numbers
+// grouped by blanks or apostrophes, which are the decimal mark of no locale,
+// go in whole. A "," or "." that is not the locale's decimal mark is refused
+// for its mark, as in every locale: "12,5" under the C locale was booked
+// 12.50 without a word, so "1,234.56" and "2,500,000" are refused alike, and
+// the cells keep their values.
 LocaleInfo::Values WithoutThousands(char16_t decimal) {
   LocaleInfo::Values values;
   values.decimal = decimal;
@@ -176,14 +179,13 @@ TEST_F(GridClipboardTest, GroupedAmountsArePastedUnderALocaleWithoutThousands) {
   ClipboardSetText(W("1,234.56\n-12 345 678\n1'000\n2,500,000\n1,234.5.6\n12,34.5\n"));
   Select(0, 2, 0, 2);
   Command(CommandIds::kPaste);
-  EXPECT_EQ(Amount(0), "1234.56");
+  EXPECT_EQ(Amount(0), "1200.00");
   EXPECT_EQ(Amount(1), "-12345678.00");
   EXPECT_EQ(Amount(2), "1000.00");
-  EXPECT_EQ(Amount(3), "2500000.00");
-  // Neither is a grouped form: refused as before, the cells keep their values.
+  EXPECT_EQ(Amount(3), "");
   EXPECT_EQ(Amount(4), "4.00");
-  ASSERT_EQ(GetMsgMgr()->GetCount(), 2u);
-  EXPECT_EQ(LastMessage(), TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 4u);
+  EXPECT_EQ(LastMessage(), TipoDato::GetTableErrorMessageId(TipoDato::kErrNumberMark));
 
   // With "," as decimal point the same forms turn around.
   GetMsgMgr()->Clear(true);
@@ -191,9 +193,10 @@ TEST_F(GridClipboardTest, GroupedAmountsArePastedUnderALocaleWithoutThousands) {
   ClipboardSetText(W("1.234,56\n1 234 567,8\n"));
   Select(0, 2, 0, 2);
   Command(CommandIds::kPaste);
-  EXPECT_EQ(Amount(0), "1234.56");
+  EXPECT_EQ(Amount(0), "1200.00");
   EXPECT_EQ(Amount(1), "1234567.80");
-  EXPECT_EQ(GetMsgMgr()->GetCount(), 0u);
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 1u);
+  EXPECT_EQ(LastMessage(), TipoDato::GetTableErrorMessageId(TipoDato::kErrNumberMark));
 }
 
 TEST_F(GridClipboardTest, DeleteCopiesTheSelectionAndEmptiesItsCells) {

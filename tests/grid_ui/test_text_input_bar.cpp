@@ -225,13 +225,24 @@ TEST_F(TextInputBarTest, AnAmountWithLettersIsRefusedAsPasteRefusesIt) {
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetHelpTopic(),
             static_cast<int>(TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric)));
   EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetText().ToStdUtf8(), "Must be a numeric value");
-  // A grouped amount of the user's decimal point goes in whole.
+  // A "," that is not the locale's grouping mark (it has none) is refused
+  // for its mark, the locale's decimal mark named: never read as a point.
   Key(Qt::Key_A, Qt::ControlModifier);
   Type("1,234.56");
   Key(Qt::Key_Return);
+  EXPECT_EQ(Value(0, kColAmount), "1200.00");
+  EXPECT_EQ(undo.GetUndoCount(), steps);
+  ASSERT_EQ(GetMsgMgr()->GetCount(), 2u);
+  EXPECT_EQ(GetMsgMgr()->GetMessage(0)->GetText().ToStdUtf8(),
+            "Not read as a number: the decimal mark is \".\", and another mark may only part the digits before it in "
+            "groups of three");
+  // An amount grouped by blanks (the decimal mark of no locale) goes in whole.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("1 234.56");
+  Key(Qt::Key_Return);
   EXPECT_EQ(Value(0, kColAmount), "1234.56");
   EXPECT_EQ(undo.GetUndoCount(), steps + 1);
-  EXPECT_EQ(GetMsgMgr()->GetCount(), 1u);
+  EXPECT_EQ(GetMsgMgr()->GetCount(), 2u);
 }
 
 TEST_F(TextInputBarTest, AMenuCommandOnARefusedValueDoesNothingAndKeepsTheEdit) {

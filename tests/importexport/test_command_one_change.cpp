@@ -270,9 +270,12 @@ TEST_F(OneChange, EveryCommandRefusesABadValueOfEachOfItsOptions) {
   EXPECT_GT(tried, 0);
 }
 
-// The message list keeps the newest 30000 messages. An import of more
-// refused rows logged the last 30000 refusals only, without a word on the
-// others; the log says how many were left out.
+// The message list keeps 30000 messages. An import of more refused rows
+// logged the last 30000 refusals only, without a word on the others; then
+// it said how many of the first were left out, and the first refusal (the
+// one a window import shows in its box) was still gone. The first 100
+// messages stay, the log says how many after them were left out, and the
+// list's own line stands where they were.
 TEST_F(OneChange, TheLogSaysHowManyMessagesWereLeftOut) {
   std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n";
   for (int line = 0; line < 30003; ++line) text += "2026-02-30\tNo such day\t1000\t3000\t1.00\n";
@@ -285,16 +288,21 @@ TEST_F(OneChange, TheLogSaysHowManyMessagesWereLeftOut) {
   std::istringstream lines(cmdtest::ReadCmdFile(log));
   std::vector<std::string> logged;
   for (std::string line; std::getline(lines, line);) logged.push_back(line);
-  ASSERT_GE(logged.size(), 3u);
-  // 30003 refusals and the book's own finding: at least four of the oldest
-  // are not in the list, and the log says how many went.
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(logged[1], match,
-                               std::regex("The first ([0-9]+) messages were left out: the list keeps the newest 30000\\.")))
-      << logged[1];
-  EXPECT_GE(std::stoi(match[1]), 4);
-  EXPECT_EQ(logged.size(), 30002u);
-  EXPECT_NE(logged[2].find("Invalid date"), std::string::npos) << logged[2];
+  // The answer, the count, then the list: 30003 refusals and the book's
+  // findings in 29999 messages and the line of the gap.
+  ASSERT_EQ(logged.size(), 30002u);
+  EXPECT_EQ(logged[1], "5 messages were left out after the first 100: the list keeps the first 100 and the newest 29899.");
+  // The first refusals, from the file's line 2 on.
+  for (int n = 0; n < 100; ++n) {
+    EXPECT_NE(logged[2 + n].find("Line " + std::to_string(2 + n) + ","), std::string::npos) << logged[2 + n];
+    EXPECT_NE(logged[2 + n].find("Invalid date"), std::string::npos) << logged[2 + n];
+  }
+  EXPECT_EQ(logged[102], "Messages left out here: 5 (the list keeps the first 100 and the newest 29899)");
+  // Lines 102 to 106 of the file were left out; the newest go on from 107
+  // to the last, 30004, and the book's finding.
+  EXPECT_NE(logged[103].find("Line 107,"), std::string::npos) << logged[103];
+  EXPECT_NE(logged[30000].find("Line 30004,"), std::string::npos) << logged[30000];
+  EXPECT_NE(logged[30001].find("The book does not balance"), std::string::npos) << logged[30001];
 }
 
 // The balance sheets by groups (export_include O, P) are pages of the PDF

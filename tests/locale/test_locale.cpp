@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -125,13 +128,13 @@ TEST(CommaLocale, NumbersAndDatesAsTheUsersLocaleWritesThem) {
     int code;
     const char* stored;
   } cases[] = {
-      {"de_DE.UTF-8", "12.50", TipoDato::kErrNotNumeric, "12.50"},
-      {"de_DE.UTF-8", "1.25,50", TipoDato::kErrNotNumeric, "1.25,50"},
-      {"de_DE.UTF-8", "0.5", TipoDato::kErrNotNumeric, "0.5"},
+      {"de_DE.UTF-8", "12.50", TipoDato::kErrNumberMark, "12.50"},
+      {"de_DE.UTF-8", "1.25,50", TipoDato::kErrNumberMark, "1.25,50"},
+      {"de_DE.UTF-8", "0.5", TipoDato::kErrNumberMark, "0.5"},
       {"de_DE.UTF-8", "1.234,50", TipoDato::kOk, "1234.50"},
       {"de_DE.UTF-8", "12,5", TipoDato::kOk, "12.5"},
       {"fr_FR.UTF-8", "1\u202f234,50", TipoDato::kOk, "1234.50"},
-      {"fr_FR.UTF-8", "12\u202f5", TipoDato::kErrNotNumeric, "12\u202f5"},
+      {"fr_FR.UTF-8", "12\u202f5", TipoDato::kErrNumberMark, "12\u202f5"},
       {"fr_FR.UTF-8", "12,5", TipoDato::kOk, "12.5"},
   };
   for (const Case& c : cases) {
@@ -155,6 +158,57 @@ TEST(CommaLocale, NumbersAndDatesAsTheUsersLocaleWritesThem) {
     EXPECT_EQ(WrittenDate::Read(u"2026-3-4", WrittenDateOrder::kLocale, WrittenDateSource::kTyped).GetDate(),
               CStringW(u"20260304"));
   }
+}
+
+// One rule for the marks of a typed or pasted number in every locale: the
+// locale's decimal mark is the only decimal mark, and the only other marks
+// part the digits before it in groups of three. French took "0.5" as 0,50
+// and "1.234,56" as 1 234,56 where German refused "0.5", and under the C
+// locale a typed "12,5" was booked 12.50 without a word. The table of
+// examples is the typing page's own (docs/guide/typing.md), each row read
+// under its real locale as a cell reads it (typed, pasted) and as a text
+// import of typed values reads it; a refusal names the locale's decimal mark.
+TEST(EveryLocale, TheTypingPagesTableOfNumberMarksIsWhatTheProgramReads) {
+  std::ifstream page(std::string(QUILLO_DOCS_DIR) + "/guide/typing.md");
+  ASSERT_TRUE(page.good());
+  const std::regex row("^ *\\| `([^`]+)` \\| `([^`]+)` \\| ([^|]+) \\| *$");
+  TipoDato amount(TipoDato::kAmount);
+  amount.SetDecimals(2);
+  std::set<std::string> locales;
+  int refused = 0;
+  for (std::string line; std::getline(page, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, row)) continue;
+    const std::string locale = match[1];
+    const std::string typed = match[2];
+    const std::string result = match[3];
+    SCOPED_TRACE(locale + " " + typed);
+    LocaleInfo user;
+    if (!user.LoadFromLocale(locale.c_str())) FAIL() << locale << " is not installed (scripts/install-deps generates it)";
+    ScopedInstall<LocaleInfo> swap(&user);
+    locales.insert(locale);
+    CStringW text = CStringW::FromStdUtf8(typed);
+    const int code = NormalizePastedCell(amount, text);
+    CStringW imported = CStringW::FromStdUtf8(typed);
+    const bool read = amount.NormalizeInput(imported);
+    if (result == "refused") {
+      ++refused;
+      EXPECT_EQ(code, TipoDato::kErrNumberMark);
+      EXPECT_EQ(text.ToStdUtf8(), typed);
+      EXPECT_FALSE(read);
+      const std::string decimal = CStringW(std::u16string(1, user.GetDecimalSeparator()).c_str()).ToStdUtf8();
+      EXPECT_EQ(TipoDato::GetTableErrorText(TipoDato::GetTableErrorMessageId(code)).ToStdUtf8(),
+                "Not read as a number: the decimal mark is \"" + decimal +
+                    "\", and another mark may only part the digits before it in groups of three");
+    } else {
+      EXPECT_EQ(code, TipoDato::kOk);
+      EXPECT_EQ(text.ToStdUtf8(), result);
+      EXPECT_TRUE(read);
+      EXPECT_EQ(imported.ToStdUtf8(), result);
+    }
+  }
+  EXPECT_EQ(locales, (std::set<std::string>{"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"}));
+  EXPECT_GE(refused, 8);
 }
 
 TEST(CommaLocale, StyleSheetComputesFractionalFontSizes) {

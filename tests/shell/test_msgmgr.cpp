@@ -254,19 +254,55 @@ TEST_F(MsgMgrTest, ClearWhileSilentNeedsForce) {
   EXPECT_EQ(manager.GetCount(), 0u);
 }
 
-TEST_F(MsgMgrTest, The30001stMessageDropsTheOldestFromListAndWindow) {
+// The list keeps 30000 messages. It dropped the oldest: a window import of
+// 30000 refused rows lost its first refusal ("Line 2"), the one the box had
+// shown. The first 100 messages of a run stay, the newest fill the rest, and
+// one line where the others were says how many were left out.
+TEST_F(MsgMgrTest, TheFirstMessagesStayAndOneLineSaysHowManyWereLeftOut) {
   FakeWindow window;
   manager.SetWindow(&window);
-  for (int i = 1; i <= 30000; ++i)
-    manager.AddMsgTextOnly(CStringW(), CStringW::FromAscii(std::to_string(i).c_str()));
+  const auto add = [this](int from, int to) {
+    for (int i = from; i <= to; ++i) manager.AddMsgTextOnly(CStringW(), CStringW::FromAscii(std::to_string(i).c_str()));
+  };
+  add(1, 30000);
   ASSERT_EQ(manager.GetCount(), 30000u);
   EXPECT_EQ(window.lines.back(), "1");
-  manager.AddMsgTextOnly(CStringW(), CStringW(u"new"));
-  EXPECT_EQ(manager.GetCount(), 30000u);
-  EXPECT_EQ(window.lines.size(), 30000u);
-  EXPECT_EQ(window.lines.front(), "new");
-  EXPECT_EQ(window.lines.back(), "2");
-  EXPECT_EQ(manager.GetMessage(29999)->GetText().ToStdUtf8(), "2");
+  EXPECT_EQ(manager.GetDroppedCount(), 0u);
+  add(30001, 30003);
+  // The first 100, the line of the gap, the newest 29899 (105 to 30003).
+  ASSERT_EQ(manager.GetCount(), 30000u);
+  for (int k = 1; k <= 100; ++k) ASSERT_EQ(manager.GetMessage(30000 - k)->GetText().ToStdUtf8(), std::to_string(k));
+  const std::string gap4 = "Messages left out here: 4 (the list keeps the first 100 and the newest 29899)";
+  EXPECT_EQ(Text(29899), gap4);
+  EXPECT_EQ(manager.GetMessage(29898)->GetText().ToStdUtf8(), "105");
+  EXPECT_EQ(manager.GetMessage(0)->GetText().ToStdUtf8(), "30003");
+  EXPECT_EQ(manager.GetDroppedCount(), 4u);
+  // The window shows the list line for line.
+  ASSERT_EQ(window.lines.size(), 30000u);
+  EXPECT_EQ(window.lines.front(), "30003");
+  EXPECT_EQ(window.lines[29899], gap4);
+  EXPECT_EQ(window.lines[29898], "105");
+  EXPECT_EQ(window.lines.back(), "1");
+  // One more: the same line counts five.
+  add(30004, 30004);
+  ASSERT_EQ(manager.GetCount(), 30000u);
+  EXPECT_EQ(Text(29899), "Messages left out here: 5 (the list keeps the first 100 and the newest 29899)");
+  EXPECT_EQ(window.lines[29899], Text(29899));
+  EXPECT_EQ(window.lines[29898], "106");
+  EXPECT_EQ(manager.GetMessage(29999)->GetText().ToStdUtf8(), "1");
+  // In the order given, the line stands where the messages were.
+  const std::string all = manager.GetAllTextInOrder().ToStdUtf8();
+  EXPECT_NE(all.find("99\r\n100\r\nMessages left out here: 5 "), std::string::npos);
+  EXPECT_NE(all.find("newest 29899)\r\n106\r\n"), std::string::npos);
+  // An emptied list starts a new run: its own first messages stay.
+  manager.Clear();
+  add(1, 30001);
+  EXPECT_EQ(manager.GetMessage(29999)->GetText().ToStdUtf8(), "1");
+  EXPECT_EQ(manager.GetMessage(29900)->GetText().ToStdUtf8(), "100");
+  // The line takes a place too: 101 and 102 were left out.
+  EXPECT_EQ(Text(29899), "Messages left out here: 2 (the list keeps the first 100 and the newest 29899)");
+  EXPECT_EQ(manager.GetMessage(29898)->GetText().ToStdUtf8(), "103");
+  EXPECT_EQ(manager.GetDroppedCount(), 7u);
 }
 
 TEST_F(MsgMgrTest, RefreshAfterClosingAFileKeepsOnlyMessagesOfOpenUnits) {
@@ -331,6 +367,30 @@ TEST_F(MsgMgrTest, RemoveMessagesIfTakesOutOnlyThePickedOnesWithTheirLines) {
   EXPECT_EQ(window.lines, (std::deque<std::string>{"[Accounts] third", "[Accounts] first"}));
   EXPECT_EQ(manager.RemoveMessagesIf([](const TipoMessaggio&) { return false; }), 0u);
   EXPECT_EQ(manager.GetCount(), 2u);
+}
+
+// A step whose messages are never kept (a recheck inside a command, the
+// read-back of a written file) sets the list aside wherever it runs, also
+// inside a command's own list: what it says never takes the place of a
+// message of a full list, and the count of the left-out ones stays true.
+TEST_F(MsgMgrTest, AStepSetAsideAlwaysLeavesAFullListAsItWas) {
+  FakeWindow window;
+  manager.SetWindow(&window);
+  MsgMgr::SetAsideScope command(&manager);
+  for (int i = 1; i <= 30001; ++i) manager.AddMsgTextOnly(CStringW(), CStringW::FromAscii(std::to_string(i).c_str()));
+  const std::string before = manager.GetAllText().ToStdUtf8();
+  ASSERT_EQ(manager.GetDroppedCount(), 2u);
+  {
+    MsgMgr::SetAsideScope step(&manager, MsgMgr::SetAsideScope::kAlways);
+    EXPECT_EQ(manager.GetCount(), 0u);
+    manager.AddMsgTextOnly(CStringW(), CStringW(u"recheck"));
+  }
+  EXPECT_EQ(manager.GetAllText().ToStdUtf8(), before);
+  EXPECT_EQ(manager.GetDroppedCount(), 2u);
+  // The list goes on counting from where it was.
+  manager.AddMsgTextOnly(CStringW(), CStringW(u"next"));
+  EXPECT_EQ(Text(29899), "Messages left out here: 3 (the list keeps the first 100 and the newest 29899)");
+  EXPECT_TRUE(window.lines.empty());
 }
 
 // A command's own list: the messages said before are set aside with the

@@ -312,6 +312,27 @@ double BDTView::GetWidthScale() const {
   return m_widthScale;
 }
 
+int BDTView::MeasureWholeValueWidth(const Colonna& column) const {
+  const TipoDato& type = column.GetTipoDato();
+  if (type.GetType() != TipoDato::kDate) return 0;
+  OWL::TScreenDC dc;
+  StyleFont* font = GetStyleFont(CompleteStyle(column.GetStyle()));
+  if (font == nullptr || font->GetFont() == nullptr) return 0;
+  dc.SelectObject(*font->GetFont());
+  DcTextMeasure measure(dc);
+  // The widest digits and the longest months and days of the format.
+  int widest = 0;
+  for (const char16_t* date : {u"20281228", u"20000930", u"20881208", u"20260101"}) {
+    CStringW shown;
+    if (!type.FormatForDisplay(CStringW(date), column.GetFormat(), FileLanguage(), shown)) continue;
+    widest = std::max(widest, measure.GetTextWidth(shown));
+  }
+  dc.RestoreFont();
+  // The cell draws a value whole within its width less 4 pixels
+  // (CellLineShown); one more keeps it off the grid line.
+  return widest > 0 ? widest + 4 + 1 : 0;
+}
+
 int BDTView::MeasureRowNumberWidth(int characters) const {
   const auto known = m_rowNumberWidths.find(characters);
   if (known != m_rowNumberWidths.end()) return known->second;

@@ -92,6 +92,7 @@ class BDTView : public QulDataView, public BDTGrid {
   int GetStyleLineHeight(int32_t style) const override;
   double GetWidthScale() const override;
   int MeasureRowNumberWidth(int characters) const override;
+  int MeasureWholeValueWidth(const Colonna& column) const override;
   // The width, in tenths of a millimetre at 100% zoom, that a column needs
   // to show the header text whole on one line in the header font (the
   // measure of new files' columns, ColumnHeaderFit.h); 0 without a font.
