@@ -116,4 +116,34 @@ TEST_F(RatesInUse, ImportRefusesATransactionRateOfZeroOrBelow) {
   EXPECT_EQ(Run("cmd=calc_all", calc).errorCode, 0) << calc;
 }
 
+// deletelines of the USD rate, which only 1020's opening of 100.00 USD
+// converts with, answered 20 after deleting it, while the window's Data >
+// Delete rows took it. Both refuse it by one rule, before anything is
+// deleted: the command answers 10 and names the currency and the account
+// with the window's message; the book is not saved and keeps its opening.
+// The GBP rate, which nothing uses, is deleted.
+TEST_F(RatesInUse, DeletingARateAnOpeningUsesIsRefusedByCommand) {
+  MakeBook();
+  ASSERT_EQ(Cell("Accounts", "Account=1020", "Opening"), "80.00");
+  const std::string saved = ReadCmdFile(path);
+  std::string log;
+  CmdExecute_param params = Run("cmd=deletelines cmd_table=ExchangeRates cmd_p1=1 cmd_p2=1", log);
+  EXPECT_EQ(params.errorCode, 10) << log;
+  EXPECT_FALSE(params.bookSaved);
+  EXPECT_EQ(log,
+            "010: COMMAND ERROR:Parameter not valid: cmd_p1=1 (the rows were not deleted)\n"
+            "[Exchange rates] \"USD\" The currency is still used by the opening balance of account 1020: the rows "
+            "were not deleted\n");
+  EXPECT_EQ(ReadCmdFile(path), saved);
+  EXPECT_EQ(Cell("ExchangeRates", "1", "Currency"), "USD");
+  EXPECT_EQ(Cell("Accounts", "Account=1020", "Opening"), "80.00");
+
+  params = Run("cmd=deletelines cmd_table=ExchangeRates cmd_p1=2 cmd_p2=1", log);
+  EXPECT_EQ(params.errorCode, 0) << log;
+  EXPECT_EQ(Cell("ExchangeRates", "2", "Currency"), "");
+  EXPECT_EQ(Cell("ExchangeRates", "1", "Currency"), "USD");
+  std::string calc;
+  EXPECT_EQ(Run("cmd=calc_all", calc).errorCode, 0) << calc;
+}
+
 }  // namespace
