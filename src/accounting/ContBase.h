@@ -537,11 +537,19 @@ class ContBase : public QulAction {
   // holds it, and as the check of double entry reads the cells
   // (MoneyInvariant::CheckWithoutRows: a code it would find missing after
   // the deletion and not before).
+  // Rows of ExchangeRates whose currency an account's opening in that
+  // currency converts with are not deleted either (kMsgCurrencyInOpening).
   bool CanDeleteRows(int tableId, int32_t first, int32_t last) override;
   // How many Transactions rows name or post to the account (its code
   // without segments, as ReadMoneyRow reads the rows; a cost centre by its
   // code with its prefix).
   int32_t CountRowsPostingTo(const CStringW& code);
+  // The code of a row of those tables (Account, VatCode, Currency) is not
+  // changed, typed over or emptied, when the rows would then name a code the
+  // book lacks, by the rule of CanDeleteRows: each such code is named
+  // (kMsgCodeNotChanged, kMsgCurrencyInOpeningNotChanged) and the answer is
+  // false. Edit > Rename changes a code with every row that names it.
+  bool CanChangeCell(int tableId, int32_t row, int column, const CStringWBase& value) override;
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.
   bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,
@@ -1091,6 +1099,15 @@ class ContBase : public QulAction {
   void CeHostCommand(OWL::TCommandEnabler& enabler);
 
  private:
+  // A code of the rows [first, last] of Accounts, Categories, VatCodes or
+  // ExchangeRates that the book would lack without them (CanDeleteRows'
+  // rule): named by transactions, or (a currency) by the opening in that
+  // currency of the account openingAccount.
+  struct CodeStillUsed {
+    CStringW code;
+    CStringW openingAccount;
+  };
+  std::vector<CodeStillUsed> FindCodesStillUsed(int tableId, int32_t first, int32_t last, BDTabDati*& table);
   static const OWL::TResponseTable& Responses();
   // A rename begins: both codes set, the settings saved, and a new code
   // already present confirmed by the user (for a group only when exactly

@@ -8,6 +8,8 @@
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "shell/MsgMgr.h"
@@ -32,25 +34,27 @@ bool ContBase::CheckCodeSegments(const CStringWBase& code, std::vector<CStringW>
   return !missing.empty();
 }
 
-bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
+std::vector<ContBase::CodeStillUsed> ContBase::FindCodesStillUsed(int tableId, int32_t first, int32_t last,
+                                                                 BDTabDati*& table) {
   BDTabDati* transactions = GetTransactions();
-  BDTabDati* table = nullptr;
+  table = nullptr;
   int codeColumn = 0;
   const bool vatCodes = tableId == acc::table::kVatCodes;
+  const bool rates = tableId == acc::table::kExchangeRates;
   if (tableId == acc::table::kAccounts || tableId == acc::table::kCategories) {
     table = GetAccountTable(tableId);
     codeColumn = acc::account::kAccount;
   } else if (vatCodes) {
     table = GetVatCodes();
     codeColumn = acc::vatcode::kVatCode;
-  } else if (tableId == acc::table::kExchangeRates) {
+  } else if (rates) {
     table = GetExchangeRates();
     codeColumn = acc::rate::kCurrency;
   }
-  if (table == nullptr || transactions == nullptr || transactions->GetRowCount() == 0) return true;
+  std::vector<CodeStillUsed> stillUsed;
+  if (table == nullptr) return stillUsed;
   const RigaList& rows = table->GetRows();
-  // The codes the deletion takes away: those of the rows deleted that no
-  // row staying has.
+  // The codes the rows take away: those of the rows that no other row has.
   std::set<std::u16string> gone;
   for (int32_t i = std::max(first, 0); i <= last && i < rows.GetCount(); ++i) {
     const std::u16string_view code = rows.GetAt(i)->GetFieldView(codeColumn);
@@ -60,12 +64,22 @@ bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
     if (i >= first && i <= last) continue;
     gone.erase(std::u16string(rows.GetAt(i)->GetFieldView(codeColumn)));
   }
-  if (gone.empty()) return true;
+  if (gone.empty()) return stillUsed;
+  // A currency an account's opening is written in: without its rate the
+  // opening converts to nothing, and the next recheck empties it.
+  BDTabDati* accounts = rates ? GetAccounts() : nullptr;
+  for (int32_t i = 0; accounts != nullptr && i < accounts->GetRowCount(); ++i) {
+    const Riga& account = *accounts->GetRows().GetAt(i);
+    const std::u16string currency(account.GetFieldView(acc::account::kCurrency));
+    if (gone.count(currency) == 0 || account.GetFieldView(acc::account::kOpeningCurrency).empty()) continue;
+    stillUsed.push_back({CStringW(currency.c_str()), account.GetField(acc::account::kAccount)});
+  }
+  if (transactions == nullptr || transactions->GetRowCount() == 0) return stillUsed;
   // What the transactions name: the accounts as the kind reads them
   // (ReadMoneyRow), the VAT codes as written ...
   std::set<std::u16string> used;
   const RigaList& lines = transactions->GetRows();
-  for (int32_t i = 0; i < lines.GetCount() && table != GetExchangeRates(); ++i) {
+  for (int32_t i = 0; i < lines.GetCount() && !rates; ++i) {
     const Riga& line = *lines.GetAt(i);
     if (vatCodes) {
       const std::u16string code(line.GetFieldView(acc::trans::kVatCode));
@@ -102,8 +116,43 @@ bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
       used.emplace(finding.code.View());
     }
   }
-  for (const std::u16string& code : used) {
-    GetMsgMgr()->AddMsgIdItem(table, CStringW(code.c_str()), StringIds::kMsgCodeStillUsed);
+  for (const std::u16string& code : used) stillUsed.push_back({CStringW(code.c_str()), CStringW()});
+  return stillUsed;
+}
+
+bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
+  BDTabDati* table = nullptr;
+  const std::vector<CodeStillUsed> used = FindCodesStillUsed(tableId, first, last, table);
+  for (const CodeStillUsed& code : used) {
+    if (code.openingAccount.IsEmpty()) {
+      GetMsgMgr()->AddMsgIdItem(table, code.code, StringIds::kMsgCodeStillUsed);
+    } else {
+      GetMsgMgr()->AddMsgText(table, code.code, MoneyText(StringIds::kMsgCurrencyInOpening, {code.openingAccount}),
+                              -1, 0);
+    }
+  }
+  return used.empty();
+}
+
+bool ContBase::CanChangeCell(int tableId, int32_t row, int column, const CStringWBase& value) {
+  const bool accountTable = tableId == acc::table::kAccounts || tableId == acc::table::kCategories;
+  const bool codeColumn = (accountTable && column == acc::account::kAccount) ||
+                          (tableId == acc::table::kVatCodes && column == acc::vatcode::kVatCode) ||
+                          (tableId == acc::table::kExchangeRates && column == acc::rate::kCurrency);
+  if (!codeColumn) return true;
+  QulCartella* file = GetFile();
+  const BDTabDati* shown = file != nullptr ? file->GetTable(tableId) : nullptr;
+  const Riga* stored = shown != nullptr ? shown->GetRows().GetAt(row) : nullptr;
+  if (stored == nullptr) return true;
+  const std::u16string_view before = stored->GetFieldView(column);
+  if (before.empty() || before == value.View()) return true;
+  BDTabDati* table = nullptr;
+  const std::vector<CodeStillUsed> used = FindCodesStillUsed(tableId, row, row, table);
+  for (const CodeStillUsed& code : used) {
+    const CStringW text = code.openingAccount.IsEmpty()
+                              ? GetResString(StringIds::kMsgCodeNotChanged)
+                              : MoneyText(StringIds::kMsgCurrencyInOpeningNotChanged, {code.openingAccount});
+    GetMsgMgr()->AddMsgText(table, code.code, text, row, column);
   }
   return used.empty();
 }

@@ -231,7 +231,8 @@ bool BDTabDati::ValidateCellInput(int32_t row, int column, CStringWBase& text) {
     ReportCellError(TipoDato::GetTableErrorMessageId(code), row, column, CStringW(text));
     return false;
   }
-  return kind == nullptr || kind->CheckCellInput(GetId(), column, text);
+  if (kind != nullptr && !kind->CheckCellInput(GetId(), column, text)) return false;
+  return kind == nullptr || m_rows->GetAt(row) == nullptr || kind->CanChangeCell(GetId(), row, column, text);
 }
 
 bool BDTabDati::CheckFieldForRow(Riga& row, int column, const CStringWBase& text, int32_t reportRow,

@@ -186,6 +186,7 @@ void QulAction::PrepareCellInput(int, int, CStringWBase&) {}
 bool QulAction::CheckCellInput(int, int, CStringWBase&) { return true; }
 unsigned QulAction::RefuseCellValue(int, int, const CStringWBase&) { return 0; }
 bool QulAction::CanDeleteRows(int, int32_t, int32_t) { return true; }
+bool QulAction::CanChangeCell(int, int32_t, int, const CStringWBase&) { return true; }
 void QulAction::ExecuteCommand(CCmdExecute&, CmdExecute_param&) {}
 bool QulAction::OnFileCopyCreated() { return true; }
 void QulAction::AddFileInfo(FileInfoBuilder&) {}

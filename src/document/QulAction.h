@@ -193,6 +193,12 @@ class QulAction : public OWL::TEventHandler {
   // naming what is gone. Asked by every deletion of rows (the window's
   // Data > Delete rows, the command deletelines) before anything changes.
   virtual bool CanDeleteRows(int table, int32_t first, int32_t last);
+  // Whether the cell of an existing row may take the value (checked and in
+  // its stored form): the kind refuses (with its message) a change that
+  // would leave other rows naming what is gone, as CanDeleteRows refuses
+  // the deletion. Asked by every cell write through the table's checks
+  // (typing, paste, Cut, Replace) before anything changes.
+  virtual bool CanChangeCell(int table, int32_t row, int column, const CStringWBase& value);
   virtual bool OnRowChanged(int table, int row);
   // Rows inserted together (QulCartella::InsertRows): true when the kind
   // takes the OnRowChanged of all of them at once after the last one went

@@ -82,6 +82,10 @@ class ContDoppia : public ContBase {
   // when the change guard refuses the change (a loop).
   bool OnCellChanging(int table, int row, int column) override;
   bool OnCellChanged(int table, int row, int column) override;
+  // ContBase's rule, and a transaction's exchange rate of zero or below
+  // (kMsgRateNotPositive): the type would store a zero as an empty cell,
+  // which the row then fills with the rates table's rate without a word.
+  unsigned RefuseCellValue(int tableId, int column, const CStringWBase& value) override;
   // Rows inserted into Transactions or Budget while a posting batch is set
   // (an import) take their hooks together: derived on several threads
   // ahead of the rows applied in order, as a recheck replays them, with the

@@ -34,6 +34,15 @@ void ContDoppia::CompleteRow(int table, Riga& row) {
   }
 }
 
+unsigned ContDoppia::RefuseCellValue(int tableId, int column, const CStringWBase& value) {
+  if (const unsigned refusal = ContBase::RefuseCellValue(tableId, column, value)) return refusal;
+  if (tableId != acc::table::kTransactions || column != dbl::trans::kExchangeRate || value.IsEmpty()) return 0;
+  const Decimal rate = value.ToDecimal();
+  // Text that is no number is the column type's to refuse.
+  if (rate.IsSpecial()) return 0;
+  return rate.Sign() > 0 ? 0 : StringIds::kMsgRateNotPositive;
+}
+
 bool ContDoppia::CompleteImportedCurrency(Riga& row, bool& currencyUnknown) {
   using namespace dbl::trans;
   currencyUnknown = false;

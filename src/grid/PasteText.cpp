@@ -184,3 +184,14 @@ bool CopiedValueKeepsItsMeaning(int sourceType, const TipoDato& target) {
   const auto numeric = [](int t) { return t == TipoDato::kNumber || t == TipoDato::kAmount; };
   return numeric(sourceType) && numeric(type);
 }
+
+int CheckCopiedNumber(const TipoDato& target, const CStringW& stored) {
+  if (!target.IsNumeric() || stored.IsEmpty() || stored.GetAt(0) == u'=') return TipoDato::kOk;
+  const std::u16string_view number = stored.View();
+  const size_t point = number.find(u'.');
+  if (point == std::u16string_view::npos) return TipoDato::kOk;
+  std::u16string_view fraction = number.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == u'0') fraction.remove_suffix(1);
+  return fraction.size() > static_cast<size_t>(std::max(0, target.GetDecimals())) ? TipoDato::kErrTooManyDecimals
+                                                                                    : TipoDato::kOk;
+}

@@ -51,3 +51,10 @@ int NormalizePastedCell(const TipoDato& type, CStringW& text);
 // unknown type: -1); else Paste reads the cell's shown text as the
 // clipboard's text is read (NormalizePastedCell).
 bool CopiedValueKeepsItsMeaning(int sourceType, const TipoDato& target);
+
+// A stored number copied inside the program (from a book whose amounts hold
+// more decimals, say) onto a number or amount column: kErrTooManyDecimals
+// when the column would round it, as a typed or pasted text with those
+// decimals is refused; decimals that are zeros round nothing. kOk for any
+// other column, an empty value and a formula.
+int CheckCopiedNumber(const TipoDato& target, const CStringW& stored);

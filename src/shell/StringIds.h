@@ -918,6 +918,12 @@ inline constexpr unsigned kMsgRateNotPositive = 21540;  // "An exchange rate mus
 inline constexpr unsigned kMsgTypedDecimals = 21541;  // "More decimals than the column holds: ..."
 // Rows of a codes table whose code transactions still name, not deleted.
 inline constexpr unsigned kMsgCodeStillUsed = 21542;  // "The code is still used by transactions: ..."
+// The same code typed over, pasted over, emptied or replaced: not changed.
+inline constexpr unsigned kMsgCodeNotChanged = 21571;  // "The code is still used by transactions: it was not changed"
+// A rate whose currency an account's opening is written in: not deleted,
+// its currency not changed.
+inline constexpr unsigned kMsgCurrencyInOpening = 21572;  // "The currency is still used by the opening balance of account @1: ..."
+inline constexpr unsigned kMsgCurrencyInOpeningNotChanged = 21573;  // "... of account @1: it was not changed"
 // A merge refused: the other file's basic currency differs.
 inline constexpr unsigned kMsgMergeOtherBasicCurrency = 21543;  // "Merge: the other file's basic currency ..."
 // The properties refused: a new basic currency for a book with money in it.

@@ -493,11 +493,14 @@ TEST_F(PostingTest, AmountsOfMoreDecimalsPostAsTheFileShowsThem) {
 
 // Changes that post nothing but leave totals only a recheck can mend mark
 // the file for a recheck, and the information pane says so: a code typed
-// over an account with movements, a group cleared, a currency cleared.
+// over an account, a group cleared, a currency cleared. The code of an
+// account with movements is not typed over: the rows would name an account
+// the book lacks.
 TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
   struct Case {
     const char* name;
     TipoCartella type;
+    const char* account;  // the row written, unless a group's
     int column;
     const char* value;
     bool recheck;
@@ -506,16 +509,17 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
   const TipoCartella plain(100, 100, 100);
   const TipoCartella currencies(100, 120, 100);
   const Case cases[] = {
-      {"code typed", plain, dbl::account::kAccount, "10", true},
-      {"group cleared", plain, dbl::account::kGroup, "", true},
-      {"group typed", plain, dbl::account::kGroup, "H", false},
+      {"code typed", plain, "1170", dbl::account::kAccount, "10", true},
+      {"group cleared", plain, "2000", dbl::account::kGroup, "", true},
+      {"group typed", plain, "2000", dbl::account::kGroup, "H", false},
       // Cleared, the currency is the basic one, CHF, as before.
-      {"currency cleared", currencies, dbl::account::kCurrency, "", true},
+      {"currency cleared", currencies, "2000", dbl::account::kCurrency, "", true},
       // Its CHF movements would no longer fit the account: the currency of
       // an account with movements is not changed, and nothing asks for a
       // recheck.
-      {"currency changed on an account with movements", currencies, dbl::account::kCurrency, "EUR", false, true},
-      {"description", plain, dbl::account::kDescription, "Bank", false},
+      {"currency changed on an account with movements", currencies, "2000", dbl::account::kCurrency, "EUR", false,
+       true},
+      {"description", plain, "2000", dbl::account::kDescription, "Bank", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -532,6 +536,7 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
     DatiBaseConta& data = kind.GetBaseData();
     ASSERT_FALSE(data.DeveRicalcolareTutto);
     ASSERT_EQ(Movements("2000"), "/40.00/-40.00");
+    ASSERT_TRUE(kind.FindAccountInAccounts(W(c.account), row));
     if (c.column == dbl::account::kGroup) row = accounts.GetRowCount() - 1;
     ASSERT_EQ(accounts.SetCellValue(row, c.column, W(c.value)), !c.refused);
     EXPECT_EQ(data.DeveRicalcolareTutto, c.recheck);
@@ -543,6 +548,16 @@ TEST_F(PostingTest, ChangesThatPostNothingAskForARecheck) {
                                 "accounting (Shift+F9) red") != lines.end();
     EXPECT_EQ(says, c.recheck);
   }
+  // 2000 with its movement keeps its code, and nothing asks for a recheck.
+  ContDoppia& kind = MakeBooks(plain);
+  AddTransaction(Transaction("1000", "2000", "40.00"));
+  kind.RecheckAll();
+  int row = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("2000"), row));
+  EXPECT_FALSE(kind.GetAccounts()->SetCellValue(row, dbl::account::kAccount, W("10")));
+  EXPECT_EQ(Utf8(kind.GetAccounts()->GetRows().GetAt(row)->GetField(dbl::account::kAccount)), "2000");
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Movements("2000"), "/40.00/-40.00");
 }
 
 // A currency typed on an account without movements changes nothing that a

@@ -80,15 +80,17 @@ class OneChange : public ::testing::Test {
 };
 
 // The rate of EUR is used by the opening of 1010: its deletion is refused
-// with 20. Before, the row was gone in the open book and the opening in base
-// currency emptied; now the book is as it was and has nothing to undo.
+// before anything is deleted, by the rule of the window's Data > Delete rows
+// (10, "the rows were not deleted"). Before, the row was gone in the open
+// book and the opening in base currency emptied; now the book is as it was
+// and has nothing to undo.
 TEST_F(OneChange, ARefusedDeletionOfAUsedRateLeavesTheBookAsItWas) {
   ASSERT_EQ(Cell("Accounts", "Account=1010", "Opening"), "816.00");
   const CStringW digest = file->ContentDigest();
   const size_t steps = file->GetUndoHistory().GetUndoCount();
 
   const CmdExecute_param deleted = Run("cmd=deletelines cmd_table=ExchangeRates cmd_p1=1 cmd_p2=1");
-  EXPECT_EQ(deleted.errorCode, CmdError::kMoneyCheckFailed) << cmdtest::CmdU8(deleted.errorText);
+  EXPECT_EQ(deleted.errorCode, CmdError::kInvalidParameter) << cmdtest::CmdU8(deleted.errorText);
   BDTabDati* rates = dbltest::Kind(*file).GetExchangeRates();
   ASSERT_EQ(rates->GetRowCount(), 1);
   CStringW currency;

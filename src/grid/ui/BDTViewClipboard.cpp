@@ -201,6 +201,15 @@ bool BDTView::PasteInternal() {
             const Colonna* column = columns.GetColumnAt(c);
             if (column == nullptr || column->IsProtected()) continue;
             if (CopiedValueKeepsItsMeaning(sourceType, column->GetTipoDato())) {
+              // An amount with more decimals than the column holds would be
+              // rounded without a word: refused as typed, the cell keeps its
+              // value.
+              if (const int code = CheckCopiedNumber(column->GetTipoDato(), value); code != TipoDato::kOk) {
+                if (!haveShown) haveShown = source->GetCellShownText(i, j, shown);
+                table->ReportCellError(TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId(),
+                                       haveShown ? shown : value);
+                continue;
+              }
               table->SetCellValue(r, column->GetColumnId(), value);
               continue;
             }

@@ -264,7 +264,8 @@ TEST_F(CashRecalcTest, ALockDateLeavesBudgetRowsAsTheyAre) {
 
 // A code typed over a category or a group cleared posts nothing, but leaves
 // totals only a recheck can mend: the file asks for one (the information
-// pane says so); other cells do not.
+// pane says so); other cells do not. The code of a category that rows use
+// is not typed over: they would name a category the book lacks.
 TEST_F(CashRecalcTest, ACodeTypedOrAGroupClearedAsksForARecheck) {
   const struct {
     const char* name;
@@ -273,7 +274,7 @@ TEST_F(CashRecalcTest, ACodeTypedOrAGroupClearedAsksForARecheck) {
     const char* value;
     bool recheck;
   } cases[] = {
-      {"code typed", 1, acc::account::kAccount, "4200", true},
+      {"code typed", 2, acc::account::kAccount, "4200", true},
       {"group cleared", 4, acc::account::kGroup, "", true},
       {"group typed", 4, acc::account::kGroup, "5", false},
       {"description", 1, acc::account::kDescription, "Rent", false},
@@ -294,6 +295,12 @@ TEST_F(CashRecalcTest, ACodeTypedOrAGroupClearedAsksForARecheck) {
                                                     "recheck the accounting (Shift+F9) red";
     EXPECT_EQ(says, c.recheck);
   }
+  Make(TipoCartella(130, 100, 100));
+  GroupCategories();
+  AddRows({Row("20240105", "", "4000", "", "30")});
+  EXPECT_FALSE(kind->GetCategories()->SetCellValue(1, acc::account::kAccount, W("4200")));
+  EXPECT_EQ(Category(1, acc::account::kAccount), "4000");
+  EXPECT_FALSE(kind->GetBaseData().DeveRicalcolareTutto);
 }
 
 TEST_F(CashRecalcTest, CheckTransactionRowsRequiresADate) {

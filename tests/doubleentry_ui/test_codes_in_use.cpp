@@ -1,0 +1,429 @@
+// Changes made in the window that the book could not book as written: an
+// amount pasted with more decimals than the book's amounts hold, an account
+// code that transactions use typed over, pasted over or replaced, a rate row
+// that an account's opening in its currency converts with deleted. Each is
+// refused as the typed value or the command is refused, with the same
+// message, and the book keeps what it had. The books are made by the
+// program's own kinds, saved, and opened by the program offscreen; the
+// keys, the clipboard, Replace and Data > Delete rows are the window's own.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "../shell_ui/test_main_window_support.h"
+#include "../common/TestText.h"
+#include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
+#include "accounting/ui/AccountingUi.h"
+#include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
+#include "document/FileKindFactory.h"
+#include "document/ListaCartelle.h"
+#include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/ContDoppia.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/ui/DoubleEntryUi.h"
+#include "foundation/Clipboard.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "grid/Cursore.h"
+#include "grid/ZonaSelezione.h"
+#include "grid/ui/BDTView.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataWindow.h"
+#include "grid/ui/QulWinMgr.h"
+#include "platform/sys/Installed.h"
+#include "shell/CommandIds.h"
+#include "shell/DatiRicerca.h"
+#include "shell/MsgMgr.h"
+#include "shell/ui/DlgFindReplacePrendiDati.h"
+#include "shell/ui/ShellUserDialogs.h"
+
+namespace {
+
+using testtext::Text;
+
+CStringW W(const std::string& text) { return CStringW::FromStdUtf8(text); }
+
+// Replace's settings box answered with one search and its replacement,
+// every match replaced.
+class ReplaceAllDialogs : public UnattendedUserDialogs {
+ public:
+  int SearchSettings(DatiRicerca& settings) override {
+    settings.searchText = W(search);
+    settings.replaceText = W(replacement);
+    settings.wholeWord = false;
+    settings.matchCase = false;
+    settings.selectedAreaOnly = false;
+    settings.PrepareSearchText();
+    return DlgFindReplacePrendiDati::kReplaceAll;
+  }
+  std::string search;
+  std::string replacement;
+};
+
+class WindowChangesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    m_previousCashKind = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
+    InstallDoubleEntryKind();
+    InstallCashBookKind();
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallDoubleEntryUi());
+    m_previousViews = SetDataViewMaker(nullptr);
+    InstallGridUi();
+    // The books' amounts are read and typed with a point.
+    LocaleInfo::Values separators;
+    separators.thousands = u',';
+    separators.decimal = u'.';
+    m_locale.emplace(separators);
+  }
+  void TearDown() override {
+    m_replace.reset();
+    app.reset();
+    m_locale.reset();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallDoubleEntryUi();
+    UninstallAccountingUi();
+    SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
+    SetFileKindMaker(FileKindClass::kContCassa, m_previousCashKind);
+  }
+
+  // A new book of the kind with amounts of the decimals, made by the kind,
+  // filled by fill, rechecked and saved as name in the home folder.
+  template <class Fill>
+  std::string SaveBook(const std::string& name, TipoCartella type, int decimals, Fill fill) {
+    const std::string path = home.Root() + "/" + name;
+    DatiNuovaCartella params(type);
+    params.language = 0;
+    params.decimals = decimals;
+    params.decimalsCurrency2 = decimals;
+    std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+    EXPECT_NE(document, nullptr);
+    if (document == nullptr || !document->InitNewFile()) return path;
+    auto* kind = dynamic_cast<ContDoppia*>(document->GetAction());
+    EXPECT_NE(kind, nullptr);
+    if (kind == nullptr) return path;
+    kind->GetBaseData().DataInizio = CStringW(u"20260101");
+    kind->GetTransactions()->GetRows().RemoveAll();
+    fill(*kind);
+    kind->RebuildKeyIndexes(true);
+    kind->RecheckAll();
+    EXPECT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), true, false));
+    return path;
+  }
+  static void Accounts(ContDoppia& kind,
+                       std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>> chart) {
+    RigaList& rows = kind.GetAccounts()->GetRows();
+    rows.RemoveAll();
+    const bool currencies = kind.GetBaseData().ConMultiDivisa;
+    for (const auto& [code, bclass, currency, opening] : chart) {
+      Riga row;
+      row.SetField(dbl::account::kAccount, W(code));
+      row.SetField(dbl::account::kBClass, W(bclass));
+      if (currencies) row.SetField(dbl::account::kCurrency, W(currency));
+      if (*opening != 0) row.SetField(currencies ? dbl::account::kOpeningCurrency : dbl::account::kOpening, W(opening));
+      rows.AppendRow(row, true);
+    }
+    kind.RebuildKeyIndexes(true);
+  }
+  // A transaction written as the grid writes it: one cell after the other.
+  static void Transaction(ContDoppia& kind, const char* debit, const char* credit, const char* amount) {
+    BDTabDati* table = kind.GetTransactions();
+    const int32_t row = table->GetRowCount();
+    ASSERT_TRUE(table->AppendEmptyRow());
+    ASSERT_TRUE(table->SetCellValue(row, dbl::trans::kDate, W("20260105")));
+    ASSERT_TRUE(table->SetCellValue(row, acc::trans::kDescription, W("sale")));
+    ASSERT_TRUE(table->SetCellValue(row, dbl::trans::kAccountDebit, W(debit)));
+    ASSERT_TRUE(table->SetCellValue(row, dbl::trans::kAccountCredit, W(credit)));
+    const bool currencies = kind.GetBaseData().ConMultiDivisa;
+    ASSERT_TRUE(table->SetCellValue(row, currencies ? dbl::trans::kAmountCurrency : dbl::trans::kAmount, W(amount)));
+  }
+
+  // The program started with the books, each in its window.
+  void Open(const std::vector<std::string>& paths) {
+    std::vector<std::string> arguments{"quillo"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    app = std::make_unique<TestApp>(arguments);
+    ASSERT_TRUE(app->StartAndRunTimer());
+    ASSERT_EQ(GetListaCartelle()->GetCount(), static_cast<int>(paths.size()));
+    ASSERT_EQ(GetWindowManager().GetWindowCount(), static_cast<int>(paths.size()));
+    for (QulDataWindow* window : GetWindowManager().GetWindows()) window->GetParentO()->MoveWindow(0, 0, 1000, 500);
+    m_replace.emplace(&replace);
+    GetMsgMgr()->Clear(true);
+  }
+  // The table of the book's window shown and focused.
+  void Show(int book, int tableId) {
+    window = GetWindowManager().GetWindows()[static_cast<size_t>(book)];
+    file = window->GetFile();
+    ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
+    PumpFor(20);
+    grid = dynamic_cast<BDTView*>(window->GetView());
+    ASSERT_NE(grid, nullptr);
+    table = file->GetTable(tableId);
+    ASSERT_NE(table, nullptr);
+    window->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
+  }
+  ContDoppia& Kind() { return *dynamic_cast<ContDoppia*>(file->GetAction()); }
+  void Key(int key, const QString& text = QString()) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+  void MoveTo(int row, int columnId) {
+    const int column = grid->GetGridColumns().FindColumnIndex(columnId);
+    ASSERT_GE(column, 0) << columnId;
+    grid->MoveCursorTo(row, column);
+  }
+  // Types a text into a cell key by key and ends it with Enter; a refused
+  // text left in the edit is given up.
+  void TypeInto(int row, int columnId, const std::string& text) {
+    MoveTo(row, columnId);
+    for (char c : text) {
+      GetMsgMgr()->BeginUserAction();
+      Key(0, QString(QChar(c)));
+    }
+    GetMsgMgr()->BeginUserAction();
+    Key(Qt::Key_Return);
+    PumpFor(5);
+    if (grid->GetCursor().IsEditing()) {
+      Key(Qt::Key_Escape);
+      PumpFor(5);
+    }
+  }
+  void Command(unsigned id) { window->EvCommand(id, nullptr, 0); }
+  std::string Cell(int row, int columnId) {
+    const Riga* line = table->GetRows().GetAt(row);
+    return line != nullptr ? Text(line->GetField(columnId)) : "(no row)";
+  }
+  std::string Newest() {
+    const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
+    if (message == nullptr) return "(none)";
+    TipoMessaggio copy = *message;
+    return Text(copy.FormatText(false));
+  }
+  std::string Balance(const char* code) {
+    int row = -1;
+    if (!Kind().FindAccountInAccounts(W(code), row)) return "?";
+    CStringW value;
+    Kind().GetAccounts()->GetCellValue(row, dbl::account::kBalance, value);
+    return Text(value);
+  }
+
+  ScopedTempHome home;
+  std::unique_ptr<TestApp> app;
+  QulCartella* file = nullptr;
+  QulDataWindow* window = nullptr;
+  BDTView* grid = nullptr;
+  BDTabDati* table = nullptr;
+  ReplaceAllDialogs replace;
+
+ private:
+  FileKindMaker m_previousKind = nullptr;
+  FileKindMaker m_previousCashKind = nullptr;
+  DataViewMaker m_previousViews = nullptr;
+  std::optional<ScopedLocaleInfo> m_locale;
+  std::optional<ScopedInstall<IUserDialogs>> m_replace;
+};
+
+// 127.455 copied in a book whose amounts hold three decimals and pasted
+// into the Amount of a book whose amounts hold two became 127.46 without a
+// word, where typed it is refused. Pasted, it is refused with the typed
+// refusal's message and the cell keeps its amount; a copied amount that
+// the column holds without rounding (127.450) is pasted.
+TEST_F(WindowChangesTest, AnAmountPastedFromABookWithMoreDecimalsIsRefusedAsTyped) {
+  const std::string three = SaveBook("three.ac2", TipoCartella().SetFileTypeDoubleEntry(), 3, [](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", ""}, {"3000", "4", "", ""}});
+    Transaction(kind, "1000", "3000", "127.455");
+    Transaction(kind, "1000", "3000", "127.450");
+  });
+  const std::string two = SaveBook("two.ac2", TipoCartella().SetFileTypeDoubleEntry(), 2, [](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", ""}, {"3000", "4", "", ""}});
+    Transaction(kind, "1000", "3000", "10.00");
+  });
+  Open({three, two});
+  const int amount = dbl::trans::kAmount;
+  Show(1, acc::table::kTransactions);
+  ASSERT_EQ(Cell(0, amount), "10.00");
+  TypeInto(0, amount, "127.455");
+  ASSERT_EQ(Cell(0, amount), "10.00");
+  const std::string typed = Newest();
+  EXPECT_EQ(typed, "[Transactions : Row 1, Column Amount] \"127.455\" More decimals than the column holds: the value "
+                   "would be rounded, it was not taken");
+
+  GetMsgMgr()->Clear(true);
+  Show(0, acc::table::kTransactions);
+  ASSERT_EQ(Cell(0, amount), "127.455");
+  MoveTo(0, amount);
+  Command(CommandIds::kCopy);
+  Show(1, acc::table::kTransactions);
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  MoveTo(0, amount);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Cell(0, amount), "10.00");
+  EXPECT_EQ(Newest(), typed);
+  EXPECT_EQ(Balance("1000"), "10.00");
+  EXPECT_LE(file->GetUndoHistory().GetUndoCount(), steps + 1);
+
+  // An amount the column holds as it is.
+  GetMsgMgr()->Clear(true);
+  Show(0, acc::table::kTransactions);
+  MoveTo(1, amount);
+  Command(CommandIds::kCopy);
+  Show(1, acc::table::kTransactions);
+  MoveTo(0, amount);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Cell(0, amount), "127.45");
+  EXPECT_EQ(Newest(), "(none)");
+  EXPECT_EQ(Balance("1000"), "127.45");
+}
+
+// A multi-currency book in EUR: 1000 Cash, 1020 Bank in USD with an
+// opening of 100.00 USD (80.00 EUR at 1.25), 2000 Capital -80.00, 3000
+// Sales, 3100 Other sales that no row uses; USD and GBP rates; one sale
+// 1000 / 3000 of 50.00.
+class CodesInUseTest : public WindowChangesTest {
+ protected:
+  void SetUp() override {
+    WindowChangesTest::SetUp();
+    const std::string path =
+        SaveBook("books.ac2", TipoCartella().SetFileTypeDoubleEntryMultiCurrency(), 2, [](ContDoppia& kind) {
+          kind.GetBaseData().DivisaBase = CStringW(u"EUR");
+          RigaList& rates = kind.GetExchangeRates()->GetRows();
+          rates.RemoveAll();
+          for (const auto& [currency, rate] : {std::pair{"USD", "1.25"}, std::pair{"GBP", "0.85"}}) {
+            Riga row;
+            row.SetField(dbl::rate::kCurrency, W(currency));
+            row.SetField(dbl::rate::kMultiplier, W("1"));
+            row.SetField(dbl::rate::kRate, W(rate));
+            row.SetField(dbl::rate::kRateOpening, W(rate));
+            row.SetField(dbl::rate::kDecimalPoints, W("2"));
+            rates.AppendRow(row, true);
+          }
+          Accounts(kind, {{"1000", "1", "EUR", ""},
+                          {"1020", "1", "USD", "100.00"},
+                          {"2000", "2", "EUR", "-80.00"},
+                          {"3000", "4", "EUR", ""},
+                          {"3100", "4", "EUR", ""}});
+          Transaction(kind, "1000", "3000", "50.00");
+        });
+    Open({path});
+  }
+};
+
+// Typing over an account code that transactions use was taken (deleting
+// the account is refused): the rows then named an account the book lacks.
+// Typed, pasted, emptied or replaced, the change is refused naming the
+// code, and the rows post where they did; a code no row uses changes.
+TEST_F(CodesInUseTest, AnAccountCodeTransactionsUseIsNotChangedInTheGrid) {
+  Show(0, acc::table::kAccounts);
+  const int code = dbl::account::kAccount;
+  ASSERT_EQ(Cell(0, code), "1000");
+  ASSERT_EQ(Balance("1000"), "50.00");
+  const std::string refused =
+      "[Accounts : Row 1, Column Account] \"1000\" The code is still used by transactions: it was not changed";
+
+  TypeInto(0, code, "1001");
+  EXPECT_EQ(Cell(0, code), "1000");
+  EXPECT_EQ(Newest(), refused);
+
+  GetMsgMgr()->Clear(true);
+  ClipboardSetText(W("1001"));
+  MoveTo(0, code);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Cell(0, code), "1000");
+  EXPECT_EQ(Newest(), refused);
+
+  GetMsgMgr()->Clear(true);
+  MoveTo(0, code);
+  Command(CommandIds::kCut);
+  EXPECT_EQ(Cell(0, code), "1000");
+  EXPECT_EQ(Newest(), refused);
+
+  GetMsgMgr()->Clear(true);
+  replace.search = "1000";
+  replace.replacement = "1001";
+  MoveTo(0, code);
+  Command(CommandIds::kReplaceText);
+  EXPECT_EQ(Cell(0, code), "1000");
+  EXPECT_EQ(Newest(), refused);
+
+  EXPECT_EQ(Balance("1000"), "50.00");
+  EXPECT_EQ(Balance("3000"), "-50.00");
+  Kind().RecheckAll();
+  EXPECT_EQ(Balance("1000"), "50.00");
+  EXPECT_EQ(Balance("3000"), "-50.00");
+
+  // A code no transaction uses is changed.
+  GetMsgMgr()->Clear(true);
+  TypeInto(4, code, "3200");
+  EXPECT_EQ(Cell(4, code), "3200");
+  EXPECT_EQ(Newest(), "(none)");
+}
+
+// Data > Delete rows of the USD rate, which only 1020's opening in USD
+// converts with, was done (the opening then emptied at the next recheck)
+// while the command deletelines refused it. The window refuses it with the
+// command's message, and nothing is deleted; a rate no one uses goes.
+TEST_F(CodesInUseTest, ARateAnOpeningUsesIsNotDeletedInTheWindow) {
+  Show(0, acc::table::kExchangeRates);
+  ASSERT_EQ(Cell(0, dbl::rate::kCurrency), "USD");
+  ASSERT_EQ(Balance("1020"), "80.00");
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  grid->MoveCursorTo(0, 1);
+  grid->GetSelection().Set(Posizione(0, 0), true, false);
+  grid->GetSelection().SetMovingEnd(Posizione(0, 0));
+  Command(CommandIds::kDeleteRows);
+  ASSERT_EQ(table->GetRowCount(), 2);
+  EXPECT_EQ(Cell(0, dbl::rate::kCurrency), "USD");
+  EXPECT_EQ(Newest(), "[Exchange rates] \"USD\" The currency is still used by the opening balance of account 1020: "
+                      "the rows were not deleted");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  Kind().RecheckAll();
+  EXPECT_EQ(Balance("1020"), "80.00");
+
+  GetMsgMgr()->Clear(true);
+  grid->MoveCursorTo(1, 1);
+  grid->GetSelection().Set(Posizione(1, 0), true, false);
+  grid->GetSelection().SetMovingEnd(Posizione(1, 0));
+  Command(CommandIds::kDeleteRows);
+  EXPECT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(Cell(0, dbl::rate::kCurrency), "USD");
+}
+
+}  // namespace
+
+namespace {
+
+// A transaction's exchange rate typed as zero was taken as an empty cell
+// (the row then read at the table's rate); it is refused as the import and
+// the rates table refuse it, and the row keeps its rate.
+TEST_F(CodesInUseTest, ATransactionRateOfZeroTypedIsRefused) {
+  Show(0, acc::table::kTransactions);
+  const int rate = dbl::trans::kExchangeRate;
+  const std::string before = Cell(0, rate);
+  ASSERT_EQ(before, "1");
+  TypeInto(0, rate, "0");
+  EXPECT_EQ(Cell(0, rate), before);
+  EXPECT_EQ(Newest(), "[Transactions : Row 1, Column Exchange rate] \"0\" An exchange rate must be greater than zero");
+  EXPECT_EQ(Balance("1000"), "50.00");
+}
+
+}  // namespace
