@@ -407,12 +407,8 @@ constexpr CommandLetters kCommandLetters[] = {
     {u"cmd_names", u"A"},
 };
 
-// The letters of "cmd_op" of each command that reads it.
-struct CommandOpLetters {
-  const char16_t* command;
-  const char16_t* letters;
-};
-constexpr CommandOpLetters kCommandOpLetters[] = {
+// The letters of "cmd_op" of each command that reads it (key: the command).
+constexpr CommandLetters kCommandOpLetters[] = {
     {u"fileinfo", u"A"}, {u"get_cell", u"A"},        {u"get_line", u"A"},
     {u"import", u"A"},   {u"acc_accountcard", u"ABC"}, {u"acc_externalreport", u"ABCDE"},
 };
@@ -436,8 +432,8 @@ CStringW RefusedOptionValue(const CmdExecute_param& params) {
     const CStringW value = params.GetValue(option.key);
     if (HasOtherLetter(value, option.letters)) return LettersRefused(option.key, value, option.letters);
   }
-  for (const CommandOpLetters& option : kCommandOpLetters) {
-    if (!(params.cmd == option.command)) continue;
+  for (const CommandLetters& option : kCommandOpLetters) {
+    if (!(params.cmd == option.key)) continue;
     const CStringW value = params.GetValue(u"cmd_op");
     if (HasOtherLetter(value, option.letters)) return LettersRefused(u"cmd_op", value, option.letters);
   }

@@ -49,9 +49,8 @@ bool InVatCodesColumn(const BDTabDati* vatCodes, const CStringW& value, int colu
 
 // The first part of a ";"-separated list that the VAT codes do not have.
 CStringW MissingVatListPart(const BDTabDati* vatCodes, const CStringW& list, int column, int other) {
-  CStringW part;
-  for (int n = 0; list.GetField(n, u';', part); ++n) {
-    if (part.HasText() && !InVatCodesColumn(vatCodes, part, column, other)) return part;
+  for (const CStringW& part : SplitCommandList(list)) {
+    if (!InVatCodesColumn(vatCodes, part, column, other)) return part;
   }
   return CStringW();
 }

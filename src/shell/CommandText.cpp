@@ -314,6 +314,15 @@ bool IsCommandName(const CStringWBase& command) {
   return false;
 }
 
+std::vector<CStringW> SplitCommandList(const CStringWBase& text) {
+  std::vector<CStringW> parts;
+  CStringW part;
+  for (int n = 0; text.GetField(n, u';', part); ++n) {
+    if (part.HasText()) parts.push_back(part);
+  }
+  return parts;
+}
+
 bool SplitRowKey(const CStringWBase& text, CStringW& column, CStringW& value) {
   const std::u16string_view view = text.View();
   const size_t equals = view.find(u'=');

@@ -93,6 +93,10 @@ bool CommandReadsOption(const CStringWBase& command, const CStringWBase& key);
 bool ReadOpenRequestName(const CStringWBase& text, CStringW& name);
 CStringW WriteOpenRequestName(const CStringWBase& name);
 
+// The parts of an option's list ("vat_text", "group_text": "V1;V2"), the
+// empty ones left out.
+std::vector<CStringW> SplitCommandList(const CStringWBase& text);
+
 // "column=value" of "cmd_row": the column's name and the value, split at the
 // first "="; false when the text holds no "=".
 bool SplitRowKey(const CStringWBase& text, CStringW& column, CStringW& value);

@@ -160,7 +160,7 @@ TEST_F(AccountingPropertiesTest, CurrencyTwoPageFollowsTheBasicCurrencyAndFormat
       // The basic currency as currency 2: the file's decimals and rounding.
       {u"chf", u"4", u"1", u"1", "CHF", "2", "1.000000000000", "1.000000000000", 2, 2},
       // More decimals than the amounts: lowered to theirs.
-      {u"eur", u"4", u"1.000000", u"1,085", "EUR", "2", "1.000000000000", "1.085000000000", 2, 0},
+      {u"eur", u"4", u"1,000000", u"1,085", "EUR", "2", "1.000000000000", "1.085000000000", 2, 0},
       {u"usd", u"1", u"100", u"0", "USD", "1", "100.000000000000", "", 1, 0},
   };
   ContBase& kind = NewFile(TipoCartella(130, 140, 100));
@@ -192,10 +192,12 @@ TEST_F(AccountingPropertiesTest, CurrencyTwoPageFollowsTheBasicCurrencyAndFormat
 }
 
 // A multiplier or exchange rate that is no number is said, quoted as typed,
-// and the page stays: it is not taken as no rate.
+// and the page stays: it is not taken as no rate. The number is read as the
+// grid reads one: with a decimal comma, "1.05" (the point only parts groups
+// of three digits) and "1,2,3" are no numbers, never 1.05 or 1.2.
 TEST_F(AccountingPropertiesTest, CurrencyTwoPageRefusesARateThatIsNoNumber) {
   ContBase& kind = NewFile(TipoCartella(130, 140, 100));
-  for (const char16_t* rate : {u"abc", u"1.2x"}) {
+  for (const char16_t* rate : {u"abc", u"1.2x", u"1.05", u"1,2,3"}) {
     SCOPED_TRACE(savetest::Utf8(CStringW(rate)));
     DatiBaseConta data = kind.GetBaseData();
     data.DivisaBase = CStringW(u"CHF");
@@ -239,6 +241,22 @@ TEST_F(AccountingPropertiesTest, VatPageTakesTheAccountRoundingAndCostCentreRule
   EXPECT_EQ(data.CC1_RegIva_usaImporto, 2);
   EXPECT_EQ(data.CC2_RegIva_usaImporto, 1);
   EXPECT_EQ(data.CC3_RegIva_usaImporto, 0);
+}
+
+// The VAT rounding is read as the grid reads a typed number: "0.05" with a
+// decimal comma is said and not taken (it was read as 0.05 before, while
+// the grid refuses it).
+TEST_F(AccountingPropertiesTest, VatPageRefusesARoundingThatIsNoNumber) {
+  ContBase& kind = NewFile(TipoCartella(100, 110, 100));
+  DatiBaseConta data = kind.GetBaseData();
+  data.RoundingIva = CStringW(u"0.01");
+  MessageBoxAnswerer boxes;
+  const int result = RunPage<PP_DatiBase_ContBase_Iva>(kind, data, [&](PP_DatiBase_ContBase_Iva* page) {
+    SetText(page, PP_DatiBase_ContBase_Iva::kVatRounding, u"0.05");
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(savetest::Utf8(data.RoundingIva), "0.01");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"0.05\" Must be a numeric value"});
 }
 
 TEST_F(AccountingPropertiesTest, LockedTransactionsKeepTheCurrencyAndTheDateRule) {

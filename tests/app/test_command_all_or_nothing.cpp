@@ -236,7 +236,8 @@ std::string MakeRatesBook(ProgramRunner& runner, const std::string& path) {
 }
 
 // The deletion of the rate that the opening of 1010 is kept at is refused
-// with 20 while the window program has the book open. The row, the opening
+// (10, before anything is deleted) while the window program has the book
+// open. The row, the opening
 // and the book's unmodified state stay (the script's file_close closes it,
 // where a book with changes answers 15), and a file_save before writes
 // nothing of the deletion.
@@ -252,7 +253,8 @@ TEST_F(AllOrNothing, ARefusedDeletionOfAUsedRateLeavesTheOpenBookAsItWas) {
 
   const ProgramRun deleted = Command("cmd=deletelines cmd_table=ExchangeRates cmd_p1=1 cmd_p2=1");
   EXPECT_EQ(deleted.code, 1);
-  EXPECT_EQ(deleted.out.substr(0, 44), "020: COMMAND ERROR:Money check failed, the b");
+  EXPECT_EQ(deleted.out.substr(0, 76),
+            "010: COMMAND ERROR:Parameter not valid: cmd_p1=1 (the rows were not deleted)");
   EXPECT_EQ(RowCount("ExchangeRates"), "LineCount\t1");
   EXPECT_EQ(Command("cmd=get_cell cmd_table=Accounts cmd_row=Account=1010 cmd_column=Opening").out, opening);
   EXPECT_EQ(Command("cmd=file_save").code, 0);

@@ -229,8 +229,9 @@ TEST_F(OneVersion, TwoCommandsLoseNoEdit) {
 // row over its socket, saves and closes it, while a command line deleting
 // the first row is started at many delays through that save and close.
 // The command answers 17 while the window holds the book, or 0 with its
-// edit on the version the window saved; every answer 0 is an edit that is
-// on disk at the end.
+// edit on the version the window saved; the window's save answers 17 while
+// the command still reads the book; every answer 0 is an edit that is on
+// disk at the end.
 TEST_F(OneVersion, TheWindowFirstAndACommandLoseNoEdit) {
   ASSERT_NO_FATAL_FAILURE(MakeTheBookLong());
   const int firstDoc = FirstDocument(first, book);
@@ -259,7 +260,14 @@ TEST_F(OneVersion, TheWindowFirstAndACommandLoseNoEdit) {
     const int commandCode = ExitCodeOf(command);
     EXPECT_TRUE(commandCode == 0 || commandCode == 17) << commandCode;
     EXPECT_TRUE(saved.code == 0 || saved.out.find("017: ") == 0) << saved.out;
-    EXPECT_EQ(closed.code, 0) << closed.out << " after the save's " << saved.out;
+    // A save refused while the command reads the book (a loaded machine
+    // makes the read outlast the save's wait) leaves the window's edit
+    // unsaved: the close then refuses to drop it (15), and nothing is lost.
+    if (saved.code == 0) {
+      EXPECT_EQ(closed.code, 0) << closed.out << " after the save's " << saved.out;
+    } else {
+      EXPECT_TRUE(closed.code == 0 || closed.out.find("015: ") == 0) << closed.out << " after the save's " << saved.out;
+    }
 
     const int windowEdits = saved.code == 0 && deleted.code == 0 ? 1 : 0;
     const int commandEdits = commandCode == 0 ? 1 : 0;

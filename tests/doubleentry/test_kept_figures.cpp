@@ -178,6 +178,22 @@ class KeptFiguresTest : public ::testing::Test, public DoubleEntryFixture {
     return count;
   }
 
+  // A double-entry book with the generator's chart and two transactions,
+  // rechecked; null when it could not be made.
+  QulCartella* MakeSmallBook() {
+    QulCartella* made = Make(TipoCartella(100, 100, 100));
+    if (made == nullptr) return nullptr;
+    ContDoppia& kind = Kind(*made);
+    kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+    BuildChart(kind);
+    RigaList rows;
+    rows.AppendRow(Transaction("20250301", "1000", "3000", "250.00"), true);
+    rows.AppendRow(Transaction("20250302", "1010", "4000", "40.00"), true);
+    if (!made->InsertRows(kind.GetTransactions(), 0, false, rows, 0)) return nullptr;
+    kind.RecheckAll();
+    return made;
+  }
+
   // Saved under name, closed and opened again.
   ContDoppia& SavedAndOpened(QulCartella& file, const std::string& name) {
     const std::string path = dir.Path() + "/" + name;
@@ -196,16 +212,9 @@ class KeptFiguresTest : public ::testing::Test, public DoubleEntryFixture {
 // again, every balance and group total is the test's own sum, and the book
 // opens unmodified without a word. The same book unchanged opens as it was.
 TEST_F(KeptFiguresTest, AGroupTotalChangedInTheFileIsRecomputedOnOpen) {
-  QulCartella* made = Make(TipoCartella(100, 100, 100));
+  QulCartella* made = MakeSmallBook();
   ASSERT_NE(made, nullptr);
   ContDoppia& kind = Kind(*made);
-  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-  BuildChart(kind);
-  RigaList rows;
-  rows.AppendRow(Transaction("20250301", "1000", "3000", "250.00"), true);
-  rows.AppendRow(Transaction("20250302", "1010", "4000", "40.00"), true);
-  ASSERT_TRUE(made->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
-  kind.RecheckAll();
   ASSERT_EQ(Disagreements(kind), "");
   const std::string written = dir.Path() + "/written.ac2";
   ASSERT_TRUE(made->Save(W(written)));
@@ -316,16 +325,9 @@ void ReverseFieldOrder(Riga& row) {
 // it unmodified, with the same cells: a script's export over the socket
 // must not make the window ask to save a book nobody changed.
 TEST_F(KeptFiguresTest, TheRecheckBeforeAnExportLeavesABookWithOtherFieldOrderUnmodified) {
-  QulCartella* made = Make(TipoCartella(100, 100, 100));
+  QulCartella* made = MakeSmallBook();
   ASSERT_NE(made, nullptr);
   ContDoppia& kind = Kind(*made);
-  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
-  BuildChart(kind);
-  RigaList rows;
-  rows.AppendRow(Transaction("20250301", "1000", "3000", "250.00"), true);
-  rows.AppendRow(Transaction("20250302", "1010", "4000", "40.00"), true);
-  ASSERT_TRUE(made->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
-  kind.RecheckAll();
   for (BDTabDati* table : {kind.GetAccounts(), kind.GetTransactions()}) {
     for (int32_t r = 0; r < table->GetRowCount(); ++r) ReverseFieldOrder(*table->GetRows().GetAt(r));
   }

@@ -451,12 +451,17 @@ TEST_F(CmdExecBooks, MissingFilesAndTheLogFile) {
     EXPECT_EQ(params.errorCode, 4);
   }
 
-  // A log file that is a folder or a FIFO is refused: error 14, nothing written.
-  for (const std::string& odd : {books.dir.Path(), fifo}) {
+  // A log file that is a folder or a FIFO is refused: error 14, nothing
+  // written, and the text says why.
+  const std::pair<std::string, std::string> oddLogs[] = {
+      {books.dir.Path(), "The name is a folder, not a file"},
+      {fifo, "The name is a named pipe (FIFO), not a file; it is not written over"},
+  };
+  for (const auto& [odd, cause] : oddLogs) {
     SCOPED_TRACE(odd);
     CmdExecute_param params = Run("cmd=file_open cmd_file=" + path + " log_file=" + odd, true);
     EXPECT_EQ(params.errorCode, 14);
-    EXPECT_EQ(CmdU8(params.errorText), "014: COMMAND ERROR:Log file not written: " + odd);
+    EXPECT_EQ(CmdU8(params.errorText), "014: COMMAND ERROR:Log file not written: " + odd + " (" + cause + ")");
   }
 
   // A device or a pipe with a reader takes the log in place: the command's

@@ -38,32 +38,26 @@ CStringW CleanCode(CStringW code) {
 }
 
 // Typed number input in the fixed form with the format's decimals and
-// rounding; empty when zero.
+// rounding; empty when zero or no number (IsNumberTyped says so first).
+// Read by the grid's rule (RemoveThousands): the locale's decimal mark is
+// the only one, other marks only part groups of three digits before it.
 CStringW NormalisedAmount(const CStringW& typed, int decimals, int rounding) {
   CStringW text = typed;
-  text.NormaliseNumberInput();
+  text.TrimCharBoth(u' ');
+  if (!text.RemoveThousands()) return CStringW();
   const Decimal value = text.ToDecimal();
   if (value.IsSpecial() || value.IsZero()) return CStringW();
   text.SetDecimal(value, decimals, rounding, false);
   return text;
 }
 
-// Whether the typed text is a number (or empty, no number); otherwise the
-// page says so quoting the text as typed, and keeps the focus on it.
+// Whether the typed text is a number (or empty, no number), read as the
+// grid reads a typed number; otherwise the page says so quoting the text as
+// typed, and keeps the focus on it.
 bool IsNumberTyped(TLPropertyPage& page, OWL::TWindow& edit) {
-  // Digits with signs, blanks and separators; the reading of the number
-  // (NormaliseNumberInput) would drop what follows a letter unsaid.
-  const CStringW typed = edit.GetWindowText();
-  bool digit = false;
-  bool other = false;
-  for (char16_t unit : typed.View()) {
-    if (unit >= u'0' && unit <= u'9') digit = true;
-    else if (unit >= 0xFF10 && unit <= 0xFF19) digit = true;
-    else if (std::u16string_view(u" +-.,'\u00A0\u2019\u202F").find(unit) == std::u16string_view::npos) other = true;
-  }
-  CStringW text = typed;
-  text.NormaliseNumberInput();
-  if (!other && (digit || text.IsEmpty()) && (text.IsEmpty() || !text.ToDecimal().IsSpecial())) return true;
+  CStringW text = edit.GetWindowText();
+  text.TrimCharBoth(u' ');
+  if (text.IsEmpty() || (text.RemoveThousands() && !text.ToDecimal().IsSpecial())) return true;
   page.MessageBox(CStringW(u"\"") + edit.GetWindowText() + CStringW(u"\" ") + GetResString(StringIds::kMsgNotNumeric),
                   GetResString(StringIds::kProductName), MB_OK | MB_ICONWARNING);
   edit.SetFocus();
@@ -337,6 +331,8 @@ void PP_DatiBase_ContBase_Iva::LoadData() {
 }
 
 bool PP_DatiBase_ContBase_Iva::SaveData() {
+  // A rounding that is no number is said, not taken as none.
+  if (!IsNumberTyped(*this, *m_rounding)) return false;
   m_data.ContoIva = CleanCode(GetComboChoice(m_account, m_accounts, false));
   const DecimalFormat amounts = m_kind.GetFileAmountFormat();
   m_data.RoundingIva = NormalisedAmount(m_rounding->GetText(), amounts.decimals, amounts.rounding);
