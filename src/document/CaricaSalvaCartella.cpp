@@ -759,16 +759,22 @@ bool CaricaSalvaCartella::Put(const ContCampo& payload, int key) {
 
 bool CaricaSalvaCartella::PutFields(const ContCampo& fields, int key) {
   if (!m_fieldsInKeyOrder) return Put(fields, key);
-  std::vector<std::pair<int, CStringW>> entries;
+  // Most rows already hold their fields in key order: those are written as
+  // they stand, without copying a value.
   bool inOrder = true;
+  int previous = 0;
+  for (int at = fields.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry && inOrder; at = fields.NextEntry(at)) {
+    const int entryKey = fields.GetEntryKey(at);
+    inOrder = entryKey > previous;
+    previous = entryKey;
+  }
+  if (inOrder) return Put(fields, key);
+  std::vector<std::pair<int, CStringW>> entries;
   for (int at = fields.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = fields.NextEntry(at)) {
     CStringW value;
     fields.ExtractValue(at, value);
-    const int entryKey = fields.GetEntryKey(at);
-    if (!entries.empty() && entries.back().first >= entryKey) inOrder = false;
-    entries.emplace_back(entryKey, std::move(value));
+    entries.emplace_back(fields.GetEntryKey(at), std::move(value));
   }
-  if (inOrder) return Put(fields, key);
   std::stable_sort(entries.begin(), entries.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   ContCampo sorted;
