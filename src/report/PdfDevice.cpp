@@ -121,6 +121,7 @@ bool PdfDevice::AddPage(float width, float height) {
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
   // Nothing is drawn on a page once the next one is added.
+  if (void* finished = CurrentPage()) m_glyphFonts->FinishPage(AsPage(finished));
   if (m_pageSpill != nullptr) {
     if (void* finished = CurrentPage()) {
       m_pageSpill->MovePage(m_document, finished);
@@ -160,6 +161,7 @@ void PdfDevice::Finish() {
   // Every glyph the texts use is in the embedded subsets, with the parts of
   // the letters made of other glyphs.
   HPDF_Doc doc = AsDoc(m_document);
+  if (!HpdfFailed(doc)) m_glyphFonts->FinishPages();
   if (!HpdfFailed(doc)) m_glyphFonts->Complete();
   if (!HpdfFailed(doc)) CompleteCompositeGlyphs(doc);
   AssertReadableInTestBuild();

@@ -554,6 +554,7 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   const float baseline = rect.Top() + GetTextAscent(runs.front().font);
   if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
   RecordDrawnText(page, text, runs.front().font->GetSize());
+  m_glyphFonts->CountLetters(page, text);
   float x = rect.Left();
   for (const TextRun& run : runs) {
     if (AsFont(run.font) == nullptr) return;

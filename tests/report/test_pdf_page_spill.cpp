@@ -33,8 +33,15 @@ namespace {
 
 std::u16string U(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
+// A Hebrew text with a number, in the table's second row: the first page
+// has more Hebrew letters than Latin ones when it is drawn, more Latin ones
+// when it is finished (its reading for poppler is set then, see
+// PdfGlyphFonts).
+const char16_t kHebrewRow[] = u"חשבון מספר 123 שלום לכל הספקים";
+
 // A document of a table of `rows` rows (several pages for a few hundred),
-// with the page number in the footer and a bookmarked title.
+// with the page number in the footer and a bookmarked title; its second row
+// is kHebrewRow.
 std::unique_ptr<DocumentNode> TableDocument(const std::u16string& title, int rows) {
   auto doc = std::make_unique<DocumentNode>(title);
   doc->AddParagraph(title, u"title")->SetOutlineLevel(1);
@@ -44,7 +51,7 @@ std::unique_ptr<DocumentNode> TableDocument(const std::u16string& title, int row
   table->AddColumn(u"amount");
   for (int i = 0; i < rows; ++i) {
     TableRowNode* row = table->AddRow();
-    row->AddCell(U("Entry " + std::to_string(i)) + u" \u00e4\u00f6\u00fc");
+    row->AddCell(i == 1 ? std::u16string(kHebrewRow) : U("Entry " + std::to_string(i)) + u" \u00e4\u00f6\u00fc");
     row->AddCell(U(std::to_string(i * 7 % 1000) + ".25"), u"amount");
   }
   auto* footer = new ParagraphNode(u"Page ");
@@ -110,6 +117,15 @@ TEST(PdfPageSpill, MovedPagesSaveTheSameBytesAndLeaveNoFile) {
   const std::string text = pdftest::PdfToText(path);
   for (const char* shown : {"Entry 0 \u00e4\u00f6\u00fc", "Entry 399", "Page -1-", "Entry 89"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  // The Hebrew row of each document reads as typed (direction marks aside).
+  std::string read = text;
+  for (const std::string mark : {"\u202a", "\u202b", "\u202c", "\u200e", "\u200f"}) {
+    for (size_t at = read.find(mark); at != std::string::npos; at = read.find(mark)) read.erase(at, mark.size());
+  }
+  const std::string hebrew = CStringW(kHebrewRow).ToStdUtf8();
+  size_t found = 0;
+  for (size_t at = read.find(hebrew); at != std::string::npos; at = read.find(hebrew, at + 1)) ++found;
+  EXPECT_EQ(found, 2u) << read.substr(0, 2000);
   EXPECT_EQ(FilesIn(dir.Path().string()), 1u);
 }
 

@@ -57,9 +57,6 @@ struct ShapingCase {
   const char* text;           // as written (logical order)
   const char* fontCharacter;  // the font: the first TrueType file that has this letter
   std::vector<Part> visual;   // the parts from left to right
-  // What pdftotext reads where its own reordering cannot give the text as
-  // written (see RightToLeftTextIsCopiedAndFoundAsTyped).
-  const char* popplerReads = nullptr;
 };
 
 const std::vector<ShapingCase>& Cases() {
@@ -73,8 +70,7 @@ const std::vector<ShapingCase>& Cases() {
        {{" فاتورة", true}, {"2026", false}, {"شركة النور ", true}}},
       {"hebrew with a number", "חשבון 123 שלום", "ש", {{" שלום", true}, {"123", false}, {"חשבון ", true}}},
       {"hebrew with a date", "שלום 2026-05", "ש", {{"2026-05", false}, {"שלום ", true}}},
-      {"hebrew with latin and a number", "שלום World 2026", "ש", {{"World 2026", false}, {"שלום ", true}},
-       "World 2026 שלום"},
+      {"hebrew with latin and a number", "שלום World 2026", "ש", {{"World 2026", false}, {"שלום ", true}}},
       // The brackets are mirrored: "(" of a right-to-left text opens to the left.
       {"hebrew with brackets", "מחיר (כולל מע״מ)", "מ", {{"מחיר (כולל מע״מ)", true}}},
       {"devanagari conjunct and vowel sign", "हिन्दी", "ह", {{"हिन्दी", false}}},
@@ -227,11 +223,7 @@ TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
     // The text layer holds the text as written, blanks in their places,
     // also in a line of both directions (direction marks aside).
     const std::string read = ReadBack(drawnPath, int(k + 1));
-    if (c.popplerReads != nullptr) {
-      EXPECT_EQ(read, c.popplerReads);
-    } else {
-      EXPECT_EQ(read, c.text);
-    }
+    EXPECT_EQ(read, c.text);
   }
 }
 
@@ -530,12 +522,12 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 // included, also where a Latin word follows a Hebrew one. Poppler orders the
 // glyphs by place and then puts each line in reading order by rules of its
 // own (on a page with more right-to-left letters it reads the line from the
-// right, a stretch of one direction at a time); a direction mark beside the
-// blank or bracket that follows a run of the other direction keeps that
-// sign on its side, so numbers, brackets and blanks come out as typed. Where
-// the line's direction is not the page's ("שלום World 2026" on a page with
-// more Latin letters) poppler takes the runs in the page's order, which no
-// mark changes. Its reading is compared as it stands, direction marks aside.
+// right, a stretch of one direction at a time); a line with right-to-left
+// letters is one span whose /ActualText poppler's stretches turn back into
+// the text as typed, numbers, brackets and blanks included, also where the
+// line's direction is not the page's ("שלום World 2026" on a page with more
+// Latin letters). Its reading is compared as it stands, direction marks
+// aside.
 TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
   std::string mutoolVersion;
   ASSERT_EQ(pdftest::RunTool({"mutool", "-v"}, mutoolVersion), 0) << "mutool is not installed (scripts/install-deps)";
@@ -551,7 +543,7 @@ TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
       {"תשלום לספק.", "תשלום לספק."},
       {"(שלום)", "(שלום)"},
       {"فاتورة ١٢٣٤", "فاتورة ١٢٣٤"},
-      {"שלום World 2026", "World 2026 שלום"},
+      {"שלום World 2026", "שלום World 2026"},
       {"Hello שלום world", "Hello שלום world"},
   };
   for (const Case& c : cases) {
@@ -572,6 +564,45 @@ TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
     EXPECT_EQ(Trimmed(mutool), c.text);
     EXPECT_EQ(Occurrences(mutool, c.text), 1u);
     EXPECT_EQ(Trimmed(WithoutDirectionMarks(pdftest::PdfToText(path))), c.poppler);
+  }
+}
+
+// Poppler picks one direction for a whole page, from the letters on it, and
+// reads every line of the page in that direction; the lines of both
+// directions of a page with more Latin letters and of one with more Hebrew
+// letters, in one document, are each read as typed. The page of Latin
+// letters has its Hebrew lines drawn first (while the page has more Hebrew
+// letters so far), the other its Latin ones.
+TEST(PdfShaping, EachPageIsReadInTheDirectionOfMostOfItsLetters) {
+  const std::vector<std::vector<const char*>> pages = {
+      {"חשבון 123 שלום", "(שלום).", "יתרה 1,234.50 ש״ח", "Opening balance of the account", "Hello שלום world.",
+       "Invoices of the first quarter"},
+      {"Hello שלום world.", "Invoice 2026 (שלום)", "Total: 12", "תשלום לספק עבור חשבונית", "חשבון 123 שלום",
+       "שלום World 2026", "מחיר (כולל מע״מ) עבור השירות"},
+  };
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  for (const std::vector<const char*>& lines : pages) {
+    ASSERT_TRUE(device.AddPage(kPageWidth, kLine * float(lines.size() + 2)));
+    Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+    ASSERT_NE(font, nullptr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      device.DrawText(U16(lines[i]), FloatRect(kLeft, kLine * float(i + 1), kPageWidth - 20, kLine), font, 0, false);
+    }
+  }
+  device.Finish();
+  EXPECT_EQ(device.GetMissingLetters(), u"");
+  const std::string path = dir.File("pages.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  for (size_t page = 0; page < pages.size(); ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    std::vector<std::string> read;
+    std::istringstream in(ReadBack(path, int(page + 1)));
+    for (std::string line; std::getline(in, line);) {
+      if (!Trimmed(line).empty()) read.push_back(Trimmed(line));
+    }
+    EXPECT_EQ(read, std::vector<std::string>(pages[page].begin(), pages[page].end()));
   }
 }
 
