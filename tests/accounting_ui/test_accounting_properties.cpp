@@ -567,3 +567,33 @@ TEST_F(AccountingPropertiesTest, ThePagesDrawEveryNumberTheyHoldWholeOrMarked) {
     EXPECT_EQ(texts.size(), 4u) << ::testing::PrintToString(texts);
   }
 }
+
+// A multiplier with decimals, typed with the decimal comma, opened again:
+// the page showed it with the point ("0.5"), which it then refused as no
+// number on OK. It shows it with the comma and keeps it unchanged.
+TEST_F(AccountingPropertiesTest, CurrencyTwoPageShowsAMultiplierWithTheLocalesDecimalMark) {
+  ContBase& kind = NewFile(TipoCartella(130, 140, 100));
+  DatiBaseConta data = kind.GetBaseData();
+  data.DivisaBase = CStringW(u"CHF");
+  ASSERT_EQ(RunPage<PP_DatiBase_Cassa_Multi>(kind, data,
+                                             [&](PP_DatiBase_Cassa_Multi* page) {
+                                               static_cast<QComboBox*>(page->GetDlgItem(41)->GetHandle())
+                                                   ->setEditText(QStringLiteral("EUR"));
+                                               SetText(page, PP_DatiBase_Cassa_Multi::kMultiplier, u"0,5");
+                                               SetText(page, PP_DatiBase_Cassa_Multi::kRate, u"1,25");
+                                             }),
+            IDOK);
+  EXPECT_EQ(savetest::Utf8(data.Divisa2_Molt), "0.500000000000");
+  MessageBoxAnswerer boxes;
+  std::string multiplier, rate;
+  const int result = RunPage<PP_DatiBase_Cassa_Multi>(kind, data, [&](PP_DatiBase_Cassa_Multi* page) {
+    multiplier = Text(page, PP_DatiBase_Cassa_Multi::kMultiplier);
+    rate = Text(page, PP_DatiBase_Cassa_Multi::kRate);
+  });
+  EXPECT_EQ(multiplier, "0,5");
+  EXPECT_EQ(rate, "1,25");
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>());
+  EXPECT_EQ(savetest::Utf8(data.Divisa2_Molt), "0.500000000000");
+  EXPECT_EQ(savetest::Utf8(data.Divisa2_Cambio), "1.250000000000");
+}
