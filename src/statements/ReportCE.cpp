@@ -218,7 +218,9 @@ void ReportCE::CollectRowsLeftOutByOptions() {
     for (const int row : section->GetRows()) {
       const Riga* line = rows.GetAt(row);
       if (line == nullptr || !line->HasAnyField(kAccountColumn) || named.count(row)) continue;
-      if (!section->HasAmount(*line) || section->IsRowVisible(*line, row)) continue;
+      // An account with a movement and no balance is as much the
+      // statement's as one with a balance.
+      if (!(section->HasAmount(*line) || section->HasMovement(*line)) || section->IsRowVisible(*line, row)) continue;
       // The nearest group printed: when none of its members is printed it
       // is a line of its own (a group as one account, members hidden, a
       // statement of groups only), which shows the account's amount; when
@@ -276,8 +278,10 @@ void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
     }
     const CStringW code = row->HasAnyField(kAccountColumn) ? row->GetField(kAccountColumn)
                                                             : row->GetField(kGroupColumn);
-    CStringW line = code + CStringW(u" ") + row->GetField(kDescriptionColumn) + CStringW(u" ") + amount +
-                    CStringW(u": ") + text;
+    // An account with a movement and no balance has no amount to show.
+    CStringW line = code + CStringW(u" ") + row->GetField(kDescriptionColumn);
+    if (amount.HasText()) line = line + CStringW(u" ") + amount;
+    line = line + CStringW(u": ") + text;
     document->AppendChild(Paragraph(line, u"left-out", u"left_out"));
   }
 }

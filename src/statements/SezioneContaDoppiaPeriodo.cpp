@@ -55,6 +55,14 @@ bool SezioneContaDoppiaPeriodo::HasMovement(const Riga& row) const {
     for (const Colonna& column : *columns)
       if (IdIs(column, u"Debit_0") || IdIs(column, u"Credit_0"))
         return row.HasAnyField(column.GetColumnId());
+  // Without a block of the whole (segments without their total), a
+  // movement in any block of the table.
+  if (!m_table) return false;
+  for (const Colonna& column : m_table->GetColumns().GetColumns()) {
+    const std::u16string_view id = column.GetId().View();
+    if ((id.starts_with(u"Debit_") || id.starts_with(u"Credit_")) && row.HasAnyField(column.GetColumnId()))
+      return true;
+  }
   return false;
 }
 

@@ -25,7 +25,8 @@ class SezioneContaDoppiaPeriodo : public SezioneContaDoppia {
  public:
   using SezioneContaDoppia::SezioneContaDoppia;
   CStringW GetRowDescription(int rowIndex) override;
-  // The first "Debit_0" or "Credit_0" column of the view decides.
+  // The first "Debit_0" or "Credit_0" column of the view decides; without
+  // one, any "Debit_" or "Credit_" column of the table with an amount.
   bool HasMovement(const Riga& row) const override;
   // The first "Balance_0" column; 0 without one.
   int GetBalanceColumn() const override;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
+#include "../shell_ui/test_drawn_numbers.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/DatiBaseConta.h"
@@ -515,4 +516,84 @@ TEST_F(AccountingPropertiesTest, EditedPropertiesSurviveSaveAndReopen) {
   EXPECT_EQ(savetest::Utf8(data.RoundingIva), "0.05");
   EXPECT_TRUE(reopened->GetProperties().MatchesPassword(CStringW(u"PW")));
   EXPECT_FALSE(reopened->GetProperties().MatchesPassword(CStringW()));
+}
+
+// The numbers of the property pages, typed on the page and shown when it
+// opens again: a multiplier and an exchange rate of currency 2 and a VAT
+// rounding of a billion and more, with every decimal a rate keeps. Each
+// edit draws its number with all its digits, or marks it.
+TEST_F(AccountingPropertiesTest, ThePagesDrawEveryNumberTheyHoldWholeOrMarked) {
+  struct Case {
+    const char16_t* multiplier;
+    const char16_t* rate;
+    const char16_t* rounding;
+  };
+  const Case cases[] = {
+      {u"1000000000", u"1000000000", u"1000000000,00"},
+      {u"999999999999999", u"123456789012,345678901234", u"999999999999999,99"},
+      {u"1000", u"999999999999999,999999999999", u"-999999999999999,99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(savetest::Utf8(CStringW(c.rate)));
+    ContBase& kind = NewFile(TipoCartella(130, 140, 100));
+    DatiBaseConta data = kind.GetBaseData();
+    data.DivisaBase = CStringW(u"CHF");
+    ASSERT_EQ(RunPage<PP_DatiBase_Cassa_Multi>(kind, data,
+                                               [&](PP_DatiBase_Cassa_Multi* page) {
+                                                 static_cast<QComboBox*>(page->GetDlgItem(41)->GetHandle())
+                                                     ->setEditText(QStringLiteral("EUR"));
+                                                 SetText(page, PP_DatiBase_Cassa_Multi::kMultiplier, c.multiplier);
+                                                 SetText(page, PP_DatiBase_Cassa_Multi::kRate, c.rate);
+                                               }),
+              IDOK);
+    ASSERT_EQ(RunPage<PP_DatiBase_ContBase_Iva>(kind, data,
+                                                [&](PP_DatiBase_ContBase_Iva* page) {
+                                                  SetText(page, PP_DatiBase_ContBase_Iva::kVatRounding, c.rounding);
+                                                }),
+              IDOK);
+    std::vector<uitest::DrawnNumber> numbers;
+    const auto read = [&](TLPropertyPage* page) {
+      for (const uitest::DrawnNumber& number : uitest::DrawnNumbers(static_cast<QWidget*>(page->GetHandle())))
+        numbers.push_back(number);
+    };
+    RunPage<PP_DatiBase_Cassa_Multi>(kind, data, [&](PP_DatiBase_Cassa_Multi* page) { read(page); });
+    RunPage<PP_DatiBase_ContBase_Iva>(kind, data, [&](PP_DatiBase_ContBase_Iva* page) { read(page); });
+    std::vector<std::string> texts;
+    for (const uitest::DrawnNumber& number : numbers) {
+      texts.push_back(number.text);
+      if (!number.marked) EXPECT_LE(number.width, number.room) << number.text << " is cut by its widget";
+    }
+    // The decimals, the multiplier, the rate and the rounding.
+    EXPECT_EQ(texts.size(), 4u) << ::testing::PrintToString(texts);
+  }
+}
+
+// A multiplier with decimals, typed with the decimal comma, opened again:
+// the page showed it with the point ("0.5"), which it then refused as no
+// number on OK. It shows it with the comma and keeps it unchanged.
+TEST_F(AccountingPropertiesTest, CurrencyTwoPageShowsAMultiplierWithTheLocalesDecimalMark) {
+  ContBase& kind = NewFile(TipoCartella(130, 140, 100));
+  DatiBaseConta data = kind.GetBaseData();
+  data.DivisaBase = CStringW(u"CHF");
+  ASSERT_EQ(RunPage<PP_DatiBase_Cassa_Multi>(kind, data,
+                                             [&](PP_DatiBase_Cassa_Multi* page) {
+                                               static_cast<QComboBox*>(page->GetDlgItem(41)->GetHandle())
+                                                   ->setEditText(QStringLiteral("EUR"));
+                                               SetText(page, PP_DatiBase_Cassa_Multi::kMultiplier, u"0,5");
+                                               SetText(page, PP_DatiBase_Cassa_Multi::kRate, u"1,25");
+                                             }),
+            IDOK);
+  EXPECT_EQ(savetest::Utf8(data.Divisa2_Molt), "0.500000000000");
+  MessageBoxAnswerer boxes;
+  std::string multiplier, rate;
+  const int result = RunPage<PP_DatiBase_Cassa_Multi>(kind, data, [&](PP_DatiBase_Cassa_Multi* page) {
+    multiplier = Text(page, PP_DatiBase_Cassa_Multi::kMultiplier);
+    rate = Text(page, PP_DatiBase_Cassa_Multi::kRate);
+  });
+  EXPECT_EQ(multiplier, "0,5");
+  EXPECT_EQ(rate, "1,25");
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>());
+  EXPECT_EQ(savetest::Utf8(data.Divisa2_Molt), "0.500000000000");
+  EXPECT_EQ(savetest::Utf8(data.Divisa2_Cambio), "1.250000000000");
 }

@@ -3,6 +3,7 @@
 // the new options choosing every invoice, a tick in the list changing the
 // selection, and the four flags loaded and saved.
 #include <QApplication>
+#include <QListWidget>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../journal/test_journal_support.h"
+#include "../shell_ui/test_drawn_numbers.h"
 #include "../shell_ui/test_shell_ui_support.h"
 #include "foundation/LocaleInfo.h"
 #include "journal/JournalBaseSelection.h"
@@ -39,6 +41,11 @@ class PrintRemindersPageTest : public ::testing::Test, public jrntest::JournalBo
     ContDoppia& kind = MakeCurrentYear();
     for (int row : {5, 6}) kind.GetTransactions()->GetRows().GetAt(row)->SetField(dbl::trans::kAmount, u"1500.00");
     kind.RecheckAll();
+    BuildJournal(kind);
+  }
+
+  // The journal of the book's customers and its selection of the group CL.
+  void BuildJournal(ContDoppia& kind) {
     journal = std::make_unique<JournalTransactions>(&kind);
     journal->GetParam().addTransactions = true;
     journal->GetParam().csGruppoClienti = jrntest::W("CL");
@@ -145,4 +152,74 @@ TEST_F(PrintRemindersPageTest, FlagsLoadFromTheOptionsAndSaveOnOk) {
   EXPECT_FALSE(options.stampaIntestazionePagina);
   EXPECT_TRUE(options.stampaTabellaRiassuntiva);
   EXPECT_TRUE(options.stampaEstratto);
+}
+
+// Invoices of a billion and more, credit notes negative, after an invoice
+// number short or long: the list draws the amount of each with all its
+// digits and its sign inside its row, or marks it; never some of them.
+TEST_F(PrintRemindersPageTest, EveryAmountItListsIsDrawnWholeOrMarked) {
+  const char* amounts[] = {"1000000000.00", "-9999999999.00", "123456789012.34", "-999999999999999.99"};
+  for (const std::string& invoice : {std::string("G"), std::string("INV-2025-CUSTOMER-ALPHA-0000"), std::string(70, 'N')}) {
+    SCOPED_TRACE(invoice);
+    int marked = 0;
+    ContDoppia& kind = MakeCurrentYear();
+    RigaList rows;
+    int n = 0;
+    for (const char* amount : amounts) {
+      using namespace dbl::trans;
+      ++n;
+      const std::string date = "2025050" + std::to_string(n);
+      const std::string number = invoice + std::to_string(n);
+      rows.AppendRow(dbltest::MakeRow({{kDate, date.c_str()},
+                                       {kAccountDebit, "1100"},
+                                       {kAccountCredit, "3000"},
+                                       {kAmount, amount},
+                                       {acc::trans::kDocPayed, number.c_str()},
+                                       {acc::trans::kDescription, "Invoice"}}),
+                     true);
+    }
+    BDTabDati* table = kind.GetTransactions();
+    ASSERT_TRUE(kind.GetFile()->InsertRows(table, 0, false, rows, table->GetRowCount()));
+    kind.RecheckAll();
+    BuildJournal(kind);
+    std::vector<std::string> problems;
+    int listed = 0;
+    Run([&](DlgPrintReminders& page) {
+      TLevelCheckList* list = page.GetCheckList();
+      auto* widget = qobject_cast<QListWidget*>(static_cast<QWidget*>(list->GetHandle()));
+      ASSERT_NE(widget, nullptr);
+      for (int i = 0; i < widget->count(); ++i) {
+        // The row as the list paints it, on a context that notes where
+        // each text goes.
+        const QRect row = widget->visualItemRect(widget->item(i));
+        OWL::TTextCheckDC dc(widget->viewport()->width(), row.height(), 96, 96);
+        list->DrawItem(dc, i, OWL::TRect(0, 0, widget->viewport()->width(), row.height()), false, false);
+        const std::vector<OWL::TTextCheckDC::DrawnText> texts = dc.GetDrawnTexts();
+        // Every field of the row that is a number: the invoice's date and
+        // its amount (and an invoice number of digits alone).
+        const QStringList fields = QString::fromStdString(Utf8(list->GetItem(i)->text)).split(QChar('\t'));
+        for (const QString& field : fields) {
+          if (!uitest::IsNumberText(field)) continue;
+          const CStringW number = jrntest::W(field.toStdString());
+          for (const char* amount : amounts) {
+            CStringW shown = jrntest::W(amount);
+            shown.InsertThousands();
+            listed += shown == number;
+          }
+          const uitest::DrawnNumber drawn = uitest::DrawnNumberIn(texts, number);
+          marked += drawn.marked;
+          if (drawn.text.empty()) {
+            problems.push_back(field.toStdString() + " is not drawn whole");
+          } else if (!drawn.marked && drawn.width > drawn.room) {
+            problems.push_back(field.toStdString() + " is cut: " + std::to_string(drawn.width) + " wide in " +
+                               std::to_string(drawn.room));
+          }
+        }
+      }
+    });
+    EXPECT_EQ(listed, 4);
+    // The list is wide enough for every date and amount: none is marked.
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(problems, std::vector<std::string>());
+  }
 }

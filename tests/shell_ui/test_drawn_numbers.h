@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/owl/TDC.h"
+
 namespace uitest {
 
 struct DrawnNumber {
@@ -59,6 +61,28 @@ inline std::vector<DrawnNumber> DrawnNumbers(QWidget* root) {
     }
   }
   return numbers;
+}
+
+// The number as a context that notes its texts saw it drawn (an owner-drawn
+// list's row, say): its width and the room from its left edge to the right
+// edge of what the drawing let through (none when it starts outside it);
+// marked when it is not drawn and a text of marks alone is; empty text when
+// neither is drawn.
+inline DrawnNumber DrawnNumberIn(const std::vector<OWL::TTextCheckDC::DrawnText>& texts, const CStringW& number) {
+  for (const OWL::TTextCheckDC::DrawnText& drawn : texts) {
+    const size_t at = drawn.text.View().find(number.View());
+    if (at == std::u16string_view::npos) continue;
+    const double left = drawn.edges[at];
+    const double right = drawn.edges[at + number.GetLength()];
+    const double room = left >= drawn.clipLeft - 0.5 ? drawn.clipRight - left : -1;
+    return {number.ToStdUtf8(), static_cast<int>(right - left + 0.5), static_cast<int>(room + 0.5), false};
+  }
+  for (const OWL::TTextCheckDC::DrawnText& drawn : texts) {
+    const std::u16string_view text = drawn.text.View();
+    if (!text.empty() && text.find_first_not_of(u'#') == std::u16string_view::npos)
+      return {drawn.text.ToStdUtf8(), 0, 0, true};
+  }
+  return {};
 }
 
 }  // namespace uitest

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "report/DocumentNode.h"
 #include "report/ReportPfdOut.h"
+#include "statements/BilancioComandi.h"
 #include "statements/ReportBilancioOpzioni2.h"
 #include "statements/ReportCE.h"
 #include "test_statement_book.h"
@@ -407,6 +409,74 @@ TEST_F(PeriodTest, AnAccountLeftOutByRowOptionsIsNamed) {
     EXPECT_EQ(Starting(lines, "account_1100"), std::vector<std::string>());
     EXPECT_EQ(Starting(lines, "p [left-out]"),
               (std::vector<std::string>{"p [left-out] 1100 Receivables 1'000.00 3'000.00: Left out by the report's row "
+                                        "options: no line shows its amount, the totals above it count it"}));
+  }
+}
+
+// Payables bought on credit and paid within the year (700.00 of it in the
+// segment S1): a movement each side and no balance. Left out by its row options, it was in
+// no line and not named, as only an account with a balance was looked for;
+// by groups, with a period, by period and by segment, the statement as the
+// program builds it names it under its tables with the reason.
+TEST_F(PeriodTest, AnAccountWithMovementAndNoBalanceLeftOutIsNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(ReportBilancioOpzioni2&)> edit;
+  };
+  const Case cases[] = {
+      {"by groups", [](ReportBilancioOpzioni2&) {}},
+      {"a period",
+       [](ReportBilancioOpzioni2& o) {
+         o.periods.period.specified = true;
+         o.periods.period.begin = W("20260101");
+         o.periods.period.end = W("20261231");
+       }},
+      {"by period",
+       [](ReportBilancioOpzioni2& o) {
+         o.periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+         o.periods.frequency = 3;
+         o.periods.period.specified = true;
+         o.periods.period.begin = W("20260101");
+         o.periods.period.end = W("20260630");
+       }},
+      {"by segment",
+       [](ReportBilancioOpzioni2& o) {
+         o.periods.subdivisionKind = ContiPerPeriodo_Parametri::kBySegment;
+         o.periods.segmentLevel = 1;
+         o.periods.segmentTotals = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeBook();
+    Riga segment;
+    segment.SetField(dbl::account::kAccount, W(":S1"));
+    segment.SetField(dbl::account::kDescription, W("Shop"));
+    Accounts().AppendRow(segment, true);
+    AddTransaction("20260210", "4100-S1", "2000-S1", "700.00");
+    AddTransaction("20260220", "2000-S1", "1020-S1", "700.00");
+    AddTransaction("20260222", "2000", "1020", "2000.00");
+    AddTransaction("20260223", "1000-S1", "2800-S1", "100.00");  // Capital printed in S1 too
+    kind.RecheckAll();
+    Accounts().SetField(8, 203, W("XL;"));  // Payables excluded
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    BilancioComandi::FillColumnHeaders(kind, options);
+    c.edit(options);
+    std::vector<std::string> lines;
+    if (options.periods.period.specified || options.periods.subdivisionKind != 0) {
+      ContiPerPeriodo_Parametri periods = options.periods;
+      ASSERT_TRUE(kind.ComputeStatementTables(periods));
+      options.periods.wholePeriod = periods.wholePeriod;
+      options.periodColumnCount = periods.blockCount;
+      lines = Build(options, file->GetTable(periods.accountsTableId));
+      for (int tableId : {periods.accountsTableId, periods.categoriesTableId})
+        if (tableId != 0) file->RemoveUnitsWithId(tableId);
+    } else {
+      lines = Build(options, kind.GetAccounts());
+    }
+    EXPECT_EQ(Starting(lines, "account_2000"), std::vector<std::string>());
+    EXPECT_EQ(Starting(lines, "p [left-out]"),
+              (std::vector<std::string>{"p [left-out] 2000 Payables: Left out by the report's row "
                                         "options: no line shows its amount, the totals above it count it"}));
   }
 }

@@ -409,7 +409,10 @@ void PP_DatiBase_Cassa_Multi::SetupWindow() {
 void PP_DatiBase_Cassa_Multi::LoadData() {
   m_symbol->SetText(m_data.Divisa2);
   m_decimals->SetText(IntText(m_data.FormatoImportiDivisa2.decimals));
-  m_multiplier->SetText(WithoutTrailingZeros(m_data.Divisa2_Molt));
+  // Both shown with the locale's decimal mark, as they are read back.
+  CStringW multiplier = WithoutTrailingZeros(m_data.Divisa2_Molt);
+  multiplier.DotToLocaleDecimal();
+  m_multiplier->SetText(multiplier);
   CStringW rate = WithoutTrailingZeros(m_data.Divisa2_Cambio);
   rate.DotToLocaleDecimal();
   m_rate->SetText(rate);

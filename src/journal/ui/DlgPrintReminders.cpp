@@ -18,7 +18,10 @@ DlgPrintReminders::DlgPrintReminders(TLPropertySheet* sheet, ReportReminderOptio
 void DlgPrintReminders::SetupWindow() {
   TLPropertyPage::SetupWindow();
   // The check list draws its rows itself: its tab stops are those of its
-  // own drawing, so the list's delegate stays the check list's.
+  // own drawing, so the list's delegate stays the check list's. The invoice,
+  // its date, its currency, its amount and the customer, each in a column;
+  // the date and the amount whole or marked, the amount on the right.
+  m_list->SetColumns({{}, {true, false}, {}, {true, true}, {}});
   FillInvoiceList();
 }
 

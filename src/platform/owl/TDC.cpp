@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPaintDevice>
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QTextItem>
 #include <QScreen>
@@ -655,13 +656,23 @@ class TextCheckEngine : public QPaintEngine {
   void drawPath(const QPainterPath&) override {}
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
   void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-  void drawTextItem(const QPointF&, const QTextItem& textItem) override {
+  void drawTextItem(const QPointF& point, const QTextItem& textItem) override {
     const QString text = textItem.text();
-    if (!text.isEmpty()) texts.push_back(FromQString(text));
+    if (text.isEmpty()) return;
+    texts.push_back(FromQString(text));
+    const QTransform transform = painter()->deviceTransform();
+    const QPointF at = transform.map(point);
+    QRectF clip(0, 0, painter()->device()->width(), painter()->device()->height());
+    if (painter()->hasClipping()) clip &= transform.mapRect(painter()->clipBoundingRect());
+    TTextCheckDC::DrawnText drawn{FromQString(text), {}, at.y(), clip.left(), clip.right()};
+    const QFontMetricsF metrics(textItem.font());
+    for (qsizetype i = 0; i <= text.size(); ++i) drawn.edges.push_back(at.x() + metrics.horizontalAdvance(text.left(i)));
+    drawnTexts.push_back(std::move(drawn));
   }
   Type type() const override { return QPaintEngine::User; }
 
   std::vector<CStringW> texts;
+  std::vector<TTextCheckDC::DrawnText> drawnTexts;
 };
 
 class TextCheckSurface : public QPaintDevice {
@@ -670,6 +681,7 @@ class TextCheckSurface : public QPaintDevice {
       : m_width(width), m_height(height), m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96) {}
   QPaintEngine* paintEngine() const override { return &m_engine; }
   const std::vector<CStringW>& Texts() const { return m_engine.texts; }
+  const std::vector<TTextCheckDC::DrawnText>& DrawnTexts() const { return m_engine.drawnTexts; }
 
  protected:
   int metric(PaintDeviceMetric metric) const override {
@@ -712,6 +724,11 @@ TTextCheckDC::~TTextCheckDC() {
 std::vector<CStringW> TTextCheckDC::GetToolkitTexts() const {
   const auto* surface = static_cast<const TextCheckSurface*>(D()->device);
   return surface != nullptr ? surface->Texts() : std::vector<CStringW>();
+}
+
+std::vector<TTextCheckDC::DrawnText> TTextCheckDC::GetDrawnTexts() const {
+  const auto* surface = static_cast<const TextCheckSurface*>(D()->device);
+  return surface != nullptr ? surface->DrawnTexts() : std::vector<DrawnText>();
 }
 
 namespace {

@@ -188,6 +188,18 @@ class TTextCheckDC : public TDC {
   ~TTextCheckDC() override;
   // The texts the toolkit shaped and drew, in the order drawn.
   std::vector<CStringW> GetToolkitTexts() const;
+  // The same with where each was drawn: the left edge of each character
+  // and the right edge of the last (device units, edges[i] before the
+  // character i), the baseline, and the part of the context the drawing let
+  // through (the whole context when nothing clipped it).
+  struct DrawnText {
+    CStringW text;
+    std::vector<double> edges;
+    double baseline = 0;
+    double clipLeft = 0;
+    double clipRight = 0;
+  };
+  std::vector<DrawnText> GetDrawnTexts() const;
 };
 
 // The pages of a print job.

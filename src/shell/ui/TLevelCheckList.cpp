@@ -5,14 +5,49 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBrush.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TPen.h"
+#include "foundation/WholeValueText.h"
 #include "shell/ui/TListBoxBm.h"
 
 namespace {
+
+class ListTextMeasure : public ITextMeasure {
+ public:
+  explicit ListTextMeasure(OWL::TDC& dc) : m_dc(dc) {}
+  int GetTextWidth(const char16_t* text, uint32_t count) override {
+    CStringW part;
+    part.AssignChars(text, count);
+    return m_dc.GetTextExtent(part).cx;
+  }
+  using ITextMeasure::GetTextWidth;
+
+ private:
+  OWL::TDC& m_dc;
+};
+
+// The fields of a row's text, separated by tabs.
+std::vector<CStringW> Fields(const CStringW& text) {
+  std::vector<CStringW> fields;
+  const std::u16string_view view = text.View();
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = view.find(u'\t', start);
+    CStringW field;
+    const size_t end = tab == std::u16string_view::npos ? view.size() : tab;
+    field.AssignChars(view.data() + start, static_cast<uint32_t>(end - start));
+    fields.push_back(field);
+    if (tab == std::u16string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
 
 QListWidget* ListOf(const OWL::TWindow* window) { return qobject_cast<QListWidget*>(OWL::WidgetOf(window)); }
 
@@ -94,6 +129,7 @@ int TLevelCheckList::AddItem(const TLevelCheckListItem& item) {
   const int index = AddString(item.text);
   if (index < 0) return index;
   m_items.insert(m_items.begin() + index, item);
+  m_columnWidths.clear();
   return index;
 }
 
@@ -104,6 +140,57 @@ const TLevelCheckListItem* TLevelCheckList::GetItem(int index) const {
 void TLevelCheckList::ClearList() {
   TListBox::ClearList();
   m_items.clear();
+  m_columnWidths.clear();
+}
+
+void TLevelCheckList::SetColumns(std::vector<TLevelCheckListColumn> columns) {
+  m_columns = std::move(columns);
+  m_columnWidths.clear();
+}
+
+void TLevelCheckList::DrawColumns(OWL::TDC& dc, const CStringW& text, const OWL::TRect& rect) {
+  if (m_columnWidths.empty()) {
+    for (const TLevelCheckListItem& item : m_items) {
+      const std::vector<CStringW> fields = Fields(item.text);
+      if (m_columnWidths.size() < fields.size()) m_columnWidths.resize(fields.size(), 0);
+      for (size_t i = 0; i < fields.size(); ++i)
+        m_columnWidths[i] = std::max(m_columnWidths[i], static_cast<int>(dc.GetTextExtent(fields[i]).cx));
+    }
+  }
+  ListTextMeasure measure(dc);
+  const std::vector<CStringW> fields = Fields(text);
+  // The columns before the last; when they do not fit the row, the text
+  // columns give up room to the whole ones, in proportion to their widths.
+  std::vector<int> widths(fields.size(), 0);
+  int wholeWidth = 0;
+  int textWidth = 0;
+  for (size_t i = 0; i + 1 < fields.size(); ++i) {
+    widths[i] = i < m_columnWidths.size() ? m_columnWidths[i] : 0;
+    const bool whole = i < m_columns.size() && m_columns[i].whole;
+    (whole ? wholeWidth : textWidth) += widths[i];
+    wholeWidth += kColumnGap;
+  }
+  const int textRoom = std::max(0, rect.Width() - wholeWidth);
+  if (textWidth > textRoom) {
+    for (size_t i = 0; i + 1 < fields.size(); ++i) {
+      if (i >= m_columns.size() || !m_columns[i].whole)
+        widths[i] = static_cast<int>(static_cast<long long>(widths[i]) * textRoom / textWidth);
+    }
+  }
+  int left = rect.left;
+  for (size_t i = 0; i < fields.size() && left < rect.right; ++i) {
+    const TLevelCheckListColumn column = i < m_columns.size() ? m_columns[i] : TLevelCheckListColumn();
+    const bool last = i + 1 == fields.size();
+    const int width = widths[i];
+    OWL::TRect cell(left, rect.top, last ? rect.right : std::min<int>(rect.right, left + width), rect.bottom);
+    const unsigned format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (column.right ? DT_RIGHT : DT_LEFT);
+    if (column.whole) {
+      dc.DrawText(WholeValueOrMarks(measure, fields[i], cell.Width()), -1, cell, format);
+    } else {
+      dc.DrawText(fields[i], -1, cell, format | DT_END_ELLIPSIS);
+    }
+    left = cell.right + kColumnGap;
+  }
 }
 
 bool TLevelCheckList::Toggle(int index) {
@@ -143,7 +230,11 @@ void TLevelCheckList::DrawItem(OWL::TDC& dc, int index, const OWL::TRect& rect, 
     dc.SetBkColor(OWL::GetSysColor(COLOR_WINDOW));
   }
   OWL::TRect shifted(text.left + 1, text.top, text.right, text.bottom);
-  dc.DrawText(item->text.Mid(0, kShownCharacters), -1, shifted, DT_SINGLELINE | DT_VCENTER);
+  if (!m_columns.empty()) {
+    DrawColumns(dc, item->text, shifted);
+  } else {
+    dc.DrawText(item->text.Mid(0, kShownCharacters), -1, shifted, DT_SINGLELINE | DT_VCENTER);
+  }
   if (focused) dc.FrameRect(text, OWL::TBrush(OWL::GetSysColor(COLOR_BTNSHADOW)));
 }
 

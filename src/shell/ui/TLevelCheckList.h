@@ -9,6 +9,13 @@
 // Item states: 0 unchecked, 1 checked, 2 indeterminate. Toggling makes an
 // unchecked item checked and any other unchecked.
 //
+// A list given columns draws an item's text as fields separated by tabs,
+// each in its column, as wide as the widest field of that column among the
+// items; the last field takes the rest of the row. A field shown whole (a
+// number, an amount, a date) is drawn with all its characters or marked as
+// not fitting (WholeValueOrMarks), a text field is shortened with an
+// ellipsis.
+//
 // Errors: an index without item answers null or does nothing.
 // Threads: the user-interface thread.
 
@@ -33,11 +40,19 @@ struct TLevelCheckListItem {
   int level;
 };
 
+// A column of a check list with columns.
+struct TLevelCheckListColumn {
+  bool whole = false;  // shown whole or marked, never in part
+  bool right = false;  // aligned on the column's right edge
+};
+
 class TLevelCheckList : public OWL::TListBox {
  public:
   static constexpr int kLevelIndent = 15;
-  // The text of a row shows at most this many characters.
+  // The text of a row without columns shows at most this many characters.
   static constexpr uint32_t kShownCharacters = 64;
+  // The space between two columns, in pixels.
+  static constexpr int kColumnGap = 8;
 
   // The list of a dialog template's control.
   TLevelCheckList(OWL::TWindow* parent, unsigned resourceId);
@@ -48,6 +63,8 @@ class TLevelCheckList : public OWL::TListBox {
   int AddItem(const TLevelCheckListItem& item);
   const TLevelCheckListItem* GetItem(int index) const;
   void ClearList();
+  // Draws the items' texts in columns (see above).
+  void SetColumns(std::vector<TLevelCheckListColumn> columns);
   // Toggles an enabled item (see above); false when nothing changed.
   bool Toggle(int index);
 
@@ -67,5 +84,10 @@ class TLevelCheckList : public OWL::TListBox {
 
  private:
   void ToggleAndNotify(int index);
+  void DrawColumns(OWL::TDC& dc, const CStringW& text, const OWL::TRect& rect);
   std::vector<TLevelCheckListItem> m_items;
+  std::vector<TLevelCheckListColumn> m_columns;
+  // The width of each column in the font last drawn with; empty after a
+  // change of the items.
+  std::vector<int> m_columnWidths;
 };
