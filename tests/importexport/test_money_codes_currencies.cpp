@@ -35,8 +35,6 @@ namespace account = dbl::account;
 namespace trans = dbl::trans;
 
 using cmdtest::CmdW;
-using cmdtest::ReadCmdFile;
-using cmdtest::WriteCmdFile;
 using dbltest::MakeRow;
 using dbltest::Utf8;
 using dbltest::W;

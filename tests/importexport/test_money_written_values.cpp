@@ -32,7 +32,6 @@ namespace trans = dbl::trans;
 
 using cmdtest::CmdW;
 using cmdtest::ReadCmdFile;
-using cmdtest::WriteCmdFile;
 std::string U8(const CStringW& text) { return cmdtest::CmdU8(text); }
 
 class WrittenValues : public cmdtest::SavedBookCommandsTest {
