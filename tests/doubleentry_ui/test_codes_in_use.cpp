@@ -21,6 +21,8 @@
 
 #include "../shell_ui/test_main_window_support.h"
 #include "../common/TestText.h"
+#include "../grid_ui/test_grid_user_support.h"
+#include "test_table_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
@@ -73,17 +75,10 @@ class ReplaceAllDialogs : public UnattendedUserDialogs {
   std::string replacement;
 };
 
-class WindowChangesTest : public ::testing::Test {
+class WindowChangesTest : public ::testing::Test, protected gridtest::GridInWindow {
  protected:
   void SetUp() override {
-    m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
-    m_previousCashKind = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
-    InstallDoubleEntryKind();
-    InstallCashBookKind();
-    ASSERT_TRUE(InstallAccountingUi());
-    ASSERT_TRUE(InstallDoubleEntryUi());
-    m_previousViews = SetDataViewMaker(nullptr);
-    InstallGridUi();
+    ASSERT_NO_FATAL_FAILURE(m_parts.Install(nullptr));
     // The books' amounts are read and typed with a point.
     LocaleInfo::Values separators;
     separators.thousands = u',';
@@ -94,12 +89,7 @@ class WindowChangesTest : public ::testing::Test {
     m_replace.reset();
     app.reset();
     m_locale.reset();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallDoubleEntryUi();
-    UninstallAccountingUi();
-    SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
-    SetFileKindMaker(FileKindClass::kContCassa, m_previousCashKind);
+    m_parts.Remove();
   }
 
   // A new book of the kind with amounts of the decimals, made by the kind,
@@ -169,24 +159,9 @@ class WindowChangesTest : public ::testing::Test {
   void Show(int book, int tableId) {
     window = GetWindowManager().GetWindows()[static_cast<size_t>(book)];
     file = window->GetFile();
-    ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
-    PumpFor(20);
-    grid = dynamic_cast<BDTView*>(window->GetView());
-    ASSERT_NE(grid, nullptr);
-    table = file->GetTable(tableId);
-    ASSERT_NE(table, nullptr);
-    window->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
+    ShowTable(tableId);
   }
   ContDoppia& Kind() { return *dynamic_cast<ContDoppia*>(file->GetAction()); }
-  void Key(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-  }
   void MoveTo(int row, int columnId) {
     const int column = grid->GetGridColumns().FindColumnIndex(columnId);
     ASSERT_GE(column, 0) << columnId;
@@ -196,29 +171,9 @@ class WindowChangesTest : public ::testing::Test {
   // text left in the edit is given up.
   void TypeInto(int row, int columnId, const std::string& text) {
     MoveTo(row, columnId);
-    for (char c : text) {
-      GetMsgMgr()->BeginUserAction();
-      Key(0, QString(QChar(c)));
-    }
-    GetMsgMgr()->BeginUserAction();
-    Key(Qt::Key_Return);
-    PumpFor(5);
-    if (grid->GetCursor().IsEditing()) {
-      Key(Qt::Key_Escape);
-      PumpFor(5);
-    }
+    TypeAtCursor(text);
   }
   void Command(unsigned id) { window->EvCommand(id, nullptr, 0); }
-  std::string Cell(int row, int columnId) {
-    const Riga* line = table->GetRows().GetAt(row);
-    return line != nullptr ? Text(line->GetField(columnId)) : "(no row)";
-  }
-  std::string Newest() {
-    const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
-    if (message == nullptr) return "(none)";
-    TipoMessaggio copy = *message;
-    return Text(copy.FormatText(false));
-  }
   std::string Balance(const char* code) {
     int row = -1;
     if (!Kind().FindAccountInAccounts(W(code), row)) return "?";
@@ -229,16 +184,10 @@ class WindowChangesTest : public ::testing::Test {
 
   ScopedTempHome home;
   std::unique_ptr<TestApp> app;
-  QulCartella* file = nullptr;
-  QulDataWindow* window = nullptr;
-  BDTView* grid = nullptr;
-  BDTabDati* table = nullptr;
   ReplaceAllDialogs replace;
 
  private:
-  FileKindMaker m_previousKind = nullptr;
-  FileKindMaker m_previousCashKind = nullptr;
-  DataViewMaker m_previousViews = nullptr;
+  TableWindowParts m_parts;
   std::optional<ScopedLocaleInfo> m_locale;
   std::optional<ScopedInstall<IUserDialogs>> m_replace;
 };

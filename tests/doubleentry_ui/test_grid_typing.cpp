@@ -45,9 +45,12 @@
 #include "grid/ui/WindowTestoEditCtrl.h"
 #include "grid/ui/WindowTestoIns.h"
 #include "../common/TestText.h"
+#include "../grid_ui/test_grid_user_support.h"
+#include "test_table_window_support.h"
 
 namespace {
 
+using gridtest::Key;
 using testtext::Text;
 
 // Stands for the modal "Message" box: counts the boxes the messages would
@@ -67,17 +70,10 @@ LocaleInfo::Values DotDates() {
   return values;
 }
 
-class GridTypingTest : public ::testing::Test {
+class GridTypingTest : public ::testing::Test, protected gridtest::GridInWindow {
  protected:
   void SetUp() override {
-    m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
-    m_previousCashKind = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
-    InstallDoubleEntryKind();
-    InstallCashBookKind();
-    ASSERT_TRUE(InstallAccountingUi());
-    ASSERT_TRUE(InstallDoubleEntryUi());
-    m_previousViews = SetDataViewMaker(nullptr);
-    InstallGridUi();
+    ASSERT_NO_FATAL_FAILURE(m_parts.Install(nullptr));
     path = home.Root() + "/books.ac2";
     {
       TipoCartella type;
@@ -112,12 +108,7 @@ class GridTypingTest : public ::testing::Test {
   void TearDown() override {
     GetMsgMgr()->SetDialog(m_previousDialog);
     app.reset();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallDoubleEntryUi();
-    UninstallAccountingUi();
-    SetFileKindMaker(FileKindClass::kContDoppia, m_previousKind);
-    SetFileKindMaker(FileKindClass::kContCassa, m_previousCashKind);
+    m_parts.Remove();
   }
   // A cash book with VAT instead of a double-entry book with VAT.
   virtual bool CashBook() const { return false; }
@@ -126,24 +117,6 @@ class GridTypingTest : public ::testing::Test {
   // What is done to the new book before it is saved and opened.
   virtual void BeforeFirstSave(QulCartella&) {}
 
-  void Show(int tableId) {
-    ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
-    PumpFor(20);
-    grid = dynamic_cast<BDTView*>(window->GetView());
-    ASSERT_NE(grid, nullptr);
-    table = file->GetTable(tableId);
-    ASSERT_NE(table, nullptr);
-    window->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
-  }
-  void Key(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-  }
   // Types a text into a cell, key by key, and ends it with Enter: each key
   // is a new action of the user.
   void TypeInto(int row, int columnId, const std::string& text) {
@@ -151,22 +124,7 @@ class GridTypingTest : public ::testing::Test {
     const int column = grid->GetGridColumns().FindColumnIndex(columnId);
     ASSERT_GE(column, 0) << columnId;
     grid->MoveCursorTo(row, column);
-    for (char c : text) {
-      GetMsgMgr()->BeginUserAction();
-      Key(0, QString(QChar(c)));
-    }
-    GetMsgMgr()->BeginUserAction();
-    Key(Qt::Key_Return);
-    PumpFor(5);
-    // A refused text stays in the edit for the user to mend: given up here.
-    if (grid->GetCursor().IsEditing()) {
-      Key(Qt::Key_Escape);
-      PumpFor(5);
-    }
-  }
-  std::string Cell(int row, int columnId) {
-    const Riga* line = table->GetRows().GetAt(row);
-    return line != nullptr ? Text(line->GetField(columnId)) : "(no row)";
+    TypeAtCursor(text);
   }
   // Every message in the messages window, the oldest first.
   std::vector<std::string> Said() {
@@ -181,7 +139,7 @@ class GridTypingTest : public ::testing::Test {
   // group 10 in group 20 and group 20 without a Gr yet, typed; the messages
   // and the boxes so far forgotten.
   void TypeGroupChain(int tableId, const char* member) {
-    Show(tableId);
+    ShowTable(tableId);
     table->GetRows().RemoveAll();
     table->AppendEmptyRow();
     using namespace acc::account;
@@ -193,28 +151,16 @@ class GridTypingTest : public ::testing::Test {
     GetMsgMgr()->Clear(true);
     boxes.shown.clear();
   }
-  std::string Newest() {
-    const TipoMessaggio* message = GetMsgMgr()->GetMessage(0);
-    if (message == nullptr) return "(none)";
-    TipoMessaggio copy = *message;
-    return Text(copy.FormatText(false));
-  }
 
   ScopedTempHome home;
   std::string path;
   std::unique_ptr<TestApp> app;
-  QulCartella* file = nullptr;
   ContBase* base = nullptr;
   ContDoppia* kind = nullptr;
-  QulDataWindow* window = nullptr;
-  BDTView* grid = nullptr;
-  BDTabDati* table = nullptr;
   CountingMessageBox boxes;
 
  private:
-  FileKindMaker m_previousKind = nullptr;
-  FileKindMaker m_previousCashKind = nullptr;
-  DataViewMaker m_previousViews = nullptr;
+  TableWindowParts m_parts;
   IMsgDialog* m_previousDialog = nullptr;
 };
 
@@ -245,7 +191,7 @@ class OlderRatesTypingTest : public GridTypingTest {
 // the text is no date.
 TEST_F(GridTypingTest, DatesAreReadAsWrittenOrRefusedAsTyped) {
   ScopedLocaleInfo locale(DotDates());
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   using acc::trans::kDate;
 
   TypeInto(0, kDate, "5.1.2026");
@@ -284,7 +230,7 @@ TEST_F(GridTypingTest, DatesAreReadAsWrittenOrRefusedAsTyped) {
 // An amount is taken as written or refused quoting what was typed; the
 // shortcuts "b", "c" and "m" stand for zeros only after the figures.
 TEST_F(GridTypingTest, AmountsAreRefusedAsTyped) {
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   const int amount = dbl::trans::kAmount;
   TypeInto(0, amount, "abc");
   EXPECT_EQ(Cell(0, amount), "");
@@ -324,7 +270,7 @@ TEST_F(GridTypingTest, AmountsWithMoreDecimalsThanTheBookAreRefusedNotRounded) {
       {u',', u'.', ".5.", "\".5.\" Not read as a number: the decimal mark is \".\", and another mark may only part the digits before it in groups of three"},
       {u',', u'.', "12.340", "\"12.340\" More decimals than the column holds: the value would be rounded, it was not taken"},
   };
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     LocaleInfo::Values separators;
@@ -350,7 +296,7 @@ TEST_F(GridTypingTest, AmountsWithMoreDecimalsThanTheBookAreRefusedNotRounded) {
 // row in the messages, without a modal box at each committed cell; once the
 // groups are there, the rows are clean.
 TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
-  Show(acc::table::kAccounts);
+  ShowTable(acc::table::kAccounts);
   table->GetRows().RemoveAll();
   table->AppendEmptyRow();
   GetMsgMgr()->Clear(true);
@@ -404,7 +350,7 @@ TEST_F(GridTypingTest, AChartTypedBeforeItsGroupsRaisesNoBoxPerCell) {
 // account on one row, an opening balance without account), however many
 // further cells of the row are typed.
 TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox) {
-  Show(acc::table::kAccounts);
+  ShowTable(acc::table::kAccounts);
   table->GetRows().RemoveAll();
   table->AppendEmptyRow();
   GetMsgMgr()->Clear(true);
@@ -430,7 +376,7 @@ TEST_F(GridTypingTest, AccountRowErrorsTypedMarkTheRowAndAreSaidOnceWithoutABox)
 // A new book's Totals descriptions are shown whole in the grid (bold, as
 // the rows are): the Description column is as wide as the longest of them.
 TEST_F(GridTypingTest, ANewBooksTotalsDescriptionsAreShownWhole) {
-  Show(kind->GetTotals()->GetId());
+  ShowTable(kind->GetTotals()->GetId());
   ColonnaList view;
   ASSERT_TRUE(table->GetViews().GetView(grid->GetCurrentViewId(), view));
   const Colonna* description = view.FindColumn(dbl::totals::kDescription);
@@ -461,7 +407,7 @@ TEST_F(GridTypingTest, ANewBooksTotalsDescriptionsAreShownWhole) {
 // anew.
 TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
   ScopedLocaleInfo locale(DotDates());
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   GetMsgMgr()->Clear(true);
   boxes.shown.clear();
   using namespace acc::trans;
@@ -503,7 +449,7 @@ TEST_F(GridTypingTest, ATransactionRowSaysEachErrorOnceForTheRow) {
 // month or year the separator key filled in from the reference date is not
 // put in front of it.
 TEST_F(GridTypingTest, AWordTypedIntoADateIsRefusedAsTyped) {
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   using acc::trans::kDate;
   while (table->GetRowCount() <= 1) table->AppendEmptyRow();
   for (const bool dots : {false, true}) {
@@ -530,7 +476,7 @@ TEST_F(GridTypingTest, AWordTypedIntoADateIsRefusedAsTyped) {
 // A refused text stays in the edit: committed again unchanged it is quoted
 // as typed again; mended, it is taken with what the separator filled in.
 TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   using acc::trans::kDate;
   TypeInto(0, kDate, "01/05/26");
   ASSERT_EQ(Cell(0, kDate), "20260105");
@@ -590,7 +536,7 @@ TEST_F(GridTypingTest, ARefusedDateMendedInTheEditKeepsWhatWasTyped) {
 // amount), quoting what was typed; a row in error (an account the chart
 // lacks, no date) is said in the messages window only, and typing goes on.
 TEST_F(GridTypingTest, ARefusedValueComesUpInABoxARowInErrorDoesNot) {
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   GetMsgMgr()->Clear(true);
   boxes.shown.clear();
   TypeInto(0, acc::trans::kDate, "x");
@@ -609,7 +555,7 @@ TEST_F(GridTypingTest, ARefusedValueComesUpInABoxARowInErrorDoesNot) {
 // keys as typed too, not the value the checks made of them (a grouped
 // number by blanks, which group digits in every locale).
 TEST_F(GridTypingTest, ATableCheckRefusalQuotesTheKeysTyped) {
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   const int amount = dbl::trans::kAmount;
   for (const char* typed : {"-5", "-5.5", "-1 000.5"}) {
     SCOPED_TRACE(typed);
@@ -689,14 +635,14 @@ TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsEveryAmountWholeOrMarked) {
   values.thousands = u',';
   values.decimal = u'.';
   const ScopedLocaleInfo locale(values);
-  Show(acc::table::kAccounts);
+  ShowTable(acc::table::kAccounts);
   table->GetRows().RemoveAll();
   table->AppendEmptyRow();
   TypeInto(0, acc::account::kAccount, "1020");
   TypeInto(0, dbl::account::kBClass, "1");
   TypeInto(1, acc::account::kAccount, "2800");
   TypeInto(1, dbl::account::kBClass, "2");
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   table->GetRows().RemoveAll();
   table->AppendEmptyRow();
   using namespace dbl::trans;
@@ -754,7 +700,7 @@ TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsEveryAmountWholeOrMarked) {
 // book an older version saved as into those of a new book: taken, with no
 // box and no message.
 TEST_F(OlderRatesTypingTest, TheGuidesNegativeMultipliersAreTaken) {
-  Show(acc::table::kExchangeRates);
+  ShowTable(acc::table::kExchangeRates);
   GetMsgMgr()->Clear(true);
   boxes.shown.clear();
   TypeInto(0, acc::rate::kMultiplier, "-1");

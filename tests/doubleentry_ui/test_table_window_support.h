@@ -22,27 +22,46 @@
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
 
-class TableWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The cash-book and double-entry kinds, the accounting and double-entry
+// user interfaces and the grid, installed for a test of the program's
+// windows with the views that the maker makes (null: the grid's own), and
+// taken back by Remove.
+class TableWindowParts {
+ public:
+  void Install(DataViewMaker views) {
     m_previousCash = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
     m_previousDouble = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
     InstallCashBookKind();
     InstallDoubleEntryKind();
     ASSERT_TRUE(InstallAccountingUi());
     ASSERT_TRUE(InstallDoubleEntryUi());
-    m_previousViews = SetDataViewMaker(
-        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); });
+    m_previousViews = SetDataViewMaker(views);
     InstallGridUi();
   }
-  void TearDown() override {
-    app.reset();
+  void Remove() {
     UninstallGridUi();
     SetDataViewMaker(m_previousViews);
     UninstallDoubleEntryUi();
     UninstallAccountingUi();
     SetFileKindMaker(FileKindClass::kContCassa, m_previousCash);
     SetFileKindMaker(FileKindClass::kContDoppia, m_previousDouble);
+  }
+
+ private:
+  FileKindMaker m_previousCash = nullptr;
+  FileKindMaker m_previousDouble = nullptr;
+  DataViewMaker m_previousViews = nullptr;
+};
+
+class TableWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(m_parts.Install(
+        [](QulDataUnit& unit, QulDataWindow& shown) -> QulDataView* { return new QulDataView(&unit, &shown); }));
+  }
+  void TearDown() override {
+    app.reset();
+    m_parts.Remove();
   }
 
   // The program started with the saved file, which opens in the one table
@@ -67,7 +86,5 @@ class TableWindowTest : public ::testing::Test {
   QulDataWindow* window = nullptr;
 
  private:
-  FileKindMaker m_previousCash = nullptr;
-  FileKindMaker m_previousDouble = nullptr;
-  DataViewMaker m_previousViews = nullptr;
+  TableWindowParts m_parts;
 };

@@ -22,6 +22,7 @@
 #include "importexport/CmdExecute.h"
 #include "importexport/CmdSocketService.h"
 #include "platform/sys/CommandSocket.h"
+#include "test_cmd_books.h"
 
 namespace {
 
@@ -52,19 +53,10 @@ class SocketOpenBooks : public ::testing::Test {
  protected:
   void SetUp() override {
     path = books.dir.File("books.ac2");
-    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    QulCartella* file = cmdtest::SaveCommandBook(books, path, {{"1000", "Cash", "1"}, {"3000", "Sales", "4"}},
+                                                 {{"20260105", "Sale 1", "1000", "3000", "100.00"},
+                                                  {"20260210", "Sale 2", "1000", "3000", "250.50"}});
     ASSERT_NE(file, nullptr);
-    ContDoppia& kind = dbltest::Kind(*file);
-    RigaList& accounts = kind.GetAccounts()->GetRows();
-    accounts.RemoveAll();
-    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}}), true);
-    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}, {dbl::account::kBClass, "4"}}), true);
-    RigaList& rows = kind.GetTransactions()->GetRows();
-    rows.RemoveAll();
-    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"}, {acc::trans::kDescription, "Sale 1"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "100.00"}}), true);
-    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260210"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "250.50"}}), true);
-    file->GetAction()->RecheckAll();
-    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(path), false, false));
     open = file;
 
     socket = sys::CommandSocketPath(runtime.File("quillo"), "Quillo60");

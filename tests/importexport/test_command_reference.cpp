@@ -27,6 +27,7 @@
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "platform/sys/NestedLoops.h"
+#include "test_cmd_books.h"
 #include "test_cmd_files.h"
 
 namespace {
@@ -373,21 +374,13 @@ std::map<std::string, std::vector<std::string>> OptionRows(const std::string& re
 class CommandReferenceOptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    QulCartella* file = books.Make(TipoCartella(100, 100, 100));
+    QulCartella* file = cmdtest::SaveCommandBook(books, books.dir.File("books.ac2"),
+                                                 {{"1000", "Cash", "1"}, {"3000", "Sales", "4"}},
+                                                 {{"20260105", "Sale 1", "1000", "3000", "100.00"},
+                                                  // A transaction written over two rows, one side each.
+                                                  {"20260106", "Sale 2", "1000", "", "50.00"},
+                                                  {"20260106", "Sale 2", "", "3000", "50.00"}});
     ASSERT_NE(file, nullptr);
-    ContDoppia& kind = dbltest::Kind(*file);
-    RigaList& accounts = kind.GetAccounts()->GetRows();
-    accounts.RemoveAll();
-    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "1000"}, {dbl::account::kDescription, "Cash"}, {dbl::account::kBClass, "1"}}), true);
-    accounts.AppendRow(dbltest::MakeRow({{dbl::account::kAccount, "3000"}, {dbl::account::kDescription, "Sales"}, {dbl::account::kBClass, "4"}}), true);
-    RigaList& rows = kind.GetTransactions()->GetRows();
-    rows.RemoveAll();
-    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260105"}, {acc::trans::kDescription, "Sale 1"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "100.00"}}), true);
-    // A transaction written over two rows, one side each.
-    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260106"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAmount, "50.00"}}), true);
-    rows.AppendRow(dbltest::MakeRow({{dbl::trans::kDate, "20260106"}, {acc::trans::kDescription, "Sale 2"}, {dbl::trans::kAccountCredit, "3000"}, {dbl::trans::kAmount, "50.00"}}), true);
-    file->GetAction()->RecheckAll();
-    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(books.dir.File("books.ac2")), false, false));
     books.app.Manager().CloseDocument(file, false);
   }
 

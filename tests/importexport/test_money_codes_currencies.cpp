@@ -26,6 +26,7 @@
 #include "importexport/CmdExecute.h"
 #include "shell/MsgMgr.h"
 #include "test_cmd_files.h"
+#include "test_saved_book_commands.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
 namespace {
@@ -34,8 +35,6 @@ namespace account = dbl::account;
 namespace trans = dbl::trans;
 
 using cmdtest::CmdW;
-using cmdtest::ReadCmdFile;
-using cmdtest::WriteCmdFile;
 using dbltest::MakeRow;
 using dbltest::Utf8;
 using dbltest::W;
@@ -81,7 +80,7 @@ std::map<std::string, std::string> SumOfFile(ContDoppia& book) {
   return out;
 }
 
-class MoneyCodesCurrencies : public ::testing::Test {
+class MoneyCodesCurrencies : public cmdtest::SavedBookCommandsTest {
  protected:
   // A new book of the type (with cost centres when asked) in EUR with the
   // chart (code, BClass, currency in a multi-currency book, opening) and
@@ -160,33 +159,7 @@ class MoneyCodesCurrencies : public ::testing::Test {
     return sum;
   }
 
-  CmdExecute_param Run(const std::string& command) {
-    CmdExecute_param params;
-    params.fromCommandLine = true;
-    params.ParseCommandString(CmdW(command.c_str()));
-    cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
-    return params;
-  }
-
-  CmdExecute_param ImportSaving(const std::string& table, const std::string& text, std::string& logText) {
-    WriteCmdFile(books.dir.File("rows.txt"), text);
-    const std::string log = books.dir.File("command.log");
-    CmdExecute_param params =
-        Run("cmd=import cmd_table=" + table + " cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path);
-    logText = ReadCmdFile(log);
-    return params;
-  }
-
-  std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
-    return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column + " cmd_file=" + path)
-                  .result);
-  }
-
   static std::string Said() { return U8(GetMsgMgr()->GetAllText()); }
-
-  dbltest::DoubleEntryFixture books;
-  std::string path;
-  CCmdExecute executor;
 };
 
 // The transfer of the issue: 100.00 USD from Cash to Bank USD, 80.00 EUR at
@@ -245,7 +218,7 @@ TEST_F(MoneyCodesCurrencies, AnAccountsCurrencyIsNotTypedOverTheRowsThatPostToIt
   EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), sum.at("1000"));
   EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), sum.at("1020"));
   EXPECT_EQ(Cell("Accounts", "Account=1020", "BalanceCurrency"), "100.00");
-  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
 }
 
 // An opening in the account's currency is money booked in it too.
@@ -291,7 +264,7 @@ TEST_F(MoneyCodesCurrencies, ARowThatAnAccountsNewCurrencyLeavesUnbookedIsAFindi
   // The file's own sum still has the 80.00 the book leaves out.
   EXPECT_EQ(SumOfSavedFile().at("1020"), "80.00");
   EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), "");
-  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 21);
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 21);
 }
 
 // File > Merge file keeps this book's settings, so the other book's rows
@@ -357,7 +330,7 @@ TEST_F(MoneyCodesCurrencies, AMergeThatWouldBookTheOtherRowsOtherwiseIsRefused) 
     EXPECT_EQ(sum.at("3000"), "-200.00");
     EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), sum.at("3000"));
     EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), "");
-    EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+    EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
     books.app.Manager().CloseDocument(mine, false);
   }
 
@@ -376,7 +349,7 @@ TEST_F(MoneyCodesCurrencies, AMergeThatWouldBookTheOtherRowsOtherwiseIsRefused) 
   EXPECT_EQ(sum.at("3000"), "-50.00");
   EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), sum.at("3000"));
   EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), sum.at("1000"));
-  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
 }
 
 // A cost centre the book lacks was imported with exit 0 and its 50.00 was
@@ -407,7 +380,7 @@ TEST_F(MoneyCodesCurrencies, ImportRefusesACostCentreOrSegmentTheBookLacks) {
   EXPECT_EQ(Cell("Accounts", "Account=.P1", "Balance"), sum.at(".P1"));
   EXPECT_EQ(Cell("Accounts", "Account=1000", "Balance"), sum.at("1000"));
   EXPECT_EQ(Cell("Accounts", "Account=3000", "Balance"), sum.at("3000"));
-  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
 }
 
 // The money check covers cost centres and segments as it covers accounts: a
@@ -431,9 +404,10 @@ TEST_F(MoneyCodesCurrencies, ACostCentreOrSegmentTheBookLacksIsAFinding) {
             "Row 2 names segment :S9, which the book lacks\n");
   ASSERT_TRUE(Save(file, "lacking.ac2"));
   books.app.Manager().CloseDocument(file, false);
-  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path).errorCode, 21);
-  EXPECT_EQ(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path).errorCode,
-            21);
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 21);
+  EXPECT_EQ(
+      Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path, true).errorCode,
+      21);
 }
 
 }  // namespace

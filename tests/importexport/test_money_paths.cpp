@@ -25,6 +25,7 @@
 #include "importexport/CmdExecute.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "test_cmd_files.h"
+#include "test_saved_book_commands.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
 namespace {
@@ -37,7 +38,7 @@ using cmdtest::ReadCmdFile;
 using cmdtest::WriteCmdFile;
 std::string U8(const CStringW& text) { return cmdtest::CmdU8(text); }
 
-class MoneyPaths : public ::testing::Test {
+class MoneyPaths : public cmdtest::SavedBookCommandsTest {
  protected:
   // A saved book of the type: 1000 Cash, 1020 Bank, 3000 Sales, two sales;
   // a multi-currency book keeps CHF with a rate for USD (1.25).
@@ -81,50 +82,10 @@ class MoneyPaths : public ::testing::Test {
     books.app.Manager().CloseDocument(file, false);
   }
 
-  CmdExecute_param Run(const std::string& command, bool fromCommandLine = false) {
-    CmdExecute_param params;
-    params.fromCommandLine = fromCommandLine;
-    params.ParseCommandString(CmdW(command.c_str()));
-    // From the command line, given in the books' folder as a script there.
-    if (fromCommandLine) {
-      cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
-    } else {
-      executor.Execute(params);
-    }
-    return params;
-  }
-
-  // A command on the saved book from the command line, which saves it and
-  // writes its log; the log's text in logText.
-  CmdExecute_param RunSaving(const std::string& command, std::string& logText) {
-    const std::string log = books.dir.File("command.log");
-    CmdExecute_param params = Run(command + " cmd_exit=1 log_file=" + log + " cmd_file=" + path, true);
-    logText = ReadCmdFile(log);
-    return params;
-  }
-
-  // The text written to a file in the book's folder, imported into the
-  // table by a saving command (with more options when given).
-  CmdExecute_param ImportSaving(const std::string& table, const std::string& text, std::string& logText,
-                                const std::string& options = "") {
-    WriteCmdFile(books.dir.File("rows.txt"), text);
-    return RunSaving("cmd=import cmd_table=" + table + " cmd_p1=rows.txt" + options, logText);
-  }
-
-  std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
-    return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column +
-                  " cmd_file=" + path, true)
-                  .result);
-  }
-
   std::string LineCount() {
     CmdExecute_param info = Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true);
     return U8(info.result).substr(0, 13) + U8(info.errorText);
   }
-
-  dbltest::DoubleEntryFixture books;
-  std::string path;
-  CCmdExecute executor;
 };
 
 // A foreign-currency row gets its base amount as the grid computes it; a

@@ -17,6 +17,7 @@
 #include "importexport/CmdExecute.h"
 #include "shell/MsgMgr.h"
 #include "test_cmd_files.h"
+#include "test_saved_book_commands.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ using cmdtest::CmdW;
 using cmdtest::ReadCmdFile;
 using cmdtest::WriteCmdFile;
 
-class RatesInUse : public ::testing::Test {
+class RatesInUse : public cmdtest::SavedBookCommandsTest {
  protected:
   // A saved multi-currency book in EUR: 1000 Cash (EUR), 1020 Bank (USD)
   // with an opening of 100.00 USD, 2000 Capital (EUR) with -80.00, 3000
@@ -62,27 +63,19 @@ class RatesInUse : public ::testing::Test {
     books.app.Manager().CloseDocument(file, false);
   }
 
-  // The command as a script in the books' folder runs it, with its log.
+  // The command as a script in the books' folder runs it, with its log
+  // (emptied before).
   CmdExecute_param Run(const std::string& command, std::string& logText) {
-    const std::string log = books.dir.File("command.log");
-    WriteCmdFile(log, "");
-    CmdExecute_param params;
-    params.fromCommandLine = true;
-    params.ParseCommandString(CmdW(command + " cmd_exit=1 log_file=" + log + " cmd_file=" + path));
-    cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
-    logText = ReadCmdFile(log);
-    return params;
+    WriteCmdFile(books.dir.File("command.log"), "");
+    return RunSaving(command, logText);
   }
 
+  // A cell as a saving command with its log answers it.
   std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
     std::string log;
     return cmdtest::CmdU8(
         Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column, log).result);
   }
-
-  dbltest::DoubleEntryFixture books;
-  std::string path;
-  CCmdExecute executor;
 };
 
 // A transaction imported with ExchangeRate 0 was booked at the rates

@@ -22,6 +22,7 @@
 #include "importexport/CmdExecute.h"
 #include "shell/MsgMgr.h"
 #include "test_cmd_files.h"
+#include "test_saved_book_commands.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
 namespace {
@@ -31,10 +32,9 @@ namespace trans = dbl::trans;
 
 using cmdtest::CmdW;
 using cmdtest::ReadCmdFile;
-using cmdtest::WriteCmdFile;
 std::string U8(const CStringW& text) { return cmdtest::CmdU8(text); }
 
-class WrittenValues : public ::testing::Test {
+class WrittenValues : public cmdtest::SavedBookCommandsTest {
  protected:
   // A saved multi-currency book in EUR: 1000 Cash (EUR), 1020 Bank (USD),
   // 3000 Sales (EUR); USD at 1.25 USD a EUR.
@@ -67,38 +67,6 @@ class WrittenValues : public ::testing::Test {
     return file;
   }
 
-  CmdExecute_param Run(const std::string& command, bool fromCommandLine = false) {
-    CmdExecute_param params;
-    params.fromCommandLine = fromCommandLine;
-    params.ParseCommandString(CmdW(command.c_str()));
-    // From the command line, given in the books' folder as a script there.
-    if (fromCommandLine) {
-      cmdtest::ExecuteInFolder(executor, params, books.dir.Path());
-    } else {
-      executor.Execute(params);
-    }
-    return params;
-  }
-
-  CmdExecute_param ImportSaving(const std::string& table, const std::string& text, std::string& logText) {
-    WriteCmdFile(books.dir.File("rows.txt"), text);
-    const std::string log = books.dir.File("command.log");
-    CmdExecute_param params =
-        Run("cmd=import cmd_table=" + table + " cmd_p1=rows.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path,
-            true);
-    logText = ReadCmdFile(log);
-    return params;
-  }
-
-  std::string Cell(const std::string& table, const std::string& row, const std::string& column) {
-    return U8(Run("cmd=get_cell cmd_table=" + table + " cmd_row=" + row + " cmd_column=" + column +
-                  " cmd_file=" + path, true)
-                  .result);
-  }
-
-  dbltest::DoubleEntryFixture books;
-  std::string path;
-  CCmdExecute executor;
 };
 
 // The command import of rates refuses a rate of zero or below by its line

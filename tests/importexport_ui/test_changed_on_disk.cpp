@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempFolder.h"
+#include "../grid_ui/test_grid_user_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ui/AccountingUi.h"
@@ -59,6 +60,8 @@ extern char** environ;
 
 namespace {
 
+using gridtest::Key;
+
 const char kOfferText[] = "was changed by another program since it was opened here";
 
 std::string ReadBytes(const std::string& path) {
@@ -69,23 +72,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 // Three sales, documents 100 to 102, described "Sale".
-void AddSales(ContBase& kind) {
-  AddBankAndSalesAccounts(kind);
-  RigaList& rows = kind.GetTransactions()->GetRows();
-  rows.RemoveAll();
-  int doc = 100;
-  for (const char16_t* amount : {u"100.00", u"250.50", u"75.25"}) {
-    Riga row;
-    row.SetField(acc::trans::kDate, CStringW(u"20240301"));
-    row.SetField(acc::trans::kDoc, CStringW::FromStdUtf8(std::to_string(doc++)));
-    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
-    row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
-    row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
-    row.SetField(dbl::trans::kAmount, CStringW(amount));
-    rows.AppendRow(row, true);
-  }
-  kind.RecheckAll();
-}
+void AddSales(ContBase& kind) { AddBankAndSales(kind, {u"100.00", u"250.50", u"75.25"}, 100); }
 
 // How the user starts the save, and which button of the offer they press.
 enum class Start { kSave, kSaveAsOntoItself, kClose };
@@ -104,12 +91,7 @@ class ChangedOnDisk : public ::testing::TestWithParam<OfferCase> {
     ASSERT_NE(books->kind, nullptr);
     path = books->path;
     books->document.reset();
-    ASSERT_TRUE(InstallAccountingUi());
-    ASSERT_TRUE(InstallImportExportUi());
-    ASSERT_TRUE(InstallReportUi());
-    ASSERT_TRUE(InstallDoubleEntryUi());
-    m_previousViews = SetDataViewMaker(nullptr);
-    InstallGridUi();
+    ASSERT_NO_FATAL_FAILURE(uis.Install());
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
     ASSERT_TRUE(app->StartAndRunTimer());
     book = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(path));
@@ -130,12 +112,7 @@ class ChangedOnDisk : public ::testing::TestWithParam<OfferCase> {
     dialogs.reset();
     app.reset();
     books.reset();
-    UninstallReportUi();
-    UninstallImportExportUi();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallDoubleEntryUi();
-    UninstallAccountingUi();
+    uis.Remove();
   }
 
   static QulDataWindow* WindowOf(QulCartella* file) {
@@ -201,14 +178,6 @@ class ChangedOnDisk : public ::testing::TestWithParam<OfferCase> {
     return ReadBytes(copy);
   }
 
-  static void Key(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-  }
   // The user's change: the first sale's description typed as "Mine".
   void UserTypesMine() {
     auto* grid = dynamic_cast<BDTView*>(window->GetView());
@@ -231,7 +200,7 @@ class ChangedOnDisk : public ::testing::TestWithParam<OfferCase> {
   std::string path;
   QulCartella* book = nullptr;
   QulDataWindow* window = nullptr;
-  DataViewMaker m_previousViews = nullptr;
+  BookWindowUis uis;
   TempFolder m_outputs;
   int m_runs = 0;
 };

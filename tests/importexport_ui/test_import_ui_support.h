@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "../shell_ui/test_shell_ui_support.h"
 #include "accounting/ContBase.h"
 #include "accounting/cashbook/ContCassa.h"
+#include "accounting/ui/AccountingUi.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "document/BDTabDati.h"
 #include "document/DatiNuovaCartella.h"
@@ -26,9 +28,14 @@
 #include "doubleentry/ContDoppia.h"
 #include "foundation/Riga.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/ui/DoubleEntryUi.h"
+#include "grid/ui/GridUi.h"
+#include "grid/ui/QulDataView.h"
+#include "importexport/ui/ImportExportUi.h"
 #include "accounting/AccountingIds.h"
 #include "platform/owl/TDialog.h"
 #include "platform/owl/TListBox.h"
+#include "report/ui/ReportUi.h"
 
 // A new saved file of the type with the cash-book and double-entry kinds
 // installed while it lives; prepare fills it before it is saved.
@@ -48,6 +55,54 @@ inline void AddBankAndSalesAccounts(ContBase& kind) {
     kind.GetAccounts()->GetRows().AppendRow(row, true);
   }
 }
+
+// Bank and Sales, and in place of the transactions a sale from 1000 to
+// 3000 on 1 March 2024 described "Sale" for each amount, its documents
+// numbered from firstDoc (none when 0); the book rechecked.
+inline void AddBankAndSales(ContBase& kind, std::initializer_list<const char16_t*> amounts, int firstDoc = 0) {
+  AddBankAndSalesAccounts(kind);
+  RigaList& rows = kind.GetTransactions()->GetRows();
+  rows.RemoveAll();
+  int doc = firstDoc;
+  for (const char16_t* amount : amounts) {
+    Riga row;
+    row.SetField(acc::trans::kDate, CStringW(u"20240301"));
+    if (firstDoc != 0) row.SetField(acc::trans::kDoc, CStringW::FromStdUtf8(std::to_string(doc++)));
+    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
+    row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
+    row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
+    row.SetField(dbl::trans::kAmount, CStringW(amount));
+    rows.AppendRow(row, true);
+  }
+  kind.RecheckAll();
+}
+
+// The user interfaces of a book's window as the program has them (the
+// accounting, import and export, report and double-entry ones) and the
+// grid with its own views, installed for a test that runs the program;
+// Remove takes them back.
+class BookWindowUis {
+ public:
+  void Install() {
+    ASSERT_TRUE(InstallAccountingUi());
+    ASSERT_TRUE(InstallImportExportUi());
+    ASSERT_TRUE(InstallReportUi());
+    ASSERT_TRUE(InstallDoubleEntryUi());
+    m_previousViews = SetDataViewMaker(nullptr);
+    InstallGridUi();
+  }
+  void Remove() {
+    UninstallReportUi();
+    UninstallImportExportUi();
+    UninstallGridUi();
+    SetDataViewMaker(m_previousViews);
+    UninstallDoubleEntryUi();
+    UninstallAccountingUi();
+  }
+
+ private:
+  DataViewMaker m_previousViews = nullptr;
+};
 
 class ImportUiBooks {
  public:

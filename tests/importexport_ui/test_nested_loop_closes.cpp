@@ -77,21 +77,7 @@
 namespace {
 
 // Accounts 1000 "Bank" and 3000 "Sales" and two transactions between them.
-void AddLoopBooks(ContBase& kind) {
-  AddBankAndSalesAccounts(kind);
-  RigaList& rows = kind.GetTransactions()->GetRows();
-  rows.RemoveAll();
-  for (const char16_t* amount : {u"100.00", u"250.50"}) {
-    Riga row;
-    row.SetField(acc::trans::kDate, CStringW(u"20240301"));
-    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
-    row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
-    row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
-    row.SetField(dbl::trans::kAmount, CStringW(amount));
-    rows.AppendRow(row, true);
-  }
-  kind.RecheckAll();
-}
+void AddLoopBooks(ContBase& kind) { AddBankAndSales(kind, {u"100.00", u"250.50"}); }
 
 const char kLoopBankText[] =
     "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
@@ -213,12 +199,7 @@ class NestedLoopCloses : public ::testing::Test {
     books.reset();
     resourceDir.reset();
     resources.reset();
-    UninstallReportUi();
-    UninstallImportExportUi();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallDoubleEntryUi();
-    UninstallAccountingUi();
+    uis.Remove();
   }
 
   // The other book first, then the book: both open in their windows, the
@@ -237,13 +218,8 @@ class NestedLoopCloses : public ::testing::Test {
     std::string semicolons = kLoopBankText;
     std::replace(semicolons.begin(), semicolons.end(), '\t', ';');
     WriteFile(books->home.Root() + "/bank.csv", semicolons);
-    ASSERT_TRUE(InstallAccountingUi());
-    ASSERT_TRUE(InstallImportExportUi());
-    ASSERT_TRUE(InstallReportUi());
-    ASSERT_TRUE(InstallDoubleEntryUi());
     // The grid's own views (its menu, search, typing and printing).
-    m_previousViews = SetDataViewMaker(nullptr);
-    InstallGridUi();
+    ASSERT_NO_FATAL_FAILURE(uis.Install());
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", otherPath, path});
     ASSERT_TRUE(app->StartAndRunTimer());
     ASSERT_EQ(GetListaCartelle()->GetCount(), 2);
@@ -376,7 +352,7 @@ class NestedLoopCloses : public ::testing::Test {
   std::unique_ptr<ScopedEnv> resourceDir;
 
  private:
-  DataViewMaker m_previousViews = nullptr;
+  BookWindowUis uis;
   bool m_open = false;
 };
 

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/GuideText.h"
+#include "../grid_ui/test_grid_user_support.h"
 #include "../report/test_pdf_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
@@ -76,6 +77,7 @@
 
 namespace {
 
+using gridtest::Key;
 using guidetext::Lines;
 using guidetext::Split;
 using guidetext::Trim;
@@ -166,7 +168,7 @@ class FirstHourAnswers : public UnattendedUserDialogs {
   std::string saveAs;
 };
 
-class FirstHourWindow : public ::testing::Test {
+class FirstHourWindow : public ::testing::Test, protected gridtest::GridInWindow {
  protected:
   void SetUp() override {
     m_previousKind = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
@@ -270,22 +272,7 @@ class FirstHourWindow : public ::testing::Test {
   // The grid of a table, shown and focused.
   void Show(int tableId) {
     window = GetWindowManager().GetWindows()[0];
-    ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
-    PumpFor(20);
-    grid = dynamic_cast<BDTView*>(window->GetView());
-    ASSERT_NE(grid, nullptr);
-    table = file->GetTable(tableId);
-    ASSERT_NE(table, nullptr);
-    window->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
-  }
-  static void Key(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
+    ShowTable(tableId);
   }
   // A new row as the grid makes one: Enter on the last enterable cell of
   // the last row.
@@ -344,10 +331,6 @@ class FirstHourWindow : public ::testing::Test {
   ScopedTempHome home;
   std::unique_ptr<TestApp> app;
   FirstHourAnswers answers;
-  QulCartella* file = nullptr;
-  QulDataWindow* window = nullptr;
-  BDTView* grid = nullptr;
-  BDTabDati* table = nullptr;
   int completionsDeleted = 0;
 
  private:
