@@ -628,7 +628,6 @@ class ContDoppia : public ContBase {
   void BuildCostCenterCardRows(SchedaConto_Parametri& params, int column);
   // Sort, balances, carry-forward and totals rows, the balance check.
   void FinishAccountCard(SchedaConto_Parametri& params, int accountRow);
-  static void AssertCardFootsInTestBuild(const CStringW& account, const RigaList& rows, int kinds);
 
   bool m_currency2RateLoaded = false;
   // Between BeginAccountCards and EndAccountCards: per account code the

@@ -49,11 +49,11 @@ CStringW Padded(const CStringWBase& text, uint32_t width) {
 
 Decimal FieldValue(const Riga& row, int field) { return Decimal::FromText(row.GetField(field)); }
 
-CStringW RowNumberText(int number) {
-  CStringW text;
-  text.SetInt(number, true);
-  return text;
-}
+// The debit, credit and balance columns of the card: basic, in the
+// account's currency, in the second currency.
+const CardColumns kCardColumns[3] = {{kCardDebit, kCardCredit, kCardBalance},
+                                               {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency},
+                                               {kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}};
 
 void SetAmount(Riga& row, int field, const Decimal& value, const DecimalFormat& format,
                bool showZero) {
@@ -463,7 +463,9 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
   }
   rows.AppendRow(totals, true);
   if (anyBefore) rows.InsertRow(0, carryForward, true);
-  AssertCardFootsInTestBuild(params.account, rows, kinds);
+  AssertCardFootsInTestBuild(std::u16string(params.account.View()), rows,
+                             std::vector<CardColumns>(std::begin(kCardColumns), std::begin(kCardColumns) + kinds),
+                             acc::syscol::kSysCod);
 
   if (accountRow < 0 || period.specified) return;
   const Riga& account = *GetAccounts()->GetRows().GetAt(accountRow);
@@ -475,57 +477,6 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
     data.DeveRicalcolareTutto = true;
     GetMsgMgr()->AddMsgId(GetAccounts(), params.account, StringIds::kMsgCardBalanceDiffers, -1, 0);
   }
-}
-
-// The card as printed: the totals row's debit and credit are the sums of
-// the rows above it, and each row's balance is the one before it with the
-// row's own debit less its credit (the opening and carry-forward rows
-// start it), the totals row's the last one (in each currency the card
-// shows).
-void ContDoppia::AssertCardFootsInTestBuild(const CStringW& account, const RigaList& rows, int kinds) {
-#if defined(QUILLO_TEST_BUILD)
-  struct Columns {
-    int debit;
-    int credit;
-    int balance;
-  };
-  const Columns columns[3] = {{kCardDebit, kCardCredit, kCardBalance},
-                              {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency},
-                              {kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}};
-  const std::u16string name = u"account card " + std::u16string(account.View());
-  for (int k = 0; k < kinds; ++k) {
-    const Columns& c = columns[k];
-    std::vector<FootingLine> lines;
-    lines.reserve(static_cast<size_t>(rows.GetCount()));
-    for (int32_t i = 0; i < rows.GetCount(); ++i) {
-      const Riga& row = *rows.GetAt(i);
-      // The card's special rows (attribute 3 is 2) name their kind in the
-      // system code column.
-      const bool special = row.attribute3 == 2;
-      const bool totalsRow = special && row.GetFieldView(acc::syscol::kSysCod) == u"Totals";
-      const bool startRow = special && !totalsRow;
-      FootingLine line;
-      line.node = name + (totalsRow ? std::u16string(u" totals") : u" row " + std::u16string(RowNumberText(i + 1).View()));
-      line.level = totalsRow ? 1 : 2;
-      line.total = totalsRow;
-      line.debit = FootingAmount(row.GetFieldView(c.debit));
-      line.credit = FootingAmount(row.GetFieldView(c.credit));
-      line.balance = FootingAmount(row.GetFieldView(c.balance));
-      line.balanceDecimals = FootingDecimals(row.GetFieldView(c.balance));
-      line.amounts = {line.debit, line.credit};
-      line.balanceColumn = 2;
-      line.carried = totalsRow   ? FootingLine::Carried::kEnd
-                     : startRow ? FootingLine::Carried::kStart
-                                : FootingLine::Carried::kMovement;
-      lines.push_back(std::move(line));
-    }
-    AssertLinesFootInTestBuild(lines, {});
-  }
-#else
-  (void)account;
-  (void)rows;
-  (void)kinds;
-#endif
 }
 
 // --- Period movements ---

@@ -296,6 +296,45 @@ void AssertLinesFootInTestBuild(const std::vector<FootingLine>& lines, const std
 #endif
 }
 
+void AssertCardFootsInTestBuild(const std::u16string& account, const RigaList& rows,
+                                const std::vector<CardColumns>& columns, int kindColumn) {
+#if defined(QUILLO_TEST_BUILD)
+  const std::u16string name = u"account card " + account;
+  for (const CardColumns& c : columns) {
+    std::vector<FootingLine> lines;
+    lines.reserve(static_cast<size_t>(rows.GetCount()));
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Riga& row = *rows.GetAt(i);
+      const bool special = row.attribute3 == 2;
+      const bool totalsRow = special && row.GetFieldView(kindColumn) == u"Totals";
+      FootingLine line;
+      CStringW number;
+      number.SetInt(i + 1, true);
+      line.node = name + (totalsRow ? std::u16string(u" totals") : u" row " + std::u16string(number.View()));
+      line.level = totalsRow ? 1 : 2;
+      line.total = totalsRow;
+      line.debit = FootingAmount(row.GetFieldView(c.debit));
+      line.credit = c.credit != 0 ? FootingAmount(row.GetFieldView(c.credit)) : std::optional<Decimal>(Decimal());
+      line.balance = FootingAmount(row.GetFieldView(c.balance));
+      line.balanceDecimals = FootingDecimals(row.GetFieldView(c.balance));
+      // The signed movements of a second currency have no total.
+      if (c.credit != 0) line.amounts = {line.debit, line.credit};
+      line.balanceColumn = 2;
+      line.carried = totalsRow ? FootingLine::Carried::kEnd
+                     : special ? FootingLine::Carried::kStart
+                               : FootingLine::Carried::kMovement;
+      lines.push_back(std::move(line));
+    }
+    AssertLinesFootInTestBuild(lines, {});
+  }
+#else
+  (void)account;
+  (void)rows;
+  (void)columns;
+  (void)kindColumn;
+#endif
+}
+
 std::vector<FootingFinding> CheckStatementFooting(const Report::INode& document,
                                                   const std::set<std::u16string>& skipped) {
   std::vector<FootingFinding> findings;

@@ -117,6 +117,20 @@ std::vector<FootingFinding> CheckFootingLines(const std::vector<FootingLine>& li
                                               const std::set<std::u16string>& skipped);
 void AssertLinesFootInTestBuild(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped);
 
+// A finished account card as printed: the totals row's debit and credit
+// are the sums of the rows above it, and each row's balance is the one
+// before with its own debit less credit (an opening or carry-forward row
+// starts it), the totals row's the last one; for each set of columns (the
+// basic currency, the account's, the second one). The card's special rows
+// have attribute 3 set to 2 and name their kind in kindColumn ("Totals").
+struct CardColumns {
+  int debit;
+  int credit;  // 0 where the debit column holds signed movements
+  int balance;
+};
+void AssertCardFootsInTestBuild(const std::u16string& account, const RigaList& rows,
+                                const std::vector<CardColumns>& columns, int kindColumn);
+
 // While one exists, AssertFootsInTestBuild lets a statement that does not
 // foot pass: for tests that build one from hand-made figures on purpose.
 class ScopedFootingFaultExpected {

@@ -479,6 +479,21 @@ TEST_F(StatementFootingTest, EveryStatementOfAGeneratedBookFootsAndMatchesItsRow
     Report::DocumentNode document;
     Report::CssStyleSheet sheet;
     EXPECT_TRUE(report.Build(&document, &sheet, options.margins));
+    // Each class's total: the sum the rows give its accounts (the
+    // liabilities' and revenue's with their sign turned).
+    std::map<std::string, long long> byClass;
+    for (const std::string& code : codes) {
+      if (code.find_first_of(":.,") == 0) continue;
+      const auto found = sums.find(code);
+      const long long balance = Opening(code) + (found != sums.end() ? found->second.Until("99999999") : 0);
+      const std::string bClass = Utf8(Accounts().GetAt(RowOfCode(code))->GetField(dbl::account::kBClass));
+      byClass[bClass] += bClass == "2" || bClass == "4" ? -balance : balance;
+    }
+    for (const int rowClass : {1, 2, 3, 4}) {
+      SCOPED_TRACE("class " + std::to_string(rowClass));
+      EXPECT_EQ(Utf8(report.GetTotals(rowClass).GetField(dbl::account::kBalance)),
+                Amount(byClass[std::to_string(rowClass)]));
+    }
   }
 }
 
