@@ -24,8 +24,8 @@
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/StruCampiChiaviSort.h"
-#include "reportparams/StatementFooting.h"
 #include "foundation/TableHelpers.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
