@@ -25,6 +25,7 @@
 #include "foundation/Riga.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TableHelpers.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
@@ -964,6 +965,41 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
     PlaceBlankRows(rows);
     WriteBalancesStepwise(work, rows);
   }
+  AssertFootsInTestBuild(work, rows, totals.GetSumColumns());
+}
+
+// The report as printed: each total row (a row with a group code of its
+// own) is the sum of the rows above it that name it in their Gr (a leading
+// minus counting a row with its sign turned), the rows of its level or
+// higher ending its members; and the balance of each row that prints
+// recoverable or due VAT is the one of the line before with its own
+// recoverable less due, a total's its own, starting again after it.
+void RiassuntoIva::AssertFootsInTestBuild(const Work& work, const RigaList& rows, const std::vector<int>& columns) {
+#if defined(QUILLO_TEST_BUILD)
+  GroupedTableColumns table;
+  table.statement = u"VAT report";
+  table.group = trans::kVatGroup;
+  table.gr = trans::kVatGr;
+  table.signedGr = true;
+  table.description = trans::kDescription;
+  table.sums = columns;
+  table.debit = trans::kVatRecoverable;
+  table.credit = trans::kVatDue;
+  table.balance = trans::kVatBalance;
+  AssertLinesFootInTestBuild(FootingLinesOfGroupedTable(rows, table), {});
+  if (work.currency2) {
+    table.statement = u"VAT report (second currency)";
+    table.sums.clear();
+    table.debit = trans::kVatRecoverableCurrency2;
+    table.credit = trans::kVatDueCurrency2;
+    table.balance = trans::kVatBalanceCurrency2;
+    AssertLinesFootInTestBuild(FootingLinesOfGroupedTable(rows, table), {});
+  }
+#else
+  (void)work;
+  (void)rows;
+  (void)columns;
+#endif
 }
 
 bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows, const LineReads* reads) const {

@@ -26,6 +26,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
@@ -115,6 +116,7 @@ class RiassuntoIva {
   // AppendTransactions with account totals, row by row.
   void AppendTransactionsByAccount(Work& work, RigaList& rows);
   void ComputeTotals(const Work& work, BDTabDati& report) const;
+  static void AssertFootsInTestBuild(const Work& work, const RigaList& rows, const std::vector<int>& columns);
   // Asks the totals to tell of each line they read, and keeps there what
   // the balances need of it; reads stays unusable where the balances would
   // not be worked out in whole units.

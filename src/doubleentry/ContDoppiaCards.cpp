@@ -29,6 +29,7 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/SchedaConto_Parametri.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
@@ -47,6 +48,12 @@ CStringW Padded(const CStringWBase& text, uint32_t width) {
 }
 
 Decimal FieldValue(const Riga& row, int field) { return Decimal::FromText(row.GetField(field)); }
+
+// The debit, credit and balance columns of the card: basic, in the
+// account's currency, in the second currency.
+const CardColumns kCardColumns[3] = {{kCardDebit, kCardCredit, kCardBalance},
+                                               {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency},
+                                               {kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}};
 
 void SetAmount(Riga& row, int field, const Decimal& value, const DecimalFormat& format,
                bool showZero) {
@@ -456,6 +463,9 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
   }
   rows.AppendRow(totals, true);
   if (anyBefore) rows.InsertRow(0, carryForward, true);
+  AssertCardFootsInTestBuild(std::u16string(params.account.View()), rows,
+                             std::vector<CardColumns>(std::begin(kCardColumns), std::begin(kCardColumns) + kinds),
+                             acc::syscol::kSysCod);
 
   if (accountRow < 0 || period.specified) return;
   const Riga& account = *GetAccounts()->GetRows().GetAt(accountRow);

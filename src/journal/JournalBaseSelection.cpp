@@ -20,6 +20,7 @@
 #include "foundation/StruCampiChiaviSort.h"
 #include "journal/JournalBase.h"
 #include "journal/JournalIds.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -390,6 +391,19 @@ void JournalBaseSelection::ComputeTotalsAndBalances(bool totalsOnly) {
     }
   }
   progress.End();
+#if defined(QUILLO_TEST_BUILD)
+  // The journal as printed: each total is the sum of its rows above it.
+  GroupedTableColumns table;
+  table.statement = u"Journal";
+  table.group = kGroup;
+  table.gr = kGr;
+  table.description = trans::kDescription;
+  table.sums = {kAmount, kDebit, kCredit};
+  AssertLinesFootInTestBuild(FootingLinesOfGroupedTable(m_rows, table), {});
+  table.statement = u"Journal (in currency)";
+  table.sums = {kAmountCurrency, kDebitCurrency, kCreditCurrency};
+  AssertLinesFootInTestBuild(FootingLinesOfGroupedTable(m_rows, table), {});
+#endif
 }
 
 JournalCodeMap<CStringW> JournalBaseSelection::GetAccountDescriptions() const {

@@ -3,23 +3,24 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "foundation/CStringW.h"
 #include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
+#include "foundation/TableHelpers.h"
 #include "report/INode.h"
 
 namespace {
 
 std::atomic<int> g_faultExpected{0};
 
-struct PrintedRow {
-  std::u16string node;
-  int level = 0;
-  bool total = false;
-  // Per amount column: the amount, or nothing when the cell holds none.
-  std::vector<std::optional<Decimal>> amounts;
-};
+// A row read from the tree: per amount column the amount, or nothing when
+// the cell holds none.
+using PrintedRow = FootingLine;
 
 bool HasClass(const Report::INode& node, std::u16string_view name) {
   for (const std::u16string* each : node.GetClasses())
@@ -61,7 +62,7 @@ PrintedRow ReadRow(const Report::INode& row) {
 
 std::u16string TextOf(const Decimal& amount) {
   const CStringW text = amount.ToText(true);
-  return std::u16string(text.View());
+  return text.IsEmpty() ? std::u16string(u"no number") : std::u16string(text.View());
 }
 
 void CheckTable(const std::vector<PrintedRow>& rows, const std::set<std::u16string>& skipped,
@@ -87,7 +88,18 @@ void CheckTable(const std::vector<PrintedRow>& rows, const std::set<std::u16stri
           known = false;
           break;
         }
-        sum += *member->amounts[column];
+        // A line typed with more decimals than its total prints: the
+        // total rounds, the column is not checked.
+        if (column < total.decimals.size() && column < member->decimals.size() && total.decimals[column] >= 0 &&
+            member->decimals[column] > total.decimals[column]) {
+          known = false;
+          break;
+        }
+        if (member->sign < 0) {
+          sum -= *member->amounts[column];
+        } else {
+          sum += *member->amounts[column];
+        }
       }
       if (!known || sum == *total.amounts[column]) continue;
       findings.push_back({total.node, static_cast<int>(column), TextOf(*total.amounts[column]), TextOf(sum)});
@@ -115,7 +127,213 @@ void Walk(const Report::INode& node, const std::set<std::u16string>& skipped, st
     if (child != nullptr) Walk(*child, skipped, findings);
 }
 
+// Each row that prints a running balance: the balance carried from the row
+// before, with its own movement.
+void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFinding>& findings) {
+  // The balance carried to the next row; unknown after an amount that is
+  // no number, until a row starts it again.
+  Decimal running;
+  bool known = true;
+  for (const FootingLine& line : lines) {
+    using Carried = FootingLine::Carried;
+    if (line.carried == Carried::kNone) continue;
+    if (line.carried == Carried::kStart) {
+      known = line.balance.has_value();
+      if (known) running = *line.balance;
+      continue;
+    }
+    if (line.carried == Carried::kRestart) {
+      running = Decimal();
+      known = true;
+      // A total that prints no balance of its own only restarts it.
+      if (!line.balance) continue;
+    }
+    const bool moves = line.carried != Carried::kEnd;
+    if (!known || !line.balance || (moves && (!line.debit || !line.credit))) {
+      known = false;
+      continue;
+    }
+    Decimal expected = running;
+    if (moves) {
+      expected += *line.debit;
+      expected -= *line.credit;
+    }
+    if (line.balanceDecimals >= 0) expected.Rescale(line.balanceDecimals, RoundCommercial);
+    if (!(expected == *line.balance)) {
+      findings.push_back({line.node + u" (carried balance)", line.balanceColumn, TextOf(*line.balance),
+                          TextOf(expected)});
+    }
+    if (line.carried == Carried::kMovement) {
+      running = *line.balance;
+    } else {
+      running = Decimal();
+    }
+  }
+}
+
+void PrintFindings(const std::vector<FootingFinding>& findings) {
+  for (const FootingFinding& f : findings) {
+    std::fprintf(stderr, "A statement does not foot: %s, amount column %d, prints %s, its lines add up to %s\n",
+                 CStringW(f.total.c_str()).ToStdUtf8().c_str(), f.column + 1,
+                 CStringW(f.printed.c_str()).ToStdUtf8().c_str(), CStringW(f.lines.c_str()).ToStdUtf8().c_str());
+  }
+}
+
 }  // namespace
+
+std::optional<Decimal> FootingAmount(std::u16string_view text) {
+  if (text.empty()) return Decimal();
+  size_t i = text[0] == u'-' ? 1 : 0;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      ++digits;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // Beyond 34 digits a Decimal holds no exact value.
+  if (digits == 0 || digits > 34) return std::nullopt;
+  return Decimal::FromText(CStringW(std::u16string(text).c_str()));
+}
+
+int FootingDecimals(std::u16string_view text) {
+  const size_t point = text.find(u'.');
+  return point == std::u16string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+std::vector<FootingLine> FootingLinesOfGroupedTable(const RigaList& rows, const GroupedTableColumns& columns) {
+  const auto grOf = [&columns](const Riga& row, bool& negative) {
+    CStringW gr = row.GetField(columns.gr);
+    negative = columns.signedGr && StripNumberSign(gr, 0);
+    return std::u16string(gr.View());
+  };
+  std::unordered_map<std::u16string, std::u16string> parentOf;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const std::u16string_view key = row.GetFieldView(columns.group);
+    bool negative = false;
+    if (!key.empty()) parentOf.emplace(std::u16string(key), grOf(row, negative));
+  }
+  std::unordered_map<std::u16string, int> levels;
+  const std::function<int(const std::u16string&, int)> levelOf = [&](const std::u16string& key, int depth) {
+    const auto known = levels.find(key);
+    if (known != levels.end()) return known->second;
+    const auto parent = parentOf.find(key);
+    int level = 1;
+    // A loop of groups (which the totals report) stops at a depth of 100.
+    if (depth < 100 && parent != parentOf.end() && parentOf.count(parent->second) != 0)
+      level = levelOf(parent->second, depth + 1) + 1;
+    levels[key] = level;
+    return level;
+  };
+  std::vector<FootingLine> lines;
+  lines.reserve(static_cast<size_t>(rows.GetCount()));
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    FootingLine line;
+    const std::u16string key(row.GetFieldView(columns.group));
+    bool negative = false;
+    const std::u16string parent = grOf(row, negative);
+    line.sign = negative ? -1 : 1;
+    if (!key.empty()) {
+      line.node = columns.statement + u" total " + key;
+      line.total = true;
+      line.level = levelOf(key, 0);
+    } else if (!parent.empty() && parentOf.count(parent) != 0) {
+      line.node = columns.statement + u" row " + std::u16string(row.GetFieldView(columns.description));
+      line.level = levelOf(parent, 0) + 1;
+    }
+    for (const int column : columns.sums) {
+      line.amounts.push_back(FootingAmount(row.GetFieldView(column)));
+      const std::u16string_view text = row.GetFieldView(column);
+      line.decimals.push_back(text.empty() ? -1 : FootingDecimals(text));
+    }
+    const bool steps = row.HasAnyField(columns.debit, columns.credit);
+    if (columns.balance != 0 && line.level > 0 && (line.total || steps)) {
+      line.carried = line.total ? FootingLine::Carried::kRestart : FootingLine::Carried::kMovement;
+      line.debit = FootingAmount(row.GetFieldView(columns.debit));
+      line.credit = FootingAmount(row.GetFieldView(columns.credit));
+      line.balance = FootingAmount(row.GetFieldView(columns.balance));
+      if (!steps) line.balance.reset();
+      line.balanceDecimals = FootingDecimals(row.GetFieldView(columns.balance));
+      line.balanceColumn = static_cast<int>(columns.sums.size());
+      // A debit or credit typed with more decimals than the balance prints
+      // leaves the balance unknown (the table rounds it its own way).
+      if (!row.GetFieldView(columns.balance).empty() &&
+          (FootingDecimals(row.GetFieldView(columns.debit)) > line.balanceDecimals ||
+           FootingDecimals(row.GetFieldView(columns.credit)) > line.balanceDecimals)) {
+        line.debit.reset();
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<FootingFinding> CheckFootingLines(const std::vector<FootingLine>& lines,
+                                              const std::set<std::u16string>& skipped) {
+  std::vector<FootingFinding> findings;
+  CheckTable(lines, skipped, findings);
+  CheckCarried(lines, findings);
+  return findings;
+}
+
+void AssertLinesFootInTestBuild(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped) {
+#if defined(QUILLO_TEST_BUILD)
+  if (g_faultExpected.load() > 0) return;
+  const std::vector<FootingFinding> findings = CheckFootingLines(lines, skipped);
+  if (findings.empty()) return;
+  PrintFindings(findings);
+  std::abort();
+#else
+  (void)lines;
+  (void)skipped;
+#endif
+}
+
+void AssertCardFootsInTestBuild(const std::u16string& account, const RigaList& rows,
+                                const std::vector<CardColumns>& columns, int kindColumn) {
+#if defined(QUILLO_TEST_BUILD)
+  const std::u16string name = u"account card " + account;
+  for (const CardColumns& c : columns) {
+    std::vector<FootingLine> lines;
+    lines.reserve(static_cast<size_t>(rows.GetCount()));
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Riga& row = *rows.GetAt(i);
+      const bool special = row.attribute3 == 2;
+      const bool totalsRow = special && row.GetFieldView(kindColumn) == u"Totals";
+      FootingLine line;
+      CStringW number;
+      number.SetInt(i + 1, true);
+      line.node = name + (totalsRow ? std::u16string(u" totals") : u" row " + std::u16string(number.View()));
+      line.level = totalsRow ? 1 : 2;
+      line.total = totalsRow;
+      line.debit = FootingAmount(row.GetFieldView(c.debit));
+      line.credit = c.credit != 0 ? FootingAmount(row.GetFieldView(c.credit)) : std::optional<Decimal>(Decimal());
+      line.balance = FootingAmount(row.GetFieldView(c.balance));
+      line.balanceDecimals = FootingDecimals(row.GetFieldView(c.balance));
+      // The signed movements of a second currency have no total.
+      if (c.credit != 0) line.amounts = {line.debit, line.credit};
+      line.balanceColumn = 2;
+      line.carried = totalsRow ? FootingLine::Carried::kEnd
+                     : special ? FootingLine::Carried::kStart
+                               : FootingLine::Carried::kMovement;
+      lines.push_back(std::move(line));
+    }
+    AssertLinesFootInTestBuild(lines, {});
+  }
+#else
+  (void)account;
+  (void)rows;
+  (void)columns;
+  (void)kindColumn;
+#endif
+}
 
 std::vector<FootingFinding> CheckStatementFooting(const Report::INode& document,
                                                   const std::set<std::u16string>& skipped) {
@@ -129,11 +347,7 @@ void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u
   if (g_faultExpected.load() > 0) return;
   const std::vector<FootingFinding> findings = CheckStatementFooting(document, skipped);
   if (findings.empty()) return;
-  for (const FootingFinding& f : findings) {
-    std::fprintf(stderr, "A statement does not foot: %s, amount column %d, prints %s, its lines add up to %s\n",
-                 CStringW(f.total.c_str()).ToStdUtf8().c_str(), f.column + 1,
-                 CStringW(f.printed.c_str()).ToStdUtf8().c_str(), CStringW(f.lines.c_str()).ToStdUtf8().c_str());
-  }
+  PrintFindings(findings);
   std::abort();
 #else
   (void)document;

@@ -14,10 +14,24 @@
 // The test build asserts the footing of every statement built
 // (AssertFootsInTestBuild stops the program naming the total, the column,
 // the printed amount and the sum of its lines).
+//
+// The statements whose tree carries no marks for the check (the balance
+// sheet and profit and loss by class, the cash statement) and those printed
+// from a table of rows (the account card, the VAT report, the journal's
+// group totals) hand it their rows as FootingLine records, made from the
+// same rows the printout shows, before layout: the same rule of totals
+// holds, and a column of running balances (the card's, the VAT report's)
+// is checked too.
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "foundation/Decimal.h"
+
+class RigaList;
 
 namespace Report {
 class INode;
@@ -33,6 +47,89 @@ struct FootingFinding {
 std::vector<FootingFinding> CheckStatementFooting(const Report::INode& document,
                                                   const std::set<std::u16string>& skipped);
 void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u16string>& skipped);
+
+// One printed row of a statement built from a table. A level of 0 is a
+// title, blank or heading row: it is no line and ends no run of lines. An
+// amount column holds nothing where the row prints no figure that adds up
+// (a total row's running balance); an empty amount cell prints 0.
+struct FootingLine {
+  std::u16string node;
+  int level = 0;
+  bool total = false;
+  // How the row adds into its total: -1 where the total counts it with
+  // its sign turned.
+  int sign = 1;
+  std::vector<std::optional<Decimal>> amounts;
+  // Per amount column, the decimals the row prints (-1 or none: not
+  // known). A total that prints fewer decimals than one of its lines (an
+  // amount typed with more decimals than the file's) rounds the sum: that
+  // column is not checked.
+  std::vector<int> decimals;
+  // The running balance the row prints, with its role in the carried
+  // balance: a start row (an opening or carry-forward row) takes its own,
+  // a movement row the one before plus its debit less its credit, an end
+  // row (the totals row) the one before; a restart row (a total of the
+  // VAT report) prints its own debit less credit, and the balance of the
+  // rows after it starts from zero again.
+  // A debit, credit or balance that is no plain amount (nothing) leaves
+  // the balance unknown until the next start or restart row; a balance is
+  // compared at the decimals it prints.
+  enum class Carried { kNone, kStart, kMovement, kEnd, kRestart };
+  Carried carried = Carried::kNone;
+  std::optional<Decimal> debit;
+  std::optional<Decimal> credit;
+  std::optional<Decimal> balance;
+  int balanceDecimals = -1;  // the decimals the balance prints; -1 all of them
+  int balanceColumn = 0;  // the balance's column among the row's amounts, for the finding
+};
+
+// The rows of a table whose total rows carry a group code of their own and
+// whose rows name in their Gr the group they add into (the VAT report, the
+// journal's totals), as printed: a group's level is 1 when it adds into no
+// group, else one more than its group's; a row's one more than its group's.
+// A line with a debit or a credit carries the running balance (an empty
+// balance printing 0); a total row's is its own debit less credit, and the
+// balance starts again after it.
+struct GroupedTableColumns {
+  std::u16string statement;  // names the rows in the findings
+  int group = 0;
+  int gr = 0;
+  bool signedGr = false;  // a leading minus in the Gr turns the member's sign
+  int description = 0;
+  std::vector<int> sums;
+  // The running balance, when the table prints one (0: none).
+  int debit = 0;
+  int credit = 0;
+  int balance = 0;
+};
+
+// The amount a cell prints for the check: 0 for an empty cell, the value of
+// a plain amount ("-", digits, "." and digits), nothing for any other text.
+std::optional<Decimal> FootingAmount(std::u16string_view text);
+// The decimals a plain amount's text shows.
+int FootingDecimals(std::u16string_view text);
+
+std::vector<FootingLine> FootingLinesOfGroupedTable(const RigaList& rows, const GroupedTableColumns& columns);
+
+// The totals of the lines (as CheckStatementFooting reads the tree's rows),
+// and the carried balances of the lines that print one.
+std::vector<FootingFinding> CheckFootingLines(const std::vector<FootingLine>& lines,
+                                              const std::set<std::u16string>& skipped);
+void AssertLinesFootInTestBuild(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped);
+
+// A finished account card as printed: the totals row's debit and credit
+// are the sums of the rows above it, and each row's balance is the one
+// before with its own debit less credit (an opening or carry-forward row
+// starts it), the totals row's the last one; for each set of columns (the
+// basic currency, the account's, the second one). The card's special rows
+// have attribute 3 set to 2 and name their kind in kindColumn ("Totals").
+struct CardColumns {
+  int debit;
+  int credit;  // 0 where the debit column holds signed movements
+  int balance;
+};
+void AssertCardFootsInTestBuild(const std::u16string& account, const RigaList& rows,
+                                const std::vector<CardColumns>& columns, int kindColumn);
 
 // While one exists, AssertFootsInTestBuild lets a statement that does not
 // foot pass: for tests that build one from hand-made figures on purpose.

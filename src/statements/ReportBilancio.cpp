@@ -329,6 +329,7 @@ void ReportBilancio::AddClassTable(Report::DocumentNode* document, int rowClass)
   header->AddCell(u"%", u"percentage");
   header->AddCell(BilancioU16(previous), u"previous");
 
+  m_footing.clear();
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
     const Riga& row = *m_rows.GetAt(i);
     if (row.GetField(kAccount).IsEmpty() || row.GetField(kBClass).ToInt() != rowClass) continue;
@@ -349,6 +350,22 @@ void ReportBilancio::AddClassTable(Report::DocumentNode* document, int rowClass)
     if (shown && !m_options->dueClassiPerPagina) AddTotalRow(table, 3);
     AddResultRow(table, result, ResultTitle(result, false));
   }
+  // The class's total is the sum of the accounts and the result printed
+  // above it; the result of the profit and loss statement (revenue less
+  // the costs' total repeated above it) is no line of a total.
+  AssertLinesFootInTestBuild(m_footing, {u"result_income"});
+}
+
+void ReportBilancio::AddFootingLine(const std::u16string& node, int level, const CStringW& amount,
+                                    const CStringW& prior) {
+  FootingLine line;
+  line.node = u"ReportBilancio " + node;
+  line.level = level;
+  line.total = level == 1;
+  line.amounts = {FootingAmount(amount.View())};
+  // The previous year's column prints only when the options ask for it.
+  if (ShowsPrevious()) line.amounts.push_back(FootingAmount(prior.View()));
+  m_footing.push_back(std::move(line));
 }
 
 void ReportBilancio::AddAccountRow(Report::TableNode* table, const Riga& row, int rowClass) {
@@ -368,6 +385,10 @@ void ReportBilancio::AddAccountRow(Report::TableNode* table, const Riga& row, in
   Report::TableRowNode* node = table->AddRow(classes);
   const CStringW code = row.GetField(kAccount);
   node->SetTestNode(u"account_" + BilancioU16(code));
+  // A cost centre or segment prints in its class for information: the
+  // class's total counts the accounts only.
+  const bool account = code.HasText() && std::u16string_view(u".,;:").find(code.GetAt(0)) == std::u16string_view::npos;
+  AddFootingLine(u"account_" + BilancioU16(code), account ? 2 : 0, amount, row.GetField(kPrior));
   node->AddCell(BilancioU16(code), u"accountnr");
   Report::TableCellNode* description = node->AddCell(BilancioU16(row.GetField(kDescription)), u"description");
   if (m_options->conImportiInDivisa) {
@@ -426,8 +447,9 @@ void ReportBilancio::AddResultRow(Report::TableNode* table, const ContCampo& rec
   const CStringW amount = record.GetField(column);
   if (amount.IsEmpty() && !(ShowsPrevious() && record.GetField(kPrior).HasText())) return;
   Report::TableRowNode* node = table->AddRow(u"group profit");
-  node->SetTestNode(incomeSide ? u"result_income" : assetsSide ? u"result_assets"
-                                                               : u"result_liabilities");
+  const char16_t* name = incomeSide ? u"result_income" : assetsSide ? u"result_assets" : u"result_liabilities";
+  node->SetTestNode(name);
+  AddFootingLine(name, incomeSide ? 0 : 2, amount, record.GetField(kPrior));
   node->AddCell(BilancioU16(title), u"description", 2);
   AddAmountCell(node, amount, u"balance");
   AddPercentCell(node, record.GetField(kPercentColumn));
@@ -439,6 +461,8 @@ void ReportBilancio::AddTotalRow(Report::TableNode* table, int rowClass) {
   const ContCampo& record = rowClass <= 2 ? m_totals[kBalanceTotal] : m_totals[rowClass];
   Report::TableRowNode* node = table->AddRow(u"group level1");
   node->SetTestNode(u"total_" + std::u16string(1, static_cast<char16_t>(u'0' + rowClass)));
+  AddFootingLine(u"total_" + std::u16string(1, static_cast<char16_t>(u'0' + rowClass)), 1,
+                 record.GetField(AmountColumn(rowClass)), record.GetField(kPrior));
   node->AddCell(BilancioU16(Text(entry.totalKey)), u"description", 2);
   AddAmountCell(node, record.GetField(AmountColumn(rowClass)), u"balance");
   node->AddCell(u"", u"percentage");

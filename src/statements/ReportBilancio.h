@@ -27,10 +27,12 @@
 // decimal.
 
 #include <array>
+#include <vector>
 
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
+#include "reportparams/StatementFooting.h"
 
 class ContDoppia;
 class MarginiStampa;
@@ -79,6 +81,7 @@ class ReportBilancio {
   void AddAccountRow(Report::TableNode* table, const Riga& row, int rowClass);
   void AddResultRow(Report::TableNode* table, const ContCampo& record, const CStringW& title);
   void AddTotalRow(Report::TableNode* table, int rowClass);
+  void AddFootingLine(const std::u16string& node, int level, const CStringW& amount, const CStringW& prior);
   void AddAmountCell(Report::TableRowNode* row, const CStringW& amount, const char16_t* extra);
   void AddPercentCell(Report::TableRowNode* row, const CStringW& percentage);
   // Yes/No with the product name; any other answer stops the build.
@@ -97,6 +100,8 @@ class ReportBilancio {
   ContDoppia* m_kind;
   ReportBilancioOpzioni* m_options;
   RigaList m_rows;
+  // The rows of the class table being built, for the check of its footing.
+  std::vector<FootingLine> m_footing;
   std::array<ContCampo, 15> m_totals;
   bool m_cancelled = false;
 };

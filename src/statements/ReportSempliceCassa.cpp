@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "accounting/AccountCodes.h"
 #include "accounting/AccountingIds.h"
@@ -25,6 +26,7 @@
 #include "report/TableRowNode.h"
 #include "reportparams/IStyleBuilder.h"
 #include "reportparams/MarginiStampa.h"
+#include "reportparams/StatementFooting.h"
 #include "reportparams/StyleTable.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
@@ -388,11 +390,23 @@ void ReportSempliceCassa::AddSectionTable(Report::DocumentNode* document, int se
   table->SetTestSection(section == 1 ? u"accounts" : u"categories");
   const int columns = SempliceColumnCount(section);
   StatusProgress* progress = GetStatusProgress();
+  // The lines and totals as printed, for the check of the footing: each
+  // total is the sum of the lines above it in the first two amount columns.
+  std::vector<FootingLine> footing;
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
     progress->Step();
     const Riga& line = *m_rows.GetAt(i);
     if (line.GetFieldInt(kSection) != section) continue;
     const int kind = line.GetFieldInt(kKind);
+    if (kind == kLineAccount || kind == kLineTotal) {
+      FootingLine printed;
+      printed.node = kind == kLineTotal ? u"ReportSempliceCassa " + SempliceU16(line.GetField(kCode))
+                                        : u"ReportSempliceCassa account_" + SempliceU16(line.GetField(kAccount));
+      printed.level = kind == kLineTotal ? 1 : 2;
+      printed.total = kind == kLineTotal;
+      printed.amounts = {FootingAmount(line.GetFieldView(kAmount1)), FootingAmount(line.GetFieldView(kAmount2))};
+      footing.push_back(std::move(printed));
+    }
     if (kind == kLineHeader) {
       for (int c = 0; c < columns; ++c) table->AddColumn(kSempliceColumns[c].classes);
       Report::TableRowNode* header = table->AddHeaderRow();
@@ -426,6 +440,7 @@ void ReportSempliceCassa::AddSectionTable(Report::DocumentNode* document, int se
     row->AddCell(SempliceU16(line.GetField(kDescription)), u"description", 2);
     AddLineCells(row, line, false);
   }
+  AssertLinesFootInTestBuild(footing, {});
 }
 
 void ReportSempliceCassa::AddLineCells(Report::TableRowNode* row, const Riga& line, bool body) const {

@@ -1,5 +1,8 @@
 // Account cards and period movements of the cash-book kind.
+
 #include "accounting/cashbook/ContCassaCards.h"
+
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
@@ -12,6 +15,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
+#include "reportparams/StatementFooting.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -268,6 +272,9 @@ void ContCassaCard::FinishAccountCard(SchedaConto_Parametri& params, int tableId
   if (currency2) SetAmount(totals, acc::cash::kBalanceCurrency2, balance2, format2, true);
   rows.AppendRow(totals, true);
   if (anyBefore) rows.InsertRow(0, carryForward, true);
+  std::vector<CardColumns> printed = {{acc::cash::kIncome, acc::cash::kExpenses, acc::cash::kBalance}};
+  if (currency2) printed.push_back({acc::cash::kAmountCurrency2, 0, acc::cash::kBalanceCurrency2});
+  AssertCardFootsInTestBuild(std::u16string(params.account.View()), rows, printed, acc::syscol::kSysCod);
 
   if (rowIndex >= 0 && !period.specified) {
     CStringW stored;

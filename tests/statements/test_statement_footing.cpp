@@ -1,0 +1,500 @@
+// Every statement foots: the check of printed totals and carried balances
+// (reportparams/StatementFooting) on rows handed to it, and every statement
+// kind built with the real code over a generated book with VAT, a second
+// currency, cost centres and segments, each printed amount compared with
+// the test's own sums of the book's transaction rows. The test build
+// asserts the footing where each statement is built: a statement that does
+// not foot stops this program.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "accounting/AccountingIds.h"
+#include "accounting/RiassuntoIva.h"
+#include "document/BDTabDati.h"
+#include "foundation/Decimal.h"
+#include "report/CssStyleSheet.h"
+#include "report/DocumentNode.h"
+#include "report/INode.h"
+#include "reportparams/RiassuntoIva_Parametri.h"
+#include "reportparams/SchedaConto_Parametri.h"
+#include "reportparams/StatementFooting.h"
+#include "statements/ReportBilancio.h"
+#include "statements/ReportBilancioOpzioni.h"
+#include "statements/ReportBilancioOpzioni2.h"
+#include "statements/ReportCE.h"
+#include "test_statement_book.h"
+
+using namespace stmtest;
+
+namespace {
+
+// --- The check on rows handed to it ---
+
+FootingLine Line(const char* node, int level, bool total, std::vector<const char*> amounts, int sign = 1) {
+  FootingLine line;
+  line.node = std::u16string(W(node).View());
+  line.level = level;
+  line.total = total;
+  line.sign = sign;
+  for (const char* amount : amounts) line.amounts.push_back(FootingAmount(W(amount).View()));
+  return line;
+}
+
+FootingLine Carried(const char* node, FootingLine::Carried role, const char* debit, const char* credit,
+                    const char* balance) {
+  FootingLine line = Line(node, 2, role == FootingLine::Carried::kEnd, {debit, credit});
+  if (role == FootingLine::Carried::kEnd) line.level = 1;
+  line.carried = role;
+  line.debit = FootingAmount(W(debit).View());
+  line.credit = FootingAmount(W(credit).View());
+  line.balance = FootingAmount(W(balance).View());
+  line.balanceDecimals = FootingDecimals(W(balance).View());
+  line.balanceColumn = 2;
+  return line;
+}
+
+std::vector<std::string> Findings(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped = {}) {
+  std::vector<std::string> found;
+  for (const FootingFinding& f : CheckFootingLines(lines, skipped))
+    found.push_back(U8(f.total) + " " + std::to_string(f.column) + " " + U8(f.printed) + " " + U8(f.lines));
+  return found;
+}
+
+TEST(StatementFootingLines, TotalsSignsAndCarriedBalances) {
+  using C = FootingLine::Carried;
+  struct Case {
+    const char* name;
+    std::vector<FootingLine> lines;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"a total of its lines",
+       {Line("a", 2, false, {"10.00", "1.00"}), Line("b", 2, false, {"5.50", ""}), Line("t", 1, true, {"15.50", "1.00"})},
+       {}},
+      {"a total one line short",
+       {Line("a", 2, false, {"10.00"}), Line("b", 2, false, {"5.50"}), Line("t", 1, true, {"10.00"})},
+       {"t 0 10.00 15.50"}},
+      {"a member counted with its sign turned",
+       {Line("a", 2, false, {"10.00"}), Line("b", 2, false, {"4.00"}, -1), Line("t", 1, true, {"6.00"})},
+       {}},
+      {"nested totals, a title row between",
+       {Line("a", 3, false, {"1.00"}), Line("g1", 2, true, {"1.00"}), Line("title", 0, false, {}),
+        Line("b", 3, false, {"2.00"}), Line("g2", 2, true, {"2.00"}), Line("t", 1, true, {"4.00"})},
+       {"t 0 4.00 3.00"}},
+      {"a column with a cell that is no number is not checked",
+       {Line("a", 2, false, {"1.00", "x"}), Line("t", 1, true, {"2.00", "5.00"})},
+       {"t 0 2.00 1.00"}},
+      {"a skipped total",
+       {Line("a", 2, false, {"1.00"}), Line("profit", 1, true, {"9.00"})},
+       {}},
+      {"a card carried and totalled",
+       {Carried("open", C::kStart, "", "", "100.00"), Carried("r1", C::kMovement, "50.00", "", "150.00"),
+        Carried("r2", C::kMovement, "", "20.00", "130.00"), Carried("tot", C::kEnd, "50.00", "20.00", "130.00")},
+       {}},
+      {"a balance not carried",
+       {Carried("r1", C::kMovement, "50.00", "", "50.00"), Carried("r2", C::kMovement, "", "20.00", "40.00"),
+        Carried("tot", C::kEnd, "50.00", "20.00", "40.00")},
+       {"r2 (carried balance) 2 40.00 30.00"}},
+      {"a totals row whose balance is not the last one",
+       {Carried("r1", C::kMovement, "50.00", "", "50.00"), Carried("tot", C::kEnd, "50.00", "", "70.00")},
+       {"tot (carried balance) 2 70.00 50.00"}},
+      {"an amount that is no number leaves the balance unchecked until a start",
+       {Carried("r1", C::kMovement, "5.00", "x", "7.00"), Carried("r2", C::kMovement, "2.00", "", "9.00"),
+        Carried("s", C::kStart, "", "", "1.00"), Carried("r3", C::kMovement, "2.00", "", "4.00")},
+       {"r3 (carried balance) 2 4.00 3.00"}},
+      {"a balance compared at the decimals it prints",
+       {Carried("r1", C::kMovement, "0.005", "", "0.01"), Carried("tot", C::kEnd, "0.005", "", "0.01")},
+       {}},
+      {"a total that restarts the balance",
+       {Carried("r1", C::kMovement, "5.00", "1.00", "4.00"), Carried("g", C::kRestart, "5.00", "1.00", "4.00"),
+        Carried("r2", C::kMovement, "2.00", "", "2.00")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Findings(c.lines, {u"profit"}), c.findings);
+  }
+  const std::vector<FootingLine> short_ = {Line("a", 2, false, {"10.00"}), Line("t", 1, true, {"12.00"})};
+  EXPECT_DEATH(AssertLinesFootInTestBuild(short_, {}),
+               "A statement does not foot: t, amount column 1, prints 12.00, its lines add up to 10.00");
+  ScopedFootingFaultExpected expected;
+  AssertLinesFootInTestBuild(short_, {});
+}
+
+// --- Every statement of a generated book ---
+
+// Amounts in cents.
+long long Cents(const CStringW& text) {
+  const std::string s = Utf8(text);
+  if (s.empty()) return 0;
+  const bool minus = s[0] == '-';
+  const std::string digits = minus ? s.substr(1) : s;
+  const size_t point = digits.find('.');
+  long long cents = std::stoll(digits.substr(0, point)) * 100;
+  if (point != std::string::npos) cents += std::stoll((digits.substr(point + 1) + "00").substr(0, 2));
+  return minus ? -cents : cents;
+}
+
+std::string Amount(long long cents) {
+  char text[40];
+  const long long whole = cents < 0 ? -cents : cents;
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", whole / 100, whole % 100);
+  return text;
+}
+
+// The movements of one code as the test sums them from the rows: the
+// amount in the basic currency and in the account's currency, by date.
+struct Movements {
+  std::vector<std::pair<std::string, long long>> basic;  // date, cents
+  long long currency = 0;
+  long long Until(const std::string& end, const std::string& begin = "") const {
+    long long sum = 0;
+    for (const auto& [date, cents] : basic)
+      if (date <= end && date >= begin) sum += cents;
+    return sum;
+  }
+};
+
+class StatementFootingTest : public ::testing::Test, public BookFixture {
+ protected:
+  void AddAccount(const char* code, const char* description, const char* bClass = "", const char* gr = "",
+                  const char* currency = "") {
+    using namespace dbl::account;
+    Riga row;
+    const std::pair<int, const char*> cells[] = {{kAccount, code}, {kDescription, description}, {kBClass, bClass},
+                                                 {kGr, gr}, {kCurrency, currency}};
+    for (const auto& [column, text] : cells)
+      if (*text) row.SetField(column, W(text));
+    // Before the group the account adds into, so that it prints above it.
+    RigaList& rows = Accounts();
+    int at = rows.GetCount();
+    for (int i = 0; i < rows.GetCount() && *gr; ++i)
+      if (Utf8(rows.GetAt(i)->GetField(kGroup)) == gr) at = i;
+    rows.InsertRow(at, row, true);
+  }
+
+  // The book: the fixture's chart with a VAT account, a bank account in
+  // EUR, two cost centres of the first kind and one of the second, two
+  // segments; 1,500 transactions of 2026 between its accounts, a third
+  // with a VAT code (due on sales, recoverable on purchases), some in EUR,
+  // some on a segment, some on cost centres (one with its sign turned).
+  ContDoppia& MakeGeneratedBook() {
+    ContDoppia& kind = MakeBook(true, TipoCartella(100, 130, 100));
+    AddAccount("2200", "VAT due", "2", "2");
+    AddAccount("1030", "Bank EUR", "1", "10", "EUR");
+    for (const auto& [code, description] : {std::pair{":A", "Shop A"}, std::pair{":B", "Shop B"},
+                                            std::pair{".P1", "Project 1"}, std::pair{".P2", "Project 2"},
+                                            std::pair{",R", "Region"}}) {
+      Riga row;
+      row.SetField(dbl::account::kAccount, W(code));
+      row.SetField(dbl::account::kDescription, W(description));
+      Accounts().AppendRow(row, true);
+    }
+    for (int i = 0; i < Accounts().GetCount(); ++i) {
+      if (Accounts().GetAt(i)->GetField(dbl::account::kAccount).IsEmpty()) continue;
+      if (Accounts().GetAt(i)->GetField(dbl::account::kCurrency).IsEmpty())
+        Accounts().GetAt(i)->SetField(dbl::account::kCurrency, W("CHF"));
+    }
+    RigaList& rates = kind.GetExchangeRates()->GetRows();
+    rates.RemoveAll();
+    Riga rate;
+    for (const auto& [column, value] : {std::pair{dbl::rate::kCurrency, "EUR"}, {dbl::rate::kMultiplier, "-1"},
+                                        {dbl::rate::kRate, "1.05"}, {dbl::rate::kRateOpening, "1.02"}}) {
+      rate.SetField(column, W(value));
+    }
+    rates.AppendRow(rate, true);
+    RigaList& codes = kind.GetVatCodes()->GetRows();
+    codes.RemoveAll();
+    for (const auto& [code, vatRate, due] : {std::tuple{"V8", "8.1", "1"}, std::tuple{"V2", "2.6", "1"},
+                                             std::tuple{"P8", "8.1", ""}}) {
+      Riga row;
+      row.SetField(acc::vatcode::kVatCode, W(code));
+      row.SetField(acc::vatcode::kVatRate, W(vatRate));
+      if (*due) row.SetField(acc::vatcode::kIsDue, W(due));
+      row.SetField(acc::vatcode::kVatAccount, W("2200"));
+      codes.AppendRow(row, true);
+    }
+    kind.GetBaseData().DataInizio = W("20260101");
+    kind.GetBaseData().DataFine = W("20261231");
+    kind.RebuildKeyIndexes(true);
+    BDTabDati* transactions = kind.GetTransactions();
+    transactions->GetRows().RemoveAll();
+    const char* assets[] = {"1000", "1020", "1100"};
+    const char* liabilities[] = {"2000", "2800"};
+    const char* expenses[] = {"4000", "4100"};
+    uint32_t seed = 1341;
+    const auto next = [&seed](int count) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>(((seed >> 8) & 0xFFFFu) % static_cast<unsigned>(count));
+    };
+    RigaList generated;
+    for (int i = 0; i < 1500; ++i) {
+      using namespace dbl::trans;
+      Riga row;
+      char date[16];
+      std::snprintf(date, sizeof date, "2026%02d%02d", 1 + next(12), 1 + next(28));
+      row.SetField(kDate, W(date));
+      char amount[32];
+      const int cents = 100 + next(60000);
+      std::snprintf(amount, sizeof amount, "%d.%02d", cents / 100, cents % 100);
+      std::string debit;
+      std::string credit;
+      const int kind_ = next(10);
+      if (kind_ < 3) {  // a sale with VAT due
+        debit = assets[next(3)];
+        credit = "3000";
+        row.SetField(acc::trans::kVatCode, W(next(2) == 0 ? "V8" : "V2"));
+      } else if (kind_ < 5) {  // a purchase with VAT recoverable
+        debit = expenses[next(2)];
+        credit = liabilities[next(2)];
+        row.SetField(acc::trans::kVatCode, W("P8"));
+      } else if (kind_ < 7) {  // in EUR
+        debit = next(2) == 0 ? "1030" : assets[next(3)];
+        credit = debit == "1030" ? liabilities[next(2)] : "1030";
+      } else {
+        debit = expenses[next(2)];
+        credit = assets[next(3)];
+      }
+      if (next(4) == 0) debit += next(2) == 0 ? "-A" : "-B";
+      if (next(5) == 0) credit += "-A";
+      row.SetField(kAccountDebit, W(debit.c_str()));
+      row.SetField(kAccountCredit, W(credit.c_str()));
+      if (debit.rfind("1030", 0) == 0 || credit.rfind("1030", 0) == 0) {
+        row.SetField(kExchangeCurrency, W("EUR"));
+        row.SetField(kAmountCurrency, W(amount));
+      } else {
+        row.SetField(kAmount, W(amount));
+      }
+      if (next(4) == 0) row.SetField(kCc1, W(next(5) == 0 ? "-P1" : next(2) == 0 ? "P1" : "P2"));
+      if (next(6) == 0) row.SetField(kCc2, W("R"));
+      generated.AppendRow(row, true);
+    }
+    EXPECT_TRUE(file->InsertRows(transactions, 0, false, generated, 0));
+    kind.RecheckAll();
+    return kind;
+  }
+
+  // The test's own sums of the transaction rows, by account, segment and
+  // cost centre: a row posts its amount to the debit account and takes it
+  // from the credit account; its posted VAT goes to its VAT account and
+  // comes out of the side the VAT is on.
+  std::map<std::string, Movements> SumRows(ContDoppia& kind) {
+    using namespace dbl::trans;
+    std::map<std::string, Movements> sums;
+    const auto post = [&sums](const std::string& code, const std::string& date, long long cents, long long currency) {
+      if (code.empty()) return;
+      sums[code].basic.emplace_back(date, cents);
+      sums[code].currency += currency;
+      const size_t dash = code.find('-');
+      if (dash != std::string::npos) {
+        const std::string account = code.substr(0, dash);
+        sums[account].basic.emplace_back(date, cents);
+        sums[account].currency += currency;
+        sums[":" + code.substr(dash + 1)].basic.emplace_back(date, cents);
+      }
+    };
+    for (const auto& row : kind.GetTransactions()->GetRows()) {
+      const std::string date = Utf8(row->GetField(kDate));
+      const long long amount = Cents(row->GetField(kAmount));
+      const long long currency = row->GetField(kAmountCurrency).HasText() ? Cents(row->GetField(kAmountCurrency)) : amount;
+      const long long posted = Cents(row->GetField(acc::trans::kVatPosted));
+      const bool onCredit = row->GetField(dbl::trans::kVatOnCredit).HasText();
+      const std::string debit = Utf8(row->GetField(kAccountDebit));
+      const std::string credit = Utf8(row->GetField(kAccountCredit));
+      post(debit, date, amount - (onCredit ? 0 : posted), currency);
+      post(credit, date, -amount - (onCredit ? posted : 0), -currency);
+      post(Utf8(row->GetField(acc::trans::kVatAccount)), date, posted, posted);
+      for (const auto& [column, prefix] : {std::pair{kCc1, "."}, std::pair{kCc2, ","}}) {
+        std::string centre = Utf8(row->GetField(column));
+        if (centre.empty()) continue;
+        const bool turned = centre[0] == '-';
+        if (turned) centre = centre.substr(1);
+        sums[prefix + centre].basic.emplace_back(date, turned ? -amount : amount);
+      }
+    }
+    return sums;
+  }
+
+  // The opening of an account in the basic currency, in cents.
+  long long Opening(const std::string& code) {
+    const int row = RowOfCode(code);
+    return row < 0 ? 0 : Cents(Accounts().GetAt(row)->GetField(dbl::account::kOpening));
+  }
+  int RowOfCode(const std::string& code) {
+    for (int i = 0; i < Accounts().GetCount(); ++i)
+      if (Utf8(Accounts().GetAt(i)->GetField(dbl::account::kAccount)) == code) return i;
+    return -1;
+  }
+};
+
+// The amount of the first amount cell of each row of the document named
+// by its test node, as a spreadsheet reads it (x:num); rows met twice are
+// counted.
+void ReadAmounts(const Report::INode& node, std::map<std::string, std::vector<std::string>>& amounts) {
+  if (node.GetTagName() == u"tr") {
+    const std::u16string* name = node.GetAttribute(u"data-test-node");
+    if (name == nullptr) return;
+    for (const Report::INode* cell : node.GetChildren()) {
+      if (cell == nullptr || cell->GetTagName() != u"td") continue;
+      bool amount = false;
+      for (const std::u16string* each : cell->GetClasses())
+        if (each != nullptr && *each == u"amount") amount = true;
+      if (!amount) continue;
+      const std::u16string* number = cell->GetAttribute(u"x:num");
+      amounts[U8(*name)].push_back(number != nullptr ? U8(*number) : std::string("0"));
+      return;
+    }
+    amounts[U8(*name)].push_back("");
+    return;
+  }
+  for (const Report::INode* child : node.GetChildren())
+    if (child != nullptr) ReadAmounts(*child, amounts);
+}
+
+TEST_F(StatementFootingTest, EveryStatementOfAGeneratedBookFootsAndMatchesItsRows) {
+  ContDoppia& kind = MakeGeneratedBook();
+  const std::map<std::string, Movements> sums = SumRows(kind);
+  ASSERT_GT(sums.size(), 15u);
+  // The book balances: every posting has its other side.
+  long long all = 0;
+  for (const auto& [code, movements] : sums)
+    if (code.find_first_of("-:.,") == std::string::npos) all += movements.Until("99999999");
+  EXPECT_EQ(all, 0);
+
+  // The account card of every account and cost centre (a segment has
+  // none), of the year and of the second quarter: its lines and totals as
+  // the rows give them, the balance carried in from before the quarter.
+  std::vector<std::string> codes;
+  for (const auto& row : Accounts())
+    if (row->GetField(dbl::account::kAccount).HasText()) codes.push_back(Utf8(row->GetField(dbl::account::kAccount)));
+  for (const std::string& code : codes) {
+    if (code[0] == ':') continue;
+    SCOPED_TRACE("account card " + code);
+    const auto found = sums.find(code);
+    const Movements none;
+    const Movements& movements = found != sums.end() ? found->second : none;
+    for (const bool quarter : {false, true}) {
+      SchedaConto_Parametri params;
+      params.account = W(code.c_str());
+      params.accounts.AddItem(W(code.c_str()));
+      if (quarter) {
+        params.period.specified = true;
+        params.period.begin = W("20260401");
+        params.period.end = W("20260630");
+      }
+      BDTabDati* card = kind.BuildAccountCard(params);
+      ASSERT_NE(card, nullptr);
+      long long lines = 0;
+      long long carried = 0;
+      const Riga* totals = nullptr;
+      for (const auto& row : card->GetRows()) {
+        const std::string special = row->attribute3 == 2 ? Utf8(row->GetField(acc::syscol::kSysCod)) : "";
+        if (special == "Totals") {
+          totals = row.get();
+        } else if (!special.empty()) {
+          carried += Cents(row->GetField(dbl::trans::kCardBalance));
+        } else {
+          lines += Cents(row->GetField(dbl::trans::kCardDebit)) - Cents(row->GetField(dbl::trans::kCardCredit));
+        }
+      }
+      ASSERT_NE(totals, nullptr);
+      const std::string begin = quarter ? "20260401" : "";
+      const std::string end = quarter ? "20260630" : "99999999";
+      const long long before = quarter ? movements.Until("20260331") : 0;
+      const long long opening = code[0] == '.' || code[0] == ',' || code[0] == ':' ? 0 : Opening(code);
+      EXPECT_EQ(Amount(lines), Amount(movements.Until(end, begin)));
+      EXPECT_EQ(Amount(carried), Amount(opening + before));
+      EXPECT_EQ(Utf8(totals->GetField(dbl::trans::kCardBalance)).empty() ? "0.00"
+                                                                        : Utf8(totals->GetField(dbl::trans::kCardBalance)),
+                Amount(opening + before + movements.Until(end, begin)));
+      if (!quarter && code == "1030") {
+        EXPECT_EQ(Utf8(totals->GetField(dbl::trans::kCardBalanceCurrency)), Amount(movements.currency));
+      }
+    }
+  }
+
+  // The VAT report: each code's posted VAT and the overall total as the
+  // rows give them.
+  {
+    RiassuntoIva_Parametri params;
+    RiassuntoIva summary(kind, params, CStringW());
+    ASSERT_TRUE(summary.Build());
+    std::map<std::string, long long> byCode;
+    long long overall = 0;
+    for (const auto& row : kind.GetTransactions()->GetRows()) {
+      const std::string code = Utf8(row->GetField(acc::trans::kVatCode));
+      if (code.empty()) continue;
+      byCode["_c_" + code] += Cents(row->GetField(acc::trans::kVatPosted));
+      overall += Cents(row->GetField(acc::trans::kVatPosted));
+    }
+    std::map<std::string, long long> printed;
+    for (const auto& row : kind.GetVatReport()->GetRows()) {
+      const std::string key = Utf8(row->GetField(acc::trans::kVatGroup));
+      if (!key.empty()) printed[key] = Cents(row->GetField(acc::trans::kVatPosted));
+    }
+    for (const auto& [key, cents] : byCode) EXPECT_EQ(Amount(printed[key]), Amount(cents)) << key;
+    EXPECT_EQ(sums.at("2200").Until("99999999"), overall);
+  }
+
+  // The statement by groups: every account with an amount in one line, of
+  // the amount the rows give it (the liabilities' and income's printed
+  // with their sign turned), the totals footing (asserted as it is built).
+  {
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    ReportCE report(&kind, &options);
+    ASSERT_TRUE(report.LoadPlan(kind.GetAccounts()));
+    Report::DocumentNode document;
+    Report::CssStyleSheet sheet;
+    ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+    std::map<std::string, std::vector<std::string>> amounts;
+    ReadAmounts(document, amounts);
+    for (const std::string& code : codes) {
+      if (code.find_first_of(":.,") == 0) continue;
+      SCOPED_TRACE("statement by groups " + code);
+      const auto found = sums.find(code);
+      const long long balance = Opening(code) + (found != sums.end() ? found->second.Until("99999999") : 0);
+      const std::string bClass = Utf8(Accounts().GetAt(RowOfCode(code))->GetField(dbl::account::kBClass));
+      const long long shown = bClass == "2" || bClass == "4" ? -balance : balance;
+      const auto line = amounts.find("account_" + code);
+      if (balance == 0 && line == amounts.end()) continue;
+      ASSERT_NE(line, amounts.end());
+      ASSERT_EQ(line->second.size(), 1u);
+      EXPECT_EQ(line->second[0].empty() ? "0.00" : line->second[0], Amount(shown));
+    }
+  }
+
+  // The balance sheet and profit and loss statement by class: built, its
+  // tables foot (asserted as each is built).
+  {
+    ReportBilancioOpzioni options(file);
+    ReportBilancio report(&kind, &options);
+    Report::DocumentNode document;
+    Report::CssStyleSheet sheet;
+    EXPECT_TRUE(report.Build(&document, &sheet, options.margins));
+    // Each class's total: the sum the rows give its accounts (the
+    // liabilities' and revenue's with their sign turned).
+    std::map<std::string, long long> byClass;
+    for (const std::string& code : codes) {
+      if (code.find_first_of(":.,") == 0) continue;
+      const auto found = sums.find(code);
+      const long long balance = Opening(code) + (found != sums.end() ? found->second.Until("99999999") : 0);
+      const std::string bClass = Utf8(Accounts().GetAt(RowOfCode(code))->GetField(dbl::account::kBClass));
+      byClass[bClass] += bClass == "2" || bClass == "4" ? -balance : balance;
+    }
+    for (const int rowClass : {1, 2, 3, 4}) {
+      SCOPED_TRACE("class " + std::to_string(rowClass));
+      EXPECT_EQ(Utf8(report.GetTotals(rowClass).GetField(dbl::account::kBalance)),
+                Amount(byClass[std::to_string(rowClass)]));
+    }
+  }
+}
+
+}  // namespace
