@@ -153,6 +153,15 @@ void CellView::Paint(IBaseDevice& device) {
   device.RestoreState();
 }
 
+bool CellView::LookAtCompactText(const std::function<void(const TextView& text)>& look) const {
+  if (!IsCompact()) return false;
+  const TableCellNode::TextLoan loan(GetNode());
+  TextView text(GetNode()->GetChildren().front(), GetContext(), const_cast<CellView*>(this));
+  RestoreText(text);
+  look(text);
+  return true;
+}
+
 IView* CellView::Layout(IBaseDevice& device, const FloatSize& available, int& result, int flags) {
   Expand();
   return BlockView::Layout(device, available, result, flags);

@@ -12,6 +12,7 @@
 // compacted, so the compact form lays out and paints exactly as the full one.
 
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "foundation/FloatGeometry.h"
@@ -32,6 +33,10 @@ class CellView : public BlockView {
   // The text view back in the child list, as it was; nothing when not compact.
   void Expand();
   bool IsCompact() const { return !std::isnan(m_textSize.width); }
+  // For a compact cell: hands look the text view Expand would put back, made
+  // for the time (as Paint does) while the cell stays compact; false, and
+  // look not called, when the cell is not compact.
+  bool LookAtCompactText(const std::function<void(const TextView& text)>& look) const;
 
   // What the measuring layouts leave in a compact cell: its size, its
   // minimum and maximum widths and its text's size.

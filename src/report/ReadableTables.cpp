@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
 
+#include "report/CellView.h"
 #include "report/CssLength.h"
 #include "report/CssStyle.h"
 #include "report/CssStyleSheet.h"
@@ -16,6 +20,7 @@
 #include "report/PdfDevice.h"
 #include "report/ReportPfdOut.h"
 #include "report/TableView.h"
+#include "report/TextNode.h"
 #include "report/TextView.h"
 
 namespace Report {
@@ -55,8 +60,23 @@ float SmallestTextUnder(const IView* view, float factor) {
   if (view == nullptr) return 0;
   factor *= view->GetScale();
   float smallest = 0;
+  // A compact cell is looked at as if expanded (its one text view made for
+  // the time), without expanding it: the cell stays as small as it was.
+  if (const CellView* cell = CellView::Of(const_cast<IView*>(view))) {
+    const float cellFactor = factor;
+    if (cell->LookAtCompactText([&](const TextView& text) { smallest = SmallestTextUnder(&text, cellFactor); })) {
+      return smallest;
+    }
+  }
   if (const auto* text = dynamic_cast<const TextView*>(view)) {
-    const std::u16string shown = text->GetText();
+    // A plain text view of a plain text node shows the node's own text:
+    // read in place, without a copy.
+    const INode* node = text->GetNode();
+    const bool plain = node != nullptr && typeid(*text) == typeid(TextView) && typeid(*node) == typeid(TextNode);
+    std::u16string copy;
+    if (!plain) copy = text->GetText();
+    const std::u16string_view shown = plain ? std::u16string_view(static_cast<const TextNode*>(node)->GetOwnText())
+                                            : std::u16string_view(copy);
     const bool blank = std::all_of(shown.begin(), shown.end(), [](char16_t c) { return c == u' ' || c == 0xA0; });
     const float points = FontPoints(*text) * factor;
     if (!blank && points > 0) smallest = points;

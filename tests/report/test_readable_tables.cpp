@@ -18,6 +18,7 @@
 #include "foundation/FloatGeometry.h"
 #include "test_pdf_support.h"
 #include "test_pdf_words.h"
+#include "report/CellView.h"
 #include "report/CssPageSize.h"
 #include "report/CssStyle.h"
 #include "report/CssStyleSheet.h"
@@ -273,4 +274,60 @@ TEST(ReadableTables, HeadingsSmallerThanTheBodyAreMeasuredToo) {
   ASSERT_EQ(headingHeights.size(), size_t(columns));
   const float heightOfAPoint = bodyHeight / (10 * std::min(1.0f, landscapeScale));
   for (const float height : headingHeights) EXPECT_GE(height / heightOfAPoint, Report::kMinimumTableTextPoints - 0.05f);
+}
+
+// The measure reads the cells a table keeps compact (one text each, kept as
+// its size only) as the expanded cells would answer, and leaves them
+// compact: a long table's pages stay as small as they were. Each case sets
+// one part of the table smaller than the rest.
+TEST(ReadableTables, CompactCellsAreMeasuredAndStayCompact) {
+  struct Case {
+    const char16_t* rule;
+    const char16_t* size;
+    float points;
+  };
+  const Case cases[] = {
+      {u"tr.heading td", u"7pt", 7},
+      {u"tr.body td", u"5pt", 5},
+      {u"td.small", u"4pt", 4},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(std::string(one.rule, one.rule + std::char_traits<char16_t>::length(one.rule)));
+    auto* table = new Report::TableNode();
+    Report::DocumentNode document;
+    document.AppendChild(table);
+    Report::TableRowNode* heading = table->AddHeaderRow(u"heading");
+    for (int c = 0; c < 3; ++c) heading->AddCell(u"Heading");
+    for (int r = 0; r < 4; ++r) {
+      Report::TableRowNode* row = table->AddRow(u"body");
+      for (int c = 0; c < 3; ++c) row->AddCell(u"12.50");
+    }
+    table->AddRow()->AddCell(u"1.00", u"small", 1);
+    Report::CssStyleSheet sheet;
+    sheet.AddRule(u"body")->SetPropertyByName(u"font-size", u"10pt");
+    sheet.AddRule(one.rule)->SetPropertyByName(u"font-size", one.size);
+    int tables = 0;
+    Report::VisitLaidOutTables(&document, &sheet, FloatSize(kA4Width, kA4Height), 1,
+                               [&](const Report::TableView& view, float factor) {
+                                 auto compactCells = [&] {
+                                   int count = 0;
+                                   for (const Report::BlockView* part : {view.GetHeaderPart(), view.GetBodyPart()}) {
+                                     for (Report::IView* row : part->GetChildren()) {
+                                       for (Report::IView* cell : row->GetChildren()) {
+                                         const Report::CellView* compact = Report::CellView::Of(cell);
+                                         count += compact != nullptr && compact->IsCompact() ? 1 : 0;
+                                       }
+                                     }
+                                   }
+                                   return count;
+                                 };
+                                 const int before = compactCells();
+                                 EXPECT_EQ(before, 3 + 4 * 3 + 1);
+                                 EXPECT_NEAR(Report::SmallestTableText(view, factor), one.points * factor, 0.001);
+                                 EXPECT_EQ(compactCells(), before);
+                                 ++tables;
+                                 return false;
+                               });
+    EXPECT_EQ(tables, 1);
+  }
 }
