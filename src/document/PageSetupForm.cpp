@@ -27,8 +27,8 @@ unsigned ReadPageSetupForm(const PageSetupForm& form, DefTabStampa& setup, int* 
   read.SetHeaderLeft(form.headerLeft);
   read.SetHeaderRight(form.headerRight);
   for (int margin = 0; margin < DefTabStampa::kMarginCount; ++margin) {
-    const int32_t hundredths = form.margins[margin].ToHundredths();
-    if (hundredths < 0) {
+    int32_t hundredths = 0;
+    if (!form.margins[margin].ReadTypedHundredthsCm(hundredths) || hundredths < 0) {
       if (badMargin != nullptr) *badMargin = margin;
       return StringIds::kMsgNewValueNotValid;
     }

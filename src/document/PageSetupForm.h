@@ -1,17 +1,19 @@
 #pragma once
 // The page setup of a view as the page-setup dialog shows it, and read back
 // from what the user typed: the two header texts, the four margins as texts
-// in centimetres ("1.50 cm"), the zoom's magnitude with the "shrink to page
-// width" box for its sign, and the boxes of the flags.
+// in centimetres ("1.50 cm", the locale's decimal mark), the zoom's
+// magnitude with the "shrink to page width" box for its sign, and the boxes
+// of the flags.
 //
-// Reading: a margin takes the number in its text (the point or a comma as
-// decimal point, any other character ignored) in hundredths of a centimetre,
+// Reading: a margin is a number typed as in a cell, "cm" after it or not
+// (CStringWBase::ReadTypedHundredthsCm), in hundredths of a centimetre,
 // rounded half to even; the zoom takes the integer at the start of its text
 // (0 when there is none) kept between 30 and 300, negative when the page is
 // shrunk to its width.
 //
 // Errors: a negative margin would put the printed table beyond the paper's
-// edge; ReadPageSetupForm refuses it with StringIds::kMsgNewValueNotValid,
+// edge, and a margin that is no length as typed would be read as another
+// one; ReadPageSetupForm refuses either with StringIds::kMsgNewValueNotValid,
 // names the margin and leaves the page setup unchanged. Everything else is
 // accepted.
 // Threads: any; nothing is kept.

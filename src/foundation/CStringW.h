@@ -288,7 +288,12 @@ class CStringWBase {
   bool AddSubtractNumber(const CStringWBase& other, int decimals, int rounding, int kind);
   bool AddNumber(const CStringWBase& other, int decimals, int rounding);
   bool SubtractNumber(const CStringWBase& other, int decimals, int rounding);
-  int32_t ToHundredths() const;
+  // A length typed in centimetres, in hundredths (half to even): the number
+  // read as RemoveThousands reads a typed number, "cm" after it or not; an
+  // empty text is 0. False for anything else (another unit, a mark out of
+  // place), `hundredths` unchanged.
+  [[nodiscard]] bool ReadTypedHundredthsCm(int32_t& hundredths) const;
+  // Hundredths as centimetres with the locale's decimal mark ("1,50 cm").
   void SetHundredthsCm(int32_t hundredths);
   bool KeepNumberChars();
   void ToggleSign();

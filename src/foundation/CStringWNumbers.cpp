@@ -195,20 +195,41 @@ bool CStringWBase::SubtractNumber(const CStringWBase& other, int decimals, int r
   return AddSubtractNumber(other, decimals, rounding, 2);
 }
 
-int32_t CStringWBase::ToHundredths() const {
-  CStringW number(*this);
-  // A comma is read as the decimal point too ("1,5" under a comma locale).
-  number.ReplaceChar(u',', u'.');
-  number.KeepNumberChars();
-  Decimal value = number.ToDecimal();
+bool CStringWBase::ReadTypedHundredthsCm(int32_t& hundredths) const {
+  const auto blank = [](char16_t unit) { return unit == u' ' || unit == 0x00A0 || unit == 0x202F || unit == 0x2009; };
+  std::u16string_view view = View();
+  while (!view.empty() && blank(view.back())) view.remove_suffix(1);
+  const size_t size = view.size();
+  const auto letter = [&view](size_t back, char16_t lower) {
+    return view[view.size() - back] == lower || view[view.size() - back] == lower - (u'a' - u'A');
+  };
+  if (size >= 2 && letter(2, u'c') && letter(1, u'm')) {
+    view.remove_suffix(2);
+    while (!view.empty() && blank(view.back())) view.remove_suffix(1);
+    while (!view.empty() && blank(view.front())) view.remove_prefix(1);
+    // A unit without a number is no length.
+    if (view.empty()) return false;
+  }
+  CStringW number(std::u16string(view).c_str());
+  if (!number.RemoveThousands()) return false;
+  if (number.IsEmpty()) {
+    hundredths = 0;
+    return true;
+  }
+  Decimal value = Decimal::FromText(number);
+  if (value.IsSpecial()) return false;
   value.Multiply(Decimal::FromInt(100));
   value.Rescale(0, RoundBanking);
-  return value.ToInt();
+  if (value.IsSpecial() || value < Decimal::FromInt(INT32_MIN) || Decimal::FromInt(INT32_MAX) < value) return false;
+  hundredths = value.ToInt();
+  return true;
 }
 
 void CStringWBase::SetHundredthsCm(int32_t hundredths) {
   const Decimal value = DecimalQuotient(Decimal::FromInt(hundredths), Decimal::FromInt(100));
-  AssignText(*this, Widen(value.FormatAscii(2, RoundBanking, true) + " cm"));
+  AssignText(*this, Widen(value.FormatAscii(2, RoundBanking, true)));
+  DotToLocaleDecimal();
+  (void)Append(u" cm");
 }
 
 bool CStringWBase::KeepNumberChars() { return KeepOnly(CStringW(u"-.1234567890")); }

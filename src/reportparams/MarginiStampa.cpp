@@ -59,8 +59,8 @@ int MarginiStampa::TruncateTenths(float mm) {
 
 // Hundredths of a centimetre are tenths of a millimetre.
 bool MarginiStampa::TenthsFromTypedCm(const CStringWBase& text, int& tenths) {
-  const int32_t hundredths = text.ToHundredths();
-  if (hundredths < 0) return false;
+  int32_t hundredths = 0;
+  if (!text.ReadTypedHundredthsCm(hundredths) || hundredths < 0) return false;
   tenths = hundredths / 10 * 10;
   return true;
 }

@@ -59,10 +59,11 @@ class MarginiStampa : public ContCampo {
   void SetRect(const FloatRect& marginsMm);
   FloatRect GetRect() const;
 
-  // A margin typed in centimetres ("1.55", "1,5 cm"; see
-  // CStringWBase::ToHundredths) as a field value of whole millimetres, the
-  // part below a millimetre dropped: "1.55" gives 150. False (value
-  // untouched) for a negative margin.
+  // A margin typed in centimetres ("1.55", "1.5 cm" where the decimal mark
+  // is "."; see CStringWBase::ReadTypedHundredthsCm) as a field value of
+  // whole millimetres, the part below a millimetre dropped: "1.55" gives
+  // 150. False (value untouched) for a negative margin or a text that is no
+  // length as typed.
   static bool TenthsFromTypedCm(const CStringWBase& text, int& tenths);
 
   // Whole tenths of a millimetre for a length in millimetres.

@@ -164,6 +164,8 @@ TEST_F(LabelPrintUiTest, PageSettingsAndComposePagesEditTheSetUpUntilCancel) {
   bool minimumEnabled = true;
   std::vector<std::string> lines;
   bool marginsRefused = false;
+  bool commaRefused = false;
+  MessageBoxAnswerer answerer;
   const auto timer = Soon([&] {
     TLPrintPropertySheet* sheet = ActiveSheet();
     ASSERT_NE(sheet, nullptr);
@@ -179,6 +181,9 @@ TEST_F(LabelPrintUiTest, PageSettingsAndComposePagesEditTheSetUpUntilCancel) {
     SetDlgItemString(settings, DatiLabelDlg::kPageLeft, CStringW(u"15 cm"));
     SetDlgItemString(settings, DatiLabelDlg::kPageRight, CStringW(u"6 cm"));
     marginsRefused = !sheet->SelectPage(2);
+    // The decimal mark here is ".": "0,5 cm" was read as half a centimetre.
+    SetDlgItemString(settings, DatiLabelDlg::kPageRight, CStringW(u"0,5 cm"));
+    commaRefused = !sheet->SelectPage(2);
     SetDlgItemString(settings, DatiLabelDlg::kPageRight, CStringW(u"0"));
     ASSERT_TRUE(sheet->SelectPage(2));
     auto* compose = static_cast<DisponiCampiLabelDlg*>(sheet->GetPage(2));
@@ -206,6 +211,10 @@ TEST_F(LabelPrintUiTest, PageSettingsAndComposePagesEditTheSetUpUntilCancel) {
   EXPECT_EQ(margins, (std::vector<std::string>{"0.00 cm", "0.10 cm", "3", "8", "12", "8"}));
   EXPECT_FALSE(minimumEnabled);
   EXPECT_TRUE(marginsRefused);
+  EXPECT_TRUE(commaRefused);
+  EXPECT_EQ(answerer.texts, (std::vector<std::string>{"\"0,5 cm\" Not read as a number: the decimal mark is \".\", and "
+                                                      "another mark may only part the digits before it in groups of "
+                                                      "three"}));
   EXPECT_EQ(MessagesSince(before), (std::vector<int>{7827}));
   EXPECT_EQ(lines, (std::vector<std::string>{"Name<space>Company<return>", "Town"}));
   EXPECT_TRUE(kind->GetLayout(0).Equals(layoutBefore));

@@ -1,7 +1,7 @@
 // The page setup as the page-setup dialog shows and reads it: margins in
-// centimetres and back in hundredths (half to even, a comma as decimal
-// point), the zoom kept between 30 and 300 with its sign from "shrink to page
-// width", the flags, and the refusal of a negative margin.
+// centimetres and back in hundredths (half to even, read as a typed number),
+// the zoom kept between 30 and 300 with its sign from "shrink to page width",
+// the flags, and the refusal of a negative margin or one that is no length.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,14 +24,12 @@ TEST(PageSetupForm, MarginsAsTypedAreReadInHundredthsAndShownAgain) {
   const Case cases[] = {
       {"1.50 cm", 150, "1.50 cm"},   // left as shown
       {"2", 200, "2.00 cm"},         // a bare number is centimetres
-      {"1,5", 150, "1.50 cm"},       // a comma as decimal point (comma locales)
-      {"1,5 cm", 150, "1.50 cm"},
+      {"1.5cm", 150, "1.50 cm"},
       {"0.125", 12, "0.12 cm"},      // half to even: down to the even 12
       {"0.135", 14, "0.14 cm"},      // half to even: up to the even 14
       {"0.00 cm", 0, "0.00 cm"},
       {"", 0, "0.00 cm"},            // no number
-      {"cm", 0, "0.00 cm"},
-      {"12 mm", 1200, "12.00 cm"},   // the unit is not read: centimetres
+      // A comma, another unit: tests/locale (EveryLocale, typed centimetres).
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -106,14 +104,15 @@ TEST(PageSetupForm, HeadersAndFlagsGoBothWays) {
   EXPECT_EQ(Utf8(read.GetTitle()), "kept");  // fields the dialog does not show stay
 }
 
-TEST(PageSetupForm, NegativeMarginIsRefusedAndNothingChanges) {
+TEST(PageSetupForm, ANegativeMarginOrOneThatIsNoLengthIsRefusedAndNothingChanges) {
   struct Case {
     int margin;
     const char* typed;
   };
   const Case cases[] = {{DefTabStampa::kLeft, "-1"},
                         {DefTabStampa::kRight, "-0.50 cm"},
-                        {DefTabStampa::kBottom, "-0,01"}};
+                        {DefTabStampa::kBottom, "-0.01"},
+                        {DefTabStampa::kTop, "12 mm"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     DefTabStampa setup;

@@ -79,21 +79,32 @@ TEST(NumberTextRead, ToDoubleAsTheCLibrary) {
   }
 }
 
-TEST(NumberTextRead, ToHundredthsKeepsNumberCharsReadsCommaAsPointAndRoundsHalfEven) {
+// A length typed in centimetres is a typed number ("cm" after it or not),
+// rounded half to even to hundredths; another unit, letters or a mark out
+// of place refuse it (the value is left as it was).
+TEST(NumberTextRead, ReadTypedHundredthsCmReadsATypedNumberAndRoundsHalfEven) {
   struct Case {
+    char16_t thousands;
+    char16_t decimal;
     const char16_t* text;
-    int32_t expected;
+    int32_t expected;  // INT32_MIN: refused
   };
+  constexpr int32_t kRefused = INT32_MIN;
   const Case cases[] = {
-      {u"1.25 cm", 125}, {u"12", 1200},   {u"0.015", 2},   {u"0.025", 2},  {u"-0.035", -4},
-      {u"-0.005", 0},    {u"", 0},        {u"cm", 0},      {u"1.2.3", 0},  {u"a1b.5c", 150},
-      // A comma is the decimal point as well; two separators are no number.
-      {u"1,5 cm", 150},  {u"0,025", 2},   {u"-1,255", -126}, {u"1,234.5", 0},
-      {u"1,5", 150},     {u"1,55 cm", 155}, {u"-0,5", -50}, {u"1,2.3", 0},
+      {u',', u'.', u"1.25 cm", 125},   {u',', u'.', u"12", 1200},      {u',', u'.', u"0.015", 2},
+      {u',', u'.', u"0.025", 2},       {u',', u'.', u"-0.035", -4},    {u',', u'.', u"-0.005", 0},
+      {u',', u'.', u"", 0},            {u',', u'.', u"  ", 0},         {u',', u'.', u"1,234.5 cm", 123450},
+      {u',', u'.', u"cm", kRefused},   {u',', u'.', u"1.2.3", kRefused}, {u',', u'.', u"a1b.5c", kRefused},
+      {u',', u'.', u"1,5 cm", kRefused}, {u',', u'.', u"12 mm", kRefused}, {u',', u'.', u"99999999", kRefused},
+      {u'.', u',', u"1,55 cm", 155},   {u'.', u',', u"-0,5", -50},     {u'.', u',', u"1.5", kRefused},
+      {u'.', u',', u"1.000,5", 100050},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(CStringW(c.text).ToStdUtf8());
-    EXPECT_EQ(CStringW(c.text).ToHundredths(), c.expected);
+    SCOPED_TRACE(CStringW(c.text).ToStdUtf8() + " decimal " + static_cast<char>(c.decimal));
+    ScopedLocaleInfo locale(Separators(c.thousands, c.decimal));
+    int32_t read = kRefused;
+    EXPECT_EQ(CStringW(c.text).ReadTypedHundredthsCm(read), c.expected != kRefused);
+    EXPECT_EQ(read, c.expected);
   }
 }
 
@@ -175,8 +186,18 @@ TEST(NumberTextWrite, SetHundredthsCm) {
     CStringW text;
     text.SetHundredthsCm(c.hundredths);
     EXPECT_EQ(text.View(), std::u16string_view(c.expected));
-    EXPECT_EQ(text.ToHundredths(), c.hundredths);
+    int32_t read = 0;
+    EXPECT_TRUE(text.ReadTypedHundredthsCm(read));
+    EXPECT_EQ(read, c.hundredths);
   }
+  // Shown with the locale's decimal mark, as the number is typed back.
+  ScopedLocaleInfo comma(Separators(u'.', u','));
+  CStringW text;
+  text.SetHundredthsCm(125050);
+  EXPECT_EQ(text.View(), std::u16string_view(u"1250,50 cm"));
+  int32_t read = 0;
+  EXPECT_TRUE(text.ReadTypedHundredthsCm(read));
+  EXPECT_EQ(read, 125050);
 }
 
 TEST(NumberTextWrite, AddSubtractNumberByKind) {

@@ -1,7 +1,8 @@
 // Another program's commands while the user works in the window: the user's
 // half-typed cell (and its auto list) is never booked by them, a write to
 // that book answers 19 and leaves the edit open with its text, a read
-// answers the book as it is; no command but an open or a show moves the
+// answers the book as it is (and so for every dialog that edits a book,
+// with a value typed in it); no command but an open or a show moves the
 // keyboard, the active window or the cursor; a box that one request raised
 // (a password) holds that request only.
 //
@@ -11,8 +12,10 @@
 // ("quillo --ipc-execute", "--ipc-request", "--ipc-open"), as a script sends
 // it.
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -54,10 +57,14 @@
 #include "platform/sys/CommandSocket.h"
 #include "report/ui/ReportUi.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/TPopUpListWindow.h"
+#include "statements/ui/StatementsUi.h"
 #include "test_import_ui_support.h"
+#include "../shell_ui/test_shell_ui_support.h"
 
 extern char** environ;
 
@@ -114,6 +121,7 @@ class OutsideCommands : public ::testing::Test {
     ASSERT_TRUE(InstallImportExportUi());
     ASSERT_TRUE(InstallReportUi());
     ASSERT_TRUE(InstallDoubleEntryUi());
+    ASSERT_TRUE(InstallStatementsUi());
     m_previousViews = SetDataViewMaker(nullptr);
     InstallGridUi();
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", pathA, pathB});
@@ -156,6 +164,7 @@ class OutsideCommands : public ::testing::Test {
     dialogs.reset();
     app.reset();
     books.reset();
+    UninstallStatementsUi();
     UninstallReportUi();
     UninstallImportExportUi();
     UninstallGridUi();
@@ -358,6 +367,128 @@ TEST_F(OutsideCommands, EveryCellEditorHoldsItsBook) {
     PumpFor(20);
     EXPECT_FALSE(grid->GetCursor().IsEditing());
     EXPECT_EQ(U(bookB->GetTable(acc::table::kTransactions)->GetRows().GetAt(c.row)->GetField(c.column)), U(stored));
+  }
+}
+
+// Each dialog that edits a book holds it as a cell editor does. The user
+// opens it on B and types "4711" into its edit without confirming; another
+// program's write to B and its close of B answer 19 naming the dialog, its
+// read answers the stored value; the dialog stays up with the text and the
+// keyboard in that edit. Escape then leaves B as it was.
+TEST_F(OutsideCommands, EveryDialogOfABookHoldsItsBook) {
+  struct Case {
+    const char* name;
+    unsigned command;
+  };
+  const Case cases[] = {
+      {"File > Properties", CommandIds::kFileProperties},
+      {"Create New Year", CommandIds::kCreateNewYear},
+      {"Update opening balances", CommandIds::kUpdateOpeningBalances},
+      {"Accounting report", CommandIds::kAccountingReport},
+      {"VAT report", CommandIds::kVatReport},
+      {"Edit > Search", CommandIds::kSearch},
+      {"Replace", CommandIds::kReplaceText},
+      {"Lock transactions", CommandIds::kLockTransactions},
+      {"Page setup", CommandIds::kPageSetup},
+  };
+  const std::string read =
+      "cmd=get_cell cmd_file=" + pathB + " cmd_table=Transactions cmd_row=3 cmd_column=AccountCredit";
+  const std::string write = "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1";
+  const std::string close = "cmd=file_close cmd_file=" + pathB;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t undoSteps = bookB->GetUndoHistory().GetUndoCount();
+    const bool modifiedBefore = bookB->IsModified();
+    std::string title, typed, textAfter, readAnswer, writeAnswer, closeAnswer;
+    bool stillUp = false, focusKept = false, activeKept = false;
+    int rowsWhileUp = -1;
+    bool done = false;
+    const auto step = WhenReady(
+        [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+        [&] {
+          QWidget* dialog = QApplication::activeModalWidget();
+          title = dialog->windowTitle().toStdString();
+          // The dialog as the user sees it: shown and the active window.
+          PumpUntil([dialog] { return QApplication::activeWindow() == dialog; }, 5000);
+          // The edit the keyboard is in, else the dialog's first one that
+          // takes text (on a sheet, on the first page that has one).
+          const auto firstEdit = [dialog]() -> QLineEdit* {
+            for (QLineEdit* candidate : dialog->findChildren<QLineEdit*>()) {
+              if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly()) return candidate;
+            }
+            return nullptr;
+          };
+          auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+          if (edit == nullptr || !dialog->isAncestorOf(edit)) edit = firstEdit();
+          if (auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindow::GetWindowPtr(dialog))) {
+            for (int page = 0; edit == nullptr && page < sheet->GetPageCount(); ++page) {
+              if (!sheet->SelectPage(page)) continue;
+              PumpFor(20);
+              edit = firstEdit();
+              // A report's dates or file take text once their choice is
+              // made ("Period", "External report").
+              for (QRadioButton* choice : dialog->findChildren<QRadioButton*>()) {
+                if (edit != nullptr) break;
+                if (!choice->isVisible() || !choice->isEnabled() || choice->isChecked()) continue;
+                choice->click();
+                PumpFor(20);
+                edit = firstEdit();
+              }
+            }
+          }
+          if (edit != nullptr) {
+            edit->setFocus();
+            PumpFor(20);
+            edit->selectAll();
+            for (char k : std::string("4711")) {
+              QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(k)));
+              QApplication::sendEvent(edit, &press);
+            }
+            typed = edit->text().toStdString();
+          } else {
+            typed = "(no edit)";
+          }
+          QWidget* focus = QApplication::focusWidget();
+          QWidget* active = QApplication::activeWindow();
+          writeAnswer = Client({"--ipc-execute", write});
+          closeAnswer = Client({"--ipc-execute", close});
+          readAnswer = Client({"--ipc-request", read});
+          rowsWhileUp = RowsB();
+          stillUp = QApplication::activeModalWidget() == dialog && dialog->isVisible();
+          focusKept = QApplication::focusWidget() == focus;
+          activeKept = QApplication::activeWindow() == active;
+          if (edit != nullptr) textAfter = edit->text().toStdString();
+          done = true;
+          // The user drops the dialog (and whatever it asks next).
+          if (auto* box = qobject_cast<QDialog*>(dialog)) box->reject();
+        });
+    // What the dialog's end may raise is dropped as well.
+    std::unique_ptr<QTimer> sweeper = std::make_unique<QTimer>();
+    sweeper->setInterval(20);
+    QObject::connect(sweeper.get(), &QTimer::timeout, [&done] {
+      if (!done) return;
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+    });
+    sweeper->start();
+    windowB->EvCommand(c.command, nullptr, 0);
+    PumpFor(50);
+    sweeper.reset();
+    ASSERT_TRUE(done) << "the dialog never showed";
+    EXPECT_EQ(typed, "4711") << title;
+    EXPECT_EQ(writeAnswer, "019: COMMAND ERROR:The book is in use in the window: " + title);
+    EXPECT_EQ(closeAnswer, "019: COMMAND ERROR:The book is in use in the window: " + title);
+    EXPECT_EQ(readAnswer, "3000");
+    EXPECT_EQ(rowsWhileUp, 3);
+    EXPECT_TRUE(stillUp) << title;
+    EXPECT_TRUE(focusKept) << title;
+    EXPECT_TRUE(activeKept) << title;
+    EXPECT_EQ(textAfter, typed) << title;
+    // Nothing of the dialog reached the book.
+    EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
+    EXPECT_EQ(RowsB(), 3);
+    EXPECT_EQ(CreditB(2), "3000");
+    EXPECT_EQ(bookB->GetUndoHistory().GetUndoCount(), undoSteps);
+    EXPECT_EQ(bookB->IsModified(), modifiedBefore);
   }
 }
 

@@ -27,7 +27,10 @@
 #include "foundation/Decimal.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/WrittenDate.h"
+#include "document/PageSetupForm.h"
 #include "document/TipoDato.h"
+#include "reportparams/MarginiStampa.h"
+#include "shell/StringIds.h"
 #include "grid/PasteText.h"
 #include "platform/owl/TApplication.h"
 #include "platform/sys/SettingsStore.h"
@@ -209,6 +212,61 @@ TEST(EveryLocale, TheTypingPagesTableOfNumberMarksIsWhatTheProgramReads) {
   }
   EXPECT_EQ(locales, (std::set<std::string>{"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"}));
   EXPECT_GE(refused, 8);
+}
+
+// A length typed in centimetres in a dialog (page set-up margins, a report's
+// margins, a column's width, label sizes) is a number typed like any other:
+// read by the same rule, with "cm" after it or not. "12 mm" was read as
+// 12 cm, "1.5" under German as 1,5 and "1,2,3" as 1.23. Each row is read by
+// the page set-up's form and by the report margins' reader, and a length
+// the dialog shows is read back as it was.
+TEST(EveryLocale, ALengthTypedInCentimetresIsReadAsATypedNumber) {
+  struct Case {
+    const char* locale;
+    const char* typed;
+    int hundredths;  // -1: refused
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "1.50 cm", 150}, {"en_US.UTF-8", "2", 200},       {"en_US.UTF-8", "0.125", 12},
+      {"en_US.UTF-8", "", 0},          {"en_US.UTF-8", " 3 CM ", 300},  {"en_US.UTF-8", "1,000", 100000},
+      {"en_US.UTF-8", "1,5", -1},      {"en_US.UTF-8", "12 mm", -1},    {"en_US.UTF-8", "1.2.3", -1},
+      {"en_US.UTF-8", "cm", -1},       {"en_US.UTF-8", "abc", -1},      {"en_US.UTF-8", "1,2,3", -1},
+      {"de_DE.UTF-8", "1,50 cm", 150}, {"de_DE.UTF-8", "1,5", 150},     {"de_DE.UTF-8", "1.5", -1},
+      {"de_DE.UTF-8", "0.5", -1},      {"de_DE.UTF-8", "1.05", -1},     {"de_DE.UTF-8", "1.000", 100000},
+      {"fr_FR.UTF-8", "0,5 cm", 50},   {"fr_FR.UTF-8", "0.5", -1},      {"fr_FR.UTF-8", "1 000", 100000},
+      {"C.UTF-8", "2.5", 250},         {"C.UTF-8", "12,5", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+    LocaleInfo user;
+    if (!user.LoadFromLocale(c.locale)) FAIL() << c.locale << " is not installed (scripts/install-deps generates it)";
+    ScopedInstall<LocaleInfo> swap(&user);
+    DefTabStampa setup;
+    setup.SetMargin(DefTabStampa::kTop, 7);
+    PageSetupForm form = MakePageSetupForm(setup);
+    form.margins[DefTabStampa::kTop] = CStringW::FromStdUtf8(c.typed);
+    int bad = -1;
+    const unsigned refusal = ReadPageSetupForm(form, setup, &bad);
+    int tenths = -7;
+    const bool margin = MarginiStampa::TenthsFromTypedCm(CStringW::FromStdUtf8(c.typed), tenths);
+    if (c.hundredths < 0) {
+      EXPECT_EQ(refusal, StringIds::kMsgNewValueNotValid);
+      EXPECT_EQ(bad, DefTabStampa::kTop);
+      EXPECT_EQ(setup.GetMargin(DefTabStampa::kTop), 7);
+      EXPECT_FALSE(margin);
+      EXPECT_EQ(tenths, -7);
+      continue;
+    }
+    EXPECT_EQ(refusal, 0u);
+    EXPECT_EQ(setup.GetMargin(DefTabStampa::kTop), c.hundredths);
+    EXPECT_TRUE(margin);
+    EXPECT_EQ(tenths, c.hundredths / 10 * 10);
+    // What the dialog shows next is read back as the same length.
+    const PageSetupForm shown = MakePageSetupForm(setup);
+    DefTabStampa again;
+    EXPECT_EQ(ReadPageSetupForm(shown, again), 0u) << shown.margins[DefTabStampa::kTop].ToStdUtf8();
+    EXPECT_EQ(again.GetMargin(DefTabStampa::kTop), c.hundredths);
+  }
 }
 
 TEST(CommaLocale, StyleSheetComputesFractionalFontSizes) {

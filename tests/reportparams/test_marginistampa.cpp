@@ -116,9 +116,9 @@ TEST(MarginiStampa, TypedCentimetresGiveWholeMillimetres) {
     int tenths;
   };
   const Case cases[] = {
-      {u"2", true, 200},     {u"1.55", true, 150}, {u"1,5", true, 150},  {u"1,5 cm", true, 150},
-      {u"2.50 cm", true, 250}, {u"0.09", true, 0},  {u"abc", true, 0},    {u"", true, 0},
-      {u"-1", false, 0},     {u"-0,5", false, 0},
+      {u"2", true, 200},     {u"1.55", true, 150}, {u"1,5", false, 0},   {u"1,5 cm", false, 0},
+      {u"2.50 cm", true, 250}, {u"0.09", true, 0},  {u"abc", false, 0},   {u"", true, 0},
+      {u"-1", false, 0},     {u"-0.5", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CStringW(c.typed).ToStdUtf8());

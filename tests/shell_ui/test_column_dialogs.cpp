@@ -1,6 +1,8 @@
 // The two column dialogs of a view: "Basic field data" stays open on an empty
 // or taken name with the message and closes once the name is corrected;
-// "Display columns" always closes on OK with what the controls hold.
+// "Display columns" closes on OK with what the controls hold. A number the
+// user types in either (a bound of a number column, a width) is read as a
+// cell reads a typed number: one that is not keeps the dialog open.
 #include <QComboBox>
 
 #include <string>
@@ -108,6 +110,44 @@ TEST(DlgColDefDati, TakenNameKeepsTheDialogOpenUntilCorrected) {
   EXPECT_EQ(dialog.GetHelpTopic(), 2221);
 }
 
+// Under a decimal comma a number column's bounds show with a comma and are
+// typed with one: "1.05" (the grouping mark out of place) keeps the dialog
+// open with the message, "1.000" is a thousand, "0,5" a half; the stored
+// bounds keep the form of the file.
+TEST(DlgColDefDati, ABoundOfANumberColumnIsReadAsACellReadsATypedNumber) {
+  const ScopedLocaleInfo locale(CommaLocale());
+  const ColonnaList view = View();
+  Colonna amount = *view.GetColumnAt(2);
+  TipoDato type = amount.GetTipoDato();
+  type.SetMaxValue(W("2500.75"));
+  amount.SetTipoDato(type);
+  DlgColDefDati dialog(nullptr, amount, false, view);
+  MessageBoxAnswerer answerer;
+  std::string shown;
+  std::vector<bool> openAfter;
+  const auto step = Soon([&] {
+    shown = Item(dialog, DlgColDefDati::kMaxValue);
+    for (const char* refused : {"1.05", "1,2,3", "12 EUR"}) {
+      Type(dialog, DlgColDefDati::kMaxValue, refused);
+      PressDlgButton(dialog, IDOK);
+      openAfter.push_back(dialog.IsWindowVisible());
+    }
+    Type(dialog, DlgColDefDati::kMaxValue, "1.000");
+    Type(dialog, DlgColDefDati::kMinValue, "0,5");
+    PressDlgButton(dialog, IDOK);
+  });
+  ASSERT_EQ(dialog.Execute(), IDOK);
+  EXPECT_EQ(shown, "2500,75");
+  EXPECT_EQ(openAfter, (std::vector<bool>{true, true, true}));
+  const std::string message =
+      " Not read as a number: the decimal mark is \",\", and another mark may only part the digits before it in "
+      "groups of three";
+  EXPECT_EQ(answerer.texts,
+            (std::vector<std::string>{"\"1.05\"" + message, "\"1,2,3\"" + message, "\"12 EUR\"" + message}));
+  EXPECT_EQ(Utf8(dialog.GetColumn().GetTipoDato().GetMaxValue()), "1000");
+  EXPECT_EQ(Utf8(dialog.GetColumn().GetTipoDato().GetMinValue()), "0.5");
+}
+
 TEST(DlgColDefDati, SystemFieldShowsItsDataDisabled) {
   const ColonnaList view = View();
   Colonna amount = *view.GetColumnAt(2);
@@ -127,7 +167,7 @@ TEST(DlgColDefDati, SystemFieldShowsItsDataDisabled) {
   EXPECT_EQ(name, "Amount");
 }
 
-TEST(DlgColDatiVis, OkAlwaysClosesWithWhatTheControlsHold) {
+TEST(DlgColDatiVis, OkClosesWithWhatTheControlsHoldOnceTheWidthIsALength) {
   Colonna column = Field("Amount", 1012, TipoDato::kAmount);
   column.SetHeader1(W("Amount"));
   column.SetFormat(W("#,##0.00"));
@@ -139,6 +179,8 @@ TEST(DlgColDatiVis, OkAlwaysClosesWithWhatTheControlsHold) {
   bool nameEnabled = true;
   bool protectedEnabled = true;
   bool protectedChecked = false;
+  bool openAfterComma = false;
+  MessageBoxAnswerer answerer;
   const auto step = Soon([&] {
     shown = {Utf8(dialog.GetWindowText()), Item(dialog, DlgColDatiVis::kName), Utf8(dialog.GetFormatText()),
              Item(dialog, DlgColDatiVis::kWidth),
@@ -147,12 +189,15 @@ TEST(DlgColDatiVis, OkAlwaysClosesWithWhatTheControlsHold) {
     nameEnabled = dialog.GetDlgItem(DlgColDatiVis::kName)->IsWindowEnabled();
     protectedEnabled = dialog.GetDlgItem(DlgColDatiVis::kProtected)->IsWindowEnabled();
     protectedChecked = dialog.IsItemChecked(DlgColDatiVis::kProtected);
-    // Nothing checks what is typed: even an empty header and a width that is
-    // no number close the dialog.
+    // An empty header is taken; a width with a comma where the decimal mark
+    // is "." is not (it was read as 3.5 cm).
     Type(dialog, DlgColDatiVis::kHeader, "");
     Type(dialog, DlgColDatiVis::kHeader2, "in CHF");
     dialog.SetFormatText(W("0.000"));
     Type(dialog, DlgColDatiVis::kWidth, "3,5 cm");
+    PressDlgButton(dialog, IDOK);
+    openAfterComma = dialog.IsWindowVisible();
+    Type(dialog, DlgColDatiVis::kWidth, "3.5 cm");
     Combo(dialog, DlgColDatiVis::kAlignment)->setCurrentIndex(2);
     Combo(dialog, DlgColDatiVis::kStyle)->setCurrentIndex(2);
     dialog.CheckItem(DlgColDatiVis::kVisible, false);
@@ -162,6 +207,10 @@ TEST(DlgColDatiVis, OkAlwaysClosesWithWhatTheControlsHold) {
   ASSERT_EQ(dialog.Execute(), IDOK);
   EXPECT_EQ(shown, (std::vector<std::string>{"Display columns", "Amount", "#,##0.00", "2.50 cm", "Right",
                                              "Default style"}));
+  EXPECT_TRUE(openAfterComma);
+  EXPECT_EQ(answerer.texts, (std::vector<std::string>{"\"3,5 cm\" Not read as a number: the decimal mark is \".\", "
+                                                      "and another mark may only part the digits before it in groups "
+                                                      "of three"}));
   EXPECT_FALSE(nameEnabled);
   EXPECT_FALSE(protectedEnabled);
   EXPECT_TRUE(protectedChecked);

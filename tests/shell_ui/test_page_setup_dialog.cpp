@@ -81,7 +81,7 @@ TEST(DlgDefTabStampa, OkStoresWhatWasTypedAndShowsItTheNextTime) {
     Type(dialog, Dlg::kHeaderRight, "");
     Type(dialog, Dlg::kMarginLeft, "2");
     Type(dialog, Dlg::kMarginRight, "0.125 cm");
-    Type(dialog, Dlg::kMarginTop, "1,5");
+    Type(dialog, Dlg::kMarginTop, "1.5cm");
     Type(dialog, Dlg::kZoom, "500");
     dialog.CheckItem(Dlg::kShrinkToWidth, false);
     for (unsigned id : FlagBoxes()) dialog.CheckItem(id, !dialog.IsItemChecked(id));

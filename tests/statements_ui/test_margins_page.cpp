@@ -68,8 +68,8 @@ TEST_F(MarginsPageTest, TypedCentimetresBecomeWholeMillimetres) {
     int tenths;  // the stored field: whole millimetres as tenths
   };
   const Case cases[] = {
-      {"2", 200},   {"1.55", 150},   {"1,5", 150},  {"1,5 cm", 150},
-      {"0", 0},     {"abc", 0},      {"", 0},       {"3.09 cm", 300},
+      {"2", 200},   {"1.55", 150},   {"1.5cm", 150},  {" 2 CM ", 200},
+      {"0", 0},     {"", 0},         {"3.09 cm", 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -101,23 +101,40 @@ TEST_F(MarginsPageTest, TypedCentimetresBecomeWholeMillimetres) {
   EXPECT_EQ(again, "1.50 cm");
 }
 
-TEST_F(MarginsPageTest, NegativeMarginKeepsThePage) {
-  MessageBoxAnswerer boxes;
-  bool left = true;
-  EXPECT_EQ(Run(true,
-                [&](TLPropertySheet& sheet) {
-                  SetDlgItemString(page, Page::kRight, W("-1,5"));
-                  SetDlgItemString(page, Page::kTop, W("3"));
-                  left = sheet.SelectPage(0);
-                  sheet.PerformOk();
-                  sheet.EvCommand(IDCANCEL, nullptr, 0);
-                }),
-            IDCANCEL);
-  EXPECT_FALSE(left);
-  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"-1,5 : Lower value has reached minimum allowed",
-                                                   "-1,5 : Lower value has reached minimum allowed"}));
-  EXPECT_EQ(margins.GetFieldInt(MarginiStampa::kRight), 200);
-  EXPECT_EQ(margins.GetFieldInt(MarginiStampa::kTop), 250);  // nothing stored
+// A negative margin, or one that is no length as a number is typed (here
+// the decimal mark is "."), keeps the page with the message, twice: on
+// leaving the page and on OK.
+TEST_F(MarginsPageTest, ANegativeMarginOrOneThatIsNoLengthKeepsThePage) {
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"-1.5", "-1.5 : Lower value has reached minimum allowed"},
+      {"1,5", "\"1,5\" Not read as a number: the decimal mark is \".\", and another mark may only part the digits "
+              "before it in groups of three"},
+      {"12 mm", "\"12 mm\" Not read as a number: the decimal mark is \".\", and another mark may only part the "
+                "digits before it in groups of three"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    margins = MarginiStampa();
+    MessageBoxAnswerer boxes;
+    bool left = true;
+    EXPECT_EQ(Run(true,
+                  [&](TLPropertySheet& sheet) {
+                    SetDlgItemString(page, Page::kRight, W(c.typed));
+                    SetDlgItemString(page, Page::kTop, W("3"));
+                    left = sheet.SelectPage(0);
+                    sheet.PerformOk();
+                    sheet.EvCommand(IDCANCEL, nullptr, 0);
+                  }),
+              IDCANCEL);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{c.message, c.message}));
+    EXPECT_EQ(margins.GetFieldInt(MarginiStampa::kRight), 200);
+    EXPECT_EQ(margins.GetFieldInt(MarginiStampa::kTop), 250);  // nothing stored
+  }
 }
 
 TEST_F(MarginsPageTest, PageNeverShownLeavesTheRecord) {

@@ -1,7 +1,9 @@
 #include "accounting/ui/LabelPages.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "document/TipoDato.h"
 #include "foundation/ResString.h"
 #include "platform/owl/TListBox.h"
 #include "platform/sys/WindowMessages.h"
@@ -33,8 +35,20 @@ void SetCentimetres(OWL::TWindow* page, unsigned id, double hundredths) {
 
 int ReadInt(const OWL::TWindow* page, unsigned id) { return GetDlgItemString(page, id).ToInt(); }
 
-double ReadHundredths(const OWL::TWindow* page, unsigned id) {
-  return GetDlgItemString(page, id).ToHundredths();
+// A length typed as a number is typed in a cell; false (with the message,
+// the keyboard in that edit) for a text that is no length as typed.
+bool ReadHundredths(OWL::TDialog* page, unsigned id, double& hundredths) {
+  const CStringW typed = GetDlgItemString(page, id);
+  int32_t read = 0;
+  if (!typed.ReadTypedHundredthsCm(read)) {
+    const CStringW refusal = TipoDato::GetTableErrorText(StringIds::kMsgNumberMark);
+    page->MessageBox(CStringW(u"\"") + typed + CStringW(u"\" ") + refusal, GetResString(StringIds::kErrorCaption),
+                     MB_OK | MB_ICONERROR);
+    if (OWL::TWindow* edit = page->GetDlgItem(id)) edit->SetFocus();
+    return false;
+  }
+  hundredths = read;
+  return true;
 }
 
 unsigned DividerText(int item) {
@@ -118,14 +132,15 @@ void DatiLabelDlg::CmReduceToFit() { EnableDlgItem(this, kMinFont, IsDlgItemChec
 bool DatiLabelDlg::SaveData() {
   if (!IsWindow()) return true;
   StruStampaEtichette read(m_settings);
-  read.pageMarginLeft = ReadHundredths(this, kPageLeft);
-  read.pageMarginRight = ReadHundredths(this, kPageRight);
-  read.pageMarginTop = ReadHundredths(this, kPageTop);
-  read.pageMarginBottom = ReadHundredths(this, kPageBottom);
-  read.labelMarginLeft = ReadHundredths(this, kLabelLeft);
-  read.labelMarginRight = ReadHundredths(this, kLabelRight);
-  read.labelMarginTop = ReadHundredths(this, kLabelTop);
-  read.labelMarginBottom = ReadHundredths(this, kLabelBottom);
+  const std::pair<unsigned, double*> lengths[] = {
+      {kPageLeft, &read.pageMarginLeft},   {kPageRight, &read.pageMarginRight},
+      {kPageTop, &read.pageMarginTop},     {kPageBottom, &read.pageMarginBottom},
+      {kLabelLeft, &read.labelMarginLeft}, {kLabelRight, &read.labelMarginRight},
+      {kLabelTop, &read.labelMarginTop},   {kLabelBottom, &read.labelMarginBottom},
+  };
+  for (const auto& [id, length] : lengths) {
+    if (!ReadHundredths(this, id, *length)) return false;
+  }
   read.labelsAcross = std::clamp(ReadInt(this, kAcross), 1, StruStampaEtichette::kMaxLabels);
   read.labelsDown = std::clamp(ReadInt(this, kDown), 1, StruStampaEtichette::kMaxLabels);
   read.landscape = IsDlgItemChecked(this, kLandscape);

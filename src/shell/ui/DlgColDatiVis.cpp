@@ -1,5 +1,6 @@
 #include "shell/ui/DlgColDatiVis.h"
 
+#include "document/TipoDato.h"
 #include "foundation/ContCampo.h"
 #include "foundation/TextStyleFlags.h"
 #include "platform/owl/TComboBox.h"
@@ -53,7 +54,7 @@ void DlgColDatiVis::SetupWindow() {
   if (m_column.IsSystemProtected()) EnableDlgItem(this, kProtected, false);
 }
 
-void DlgColDatiVis::ReadControls() {
+bool DlgColDatiVis::ReadControls() {
   m_column.SetName(GetDlgItemString(this, kName), true);
   const CStringW xmlName = GetDlgItemString(this, kXmlName);
   if (xmlName.HasText()) m_column.SetId(xmlName);
@@ -61,7 +62,15 @@ void DlgColDatiVis::ReadControls() {
   m_column.SetHeader2(GetDlgItemString(this, kHeader2));
   m_column.SetDescription(GetDlgItemString(this, kDescription));
   m_column.SetFormat(GetFormatText());
-  m_column.SetWidth(GetDlgItemString(this, kWidth).ToHundredths());
+  const CStringW width = GetDlgItemString(this, kWidth);
+  int32_t hundredths = 0;
+  if (!width.ReadTypedHundredthsCm(hundredths)) {
+    MessageBox(CStringW(u"\"") + width + CStringW(u"\" ") + TipoDato::GetTableErrorText(StringIds::kMsgNumberMark),
+               GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
+    if (OWL::TWindow* edit = GetDlgItem(kWidth)) edit->SetFocus();
+    return false;
+  }
+  m_column.SetWidth(hundredths);
   const int alignment = m_alignment->GetSelIndex();
   if (alignment >= 0) m_column.SetAlignment(alignment);
   const int style = m_style->GetSelIndex();
@@ -73,9 +82,9 @@ void DlgColDatiVis::ReadControls() {
   m_column.SetVisible(IsItemChecked(kVisible));
   m_column.SetWrapText(IsItemChecked(kWrapText));
   m_column.SetExcludeFromPrint(IsItemChecked(kExcludeFromPrint));
+  return true;
 }
 
 void DlgColDatiVis::CmOk() {
-  ReadControls();
-  EndDialog(IDOK);
+  if (ReadControls()) EndDialog(IDOK);
 }

@@ -5,8 +5,9 @@
 // printing. The name and XML name are shown but cannot be edited. The dialog
 // edits its own copy of the column; the caller takes it after OK.
 //
-// OK copies the controls into the copy (ReadControls) and always closes with
-// OK: nothing is checked. The format edit is read and written only through
+// OK copies the controls into the copy (ReadControls) and closes with OK;
+// only the width is checked: a text that is no length as a number is typed
+// in a cell keeps the dialog open with the message. The format edit is read and written only through
 // GetFormatText and SetFormatText.
 //
 // Threads: the user-interface thread.
@@ -45,7 +46,7 @@ class DlgColDatiVis : public QulDialogWindow {
   CStringW GetFormatText() const;
   void SetFormatText(const CStringWBase& text);
   // The controls into the copy; no check.
-  void ReadControls();
+  bool ReadControls();
 
  protected:
   void SetupWindow() override;

@@ -1,6 +1,7 @@
 #include "shell/ui/DlgColDefDati.h"
 
 #include "document/FieldNameCheck.h"
+#include "document/TipoDato.h"
 #include "platform/owl/TComboBox.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/StringIds.h"
@@ -45,8 +46,13 @@ void DlgColDefDati::SetupWindow() {
   SetDlgItemString(this, kMaxLength, Number(type.GetMaxLength()));
   SetDlgItemString(this, kMinLength, Number(type.GetMinLength()));
   SetDlgItemString(this, kDecimals, Number(type.GetDecimals()));
-  SetDlgItemString(this, kMaxValue, type.GetMaxValue());
-  SetDlgItemString(this, kMinValue, type.GetMinValue());
+  // A number column's bounds as its cells show a typed number: the
+  // locale's decimal mark.
+  for (const unsigned id : {kMaxValue, kMinValue}) {
+    CStringW bound = id == kMaxValue ? type.GetMaxValue() : type.GetMinValue();
+    if (type.IsNumeric()) bound.DotToLocaleDecimal();
+    SetDlgItemString(this, id, bound);
+  }
   SetDlgItemString(this, kFieldNumber, Number(m_column.GetColumnId()));
   CheckItem(kAllCaps, type.IsUpperCase());
   if (m_column.IsSystem()) {
@@ -75,8 +81,23 @@ bool DlgColDefDati::ReadAndCheck() {
   type.SetMaxLength(GetDlgItemString(this, kMaxLength).ToInt());
   type.SetMinLength(GetDlgItemString(this, kMinLength).ToInt());
   type.SetDecimals(GetDlgItemString(this, kDecimals).ToInt());
-  type.SetMaxValue(GetDlgItemString(this, kMaxValue));
-  type.SetMinValue(GetDlgItemString(this, kMinValue));
+  // A bound of a number column is a number typed as in its cells, kept in
+  // the stored form; one that is no number as typed keeps the dialog open.
+  for (const unsigned id : {kMaxValue, kMinValue}) {
+    const CStringW typed = GetDlgItemString(this, id);
+    CStringW bound = typed;
+    if (type.IsNumeric() && !(type.NormalizeInput(bound) && (bound.IsEmpty() || !bound.ToDecimal().IsSpecial()))) {
+      MessageBox(CStringW(u"\"") + typed + CStringW(u"\" ") + TipoDato::GetTableErrorText(StringIds::kMsgNumberMark),
+                 GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
+      if (OWL::TWindow* edit = GetDlgItem(id)) edit->SetFocus();
+      return false;
+    }
+    if (id == kMaxValue) {
+      type.SetMaxValue(bound);
+    } else {
+      type.SetMinValue(bound);
+    }
+  }
   type.SetUpperCase(IsItemChecked(kAllCaps));
   m_column.SetTipoDato(type);
   if (IsFieldNameAcceptable(m_columns, m_column)) return true;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "document/TipoDato.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "reportparams/MarginiStampa.h"
 #include "shell/StringIds.h"
@@ -50,8 +51,14 @@ bool Dlg_ReportMargini::SaveData() {
   for (size_t i = 0; i < std::size(kEdits); ++i) {
     const CStringW typed = GetDlgItemString(this, kEdits[i].id);
     if (!MarginiStampa::TenthsFromTypedCm(typed, tenths[i])) {
-      MessageBox(typed + CStringW(u" : ") + GetResString(StringIds::kMsgBelowMinimum),
+      // A length below zero, or a text that is no length as typed.
+      int32_t hundredths = 0;
+      const bool length = typed.ReadTypedHundredthsCm(hundredths);
+      const CStringW refusal = TipoDato::GetTableErrorText(StringIds::kMsgNumberMark);
+      MessageBox(length ? typed + CStringW(u" : ") + GetResString(StringIds::kMsgBelowMinimum)
+                        : CStringW(u"\"") + typed + CStringW(u"\" ") + refusal,
                  GetResString(StringIds::kProductName), MB_OK | MB_ICONWARNING);
+      if (OWL::TWindow* edit = GetDlgItem(kEdits[i].id)) edit->SetFocus();
       return false;
     }
   }
