@@ -12,8 +12,11 @@
 // (pdfinfo, pdftotext and pdftoppm for PDF, an XML reader for XML, HTML and
 // the spreadsheet).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tinyxml2.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +47,44 @@
 namespace {
 
 using namespace apptest;
+
+// With QUILLO_CORPUS_TIMES set, what a run of the program or of a reader
+// cost (the wall time, and the processor time of the processes it waited
+// for and of the test itself) is written to the standard error, a line a
+// run: "corpus-time<TAB>what<TAB>wall s<TAB>children's s<TAB>own s".
+class Spent {
+ public:
+  explicit Spent(std::string what) : m_what(std::move(what)) {
+    if (On()) {
+      m_wall = std::chrono::steady_clock::now();
+      m_children = Seconds(RUSAGE_CHILDREN);
+      m_own = Seconds(RUSAGE_SELF);
+    }
+  }
+  ~Spent() {
+    if (!On()) return;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count();
+    std::fprintf(stderr, "corpus-time\t%s\t%.2f\t%.2f\t%.2f\n", m_what.c_str(), wall,
+                 Seconds(RUSAGE_CHILDREN) - m_children, Seconds(RUSAGE_SELF) - m_own);
+  }
+  Spent(const Spent&) = delete;
+  Spent& operator=(const Spent&) = delete;
+
+ private:
+  static bool On() { return std::getenv("QUILLO_CORPUS_TIMES") != nullptr; }
+  static double Seconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  }
+  std::string m_what;
+  std::chrono::steady_clock::time_point m_wall;
+  double m_children = 0;
+  double m_own = 0;
+};
+
+// --- The books ---
 
 // --- The books ---
 
@@ -131,6 +172,7 @@ std::string Import(ProgramRunner& runner, const std::string& book, const std::st
   const std::string rows = folder + "/import-" + table + ".txt";
   const std::string log = folder + "/import-" + table + ".log";
   WriteFile(rows, text);
+  const Spent spent("import " + table);
   const ProgramRun run = runner.Run({QUILLO_PROGRAM, "-cmd=import", "-cmd_file=" + book, "-cmd_table=" + table,
                                      "-cmd_p1=" + rows, "-log_file=" + log, "-cmd_exit=1"},
                                     std::chrono::seconds(900));
@@ -394,6 +436,7 @@ class Corpus {
       if (failed) error = "the shared book " + source + " was not copied: " + failed.message();
     } else {
       ProgramRunner runner;
+      const Spent spent(std::string("make ") + book.name);
       error = book.make(runner, path);
     }
     m_made[book.name] = {error.empty() ? path : std::string(), error};
@@ -414,6 +457,7 @@ Corpus& TheCorpus() {
 
 // Runs a reader; its exit code and standard output.
 int Read(const std::vector<std::string>& arguments, std::string& output) {
+  const Spent spent("read " + arguments.front() + " " + std::filesystem::path(arguments.back()).filename().string());
   return pdftest::RunTool(arguments, output);
 }
 
@@ -505,6 +549,8 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
   void SetUp() override {
     std::string error;
     book = TheCorpus().Book(GetParam(), error);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    whole = std::make_unique<Spent>(std::string("test ") + test->name());
     ASSERT_TRUE(error.empty()) << error;
     bytes = ReadProgramFile(book);
     ASSERT_FALSE(bytes.empty());
@@ -520,9 +566,13 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
     arguments.push_back("-cmd_file=" + book);
     arguments.push_back("-log_file=" + out.File("log.txt"));
     arguments.push_back("-cmd_exit=1");
-    const ProgramRun run = runner.Run(arguments, std::chrono::seconds(1200));
     std::string described;
     for (size_t i = 1; i < arguments.size() - 3; ++i) described += arguments[i] + " ";
+    ProgramRun run;
+    {
+      const Spent spent("quillo " + described);
+      run = runner.Run(arguments, std::chrono::seconds(1200));
+    }
     EXPECT_FALSE(run.timedOut) << described;
     EXPECT_EQ(run.sanitizerLines, "") << described;
     EXPECT_TRUE(ReadProgramFile(book) == bytes) << described << "changed the book";
@@ -640,6 +690,7 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
 
   ProgramRunner runner;
   TempFolder out;
+  std::unique_ptr<Spent> whole;  // the test's cost, with QUILLO_CORPUS_TIMES
   std::string book;
   std::string bytes;
 };
