@@ -3,12 +3,15 @@
 // user data, runtime folder), without a display, with its exit code and its
 // standard output and error kept.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -97,17 +100,31 @@ class ProgramRunner {
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
+    // The test sleeps until the program ends (its pidfd becomes readable)
+    // or the limit passes, rather than waking every few milliseconds to ask:
+    // a sanitizer build's test would otherwise spend a few percent of a core
+    // for as long as a long export runs. Without pidfd (an old kernel) it
+    // asks every 20 ms.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     for (;;) {
       const pid_t done = ::waitpid(child, &status, WNOHANG);
       if (done == child) break;
-      if (std::chrono::steady_clock::now() > deadline) {
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left < std::chrono::steady_clock::duration::zero()) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         run.timedOut = true;
         break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (ended >= 0) {
+        pollfd watched{ended, POLLIN, 0};
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+        ::poll(&watched, 1, static_cast<int>(std::min<long long>(milliseconds, 60000)));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     }
+    if (ended >= 0) ::close(ended);
     if (!run.timedOut && WIFEXITED(status)) run.code = WEXITSTATUS(status);
     run.out = ReadProgramFile(out);
     const std::string written = ReadProgramFile(err);

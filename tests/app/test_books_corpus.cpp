@@ -12,8 +12,11 @@
 // (pdfinfo, pdftotext and pdftoppm for PDF, an XML reader for XML, HTML and
 // the spreadsheet).
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +47,42 @@
 namespace {
 
 using namespace apptest;
+
+// With QUILLO_CORPUS_TIMES set, what a run of the program or of a reader
+// cost (the wall time, and the processor time of the processes it waited
+// for and of the test itself) is written to the standard error, a line a
+// run: "corpus-time<TAB>what<TAB>wall s<TAB>children's s<TAB>own s".
+class Spent {
+ public:
+  explicit Spent(std::string what) : m_what(std::move(what)) {
+    if (On()) {
+      m_wall = std::chrono::steady_clock::now();
+      m_children = Seconds(RUSAGE_CHILDREN);
+      m_own = Seconds(RUSAGE_SELF);
+    }
+  }
+  ~Spent() {
+    if (!On()) return;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count();
+    std::fprintf(stderr, "corpus-time\t%s\t%.2f\t%.2f\t%.2f\n", m_what.c_str(), wall,
+                 Seconds(RUSAGE_CHILDREN) - m_children, Seconds(RUSAGE_SELF) - m_own);
+  }
+  Spent(const Spent&) = delete;
+  Spent& operator=(const Spent&) = delete;
+
+ private:
+  static bool On() { return std::getenv("QUILLO_CORPUS_TIMES") != nullptr; }
+  static double Seconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  }
+  std::string m_what;
+  std::chrono::steady_clock::time_point m_wall;
+  double m_children = 0;
+  double m_own = 0;
+};
 
 // --- The books ---
 
@@ -131,6 +170,7 @@ std::string Import(ProgramRunner& runner, const std::string& book, const std::st
   const std::string rows = folder + "/import-" + table + ".txt";
   const std::string log = folder + "/import-" + table + ".log";
   WriteFile(rows, text);
+  const Spent spent("import " + table);
   const ProgramRun run = runner.Run({QUILLO_PROGRAM, "-cmd=import", "-cmd_file=" + book, "-cmd_table=" + table,
                                      "-cmd_p1=" + rows, "-log_file=" + log, "-cmd_exit=1"},
                                     std::chrono::seconds(900));
@@ -394,6 +434,7 @@ class Corpus {
       if (failed) error = "the shared book " + source + " was not copied: " + failed.message();
     } else {
       ProgramRunner runner;
+      const Spent spent(std::string("make ") + book.name);
       error = book.make(runner, path);
     }
     m_made[book.name] = {error.empty() ? path : std::string(), error};
@@ -414,33 +455,72 @@ Corpus& TheCorpus() {
 
 // Runs a reader; its exit code and standard output.
 int Read(const std::vector<std::string>& arguments, std::string& output) {
+  const Spent spent("read " + arguments.front() + " " + std::filesystem::path(arguments.back()).filename().string());
   return pdftest::RunTool(arguments, output);
 }
 
-// Python's XML reader over the file: the root's tag, the count of elements
-// of each tag (namespaces dropped) as "tag count" lines, and for a workbook
-// the count of rows of each worksheet ("sheet name rows").
+// Python's XML reader (expat) over the file, in one pass that keeps no
+// tree (an archive of a large book is tens of megabytes): the root's tag,
+// the count of elements of each tag (namespaces dropped) as "tag count"
+// lines, for a workbook the count of rows of each worksheet ("sheet rows
+// name"), and for the archive's XML the rows of each table ("table rows
+// id": the Row elements of the RowList of a Table with an ID).
 constexpr char kXmlReader[] =
-    "import sys, collections, xml.etree.ElementTree as ET\n"
-    "root = ET.parse(sys.argv[1]).getroot()\n"
-    "print('root', root.tag.split('}')[-1])\n"
-    "tags = collections.Counter(e.tag.split('}')[-1] for e in root.iter())\n"
+    "import sys, collections, xml.parsers.expat\n"
+    "ss = 'urn:schemas-microsoft-com:office:spreadsheet '\n"
+    "tags = collections.Counter()\n"
+    "stack, first, sheets, tables = [], [], [], []\n"
+    "def start(name, attrs):\n"
+    "  tag = name.rpartition(' ')[2]\n"
+    "  tags[tag] += 1\n"
+    "  if not stack: first.append(tag)\n"
+    "  if tag == 'Row':\n"
+    "    if sheets and sheets[-1][2] and name.startswith(ss): sheets[-1][0] += 1\n"
+    "    if len(stack) > 1 and stack[-1] == 'RowList' and tables and tables[-1][2] == len(stack) - 2:\n"
+    "      tables[-1][0] += 1\n"
+    "  elif tag == 'Worksheet': sheets.append([0, attrs.get(ss + 'Name'), True])\n"
+    "  elif tag == 'Table' and 'ID' in attrs: tables.append([0, attrs['ID'], len(stack)])\n"
+    "  stack.append(tag)\n"
+    "def end(name):\n"
+    "  tag = stack.pop()\n"
+    "  if tag == 'Worksheet': sheets[-1][2] = False\n"
+    "  elif tag == 'Table' and tables and tables[-1][2] == len(stack): tables[-1][2] = -1\n"
+    "reader = xml.parsers.expat.ParserCreate(namespace_separator=' ')\n"
+    "reader.StartElementHandler = start\n"
+    "reader.EndElementHandler = end\n"
+    "with open(sys.argv[1], 'rb') as f: reader.ParseFile(f)\n"
+    "print('root', first[0])\n"
     "for tag, n in sorted(tags.items()): print('tag', tag, n)\n"
-    "ns = '{urn:schemas-microsoft-com:office:spreadsheet}'\n"
-    "for ws in root.iter(ns + 'Worksheet'):\n"
-    "  print('sheet', len(list(ws.iter(ns + 'Row'))), ws.get(ns + 'Name'))\n";
+    "for n, name, _ in sheets: print('sheet', n, name)\n"
+    "for n, name, _ in tables: print('table', n, name)\n";
 
 struct XmlReading {
   bool parsed = false;
   std::string root;
   std::map<std::string, long> tags;
   std::map<std::string, long> sheets;  // rows of each worksheet
+  std::map<std::string, long> tables;  // rows of each table of the archive's XML
   std::string output;
 };
 
+// The Python interpreter itself, as the "python3" of the PATH names it,
+// asked once: a version manager's stand-in for it (pyenv's shim, a shell
+// script) costs more than a second of processor time at every start.
+const std::string& Python() {
+  static const std::string interpreter = [] {
+    std::string output;
+    if (Read({"python3", "-c", "import sys; print(sys.executable)"}, output) == 0) {
+      while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+      if (!output.empty() && ::access(output.c_str(), X_OK) == 0) return output;
+    }
+    return std::string("python3");
+  }();
+  return interpreter;
+}
+
 XmlReading ReadXml(const std::string& path) {
   XmlReading reading;
-  reading.parsed = Read({"python3", "-c", kXmlReader, path}, reading.output) == 0;
+  reading.parsed = Read({Python(), "-c", kXmlReader, path}, reading.output) == 0;
   std::istringstream lines(reading.output);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
@@ -452,10 +532,10 @@ XmlReading ReadXml(const std::string& path) {
     } else if (kind == "tag") {
       words >> name >> count;
       reading.tags[name] = count;
-    } else if (kind == "sheet") {
+    } else if (kind == "sheet" || kind == "table") {
       words >> count;
       std::getline(words, name);
-      reading.sheets[name.empty() ? name : name.substr(1)] = count;
+      (kind == "sheet" ? reading.sheets : reading.tables)[name.empty() ? name : name.substr(1)] = count;
     }
   }
   return reading;
@@ -505,6 +585,8 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
   void SetUp() override {
     std::string error;
     book = TheCorpus().Book(GetParam(), error);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    whole = std::make_unique<Spent>(std::string("test ") + test->name());
     ASSERT_TRUE(error.empty()) << error;
     bytes = ReadProgramFile(book);
     ASSERT_FALSE(bytes.empty());
@@ -520,9 +602,13 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
     arguments.push_back("-cmd_file=" + book);
     arguments.push_back("-log_file=" + out.File("log.txt"));
     arguments.push_back("-cmd_exit=1");
-    const ProgramRun run = runner.Run(arguments, std::chrono::seconds(1200));
     std::string described;
     for (size_t i = 1; i < arguments.size() - 3; ++i) described += arguments[i] + " ";
+    ProgramRun run;
+    {
+      const Spent spent("quillo " + described);
+      run = runner.Run(arguments, std::chrono::seconds(1200));
+    }
     EXPECT_FALSE(run.timedOut) << described;
     EXPECT_EQ(run.sanitizerLines, "") << described;
     EXPECT_TRUE(ReadProgramFile(book) == bytes) << described << "changed the book";
@@ -542,22 +628,48 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
     return run.out;
   }
 
-  // A table's row count, as get_tableinfo answers it.
-  long LineCount(const std::string& table) {
-    const std::string info = Answer({"-cmd=get_tableinfo", "-cmd_table=" + table});
-    const size_t at = info.find("LineCount\t");
-    return at == std::string::npos ? -1 : std::atol(info.c_str() + at + 10);
-  }
-
-  // The tables of the book, as its information names them.
-  std::vector<std::string> Tables() {
+  // What the program answers on the book that more than one test reads:
+  // its information (fileinfo), its tables as the information names them,
+  // each table's row count (get_tableinfo) and its text export. The first
+  // test of a book runs these commands (each checked as every run is: its
+  // answer code here, the book unchanged and nothing else left beside the
+  // output in Quillo); the book's other tests read the answers, the book
+  // being the same bytes throughout the test program.
+  struct Facts {
+    std::string info;
     std::vector<std::string> tables;
-    std::istringstream lines(Answer({"-cmd=fileinfo"}));
+    std::map<std::string, long> rows;
+    std::map<std::string, std::string> texts;
+  };
+  const Facts& BookFacts() {
+    static std::map<std::string, Facts> known;
+    const auto found = known.find(GetParam().name);
+    if (found != known.end()) return found->second;
+    Facts facts;
+    facts.info = Answer({"-cmd=fileinfo"});
+    std::istringstream lines(facts.info);
     for (std::string line; std::getline(lines, line);) {
       const size_t at = line.find("\tTableNameXml\t");
-      if (at != std::string::npos) tables.push_back(line.substr(at + 14));
+      if (at != std::string::npos) facts.tables.push_back(line.substr(at + 14));
     }
-    return tables;
+    for (const std::string& table : facts.tables) {
+      const std::string tableInfo = Answer({"-cmd=get_tableinfo", "-cmd_table=" + table});
+      const size_t at = tableInfo.find("LineCount\t");
+      facts.rows[table] = at == std::string::npos ? -1 : std::atol(tableInfo.c_str() + at + 10);
+      const std::string name = table + ".txt";
+      const ProgramRun run = Quillo({"-cmd=export", "-cmd_table=" + table, "-cmd_p2=txt", "-cmd_p1=" + name}, name);
+      EXPECT_EQ(run.code, 0) << table << " as txt: " << run.err << ReadProgramFile(out.File("log.txt"));
+      EXPECT_TRUE(std::filesystem::exists(out.File("o/" + name))) << table << " as txt";
+      facts.texts[table] = ReadProgramFile(out.File("o/" + name));
+      std::filesystem::remove(out.File("o/" + name));
+    }
+    return known.emplace(GetParam().name, std::move(facts)).first->second;
+  }
+
+  // A table's row count, as get_tableinfo answered it.
+  long LineCount(const std::string& table) {
+    const Facts& facts = BookFacts();
+    return facts.rows.count(table) ? facts.rows.at(table) : -1;
   }
 
   // Whether a table's text holds its header and a line a row (the table's
@@ -574,14 +686,11 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
            (count == rows + 2 && lines.back().find_first_not_of("\t\r") == std::string::npos);
   }
 
-  // A table as its text export gives it: a map of column name to cell for
+  // A table as its text export gave it: a map of column name to cell for
   // each row.
   std::vector<std::map<std::string, std::string>> TableText(const std::string& table) {
-    const std::string name = table + ".txt";
-    const ProgramRun run = Quillo({"-cmd=export", "-cmd_table=" + table, "-cmd_p2=txt", "-cmd_p1=" + name}, name);
-    EXPECT_EQ(run.code, 0) << run.err;
-    std::istringstream lines(ReadProgramFile(out.File("o/" + name)));
-    std::filesystem::remove(out.File("o/" + name));
+    const Facts& facts = BookFacts();
+    std::istringstream lines(facts.texts.count(table) ? facts.texts.at(table) : std::string());
     const auto cells = [](const std::string& line) {
       std::vector<std::string> found;
       std::istringstream values(line);
@@ -640,6 +749,7 @@ class BooksCorpus : public ::testing::TestWithParam<CorpusBook> {
 
   ProgramRunner runner;
   TempFolder out;
+  std::unique_ptr<Spent> whole;  // the test's cost, with QUILLO_CORPUS_TIMES
   std::string book;
   std::string bytes;
 };
@@ -654,7 +764,7 @@ TEST_P(BooksCorpus, EveryCommandThatReadsTheBook) {
   ASSERT_FALSE(account.first.empty());
 
   // The info, the recheck and the recalculation.
-  const std::string info = Answer({"-cmd=fileinfo"});
+  const std::string& info = BookFacts().info;
   EXPECT_NE(info.find("Transactions\tCountRows\t" + std::to_string(transactions)), std::string::npos) << info;
   EXPECT_NE(info.find("CountRowsError\t0"), std::string::npos) << info;
   Answer({"-cmd=calc_all"});
@@ -668,7 +778,7 @@ TEST_P(BooksCorpus, EveryCommandThatReadsTheBook) {
             account.second + "\n");
   const std::string line = Answer({"-cmd=get_line", "-cmd_table=Accounts", "-cmd_row=Account=" + account.first});
   EXPECT_NE(line.find("\nAccount\t" + account.first + "\n"), std::string::npos) << line;
-  for (const std::string& table : Tables()) {
+  for (const std::string& table : BookFacts().tables) {
     SCOPED_TRACE(table);
     const long rows = LineCount(table);
     EXPECT_GT(rows, 0);
@@ -687,49 +797,49 @@ TEST_P(BooksCorpus, EveryCommandThatReadsTheBook) {
   Answer({"-cmd=acc_vatreport", "-period_begin=2026-07-01", "-period_end=2026-09-30"});
 }
 
-// The export of a table: every table of the book as text, the chart of
-// accounts in every format; each written whole, and read back.
+// The export of a table: every table of the book as text (the exports the
+// book's facts keep), the chart of accounts in every format; each written
+// whole, and read back.
 TEST_P(BooksCorpus, TablesExported) {
-  std::vector<std::pair<std::string, std::string>> exports;
-  for (const std::string& table : Tables()) exports.emplace_back(table, "txt");
-  for (const char* format : {"xml", "html", "excel", "pdf"}) exports.emplace_back("Accounts", format);
-  for (const auto& [table, format] : exports) {
+  const Facts& facts = BookFacts();
+  for (const std::string& table : facts.tables) {
+    SCOPED_TRACE(table + " as txt");
+    const std::string& text = facts.texts.at(table);
     const long rows = LineCount(table);
-    {
-      SCOPED_TRACE(table + " as " + format);
-      const std::string name = table + "." + format;
-      const ProgramRun run = Quillo({"-cmd=export", "-cmd_table=" + table, "-cmd_p2=" + format, "-cmd_p1=" + name},
-                                    name);
-      EXPECT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
-      const std::string path = out.File("o/" + name);
-      ASSERT_TRUE(std::filesystem::exists(path));
-      const std::string format_ = format;
-      if (format_ == "txt") {
-        const std::string text = ReadProgramFile(path);
-        EXPECT_TRUE(HoldsRows(text, rows)) << rows << " rows\n" << text.substr(0, text.find('\n')) << "\n...\n"
-                                         << text.substr(text.rfind('\n', text.size() - 3) + 1);
-      } else if (format_ == "pdf") {
-        const PdfReading pdf = ReadPdf(path, out.Path());
-        EXPECT_GT(pdf.pages, 0);
-        EXPECT_NE(pdf.text.find(table == "Totals" ? "Totals" : table), std::string::npos);
-        EXPECT_EQ(pdf.inkedPages, pdf.drawnPages);
+    EXPECT_TRUE(HoldsRows(text, rows)) << rows << " rows\n" << text.substr(0, text.find('\n')) << "\n...\n"
+                                       << text.substr(text.rfind('\n', text.size() - 3) + 1);
+  }
+  const std::string table = "Accounts";
+  const long rows = LineCount(table);
+  for (const std::string format : {"xml", "html", "excel", "pdf"}) {
+    SCOPED_TRACE(table + " as " + format);
+    const std::string name = table + "." + format;
+    const ProgramRun run =
+        Quillo({"-cmd=export", "-cmd_table=" + table, "-cmd_p2=" + format, "-cmd_p1=" + name}, name);
+    EXPECT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
+    const std::string path = out.File("o/" + name);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (format == "pdf") {
+      const PdfReading pdf = ReadPdf(path, out.Path());
+      EXPECT_GT(pdf.pages, 0);
+      EXPECT_NE(pdf.text.find(table), std::string::npos);
+      EXPECT_EQ(pdf.inkedPages, pdf.drawnPages);
+    } else {
+      const XmlReading xml = ReadXml(path);
+      EXPECT_TRUE(xml.parsed) << xml.output.substr(0, 2000);
+      if (format == "xml") {
+        EXPECT_EQ(xml.root, "AC2");
+        EXPECT_GE(xml.tags.count("Row") ? xml.tags.at("Row") : 0, rows);
+      } else if (format == "html") {
+        EXPECT_EQ(xml.root, "html");
+        EXPECT_GE(xml.tags.count("tr") ? xml.tags.at("tr") : 0, rows);
       } else {
-        const XmlReading xml = ReadXml(path);
-        EXPECT_TRUE(xml.parsed) << xml.output.substr(0, 2000);
-        if (format_ == "xml") {
-          EXPECT_EQ(xml.root, "AC2");
-          EXPECT_GE(xml.tags.count("Row") ? xml.tags.at("Row") : 0, rows);
-        } else if (format_ == "html") {
-          EXPECT_EQ(xml.root, "html");
-          EXPECT_GE(xml.tags.count("tr") ? xml.tags.at("tr") : 0, rows);
-        } else {
-          EXPECT_EQ(xml.root, "Workbook");
-          ASSERT_EQ(xml.sheets.size(), 1u) << xml.output.substr(0, 2000);
-          EXPECT_GE(xml.sheets.begin()->second, rows);
-        }
+        EXPECT_EQ(xml.root, "Workbook");
+        ASSERT_EQ(xml.sheets.size(), 1u) << xml.output.substr(0, 2000);
+        EXPECT_GE(xml.sheets.begin()->second, rows);
       }
-      std::filesystem::remove(path);
     }
+    std::filesystem::remove(path);
   }
 }
 
@@ -744,28 +854,12 @@ TEST_P(BooksCorpus, WholeBookArchiveAsXml) {
   const ProgramRun run = Quillo({"-cmd=export", "-cmd_p2=xml", "-cmd_p1=archive.xml", "-export_include=ABCDEFGHILMNop"},
                                 "archive.xml");
   ASSERT_EQ(run.code, 0) << run.err << ReadProgramFile(out.File("log.txt"));
-  const std::string path = out.File("o/archive.xml");
-  tinyxml2::XMLDocument document;
-  const std::string text = ReadProgramFile(path);
-  ASSERT_EQ(document.Parse(text.data(), text.size()), tinyxml2::XML_SUCCESS) << document.ErrorStr();
-  const tinyxml2::XMLElement* root = document.FirstChildElement("AC2");
-  ASSERT_NE(root, nullptr);
+  const XmlReading xml = ReadXml(out.File("o/archive.xml"));
+  EXPECT_TRUE(xml.parsed) << xml.output.substr(0, 2000);
+  EXPECT_EQ(xml.root, "AC2");
   // Every transaction is in the archive's Transactions table.
-  long archived = -1;
-  std::vector<std::string> tables;
-  for (const tinyxml2::XMLElement* table = root->FirstChildElement("Table"); table != nullptr;
-       table = table->NextSiblingElement("Table")) {
-    const char* id = table->Attribute("ID");
-    tables.push_back(id != nullptr ? id : "?");
-    if (id != nullptr && std::string(id) == "Transactions") {
-      archived = 0;
-      const tinyxml2::XMLElement* list = table->FirstChildElement("RowList");
-      for (const tinyxml2::XMLElement* row = list != nullptr ? list->FirstChildElement("Row") : nullptr;
-           row != nullptr; row = row->NextSiblingElement("Row"))
-        ++archived;
-    }
-  }
-  EXPECT_EQ(archived, transactions) << ::testing::PrintToString(tables);
+  ASSERT_TRUE(xml.tables.count("Transactions")) << xml.output.substr(0, 4000);
+  EXPECT_EQ(xml.tables.at("Transactions"), transactions) << xml.output.substr(0, 4000);
 }
 
 TEST_P(BooksCorpus, WholeBookArchiveAsHtml) {
