@@ -1,10 +1,10 @@
 // Every dialog the window's menus open, on a book whose amounts reach a
 // billion and beyond with minus signs: the sample-books program's book, with
-// openings and transactions of 10^9 to 10^15 typed into its grids. The menu
-// items are taken from the window's own menu bar (an item that opens a
-// dialog ends in "..."), so that a new dialog is walked without a change
-// here. Each dialog, when it is up, is walked whole (every page of a tab
-// widget or a stack): every label, line edit (spin boxes and editable combo
+// openings and transactions of 10^9 to 10^15 typed into its grids. Every
+// command of the window's own menu bar is run (but those listed in kSkipped,
+// with the reason), so that a new dialog is walked without a change here.
+// Each dialog, when it is up, is walked whole (every page of a tab bar or a
+// stack): every label, line edit (spin boxes and editable combo
 // boxes included), combo box text and item view cell whose text is a number
 // shows all its digits and its sign within the widget's room, or marks that
 // it does not fit. Then it is closed with Escape, as a user does.
@@ -70,13 +70,31 @@ namespace {
 
 using testtext::U;
 
-// The commands whose dialog cannot be reached without an answer from
-// outside the program, each with the reason.
+// The menus' commands not run, each with the reason: they need an answer
+// from outside the program (a file chooser's, a printer's, a desktop
+// program's), end the window the walk runs in, or change the rows whose
+// numbers the dialogs show (and open no dialog).
 const std::map<int, const char*> kSkipped = {
-    {2142, "File > Open asks the desktop's file chooser first"},
-    {2146, "File > Save as asks the desktop's file chooser first"},
-    {2202, "File > Merge file asks the desktop's file chooser for the other book first"},
-    {2161, "Printer setup is the system's printer dialog, an outside program's"},
+    {2142, "File > Open is the file chooser, whose answer opens another book"},
+    {2146, "File > Save as is the file chooser, whose answer writes another book"},
+    {2202, "File > Merge file asks the file chooser for the other book before its dialog"},
+    {2161, "Printer setup is the system's printer dialog"},
+    {2148, "Send file via Email starts the desktop's mail program"},
+    {2250, "Help > Index opens the help in the desktop's browser"},
+    {2254, "the home page opens in the desktop's browser"},
+    {2255, "online support opens in the desktop's browser"},
+    {2256, "the check for updates asks the web"},
+    {5022, "Open link opens the link with the desktop's program"},
+    {24310, "Exit ends the program"},
+    {2143, "Close closes the book's window"},
+    {2144, "Close all closes the book's window"},
+    {2249, "the start page takes the window's place"},
+    {2285, "Hide current table hides the table the walk works on"},
+    {2169, "Undo takes back the typed amounts"},
+    {2170, "Redo changes the rows"},
+    {2172, "Cut empties the amount under the cursor"},
+    {2149, "Paste writes over the amount under the cursor"},
+    {2179, "Paste rows writes rows from the clipboard"},
 };
 
 // A menu item's text without its mnemonic marks and its key.
@@ -90,17 +108,17 @@ std::string Shown(const CStringW& text) {
   return shown;
 }
 
-// The items of the menu and its pop-ups that open a dialog: id and text.
-void DialogItems(const OWL::TMenu& menu, std::vector<std::pair<int, std::string>>& items) {
+// The commands of the menu and its pop-ups: id and text.
+void MenuCommands(const OWL::TMenu& menu, std::vector<std::pair<int, std::string>>& items) {
   for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
     if (const OWL::TMenu* sub = menu.GetSubMenu(i)) {
-      DialogItems(*sub, items);
+      MenuCommands(*sub, items);
       continue;
     }
     const int id = menu.GetMenuItemID(i);
     if (id <= 0) continue;
     const std::string text = Shown(menu.GetMenuString(static_cast<unsigned>(i), MF_BYPOSITION));
-    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0) items.emplace_back(id, text);
+    items.emplace_back(id, text);
   }
 }
 
@@ -312,8 +330,8 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   std::vector<std::pair<int, std::string>> items;
   ShBaseFrame* frame = GetShBaseFrame();
   ASSERT_NE(frame, nullptr);
-  DialogItems(frame->GetMenu(), items);
-  ASSERT_GT(items.size(), 30u);
+  MenuCommands(frame->GetMenu(), items);
+  ASSERT_GT(items.size(), 60u);
   // Each skipped command is one of the menus' (the list does not outlive them).
   for (const auto& [id, reason] : kSkipped) {
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [id = id](const auto& item) { return item.first == id; }))
