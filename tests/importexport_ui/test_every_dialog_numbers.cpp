@@ -61,6 +61,8 @@
 #include "shell/MsgMgr.h"
 #include "platform/sys/Installed.h"
 #include "shell/UserDialogs.h"
+#include "shell/ui/DlgImpostazioniBase.h"
+#include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "statements/ui/StatementsUi.h"
@@ -343,6 +345,8 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   // are dialogs of the menus' commands too.
   ShellUserDialogs questions;
   const ScopedInstall<IUserDialogs> asked(&questions);
+  // Tools > Program options, as the program installs it.
+  const ScopedInstall<ProgramOptionsRunner> options(&RunProgramOptions);
   std::vector<Cut> cuts;
   std::map<std::string, int> walked;
   int numbers = 0;
