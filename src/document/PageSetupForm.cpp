@@ -28,9 +28,12 @@ unsigned ReadPageSetupForm(const PageSetupForm& form, DefTabStampa& setup, int* 
   read.SetHeaderRight(form.headerRight);
   for (int margin = 0; margin < DefTabStampa::kMarginCount; ++margin) {
     int32_t hundredths = 0;
-    if (!form.margins[margin].ReadTypedHundredthsCm(hundredths) || hundredths < 0) {
+    // A text that is no number is said as the grid says it; a margin below
+    // zero is a number the page cannot have.
+    const bool number = form.margins[margin].ReadTypedHundredthsCm(hundredths);
+    if (!number || hundredths < 0) {
       if (badMargin != nullptr) *badMargin = margin;
-      return StringIds::kMsgNewValueNotValid;
+      return number ? StringIds::kMsgNewValueNotValid : StringIds::kMsgNumberMark;
     }
     read.SetMargin(margin, hundredths);
   }

@@ -13,9 +13,10 @@
 //
 // Errors: a negative margin would put the printed table beyond the paper's
 // edge, and a margin that is no length as typed would be read as another
-// one; ReadPageSetupForm refuses either with StringIds::kMsgNewValueNotValid,
-// names the margin and leaves the page setup unchanged. Everything else is
-// accepted.
+// one; ReadPageSetupForm refuses the first with StringIds::kMsgNewValueNotValid
+// and the second with StringIds::kMsgNumberMark (the grid's message for a
+// text that is no number), names the margin and leaves the page setup
+// unchanged. Everything else is accepted.
 // Threads: any; nothing is kept.
 
 #include <array>

@@ -108,11 +108,12 @@ TEST(PageSetupForm, ANegativeMarginOrOneThatIsNoLengthIsRefusedAndNothingChanges
   struct Case {
     int margin;
     const char* typed;
+    unsigned refusal;  // the message id
   };
-  const Case cases[] = {{DefTabStampa::kLeft, "-1"},
-                        {DefTabStampa::kRight, "-0.50 cm"},
-                        {DefTabStampa::kBottom, "-0.01"},
-                        {DefTabStampa::kTop, "12 mm"}};
+  const Case cases[] = {{DefTabStampa::kLeft, "-1", StringIds::kMsgNewValueNotValid},
+                        {DefTabStampa::kRight, "-0.50 cm", StringIds::kMsgNewValueNotValid},
+                        {DefTabStampa::kBottom, "-0.01", StringIds::kMsgNewValueNotValid},
+                        {DefTabStampa::kTop, "12 mm", StringIds::kMsgNumberMark}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     DefTabStampa setup;
@@ -122,7 +123,7 @@ TEST(PageSetupForm, ANegativeMarginOrOneThatIsNoLengthIsRefusedAndNothingChanges
     form.margins[c.margin] = W(c.typed);
     const DefTabStampa before(setup);
     int bad = -1;
-    EXPECT_EQ(ReadPageSetupForm(form, setup, &bad), StringIds::kMsgNewValueNotValid);
+    EXPECT_EQ(ReadPageSetupForm(form, setup, &bad), c.refusal);
     EXPECT_EQ(bad, c.margin);
     EXPECT_TRUE(setup == before);
   }

@@ -350,7 +350,7 @@ TEST_F(GridCommandsTest, PageSetupIsStoredWithTheViewAndUndone) {
     ASSERT_NE(dialog, nullptr);
     caption = dialog->GetWindowText().ToStdUtf8();
     left = GetDlgItemString(dialog, DlgDefTabStampa::kMarginLeft).ToStdUtf8();
-    SetDlgItemString(dialog, DlgDefTabStampa::kMarginLeft, CStringW(u"2,5"));
+    SetDlgItemString(dialog, DlgDefTabStampa::kMarginLeft, CStringW(u"2.5"));
     SetDlgItemString(dialog, DlgDefTabStampa::kZoom, CStringW(u"75"));
     PressDlgButton(*dialog, IDOK);
   });

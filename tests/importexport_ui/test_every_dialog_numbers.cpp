@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "../shell_ui/test_drawn_numbers.h"
+#include "../grid_ui/test_grid_user_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ui/AccountingUi.h"
@@ -211,7 +212,7 @@ void WalkDialog(QWidget* dialog, const std::string& name, std::vector<Cut>& cuts
   }
 }
 
-class EveryDialogNumbers : public ::testing::Test {
+class EveryDialogNumbers : public ::testing::Test, public gridtest::GridInWindow {
  protected:
   void SetUp() override {
     m_previousDouble = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
@@ -240,24 +241,6 @@ class EveryDialogNumbers : public ::testing::Test {
     SetFileKindMaker(FileKindClass::kContDoppia, m_previousDouble);
   }
 
-  void Show(int tableId) {
-    ASSERT_NE(window->ShowDataUnitAt(tableId, -1, 0, 0), nullptr);
-    PumpFor(10);
-    grid = dynamic_cast<BDTView*>(window->GetView());
-    ASSERT_NE(grid, nullptr);
-    table = file->GetTable(tableId);
-    ASSERT_NE(table, nullptr);
-    window->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
-  }
-  void Key(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-  }
   // The text typed into the cell as a user types it, ended with Enter.
   void TypeInto(int row, int columnId, const std::string& text) {
     while (table->GetRowCount() <= row) table->AppendEmptyRow();
@@ -266,21 +249,16 @@ class EveryDialogNumbers : public ::testing::Test {
     grid->MoveCursorTo(row, column);
     for (char c : text) {
       GetMsgMgr()->BeginUserAction();
-      Key(0, QString(QChar(c)));
+      gridtest::Key(0, QString(QChar(c)));
     }
     GetMsgMgr()->BeginUserAction();
-    Key(Qt::Key_Return);
+    gridtest::Key(Qt::Key_Return);
     PumpFor(5);
     ASSERT_FALSE(grid->GetCursor().IsEditing()) << text << " refused";
   }
-  std::string Cell(int row, int columnId) { return U(table->GetRows().GetAt(row)->GetField(columnId)); }
 
   ScopedTempHome home;
   std::unique_ptr<TestApp> app;
-  QulCartella* file = nullptr;
-  QulDataWindow* window = nullptr;
-  BDTView* grid = nullptr;
-  BDTabDati* table = nullptr;
 
  private:
   FileKindMaker m_previousDouble = nullptr;
@@ -307,13 +285,13 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
 
   // Openings of the bank and the capital of a trillion and more, and
   // transactions of a billion up to a quadrillion, typed into the grids.
-  Show(acc::table::kAccounts);
+  ShowTable(acc::table::kAccounts);
   const int bank = 3, capital = 12;  // 1020 Bank account, 2800 Own capital
   ASSERT_EQ(Cell(bank, dbl::account::kAccount), "1020");
   ASSERT_EQ(Cell(capital, dbl::account::kAccount), "2800");
   TypeInto(bank, dbl::account::kOpening, "123456789012.34");
   TypeInto(capital, dbl::account::kOpening, "-123456789012.34");
-  Show(acc::table::kTransactions);
+  ShowTable(acc::table::kTransactions);
   const char* amounts[] = {"1000000000.00", "9999999999.00", "123456789012.34", "999999999999999.99"};
   const char* debits[] = {"1020", "6000", "1100", "1500"};
   const char* credits[] = {"3000", "1020", "3400", "2000"};
@@ -385,7 +363,7 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
     if (GetWindowManager().GetWindowCount() > 0 && window != GetWindowManager().GetWindows()[0]) {
       window = GetWindowManager().GetWindows()[0];
     }
-    ASSERT_NO_FATAL_FAILURE(Show(acc::table::kTransactions));
+    ASSERT_NO_FATAL_FAILURE(ShowTable(acc::table::kTransactions));
     grid->MoveCursorTo(first + 3, grid->GetGridColumns().FindColumnIndex(dbl::trans::kAmount));
   }
   for (const Cut& cut : cuts) {

@@ -64,34 +64,24 @@
 #include "shell/ui/TPopUpListWindow.h"
 #include "statements/ui/StatementsUi.h"
 #include "test_import_ui_support.h"
+#include "../grid_ui/test_grid_user_support.h"
 #include "../shell_ui/test_shell_ui_support.h"
 
 extern char** environ;
 
 namespace {
 
+using gridtest::Key;
+
 // Accounts 1000 "Bank", 1020 "Post" and 3000 "Sales"; three sales, the
 // third one document 102.
 void AddThreeSales(ContBase& kind) {
-  AddBankAndSalesAccounts(kind);
+  AddBankAndSales(kind, {u"100.00", u"250.50", u"75.25"}, 100);
   Riga post;
   post.SetField(acc::account::kAccount, CStringW(u"1020"));
   post.SetField(acc::account::kDescription, CStringW(u"Post"));
   post.SetField(dbl::account::kBClass, CStringW(u"1"));
   kind.GetAccounts()->GetRows().AppendRow(post, true);
-  RigaList& rows = kind.GetTransactions()->GetRows();
-  rows.RemoveAll();
-  int doc = 100;
-  for (const char16_t* amount : {u"100.00", u"250.50", u"75.25"}) {
-    Riga row;
-    row.SetField(acc::trans::kDate, CStringW(u"20240301"));
-    row.SetField(acc::trans::kDoc, CStringW::FromStdUtf8(std::to_string(doc++)));
-    row.SetField(acc::trans::kDescription, CStringW(u"Sale"));
-    row.SetField(dbl::trans::kAccountDebit, CStringW(u"1000"));
-    row.SetField(dbl::trans::kAccountCredit, CStringW(u"3000"));
-    row.SetField(dbl::trans::kAmount, CStringW(amount));
-    rows.AppendRow(row, true);
-  }
   kind.RecheckAll();
 }
 
@@ -218,15 +208,6 @@ class OutsideCommands : public ::testing::Test {
     return Finish(run);
   }
 
-  // A key pressed in the widget that has the focus.
-  static void Key(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-  }
   static void Type(const std::string& text) {
     for (char c : text) Key(0, QString(QChar(c)));
   }

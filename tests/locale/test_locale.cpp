@@ -250,7 +250,7 @@ TEST(EveryLocale, ALengthTypedInCentimetresIsReadAsATypedNumber) {
     int tenths = -7;
     const bool margin = MarginiStampa::TenthsFromTypedCm(CStringW::FromStdUtf8(c.typed), tenths);
     if (c.hundredths < 0) {
-      EXPECT_EQ(refusal, StringIds::kMsgNewValueNotValid);
+      EXPECT_EQ(refusal, StringIds::kMsgNumberMark);
       EXPECT_EQ(bad, DefTabStampa::kTop);
       EXPECT_EQ(setup.GetMargin(DefTabStampa::kTop), 7);
       EXPECT_FALSE(margin);

@@ -6,6 +6,7 @@
 #include "document/TipoDato.h"
 #include "foundation/ResString.h"
 #include "platform/owl/TListBox.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "platform/sys/WindowMessages.h"
 #include "report/PrinterFunctions.h"
 #include "shell/MsgMgr.h"

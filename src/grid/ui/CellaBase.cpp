@@ -10,12 +10,6 @@
 #include "shell/ui/StyleFontCache.h"
 #include "shell/ui/UiResources.h"
 
-int DcTextMeasure::GetTextWidth(const char16_t* text, uint32_t count) {
-  CStringW part;
-  part.AssignChars(text, count);
-  return m_dc.GetTextExtent(part).cx;
-}
-
 CStringW TruncateWithEllipsis(OWL::TDC& dc, const CStringW& text, int left, int right) {
   DcTextMeasure measure(dc);
   return TruncateWithEllipsis(measure, text, left, right);

@@ -23,6 +23,7 @@
 #include "document/TipoDato.h"
 #include "foundation/CStringW.h"
 #include "grid/GridText.h"
+#include "platform/owl/DcTextMeasure.h"
 #include "platform/sys/Geometry.h"
 #include "platform/sys/TColor.h"
 
@@ -31,17 +32,6 @@ namespace OWL {
 class TDC;
 class TFont;
 }  // namespace OWL
-
-// Text widths on a device context in its selected font.
-class DcTextMeasure : public ITextMeasure {
- public:
-  explicit DcTextMeasure(OWL::TDC& dc) : m_dc(dc) {}
-  int GetTextWidth(const char16_t* text, uint32_t count) override;
-  using ITextMeasure::GetTextWidth;
-
- private:
-  OWL::TDC& m_dc;
-};
 
 class CellaBase {
  public:

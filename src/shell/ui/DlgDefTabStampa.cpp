@@ -1,6 +1,7 @@
 #include "shell/ui/DlgDefTabStampa.h"
 
 #include "document/PageSetupForm.h"
+#include "document/TipoDato.h"
 #include "platform/owl/TWindow.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/StringIds.h"
@@ -62,7 +63,11 @@ void DlgDefTabStampa::CmOk() {
   int badMargin = 0;
   const unsigned refusal = ReadPageSetupForm(form, m_setup, &badMargin);
   if (refusal != 0) {
-    MessageBox(GetResString(refusal), GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
+    const CStringW text = refusal == StringIds::kMsgNumberMark
+                              ? CStringW(u"\"") + form.margins[badMargin] + CStringW(u"\" ") +
+                                    TipoDato::GetTableErrorText(refusal)
+                              : GetResString(refusal);
+    MessageBox(text, GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
     if (OWL::TWindow* edit = GetDlgItem(kMarginEdits[badMargin])) edit->SetFocus();
     return;
   }

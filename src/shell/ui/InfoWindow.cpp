@@ -9,30 +9,12 @@
 
 #include "foundation/WholeValueText.h"
 #include "platform/owl/SystemMetrics.h"
+#include "platform/owl/DcTextMeasure.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
 #include "platform/owl/TListBox.h"
 #include "platform/owl/TScroller.h"
 #include "shell/CommandIds.h"
-
-namespace {
-
-// Widths of texts in the context's selected font, in pixels.
-class PaneTextMeasure : public ITextMeasure {
- public:
-  explicit PaneTextMeasure(OWL::TDC& dc) : m_dc(dc) {}
-  int GetTextWidth(const char16_t* text, uint32_t count) override {
-    CStringW part;
-    part.AssignChars(text, count);
-    return m_dc.GetTextExtent(part).cx;
-  }
-  using ITextMeasure::GetTextWidth;
-
- private:
-  OWL::TDC& m_dc;
-};
-
-}  // namespace
 
 InfoWindow::InfoWindow(OWL::TWindow* parent) : TWindow(parent) {
   Attr.AccelTable = kAccelerators;
@@ -149,7 +131,7 @@ void InfoWindow::PaintCells(OWL::TDC& dc) {
     OWL::TRect rect(item.left - origin.x, item.top - origin.y, item.right - origin.x, item.bottom - origin.y);
     // An amount is drawn whole or marked, never with its leading digits or
     // its sign cut off by the cell's edge.
-    PaneTextMeasure measure(dc);
+    DcTextMeasure measure(dc);
     const CStringW shown = item.rightAligned ? WholeValueOrMarks(measure, item.text, rect.Width()) : item.text;
     dc.DrawText(shown, -1, rect, (item.rightAligned ? DT_RIGHT : DT_LEFT) | DT_SINGLELINE | DT_NOPREFIX);
   }

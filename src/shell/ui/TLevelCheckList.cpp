@@ -12,26 +12,13 @@
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TBrush.h"
+#include "platform/owl/DcTextMeasure.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TPen.h"
 #include "foundation/WholeValueText.h"
 #include "shell/ui/TListBoxBm.h"
 
 namespace {
-
-class ListTextMeasure : public ITextMeasure {
- public:
-  explicit ListTextMeasure(OWL::TDC& dc) : m_dc(dc) {}
-  int GetTextWidth(const char16_t* text, uint32_t count) override {
-    CStringW part;
-    part.AssignChars(text, count);
-    return m_dc.GetTextExtent(part).cx;
-  }
-  using ITextMeasure::GetTextWidth;
-
- private:
-  OWL::TDC& m_dc;
-};
 
 // The fields of a row's text, separated by tabs.
 std::vector<CStringW> Fields(const CStringW& text) {
@@ -157,7 +144,7 @@ void TLevelCheckList::DrawColumns(OWL::TDC& dc, const CStringW& text, const OWL:
         m_columnWidths[i] = std::max(m_columnWidths[i], static_cast<int>(dc.GetTextExtent(fields[i]).cx));
     }
   }
-  ListTextMeasure measure(dc);
+  DcTextMeasure measure(dc);
   const std::vector<CStringW> fields = Fields(text);
   // The columns before the last; when they do not fit the row, the text
   // columns give up room to the whole ones, in proportion to their widths.
