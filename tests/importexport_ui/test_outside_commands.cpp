@@ -107,13 +107,8 @@ class OutsideCommands : public ::testing::Test {
     books->document->GetProperties().SetPassword(CStringW(u"secret"));
     ASSERT_TRUE(books->document->SaveAs(CStringW::FromStdUtf8(pathC), false, false));
     books->document.reset();
-    ASSERT_TRUE(InstallAccountingUi());
-    ASSERT_TRUE(InstallImportExportUi());
-    ASSERT_TRUE(InstallReportUi());
-    ASSERT_TRUE(InstallDoubleEntryUi());
+    ASSERT_NO_FATAL_FAILURE(uis.Install());
     ASSERT_TRUE(InstallStatementsUi());
-    m_previousViews = SetDataViewMaker(nullptr);
-    InstallGridUi();
     app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", pathA, pathB});
     ASSERT_TRUE(app->StartAndRunTimer());
     ASSERT_EQ(GetListaCartelle()->GetCount(), 2);
@@ -155,12 +150,7 @@ class OutsideCommands : public ::testing::Test {
     app.reset();
     books.reset();
     UninstallStatementsUi();
-    UninstallReportUi();
-    UninstallImportExportUi();
-    UninstallGridUi();
-    SetDataViewMaker(m_previousViews);
-    UninstallDoubleEntryUi();
-    UninstallAccountingUi();
+    uis.Remove();
   }
 
   // The client run to its end while this program's events go on: its
@@ -239,7 +229,7 @@ class OutsideCommands : public ::testing::Test {
   QulCartella* bookB = nullptr;
   QulDataWindow* windowA = nullptr;
   QulDataWindow* windowB = nullptr;
-  DataViewMaker m_previousViews = nullptr;
+  BookWindowUis uis;
   ICmdExecuteHost* m_previousHost = nullptr;
   TempFolder m_clients;
   int m_clientCount = 0;
