@@ -324,6 +324,10 @@ unsigned TipoDato::GetTableErrorMessageId(int code) {
   }
 }
 
+CStringW TipoDato::TypedNumberRefusal(const CStringWBase& typed) {
+  return CStringW(u"\"") + typed + CStringW(u"\" ") + GetTableErrorText(StringIds::kMsgNumberMark);
+}
+
 CStringW TipoDato::GetTableErrorText(unsigned messageId) {
   CStringW text = GetResString(messageId);
   if (messageId == StringIds::kMsgNumberMark) {

@@ -124,6 +124,9 @@ class TipoDato {
   // The text of such a message: the string of the id, with the locale's
   // decimal mark in the message on the marks of a number.
   static CStringW GetTableErrorText(unsigned messageId);
+  // What a dialog says of a text typed where a number goes that is no
+  // number as a cell reads one: the text in quotes, then why.
+  static CStringW TypedNumberRefusal(const CStringWBase& typed);
 
  private:
   int ValidateText(CStringWBase& text) const;

@@ -175,9 +175,12 @@ std::u16string Utf16(std::u32string_view points) {
 
 // Left-to-right letters less right-to-left ones, as poppler's readers count
 // them to pick a page's direction (digits, blanks and signs not counted).
+// It runs for every text drawn on a page, so it reads the text in place.
 long DirectionCount(std::u16string_view text) {
   long count = 0;
-  for (const char32_t c : CodePoints(text)) {
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = LetterAt(text, at);
+    at += c > 0xFFFF ? 2 : 1;
     const UCharDirection direction = u_charDirection(UChar32(c));
     if (direction == U_LEFT_TO_RIGHT) ++count;
     if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) --count;

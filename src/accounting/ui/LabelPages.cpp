@@ -42,8 +42,7 @@ bool ReadHundredths(OWL::TDialog* page, unsigned id, double& hundredths) {
   const CStringW typed = GetDlgItemString(page, id);
   int32_t read = 0;
   if (!typed.ReadTypedHundredthsCm(read)) {
-    const CStringW refusal = TipoDato::GetTableErrorText(StringIds::kMsgNumberMark);
-    page->MessageBox(CStringW(u"\"") + typed + CStringW(u"\" ") + refusal, GetResString(StringIds::kErrorCaption),
+    page->MessageBox(TipoDato::TypedNumberRefusal(typed), GetResString(StringIds::kErrorCaption),
                      MB_OK | MB_ICONERROR);
     if (OWL::TWindow* edit = page->GetDlgItem(id)) edit->SetFocus();
     return false;

@@ -65,7 +65,7 @@ bool DlgColDatiVis::ReadControls() {
   const CStringW width = GetDlgItemString(this, kWidth);
   int32_t hundredths = 0;
   if (!width.ReadTypedHundredthsCm(hundredths)) {
-    MessageBox(CStringW(u"\"") + width + CStringW(u"\" ") + TipoDato::GetTableErrorText(StringIds::kMsgNumberMark),
+    MessageBox(TipoDato::TypedNumberRefusal(width),
                GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
     if (OWL::TWindow* edit = GetDlgItem(kWidth)) edit->SetFocus();
     return false;

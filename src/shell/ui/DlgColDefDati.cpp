@@ -87,7 +87,7 @@ bool DlgColDefDati::ReadAndCheck() {
     const CStringW typed = GetDlgItemString(this, id);
     CStringW bound = typed;
     if (type.IsNumeric() && !(type.NormalizeInput(bound) && (bound.IsEmpty() || !bound.ToDecimal().IsSpecial()))) {
-      MessageBox(CStringW(u"\"") + typed + CStringW(u"\" ") + TipoDato::GetTableErrorText(StringIds::kMsgNumberMark),
+      MessageBox(TipoDato::TypedNumberRefusal(typed),
                  GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
       if (OWL::TWindow* edit = GetDlgItem(id)) edit->SetFocus();
       return false;

@@ -63,10 +63,8 @@ void DlgDefTabStampa::CmOk() {
   int badMargin = 0;
   const unsigned refusal = ReadPageSetupForm(form, m_setup, &badMargin);
   if (refusal != 0) {
-    const CStringW text = refusal == StringIds::kMsgNumberMark
-                              ? CStringW(u"\"") + form.margins[badMargin] + CStringW(u"\" ") +
-                                    TipoDato::GetTableErrorText(refusal)
-                              : GetResString(refusal);
+    const CStringW text = refusal == StringIds::kMsgNumberMark ? TipoDato::TypedNumberRefusal(form.margins[badMargin])
+                                                               : GetResString(refusal);
     MessageBox(text, GetResString(StringIds::kErrorCaption), MB_OK | MB_ICONERROR);
     if (OWL::TWindow* edit = GetDlgItem(kMarginEdits[badMargin])) edit->SetFocus();
     return;

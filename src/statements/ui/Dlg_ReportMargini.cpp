@@ -54,9 +54,8 @@ bool Dlg_ReportMargini::SaveData() {
       // A length below zero, or a text that is no length as typed.
       int32_t hundredths = 0;
       const bool length = typed.ReadTypedHundredthsCm(hundredths);
-      const CStringW refusal = TipoDato::GetTableErrorText(StringIds::kMsgNumberMark);
       MessageBox(length ? typed + CStringW(u" : ") + GetResString(StringIds::kMsgBelowMinimum)
-                        : CStringW(u"\"") + typed + CStringW(u"\" ") + refusal,
+                        : TipoDato::TypedNumberRefusal(typed),
                  GetResString(StringIds::kProductName), MB_OK | MB_ICONWARNING);
       if (OWL::TWindow* edit = GetDlgItem(kEdits[i].id)) edit->SetFocus();
       return false;
