@@ -2,19 +2,31 @@
 // The numbers a window's widgets draw, read from the widgets themselves: each
 // label or line edit whose text is a number (digits with signs, separators
 // and blanks) or marks ("#" only), with the width its text takes in the
-// widget's font and the room the widget gives it. A number is drawn whole
+// widget's font and the room the widget gives it; each cell of a list or
+// table as its painter draws it (PaintedNumbers). A number is drawn whole
 // when its width fits its room; marks say that it does not fit.
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TDC.h"
+#include "platform/owl/TWindow.h"
+#include "shell/ui/TLevelCheckList.h"
+#include "shell/ui/TListBoxBm.h"
 
 namespace uitest {
 
@@ -23,6 +35,7 @@ struct DrawnNumber {
   int width = 0;
   int room = 0;
   bool marked = false;
+  bool whole = true;  // all its characters drawn in one text (a painted cell's)
 };
 
 inline bool IsNumberText(const QString& text) {
@@ -83,6 +96,79 @@ inline DrawnNumber DrawnNumberIn(const std::vector<OWL::TTextCheckDC::DrawnText>
       return {drawn.text.ToStdUtf8(), 0, 0, true};
   }
   return {};
+}
+
+// What a painted cell draws of each number its text holds (the text's
+// fields between tabs): found whole in the texts drawn, marks, or not whole
+// (an elided "1,234,5..." or a field drawn in part), with the width the
+// number takes in the font and the room from its left edge to the right
+// edge of what the drawing let through; not whole: the room of the cell.
+inline void NumbersOfPaintedCell(const std::vector<OWL::TTextCheckDC::DrawnText>& texts, const QString& text,
+                                 const QFont& font, int cellRoom, std::vector<DrawnNumber>& numbers) {
+  for (const QString& field : text.split(QChar('\t'))) {
+    const QString number = field.trimmed();
+    if (!IsNumberText(number)) continue;
+    DrawnNumber drawn = DrawnNumberIn(texts, CStringW::FromStdUtf8(number.toStdString()));
+    if (drawn.text.empty()) {
+      drawn = {number.toStdString(), QFontMetrics(font).horizontalAdvance(number), cellRoom, false, false};
+    }
+    numbers.push_back(drawn);
+  }
+}
+
+// Every number the cells of an item view draw, read from the drawing
+// itself: each cell (each row of a list the program paints itself) painted
+// as the view paints it, by its delegate or the list's own row painter, on
+// a context that notes where each text goes, as wide as what the user can
+// see of the cell (a list without a sideways scroll bar hides what lies
+// past its right edge).
+inline std::vector<DrawnNumber> PaintedNumbers(QAbstractItemView* view) {
+  struct ViewOption : QAbstractItemView {
+    using QAbstractItemView::initViewItemOption;
+  };
+  std::vector<DrawnNumber> numbers;
+  QAbstractItemModel* model = view->model();
+  if (model == nullptr) return numbers;
+  OWL::TWindow* owner = OWL::TWindow::GetWindowPtr(view);
+  auto* checkList = dynamic_cast<TLevelCheckList*>(owner);
+  auto* bitmapList = dynamic_cast<TListBoxBm*>(owner);
+  const QModelIndex parent = view->rootIndex();
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  for (int row = 0; row < model->rowCount(parent); ++row) {
+    for (int column = 0; column < model->columnCount(parent); ++column) {
+      const QModelIndex index = model->index(row, column, parent);
+      const QString text = model->data(index, Qt::DisplayRole).toString();
+      bool any = false;
+      for (const QString& field : text.split(QChar('\t'))) any = any || IsNumberText(field.trimmed());
+      if (!any) continue;
+      const QRect cell = view->visualRect(index);
+      if (cell.isEmpty()) continue;  // a hidden column
+      // What the list lets be seen of the cell: all of it when the list
+      // scrolls sideways, else what of it lies inside the list.
+      const int seen = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                           ? std::min(cell.width(), view->viewport()->width() - cell.left())
+                           : cell.width();
+      OWL::TTextCheckDC dc(std::max(seen, 1), cell.height(), 96, 96);
+      QFont font = view->font();
+      if (checkList != nullptr || bitmapList != nullptr) {
+        const OWL::TRect rect(0, 0, cell.width(), cell.height());
+        if (checkList != nullptr) checkList->DrawItem(dc, row, rect, false, false);
+        if (bitmapList != nullptr) bitmapList->DrawItem(dc, row, rect, false, false);
+      } else {
+        QStyleOptionViewItem option;
+        (view->*&ViewOption::initViewItemOption)(&option);
+        option.rect = QRect(0, 0, cell.width(), cell.height());
+        const QVariant itemFont = model->data(index, Qt::FontRole);
+        if (itemFont.isValid()) font = itemFont.value<QFont>();
+        QPainter* painter = OWL::PainterOf(dc);
+        painter->save();
+        view->itemDelegateForIndex(index)->paint(painter, option, index);
+        painter->restore();
+      }
+      NumbersOfPaintedCell(dc.GetDrawnTexts(), text, font, seen - 2 * margin, numbers);
+    }
+  }
+  return numbers;
 }
 
 }  // namespace uitest

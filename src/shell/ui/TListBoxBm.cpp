@@ -45,10 +45,13 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
     painter->drawImage(area.topLeft(), *OWL::ImageOf(bitmap));
   }
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QFontMetrics metrics(option.font);
-    const int width = 20 + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
-    return QSize(width, m_height(index.row()));
+  // The list does not scroll sideways: a row asks for no width of its own,
+  // so that the list gives each row its whole width, whatever the list's
+  // width now, and the drawing routine fits the row into it (a row as wide
+  // as its text drew its right part past the list's edge, where nothing
+  // showed it).
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    return QSize(1, m_height(index.row()));
   }
 
  private:

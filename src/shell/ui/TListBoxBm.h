@@ -35,7 +35,8 @@ class TDC;
 using OwnerDrawItem = std::function<void(OWL::TDC&, int, const OWL::TRect&, bool, bool)>;
 // The list's rows are painted by the routine, each on a fresh row of the
 // window colour, one line of the list's font high (with its external leading),
-// or, with a row height routine (index -> pixels), each as high as it answers.
+// or, with a row height routine (index -> pixels), each as high as it answers;
+// each row as wide as the list shows (the list does not scroll sideways).
 void InstallOwnerDraw(OWL::TListBox& list, OwnerDrawItem draw, std::function<int(int)> rowHeight = nullptr);
 
 class TListBoxBm : public OWL::TListBox {
