@@ -1,13 +1,19 @@
-// Every dialog the window's menus open, on a book whose amounts reach a
-// billion and beyond with minus signs: the sample-books program's book, with
-// openings and transactions of 10^9 to 10^15 typed into its grids. Every
-// command of the window's own menu bar is run (but those listed in kSkipped,
-// with the reason), so that a new dialog is walked without a change here.
-// Each dialog, when it is up, is walked whole (every page of a tab bar or a
-// stack): every label, line edit (spin boxes and editable combo
-// boxes included), combo box text and item view cell whose text is a number
-// shows all its digits and its sign within the widget's room, or marks that
-// it does not fit. Then it is closed with Escape, as a user does.
+// Every dialog the window's menus open, on books whose amounts reach a
+// billion and beyond with minus signs, one of each kind (Books()): the
+// sample-books program's double-entry book, and books made new by the
+// program's own makers: double entry with VAT and a foreign currency (its
+// exchange rates, amounts in the currency), income and expense, a cash
+// book; openings and transactions of 10^9 to 10^15 typed into their grids.
+// Every command of the window's own menu bar is run (but those listed in
+// kSkipped, with the reason), so that a new dialog is walked without a
+// change here; a command in kAccepted has its first dialog taken with OK,
+// so that the one behind it is walked too. Each dialog, when it is up, is
+// walked whole (every page of a tab bar or a stack): every label, line edit
+// (spin boxes and editable combo boxes included), combo box text and item
+// view cell (as its painter draws it, lists the program paints itself
+// included) whose text is a number shows all its digits and its sign
+// within the widget's room, or marks that it does not fit. Then it is
+// closed with Escape, as a user does.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -26,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,8 +46,11 @@
 #include "../grid_ui/test_grid_user_support.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/ContBase.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
+#include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
@@ -48,6 +59,8 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "grid/Cursore.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/GridUi.h"
@@ -56,6 +69,7 @@
 #include "grid/ui/QulWinMgr.h"
 #include "importexport/ui/ImportExportUi.h"
 #include "journal/ui/ReminderUi.h"
+#include "platform/owl/TDialog.h"
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TWindow_p.h"
 #include "report/ui/ReportUi.h"
@@ -98,6 +112,17 @@ const std::map<int, const char*> kSkipped = {
     {2172, "Cut empties the amount under the cursor"},
     {2149, "Paste writes over the amount under the cursor"},
     {2179, "Paste rows writes rows from the clipboard"},
+};
+
+// The menus' commands whose first dialog is taken with OK, so that the
+// dialog behind it is walked too: the choice made first in its combo boxes
+// that show none (an item starting with the text), and the reason.
+struct Accepted {
+  const char* choice;
+  const char* reason;
+};
+const std::map<int, Accepted> kAccepted = {
+    {5025, {"10", "Print Payment Reminders asks for the group of customers (10) before it lists their open invoices"}},
 };
 
 // A menu item's text without its mnemonic marks and its key.
@@ -160,23 +185,13 @@ void CheckNumbers(QWidget* root, const std::string& dialog, std::vector<Cut>& cu
   }
   for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
     if (!view->isVisible() || view->model() == nullptr) continue;
-    QAbstractItemModel* model = view->model();
-    const QModelIndex parent = view->rootIndex();
-    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-      for (int column = 0; column < model->columnCount(parent); ++column) {
-        const QModelIndex index = model->index(row, column, parent);
-        const QString text = model->data(index, Qt::DisplayRole).toString();
-        if (!uitest::IsNumberText(text)) continue;
-        const QRect cell = view->visualRect(index);
-        if (cell.isEmpty()) continue;  // a hidden column
-        ++numbers;
-        QFont font = view->font();
-        const QVariant itemFont = model->data(index, Qt::FontRole);
-        if (itemFont.isValid()) font = itemFont.value<QFont>();
-        const int width = QFontMetrics(font).horizontalAdvance(text);
-        const int room = cell.width() - 2 * margin;
-        if (width > room) cuts.push_back({dialog + " " + Name(view), text.toStdString(), width, room});
+    for (const uitest::DrawnNumber& drawn : uitest::PaintedNumbers(view)) {
+      ++numbers;
+      if (drawn.marked) continue;
+      if (!drawn.whole) {
+        cuts.push_back({dialog + " " + Name(view) + " (not drawn whole)", drawn.text, drawn.width, drawn.room});
+      } else if (drawn.width > drawn.room) {
+        cuts.push_back({dialog + " " + Name(view), drawn.text, drawn.width, drawn.room});
       }
     }
   }
@@ -212,10 +227,188 @@ void WalkDialog(QWidget* dialog, const std::string& name, std::vector<Cut>& cuts
   }
 }
 
-class EveryDialogNumbers : public ::testing::Test, public gridtest::GridInWindow {
+// A row written into a table when a book is made: its cells by column id.
+struct Written {
+  int table;
+  std::vector<std::pair<int, const char*>> cells;
+};
+
+// A cell typed into a book's grid: the table, the row (the row of the
+// account when one is named, else the nth new row after the table's own),
+// the column and the text.
+struct Typed {
+  int table;
+  const char* account;
+  int row;
+  int column;
+  const char* text;
+};
+
+// A book the walk runs on: the sample-books program's book, or a new book
+// of the kind made by the program's own maker with the rows written into
+// the tables they name (emptied first); then the amounts typed into its
+// grids, of a billion to a quadrillion with minus signs.
+struct WalkedBook {
+  const char* name;
+  bool sample;
+  TipoCartella kind;
+  const char* basicCurrency;  // a multi-currency book's, with its accounts of exchange profit and loss
+  const char* exchangeProfit;
+  const char* exchangeLoss;
+  std::vector<Written> rows;
+  std::vector<Typed> typed;
+};
+
+namespace account = acc::account;
+namespace cash = acc::cash;
+namespace trans = dbl::trans;
+constexpr int kAccounts = acc::table::kAccounts;
+constexpr int kCategories = acc::table::kCategories;
+constexpr int kTransactions = acc::table::kTransactions;
+constexpr int kRates = acc::table::kExchangeRates;
+constexpr int kVatCodes = acc::table::kVatCodes;
+
+// Transactions typed into rows 0 to 3 of a double-entry book: the date, the
+// accounts, the amount.
+std::vector<Typed> DoubleEntryRows(const char* const (&debits)[4], const char* const (&credits)[4],
+                                   const char* const (&amounts)[4], int amountColumn) {
+  std::vector<Typed> typed;
+  for (int n = 0; n < 4; ++n) {
+    typed.push_back({kTransactions, nullptr, n, trans::kDate, "15.12.2026"});
+    typed.push_back({kTransactions, nullptr, n, trans::kAccountDebit, debits[n]});
+    typed.push_back({kTransactions, nullptr, n, trans::kAccountCredit, credits[n]});
+    typed.push_back({kTransactions, nullptr, n, amountColumn, amounts[n]});
+  }
+  return typed;
+}
+
+std::vector<Typed> Joined(std::vector<Typed> first, const std::vector<Typed>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// Transactions of a cash book or an income-and-expense file: income and
+// expenses (negative ones too) on a category, from an account when named.
+std::vector<Typed> CashRows(const char* account) {
+  const char* income[] = {"1000000000.00", "", "-123456789012.34", ""};
+  const char* expenses[] = {"", "9999999999.00", "", "999999999999999.99"};
+  const char* categories[] = {"3000", "4000", "3000", "4000"};
+  std::vector<Typed> typed;
+  for (int n = 0; n < 4; ++n) {
+    typed.push_back({kTransactions, nullptr, n, trans::kDate, "15.12.2026"});
+    if (account != nullptr) typed.push_back({kTransactions, nullptr, n, cash::kAccount, account});
+    typed.push_back({kTransactions, nullptr, n, cash::kCategory, categories[n]});
+    if (*income[n] != 0) typed.push_back({kTransactions, nullptr, n, cash::kIncome, income[n]});
+    if (*expenses[n] != 0) typed.push_back({kTransactions, nullptr, n, cash::kExpenses, expenses[n]});
+  }
+  return typed;
+}
+
+// A double-entry chart's account (its class, its group, its currency) and
+// group (the group it totals into).
+Written ChartAccount(const char* code, const char* bClass, const char* gr, const char* currency) {
+  return {kAccounts,
+          {{account::kAccount, code},
+           {dbl::account::kBClass, bClass},
+           {account::kGr, gr},
+           {account::kCurrency, currency}}};
+}
+Written ChartGroup(const char* group, const char* gr) {
+  return {kAccounts, {{account::kGroup, group}, {account::kGr, gr}}};
+}
+
+// A row of a double-entry transaction in the basic currency with an invoice
+// number.
+Written Invoice(const char* date, const char* debit, const char* credit, const char* amount, const char* invoice) {
+  return {kTransactions,
+          {{trans::kDate, date},
+           {trans::kAccountDebit, debit},
+           {trans::kAccountCredit, credit},
+           {trans::kExchangeCurrency, "CHF"},
+           {trans::kAmountCurrency, amount},
+           {trans::kAmount, amount},
+           {acc::trans::kDocPayed, invoice}}};
+}
+
+const char* const kAmounts[4] = {"1000000000.00", "9999999999.00", "123456789012.34", "999999999999999.99"};
+
+const std::vector<WalkedBook>& Books() {
+  static const std::vector<WalkedBook> books = {
+      // The sample book: openings of the bank and the capital of a hundred
+      // billion and more, transactions of a billion up to a quadrillion.
+      {"DoubleEntry", true, TipoCartella(100, 100, 100), "", "", "",
+       {},
+       Joined({{kAccounts, "1020", 0, account::kOpening, "123456789012.34"},
+               {kAccounts, "2800", 0, account::kOpening, "-123456789012.34"}},
+              DoubleEntryRows({"1020", "6000", "1100", "1500"}, {"3000", "1020", "3400", "2000"}, kAmounts,
+                              trans::kAmount))},
+      // Multi-currency with VAT: CHF the basic currency, a bank in EUR at
+      // 1.05 at the opening and 1.10 now (the rate's differences of a
+      // billion and more to book); its negative opening, and amounts in EUR
+      // of a billion to a quadrillion converted at the rate; sales and
+      // purchases of a billion and more with VAT codes.
+      {"MultiCurrencyWithVat", false, TipoCartella(100, 130, 100), "CHF", "3000", "4000",
+       {ChartAccount("1000", "1", "10", "CHF"), ChartAccount("1010", "1", "10", "EUR"), ChartGroup("10", "1"),
+        ChartAccount("2000", "2", "20", "CHF"), ChartAccount("2200", "2", "20", "CHF"), ChartGroup("20", "2"),
+        ChartAccount("3000", "4", "3", "CHF"), ChartAccount("4000", "3", "4", "CHF"), ChartGroup("1", ""),
+        ChartGroup("2", ""), ChartGroup("3", ""), ChartGroup("4", ""),
+        {kRates,
+         {{acc::rate::kCurrency, "EUR"},
+          {dbl::rate::kMultiplier, "-1"},
+          {dbl::rate::kRate, "1.10"},
+          {dbl::rate::kRateOpening, "1.05"},
+          {dbl::rate::kDecimalPoints, "2"}}},
+        {kVatCodes,
+         {{acc::vatcode::kVatCode, "V8"}, {acc::vatcode::kVatRate, "8.00"}, {acc::vatcode::kVatAccount, "2200"}}},
+        {kVatCodes,
+         {{acc::vatcode::kVatCode, "D8"},
+          {acc::vatcode::kVatRate, "8.00"},
+          {acc::vatcode::kVatAccount, "2200"},
+          {acc::vatcode::kIsDue, "1"}}},
+        // An invoice (its number long) and a credit note of January, open
+        // and due: the payment reminders list them.
+        Invoice("20260105", "1000", "3000", "999999999999999.99",
+                "INV-2026-CUSTOMER-ALPHA-BRAVO-CHARLIE-DELTA-ECHO-0001"),
+        Invoice("20260106", "3000", "1000", "123456789012.34", "CN-2026-0002")},
+       Joined(Joined({{kAccounts, "1010", 0, account::kOpeningCurrency, "-100000000000.00"},
+                      {kAccounts, "2000", 0, account::kOpeningCurrency, "105000000000.00"}},
+                     DoubleEntryRows({"1010", "4000", "1010", "1010"}, {"3000", "1010", "2000", "3000"},
+                                     {"1000000000.00", "9999999999.00", "123456789012.34", "999999999999999.99"},
+                                     trans::kAmountCurrency)),
+              {{kTransactions, nullptr, 4, trans::kDate, "16.12.2026"},
+               {kTransactions, nullptr, 4, trans::kAccountDebit, "1000"},
+               {kTransactions, nullptr, 4, trans::kAccountCredit, "3000"},
+               {kTransactions, nullptr, 4, trans::kAmount, "123456789012.34"},
+               {kTransactions, nullptr, 4, trans::kVatCode, "V8"},
+               {kTransactions, nullptr, 5, trans::kDate, "16.12.2026"},
+               {kTransactions, nullptr, 5, trans::kAccountDebit, "4000"},
+               {kTransactions, nullptr, 5, trans::kAccountCredit, "1000"},
+               {kTransactions, nullptr, 5, trans::kAmount, "99999999999999.99"},
+               {kTransactions, nullptr, 5, trans::kVatCode, "D8"}})},
+      // Income and expense: a bank and a cash account, categories of income
+      // and expenses.
+      {"IncomeAndExpense", false, TipoCartella(110, 100, 100), "", "", "",
+       {{kAccounts, {{account::kAccount, "1000"}}},
+        {kAccounts, {{account::kAccount, "1010"}}},
+        {kCategories, {{account::kAccount, "3000"}}},
+        {kCategories, {{account::kAccount, "4000"}}}},
+       Joined({{kAccounts, "1000", 0, account::kOpening, "123456789012.34"},
+               {kAccounts, "1010", 0, account::kOpening, "-999999999999.99"}},
+              CashRows("1000"))},
+      // A cash book: its one cash account's opening, categories.
+      {"CashBook", false, TipoCartella(130, 100, 100), "", "", "",
+       {{kCategories, {{account::kAccount, "3000"}}}, {kCategories, {{account::kAccount, "4000"}}}},
+       Joined({{kAccounts, "", 0, account::kOpening, "-123456789012.34"}}, CashRows(nullptr))},
+  };
+  return books;
+}
+
+class EveryDialogNumbers : public ::testing::TestWithParam<size_t>, public gridtest::GridInWindow {
  protected:
   void SetUp() override {
+    m_previousCash = SetFileKindMaker(FileKindClass::kContCassa, nullptr);
     m_previousDouble = SetFileKindMaker(FileKindClass::kContDoppia, nullptr);
+    InstallCashBookKind();
     InstallDoubleEntryKind();
     InstallDocumentUi();
     ASSERT_TRUE(InstallReportUi());
@@ -239,6 +432,51 @@ class EveryDialogNumbers : public ::testing::Test, public gridtest::GridInWindow
     UninstallReportUi();
     UninstallDocumentUi();
     SetFileKindMaker(FileKindClass::kContDoppia, m_previousDouble);
+    SetFileKindMaker(FileKindClass::kContCassa, m_previousCash);
+  }
+
+  // The book written at the path: by the sample-books program, or made new
+  // by the program's maker of its kind with its rows, and saved.
+  void MakeBook(const WalkedBook& book, const std::string& path) {
+    if (book.sample) {
+      ASSERT_EQ(std::system((std::string(QUILLO_SAMPLE_BOOKS) + " '" + path + "'").c_str()), 0);
+      return;
+    }
+    DatiNuovaCartella params(book.kind);
+    params.language = 0;
+    params.decimals = 2;
+    std::unique_ptr<QulCartella> document = CreateDocumentForType(params);
+    ASSERT_TRUE(document != nullptr && document->InitNewFile());
+    auto* kind = dynamic_cast<ContBase*>(document->GetAction());
+    ASSERT_NE(kind, nullptr);
+    kind->GetBaseData().DataRegistrazioneObbligatoria = false;
+    if (*book.basicCurrency != 0) {
+      kind->GetBaseData().DivisaBase = CStringW::FromStdUtf8(book.basicCurrency);
+      kind->GetBaseData().ContoUtiliDiCambio = CStringW::FromStdUtf8(book.exchangeProfit);
+      kind->GetBaseData().ContoPerditeDiCambio = CStringW::FromStdUtf8(book.exchangeLoss);
+    }
+    std::set<int> emptied;
+    for (const Written& written : book.rows) {
+      BDTabDati* table = document->GetTable(written.table);
+      ASSERT_NE(table, nullptr) << written.table;
+      if (emptied.insert(written.table).second) table->GetRows().RemoveAll();
+      Riga row;
+      for (const auto& [column, value] : written.cells) row.SetField(column, CStringW::FromStdUtf8(value));
+      table->GetRows().AppendRow(row, true);
+    }
+    kind->RebuildKeyIndexes(true);
+    kind->RecheckAll();
+    ASSERT_TRUE(document->SaveAs(CStringW::FromStdUtf8(path), false, false));
+  }
+
+  // The row of the account (its code in the Account column; an empty code:
+  // the first account).
+  int AccountRow(const char* code) {
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+      const std::string cell = Cell(row, account::kAccount);
+      if (*code == 0 ? !cell.empty() : cell == code) return row;
+    }
+    return -1;
   }
 
   // The text typed into the cell as a user types it, ended with Enter.
@@ -254,20 +492,22 @@ class EveryDialogNumbers : public ::testing::Test, public gridtest::GridInWindow
     GetMsgMgr()->BeginUserAction();
     gridtest::Key(Qt::Key_Return);
     PumpFor(5);
-    ASSERT_FALSE(grid->GetCursor().IsEditing()) << text << " refused";
+    ASSERT_FALSE(grid->GetCursor().IsEditing()) << text << " refused: " << Newest();
   }
 
   ScopedTempHome home;
   std::unique_ptr<TestApp> app;
 
  private:
+  FileKindMaker m_previousCash = nullptr;
   FileKindMaker m_previousDouble = nullptr;
   DataViewMaker m_previousViews = nullptr;
 };
 
-TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
+TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
+  const WalkedBook& book = Books()[GetParam()];
   const std::string path = home.Root() + "/books.ac2";
-  ASSERT_EQ(std::system((std::string(QUILLO_SAMPLE_BOOKS) + " '" + path + "'").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeBook(book, path));
   app = std::make_unique<TestApp>(std::vector<std::string>{"quillo", path});
   ASSERT_TRUE(app->StartAndRunTimer());
   ASSERT_EQ(GetListaCartelle()->GetCount(), 1);
@@ -283,30 +523,34 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   values.shortDate = u"dd.MM.yyyy";
   const ScopedLocaleInfo locale(values);
 
-  // Openings of the bank and the capital of a trillion and more, and
-  // transactions of a billion up to a quadrillion, typed into the grids.
-  ShowTable(acc::table::kAccounts);
-  const int bank = 3, capital = 12;  // 1020 Bank account, 2800 Own capital
-  ASSERT_EQ(Cell(bank, dbl::account::kAccount), "1020");
-  ASSERT_EQ(Cell(capital, dbl::account::kAccount), "2800");
-  TypeInto(bank, dbl::account::kOpening, "123456789012.34");
-  TypeInto(capital, dbl::account::kOpening, "-123456789012.34");
-  ShowTable(acc::table::kTransactions);
-  const char* amounts[] = {"1000000000.00", "9999999999.00", "123456789012.34", "999999999999999.99"};
-  const char* debits[] = {"1020", "6000", "1100", "1500"};
-  const char* credits[] = {"3000", "1020", "3400", "2000"};
-  const int first = table->GetRowCount();
-  for (int n = 0; n < 4; ++n) {
-    const int row = first + n;
-    TypeInto(row, dbl::trans::kDate, "15.12.2026");
-    TypeInto(row, dbl::trans::kAccountDebit, debits[n]);
-    TypeInto(row, dbl::trans::kAccountCredit, credits[n]);
-    TypeInto(row, dbl::trans::kAmount, amounts[n]);
-    ASSERT_EQ(Cell(row, dbl::trans::kAmount), amounts[n]);
+  // The amounts typed into the grids, each table shown in turn; the new
+  // rows of Transactions after those it has.
+  int first = 0;
+  int last = 0;
+  int shown = -1;
+  for (const Typed& typed : book.typed) {
+    SCOPED_TRACE(std::string("typing ") + typed.text);
+    if (typed.table != shown) {
+      ASSERT_NO_FATAL_FAILURE(ShowTable(typed.table));
+      shown = typed.table;
+      if (typed.table == kTransactions) first = table->GetRowCount();
+    }
+    int row = first + typed.row;
+    if (typed.account != nullptr) {
+      row = AccountRow(typed.account);
+      ASSERT_GE(row, 0) << typed.account;
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeInto(row, typed.column, typed.text));
+    if (typed.table == kTransactions) last = std::max(last, row);
+    // An amount stays as typed.
+    if (typed.column != trans::kDate && std::strchr(typed.text, '.') != nullptr) {
+      EXPECT_EQ(Cell(row, typed.column), typed.text);
+    }
   }
-  grid->MoveCursorTo(first + 3, grid->GetGridColumns().FindColumnIndex(dbl::trans::kAmount));
+  ASSERT_NO_FATAL_FAILURE(ShowTable(kTransactions));
+  const int amountColumn = book.kind.group == 100 ? trans::kAmount : cash::kExpenses;
+  grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(amountColumn));
   PumpFor(5);
-
   std::vector<std::pair<int, std::string>> items;
   ShBaseFrame* frame = GetShBaseFrame();
   ASSERT_NE(frame, nullptr);
@@ -316,6 +560,11 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   for (const auto& [id, reason] : kSkipped) {
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [id = id](const auto& item) { return item.first == id; }))
         << id << ": " << reason;
+  }
+  for (const auto& [id, accepted] : kAccepted) {
+    if (book.kind.group != 100) continue;  // a double-entry book's commands
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [id = id](const auto& item) { return item.first == id; }))
+        << id << ": " << accepted.reason;
   }
 
   // The program's own questions (message boxes, input boxes, the search
@@ -337,18 +586,39 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
     if (!enabler.IsEnabled()) continue;
     SCOPED_TRACE(text);
     // Each modal window the command brings up is walked and closed with
-    // Escape (a rejected one by reject()), the next as it comes.
+    // Escape (a rejected one by reject()), the next as it comes; the first
+    // of a command in kAccepted are taken with OK.
     QTimer timer;
     timer.setInterval(0);
     std::set<QWidget*> seen;
+    const auto accepting = kAccepted.find(id);
+    int toAccept = accepting != kAccepted.end() ? 1 : 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (modal == nullptr || !modal->isVisible()) return;
       if (seen.insert(modal).second) {
-        const std::string name = text + " > " + modal->windowTitle().toStdString();
+        std::string name = text + " > " + modal->windowTitle().toStdString();
+        // A message box by its message too (which says why a command stops).
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          name += " \"" + box->text().left(80).toStdString() + "\"";
+        }
+        if (seen.size() > 1) name += " (" + std::to_string(seen.size()) + ")";  // the command's next dialog
         const int before = numbers;
         WalkDialog(modal, name, cuts, numbers);
         walked[name] += numbers - before;
+        if (toAccept > 0) {
+          --toAccept;
+          // OK, as its button sends it.
+          for (QComboBox* combo : modal->findChildren<QComboBox*>()) {
+            if (combo->currentIndex() >= 0 && !combo->currentText().isEmpty()) continue;
+            const int at = combo->findText(accepting->second.choice, Qt::MatchStartsWith);
+            if (at >= 0) combo->setCurrentIndex(at);
+          }
+          if (auto* owl = dynamic_cast<OWL::TDialog*>(OWL::TWindow::GetWindowPtr(modal))) {
+            owl->EvCommand(IDOK, nullptr, 0);
+            return;
+          }
+        }
       }
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(modal, &escape);
@@ -363,8 +633,8 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
     if (GetWindowManager().GetWindowCount() > 0 && window != GetWindowManager().GetWindows()[0]) {
       window = GetWindowManager().GetWindows()[0];
     }
-    ASSERT_NO_FATAL_FAILURE(ShowTable(acc::table::kTransactions));
-    grid->MoveCursorTo(first + 3, grid->GetGridColumns().FindColumnIndex(dbl::trans::kAmount));
+    ASSERT_NO_FATAL_FAILURE(ShowTable(kTransactions));
+    grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(amountColumn));
   }
   for (const Cut& cut : cuts) {
     ADD_FAILURE() << cut.where << ": " << cut.text << " takes " << cut.width << " pixels in a room of " << cut.room;
@@ -374,7 +644,12 @@ TEST_F(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   // Most of the menus' dialogs came up, and they showed numbers.
   EXPECT_GT(walked.size(), 20u) << list;
   EXPECT_GT(numbers, 20) << list;
-  std::printf("%zu dialogs walked, %d numbers checked\n%s", walked.size(), numbers, list.c_str());
+  std::printf("%s: %zu dialogs walked, %d numbers checked\n%s", book.name, walked.size(), numbers, list.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EveryDialogNumbers, ::testing::Range<size_t>(0, Books().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return std::string(Books()[info.param].name);
+                         });
 
 }  // namespace
