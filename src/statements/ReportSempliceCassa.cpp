@@ -375,8 +375,10 @@ void ReportSempliceCassa::ComputePercentages() {
     const int kind = line.GetFieldInt(kKind);
     if (kind != kLineAccount && kind != kLineResult) continue;
     const bool accounts = line.GetFieldInt(kSection) == 1;
-    const CStringW total1 = WithoutMinus(accounts ? m_accountsTotal1 : m_incomeTotal);
-    const CStringW total2 = WithoutMinus(accounts ? m_accountsTotal2 : m_expensesTotal);
+    // A share of the total as it prints: under a negative total (an
+    // overdrawn estate) the lines' shares still add up to its 100.0.
+    const CStringW total1 = accounts ? m_accountsTotal1 : m_incomeTotal;
+    const CStringW total2 = accounts ? m_accountsTotal2 : m_expensesTotal;
     line.SetField(kPercent1, FormatPercentage(line.GetField(kAmount1), total1, 1, kSemplicePercentLimit));
     line.SetField(kPercent2, FormatPercentage(line.GetField(kAmount2), total2, 1, kSemplicePercentLimit));
   }
