@@ -1,15 +1,18 @@
-// Every statement foots: the check of printed totals and carried balances
-// (reportparams/StatementFooting) on rows handed to it, and every statement
-// kind built with the real code over a generated book with VAT, a second
-// currency, cost centres and segments, each printed amount compared with
-// the test's own sums of the book's transaction rows. The test build
-// asserts the footing where each statement is built: a statement that does
-// not foot stops this program.
+// Every statement foots: the check of printed totals, carried balances and
+// percentages (reportparams/StatementFooting) on rows handed to it, and
+// every statement kind built with the real code over a generated book with
+// VAT, a second currency, cost centres and segments, each printed amount
+// compared with the test's own sums of the book's transaction rows (by
+// groups, by quarter and by segment, by class, the cards, the VAT report),
+// and the statements that print percentages over books shaped like users'
+// books. The test build asserts the footing where each statement is built:
+// a statement that does not foot stops this program.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,9 +26,11 @@
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/INode.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "reportparams/StatementFooting.h"
+#include "statements/BilancioComandi.h"
 #include "statements/ReportBilancio.h"
 #include "statements/ReportBilancioOpzioni.h"
 #include "statements/ReportBilancioOpzioni2.h"
@@ -61,10 +66,25 @@ FootingLine Carried(const char* node, FootingLine::Carried role, const char* deb
   return line;
 }
 
+// A line printing a percentage beside each amount (nullptr: no cell
+// there), of the line named base.
+FootingLine Shares(const char* node, int level, bool total, std::vector<const char*> amounts,
+                   std::vector<const char*> percentages, const char* base, bool hundredWithoutBase = false) {
+  FootingLine line = Line(node, level, total, std::move(amounts));
+  for (const char* percentage : percentages) {
+    line.percentages.push_back(percentage == nullptr ? std::optional<std::u16string>()
+                                                     : std::u16string(W(percentage).View()));
+  }
+  line.percentOf = PercentBase{std::u16string(W(base).View()), hundredWithoutBase};
+  return line;
+}
+
 std::vector<std::string> Findings(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped = {}) {
   std::vector<std::string> found;
-  for (const FootingFinding& f : CheckFootingLines(lines, skipped))
-    found.push_back(U8(f.total) + " " + std::to_string(f.column) + " " + U8(f.printed) + " " + U8(f.lines));
+  for (const FootingFinding& f : CheckFootingLines(lines, skipped)) {
+    found.push_back(U8(f.total) + " " + std::to_string(f.column) + " " + U8(f.printed) + " " + U8(f.lines) +
+                    (f.base.empty() ? "" : " of " + U8(f.base)));
+  }
   return found;
 }
 
@@ -127,6 +147,60 @@ TEST(StatementFootingLines, TotalsSignsAndCarriedBalances) {
                "A statement does not foot: t, amount column 1, prints 12.00, its lines add up to 10.00");
   ScopedFootingFaultExpected expected;
   AssertLinesFootInTestBuild(short_, {});
+}
+
+// Each printed percentage is its line's amount over its base's, in the same
+// column, rounded to the decimals it prints; nothing where the base is 0 or
+// the share rounds to 0; "****" from 1000 on.
+TEST(StatementFootingLines, PercentagesAreSharesOfTheTotalTheyName) {
+  struct Case {
+    const char* name;
+    std::vector<FootingLine> lines;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"shares of the total, a column without percentages",
+       {Shares("a", 2, false, {"10.00", "1.00"}, {"25.0", nullptr}, "t"),
+        Shares("b", 2, false, {"30.00", "2.00"}, {"75.0", nullptr}, "t"),
+        Shares("t", 1, true, {"40.00", "3.00"}, {"100.0", nullptr}, "t")},
+       {}},
+      {"rounded to the decimals printed, commercially",
+       {Shares("a", 2, false, {"1.00"}, {"33.3"}, "t"), Shares("b", 2, false, {"1.00"}, {"33%"}, "t"),
+        Shares("c", 2, false, {"0.50"}, {"16,7%"}, "t"), Shares("d", 2, false, {"0.50"}, {"16.6"}, "t"),
+        Shares("t", 1, true, {"3.00"}, {nullptr}, "t")},
+       {"d 0 16.6 16.7 of t"}},
+      {"a negative total: the signs as the amounts give them",
+       {Shares("a", 2, false, {"30.00"}, {"-75.0"}, "t"), Shares("b", 2, false, {"-70.00"}, {"-175.0"}, "t"),
+        Shares("t", 1, true, {"-40.00"}, {"100.0"}, "t")},
+       {"b 0 -175.0 175.0 of t"}},
+      {"a total of 0 gives no percentage",
+       {Shares("a", 2, false, {"5.00"}, {""}, "t"), Shares("b", 2, false, {"-5.00"}, {"-100.0"}, "t"),
+        Shares("t", 1, true, {""}, {""}, "t")},
+       {"b 0 -100.0 nothing of t"}},
+      {"1000 and more, a share that rounds to 0",
+       {Shares("a", 2, false, {"2000.00"}, {"****"}, "t"), Shares("b", 2, false, {"-1990.00"}, {"-19900.0"}, "t"),
+        Shares("c", 2, false, {"0.004"}, {""}, "t"), Shares("d", 2, false, {"0.01"}, {""}, "t"),
+        Shares("t", 1, false, {"10.00"}, {"100.0"}, "t")},
+       {"d 0 nothing 0.1 of t"}},
+      {"of a base above, printed in another table or not at all",
+       {Shares("base", 1, false, {"50.00"}, {""}, "other"), Shares("a", 2, false, {"25.00"}, {"50.0"}, "base"),
+        Shares("b", 2, false, {"25.00"}, {"50.0"}, "gone"), Shares("c", 2, false, {"25.00"}, {""}, "gone")},
+       {"b 0 50.0 no printed total of gone"}},
+      {"a result row whose base prints nothing: 100 by its sign",
+       {Shares("t", 1, true, {""}, {""}, "t"), Shares("profit", 1, false, {"50.00"}, {"100"}, "t", true),
+        Shares("loss", 1, false, {"-50.00"}, {"-100"}, "t", true),
+        Shares("other", 1, false, {"-50.00"}, {"100"}, "t", true), Shares("plain", 1, false, {"50.00"}, {"100"}, "t")},
+       {"other 0 100 -100 of t", "plain 0 100 nothing of t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Findings(c.lines), c.findings);
+  }
+  const std::vector<FootingLine> wrong = {Shares("a", 2, false, {"1.00"}, {"33.4"}, "t"),
+                                          Shares("t", 1, true, {"3.00"}, {nullptr}, "t")};
+  EXPECT_DEATH(AssertLinesFootInTestBuild(wrong, {}),
+               "A statement's percentage is not the share of its total: a, percentage of amount column 1, prints "
+               "33.4, its amount over t gives 33.3");
 }
 
 // --- Every statement of a generated book ---
@@ -495,6 +569,136 @@ TEST_F(StatementFootingTest, EveryStatementOfAGeneratedBookFootsAndMatchesItsRow
                 Amount(byClass[std::to_string(rowClass)]));
     }
   }
+}
+
+// The shared books written by another writer of the file format, beside
+// the checkout (or beside the folder of worktrees it is in).
+std::string SharedBook(const std::string& name) {
+  for (const char* up : {"/../shared/books/", "/../../shared/books/"}) {
+    const std::string path = std::string(QUILLO_TEST_SOURCE_DIR) + up + name;
+    if (std::filesystem::exists(path)) return path;
+  }
+  return std::string();
+}
+
+// The percentage cells that print a figure, and the rows' test nodes with
+// the text of their first one.
+void ReadPercentages(const Report::INode& node, std::map<std::string, std::string>& first, int& printed) {
+  if (node.GetTagName() == u"tr") {
+    const std::u16string* name = node.GetAttribute(u"data-test-node");
+    for (const Report::INode* cell : node.GetChildren()) {
+      if (cell == nullptr || cell->GetTagName() != u"td") continue;
+      bool percentage = false;
+      bool zero = false;
+      for (const std::u16string* each : cell->GetClasses()) {
+        if (each != nullptr && *each == u"percentage") percentage = true;
+        if (each != nullptr && *each == u"zero") zero = true;
+      }
+      if (!percentage) continue;
+      if (!zero && !cell->GetText().empty()) ++printed;
+      if (name != nullptr && !first.count(U8(*name))) first[U8(*name)] = zero ? "" : U8(cell->GetText());
+    }
+    return;
+  }
+  for (const Report::INode* child : node.GetChildren())
+    if (child != nullptr) ReadPercentages(*child, first, printed);
+}
+
+// Each statement that prints percentages, on books shaped like users' books
+// (copies of the shared books: hundreds to a thousand accounts in nested
+// groups, several years) and on the generated book with the assets'
+// percentages taken of a subtotal ("%" in the section's options): by
+// groups, by quarter, by segment, by class. The test build stops at a
+// percentage that is not its line's share of the total it is taken of;
+// each statement prints percentages.
+TEST_F(StatementFootingTest, PercentagesOfBooksShapedLikeUsersAreSharesOfTheirTotals) {
+  struct Book {
+    std::string name;
+    bool segments;
+  };
+  std::vector<Book> books = {{"chart-250-accounts-3-years.ac2", false}, {"chart-1200-accounts.ac2", false},
+                             {"generated", true}};
+  bool missing = false;
+  for (const Book& book : books) {
+    SCOPED_TRACE(book.name);
+    ContDoppia* kind = nullptr;
+    if (book.name == "generated") {
+      kind = &MakeGeneratedBook();
+      // The assets' percentages of the liquid assets (a subtotal of the
+      // section, not its total): the section's own options.
+      for (int i = 0; i < Accounts().GetCount(); ++i)
+        if (Utf8(Accounts().GetAt(i)->GetField(4)) == "1") Accounts().SetField(i, 203, W("%=10;"));
+    } else {
+      const std::string shared = SharedBook(book.name);
+      if (shared.empty()) {
+        missing = true;
+        continue;
+      }
+      const std::string copy = dir.Path() + "/" + book.name;
+      std::filesystem::copy_file(shared, copy, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      QulCartella* opened = Open(copy);
+      ASSERT_NE(opened, nullptr);
+      file = opened;
+      kind = &dbltest::Kind(*opened);
+    }
+    std::vector<int> subdivisions = {ContiPerPeriodo_Parametri::kNoSubdivision, ContiPerPeriodo_Parametri::kByPeriod};
+    if (book.segments) subdivisions.push_back(ContiPerPeriodo_Parametri::kBySegment);
+    for (const int subdivision : subdivisions) {
+      SCOPED_TRACE(subdivision);
+      ReportBilancioOpzioni2 options(file, &kind->GetAccounts()->GetRows());
+      BilancioComandi::FillColumnHeaders(*kind, options);
+      options.conSaldoPrecedente = true;
+      options.conBudget = true;
+      options.periods.subdivisionKind = subdivision;
+      options.periods.frequency = 3;
+      options.periods.segmentLevel = 1;
+      BDTabDati* plan = kind->GetAccounts();
+      ContiPerPeriodo_Parametri periods = options.periods;
+      if (subdivision != ContiPerPeriodo_Parametri::kNoSubdivision) {
+        ASSERT_TRUE(kind->ComputeStatementTables(periods));
+        options.periods.wholePeriod = periods.wholePeriod;
+        options.periodColumnCount = periods.blockCount;
+        plan = file->GetTable(periods.accountsTableId);
+      }
+      std::map<std::string, std::string> first;
+      int printed = 0;
+      {
+        ReportCE report(kind, &options);
+        report.LoadPlan(plan);
+        Report::DocumentNode document;
+        Report::CssStyleSheet sheet;
+        ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+        ReadPercentages(document, first, printed);
+      }
+      for (int tableId : {periods.accountsTableId, periods.categoriesTableId})
+        if (tableId != 0) file->RemoveUnitsWithId(tableId);
+      EXPECT_GT(printed, 10);
+      if (book.name == "generated" && subdivision == ContiPerPeriodo_Parametri::kNoSubdivision) {
+        // The section's total is a share of the subtotal named.
+        EXPECT_EQ(first["group_10"], "100.0%");
+        EXPECT_NE(first["group_1"], "100.0%");
+        EXPECT_NE(first["group_1"], "");
+      }
+    }
+    for (const bool period : {false, true}) {
+      SCOPED_TRACE(period ? "by class, a quarter" : "by class");
+      ReportBilancioOpzioni options(file);
+      options.conSaldoPrecedente = true;
+      options.period.specified = period;
+      options.period.begin = W("20260401");
+      options.period.end = W("20260630");
+      ReportBilancio report(kind, &options);
+      Report::DocumentNode document;
+      Report::CssStyleSheet sheet;
+      EXPECT_TRUE(report.Build(&document, &sheet, options.margins));
+      std::map<std::string, std::string> first;
+      int printed = 0;
+      ReadPercentages(document, first, printed);
+      EXPECT_GT(printed, 4);
+    }
+  }
+  if (missing) GTEST_SKIP() << "the shared books are not beside the checkout";
 }
 
 }  // namespace
