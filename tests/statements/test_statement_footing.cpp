@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@
 #include "foundation/Decimal.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
+#include "report/IDocVisitor.h"
 #include "report/INode.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
@@ -568,6 +570,202 @@ TEST_F(StatementFootingTest, EveryStatementOfAGeneratedBookFootsAndMatchesItsRow
       EXPECT_EQ(Utf8(report.GetTotals(rowClass).GetField(dbl::account::kBalance)),
                 Amount(byClass[std::to_string(rowClass)]));
     }
+  }
+}
+
+// The headings of the period or segment columns (the table's header rows,
+// a page part), by the column's Id.
+class ColumnHeadings : public Report::IDocVisitor {
+ public:
+  bool IncludePageParts() override { return true; }
+  void VisitEmpty(const Report::INode&) override {}
+  bool VisitEnter(const Report::INode& node) override {
+    const std::u16string* column = node.GetAttribute(u"data-test-node");
+    if (node.GetTagName() != u"td" || column == nullptr) return true;
+    for (const std::u16string* each : node.GetClasses())
+      if (each != nullptr && *each == u"period") headings[U8(*column)] = U8(node.GetText());
+    return true;
+  }
+  void VisitLeave(const Report::INode&) override {}
+  void VisitText(const Report::INode&) override {}
+  std::map<std::string, std::string> headings;
+};
+
+// Each amount cell of each row named by its test node, by the cell's test
+// node (the column's Id in the statements by period and by segment), as a
+// spreadsheet reads it (x:num; a cell without a number 0); cells met twice
+// are counted.
+void ReadColumns(const Report::INode& node, std::map<std::string, std::map<std::string, std::vector<std::string>>>& cells) {
+  if (node.GetTagName() == u"tr") {
+    const std::u16string* name = node.GetAttribute(u"data-test-node");
+    for (const Report::INode* cell : node.GetChildren()) {
+      if (cell == nullptr || cell->GetTagName() != u"td") continue;
+      const std::u16string* column = cell->GetAttribute(u"data-test-node");
+      if (column == nullptr) continue;
+      bool amount = false;
+      for (const std::u16string* each : cell->GetClasses())
+        if (each != nullptr && *each == u"amount") amount = true;
+      if (!amount || name == nullptr) continue;
+      const std::u16string* number = cell->GetAttribute(u"x:num");
+      cells[U8(*name)][U8(*column)].push_back(number != nullptr ? U8(*number) : std::string("0.00"));
+    }
+    return;
+  }
+  for (const Report::INode* child : node.GetChildren())
+    if (child != nullptr) ReadColumns(*child, cells);
+}
+
+// The statements by quarter and by segment of the generated book: in each
+// period or segment column, every account line and every group total prints
+// the test's own sum of the book's transaction rows for that quarter or
+// segment (a balance up to the quarter's end, a movement within it), the
+// liabilities' and revenue's with their sign turned; the totals foot and the
+// percentages are shares of their totals (asserted as each is built).
+TEST_F(StatementFootingTest, StatementsByQuarterAndBySegmentMatchTheirRows) {
+  ContDoppia& kind = MakeGeneratedBook();
+  const std::map<std::string, Movements> sums = SumRows(kind);
+  // The chart: each account's class, each row's group.
+  std::map<std::string, std::string> classOf;
+  std::map<std::string, std::vector<std::string>> members;  // group -> accounts and groups ("g:" + code)
+  for (const auto& row : Accounts()) {
+    const std::string account = Utf8(row->GetField(dbl::account::kAccount));
+    const std::string group = Utf8(row->GetField(dbl::account::kGroup));
+    const std::string gr = Utf8(row->GetField(dbl::account::kGr));
+    if (!account.empty()) classOf[account] = Utf8(row->GetField(dbl::account::kBClass));
+    if (gr.empty()) continue;
+    if (!account.empty()) members[gr].push_back(account);
+    if (!group.empty()) members[gr].push_back("g:" + group);
+  }
+  // The rows printed with their sign turned: the liabilities' and revenue's
+  // accounts and groups, the result of the profit and loss statement and the
+  // zero total below it in the revenue's section (a segment's own rows need
+  // not balance); the profit of the balance sheet prints as it is.
+  const std::set<std::string> turnedGroups = {"2", "4", "02", "00"};
+
+  // A code's sum in the rows, of its segment part ("" the part without a
+  // segment, "*" all of it), dated within [begin, end].
+  const auto rowSum = [&](const std::string& account, const std::string& segment, const std::string& begin,
+                          const std::string& end) {
+    const auto of = [&](const std::string& code) {
+      const auto found = sums.find(code);
+      return found == sums.end() ? 0LL : found->second.Until(end, begin);
+    };
+    if (segment == "*") return of(account);
+    if (!segment.empty()) return of(account + "-" + segment);
+    return of(account) - of(account + "-A") - of(account + "-B");
+  };
+  // A balance takes the opening, which has no segment.
+  const std::function<long long(const std::string&, const std::string&, const std::string&, const std::string&,
+                                bool)>
+      sumOf = [&](const std::string& code, const std::string& segment, const std::string& begin,
+                  const std::string& end, bool balance) -> long long {
+    if (code.rfind("g:", 0) != 0) {
+      const long long opening = balance && (segment == "*" || segment.empty()) ? Opening(code) : 0;
+      return opening + rowSum(code, segment, begin, end);
+    }
+    long long total = 0;
+    for (const std::string& member : members[code.substr(2)]) total += sumOf(member, segment, begin, end, balance);
+    return total;
+  };
+
+  const char* quarterBegins[] = {"20260101", "20260401", "20260701", "20261001"};
+  const char* quarterEnds[] = {"20260331", "20260630", "20260930", "20261231"};
+  struct Subdivision {
+    const char* name;
+    int kind;
+  };
+  for (const Subdivision subdivision : {Subdivision{"by quarter", ContiPerPeriodo_Parametri::kByPeriod},
+                                        Subdivision{"by segment", ContiPerPeriodo_Parametri::kBySegment}}) {
+    SCOPED_TRACE(subdivision.name);
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    BilancioComandi::FillColumnHeaders(kind, options);
+    options.periods.subdivisionKind = subdivision.kind;
+    if (subdivision.kind == ContiPerPeriodo_Parametri::kByPeriod) {
+      options.periods.frequency = 3;
+      options.periods.period.specified = true;
+      options.periods.period.begin = W("20260101");
+      options.periods.period.end = W("20261231");
+    } else {
+      options.periods.segmentLevel = 1;
+      options.periods.segmentTotals = true;
+    }
+    ContiPerPeriodo_Parametri periods = options.periods;
+    ASSERT_TRUE(kind.ComputeStatementTables(periods));
+    options.periods.wholePeriod = periods.wholePeriod;
+    options.periodColumnCount = periods.blockCount;
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> cells;
+    std::map<std::string, std::string> headers;
+    {
+      ReportCE report(&kind, &options);
+      ASSERT_TRUE(report.LoadPlan(file->GetTable(periods.accountsTableId)));
+      Report::DocumentNode document;
+      Report::CssStyleSheet sheet;
+      ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+      ReadColumns(document, cells);
+      ColumnHeadings headings;
+      document.Accept(headings);
+      headers = headings.headings;
+    }
+    for (int tableId : {periods.accountsTableId, periods.categoriesTableId})
+      if (tableId != 0) file->RemoveUnitsWithId(tableId);
+
+    // The range or the segment of each column, from its Id ("Balance_2",
+    // "Movement_0", "Opening_1") and, by segment, its heading.
+    const auto expected = [&](const std::string& code, const std::string& column, long long& cents) {
+      const size_t bar = column.find('_');
+      if (bar == std::string::npos) return false;
+      const std::string what = column.substr(0, bar);
+      const int block = std::stoi(column.substr(bar + 1));
+      if (what != "Balance" && what != "Movement" && what != "Opening") return false;
+      std::string segment = "*";
+      std::string begin;
+      std::string end = "99999999";
+      if (subdivision.kind == ContiPerPeriodo_Parametri::kByPeriod) {
+        if (block > 0) {
+          end = quarterEnds[block - 1];
+          if (what == "Movement") begin = quarterBegins[block - 1];
+        }
+        if (what == "Opening") end = "20251231";
+      } else if (block > 0) {
+        const std::string heading = headers[column];
+        segment = heading.find("Shop A") != std::string::npos   ? "A"
+                  : heading.find("Shop B") != std::string::npos ? "B"
+                                                                : "";
+      }
+      cents = sumOf(code, segment, begin, end, what != "Movement");
+      return true;
+    };
+    int compared = 0;
+    std::set<std::string> printedAccounts;
+    for (const auto& [row, columns] : cells) {
+      std::string code;
+      bool turned = false;
+      if (row.rfind("account_", 0) == 0) {
+        code = row.substr(8);
+        if (code.find_first_of(":.,") == 0) continue;
+        turned = classOf[code] == "2" || classOf[code] == "4";
+        printedAccounts.insert(code);
+      } else if (row.rfind("group_", 0) == 0) {
+        code = "g:" + row.substr(6);
+        turned = turnedGroups.count(row.substr(6)) != 0;
+      } else {
+        continue;
+      }
+      for (const auto& [column, values] : columns) {
+        long long cents = 0;
+        if (!expected(code, column, cents)) continue;
+        SCOPED_TRACE(row + " " + column + " " + headers[column]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0], Amount(turned ? -cents : cents));
+        ++compared;
+      }
+    }
+    // Every account the rows move is on a line.
+    for (const auto& [code, bClass] : classOf) {
+      if (code.find_first_of(":.,") == 0 || sumOf(code, "*", "", "99999999", true) == 0) continue;
+      EXPECT_TRUE(printedAccounts.count(code)) << code;
+    }
+    EXPECT_GT(compared, 40);
   }
 }
 
