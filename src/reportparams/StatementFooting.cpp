@@ -111,7 +111,7 @@ void CheckTable(const std::vector<PrintedRow>& rows, const std::set<std::u16stri
         }
       }
       if (!known || sum == *total.amounts[column]) continue;
-      findings.push_back({total.node, static_cast<int>(column), TextOf(*total.amounts[column]), TextOf(sum)});
+      findings.push_back({total.node, static_cast<int>(column), TextOf(*total.amounts[column]), TextOf(sum), {}});
     }
   }
 }
@@ -284,7 +284,7 @@ void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFind
     if (line.balanceDecimals >= 0) expected.Rescale(line.balanceDecimals, RoundCommercial);
     if (!(expected == *line.balance)) {
       findings.push_back({line.node + u" (carried balance)", line.balanceColumn, TextOf(*line.balance),
-                          TextOf(expected)});
+                          TextOf(expected), {}});
     }
     if (line.carried == Carried::kMovement) {
       running = *line.balance;
