@@ -286,9 +286,16 @@ int SezioneReport::GetPercentBaseRow(int rowIndex) {
 
 CStringW SezioneReport::GetPercentOfBase(int rowIndex, int column) {
   const Riga* row = GetRow(rowIndex);
-  const Riga* base = GetRow(GetPercentBaseRow(rowIndex));
+  const int baseIndex = GetPercentBaseRow(rowIndex);
+  const Riga* base = GetRow(baseIndex);
   if (!row || !base) return CStringW();
-  return FormatPercentage(row->GetField(column), base->GetField(column), 1, 1000);
+  // The share of the amounts as they print: a row printed with its sign
+  // turned and its base not (the profit of the balance sheet among the
+  // liabilities, a line inverted by its options), or the other way, has
+  // the sign the two printed amounts give.
+  CStringW part = row->GetField(column);
+  if (IsAmountInverted(rowIndex) != IsAmountInverted(baseIndex)) part.ToggleSign();
+  return FormatPercentage(part, base->GetField(column), 1, 1000);
 }
 
 void SezioneReport::FillPercentColumn(int sourceColumn, int targetColumn) {

@@ -84,8 +84,9 @@ class SezioneReport {
   virtual bool IsHidden() const;
   // The section as a table appended to the node; null when it has no row.
   virtual Report::BaseNode* Render(Report::BaseNode* node, void* context, int level);
-  // The row's value as a percentage of its base row's (1 decimal); empty
-  // when either row is missing.
+  // The row's value as a percentage of its base row's (1 decimal), with the
+  // sign of the two as they print (IsAmountInverted); empty when either row
+  // is missing.
   virtual CStringW GetPercentOfBase(int rowIndex, int column);
   virtual bool IsRowVisible(const Riga& row, int rowIndex);
   virtual bool IsSpecialRow(const Riga& row) const;

@@ -42,13 +42,22 @@ int LevelOf(const Report::INode& row) {
   return 0;
 }
 
-PrintedRow ReadRow(const Report::INode& row) {
+PrintedRow ReadRow(const Report::INode& row, const PercentBases& bases) {
   PrintedRow printed;
   if (const std::u16string* node = row.GetAttribute(u"data-test-node")) printed.node = *node;
   printed.level = LevelOf(row);
   printed.total = HasClass(row, u"group") && HasClass(row, u"has-childs") && !HasClass(row, u"childs-after-total");
+  const auto base = bases.find(printed.node);
+  if (base != bases.end()) printed.percentOf = base->second;
   for (const Report::INode* cell : row.GetChildren()) {
-    if (cell == nullptr || cell->GetTagName() != u"td" || !HasClass(*cell, u"amount")) continue;
+    if (cell == nullptr || cell->GetTagName() != u"td") continue;
+    // A percentage is the share of the amount just before it.
+    if (HasClass(*cell, u"percentage") && !printed.amounts.empty()) {
+      printed.percentages.resize(printed.amounts.size());
+      printed.percentages.back() = HasClass(*cell, u"zero") ? std::u16string() : cell->GetText();
+      continue;
+    }
+    if (!HasClass(*cell, u"amount")) continue;
     if (const std::u16string* number = cell->GetAttribute(u"x:num")) {
       printed.amounts.emplace_back(Decimal::FromText(CStringW(number->c_str())));
     } else if (HasClass(*cell, u"zero")) {
@@ -102,29 +111,143 @@ void CheckTable(const std::vector<PrintedRow>& rows, const std::set<std::u16stri
         }
       }
       if (!known || sum == *total.amounts[column]) continue;
-      findings.push_back({total.node, static_cast<int>(column), TextOf(*total.amounts[column]), TextOf(sum)});
+      findings.push_back({total.node, static_cast<int>(column), TextOf(*total.amounts[column]), TextOf(sum), {}});
     }
   }
 }
 
-void Walk(const Report::INode& node, const std::set<std::u16string>& skipped, std::vector<FootingFinding>& findings) {
+// A printed percentage read: nothing (an empty cell), "****" (1000 or more)
+// or a number with the decimals it shows; the decimal mark is any one
+// character between digits and a "%" may follow.
+struct PrintedPercentage {
+  enum class Kind { kEmpty, kOverflow, kNumber, kUnread };
+  Kind kind = Kind::kUnread;
+  Decimal value;
+  int decimals = 0;
+};
+
+bool IsFootingDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+PrintedPercentage ReadPercentage(std::u16string_view text) {
+  using Kind = PrintedPercentage::Kind;
+  PrintedPercentage read;
+  if (!text.empty() && text.back() == u'%') text.remove_suffix(1);
+  if (text.empty()) {
+    read.kind = Kind::kEmpty;
+    return read;
+  }
+  if (text == u"****") {
+    read.kind = Kind::kOverflow;
+    return read;
+  }
+  std::u16string plain;
+  size_t i = 0;
+  if (text[0] == u'-') {
+    plain += u'-';
+    i = 1;
+  }
+  size_t whole = 0;
+  for (; i < text.size() && IsFootingDigit(text[i]); ++i, ++whole) plain += text[i];
+  if (whole == 0 || whole > 20) return read;
+  if (i < text.size()) {
+    plain += u'.';
+    ++i;
+    for (; i < text.size() && IsFootingDigit(text[i]); ++i, ++read.decimals) plain += text[i];
+    if (i != text.size() || read.decimals == 0 || read.decimals > 10) return read;
+  }
+  read.kind = Kind::kNumber;
+  read.value = Decimal::FromText(CStringW(plain.c_str()));
+  return read;
+}
+
+// The integer part of a value, cut towards zero, is at least 1000.
+bool ShareReachesThousand(const Decimal& value) {
+  return !DecimalLess(value, Decimal::FromInt(1000));
+}
+
+// Each line's percentages: its amount over its base's, as printed.
+void CheckPercentages(const std::vector<PrintedRow>& rows, std::vector<FootingFinding>& findings) {
+  using Kind = PrintedPercentage::Kind;
+  // The first row of each test node.
+  std::unordered_map<std::u16string, const PrintedRow*> byNode;
+  for (const PrintedRow& row : rows)
+    if (!row.node.empty()) byNode.emplace(row.node, &row);
+  for (const PrintedRow& line : rows) {
+    if (line.percentages.empty()) continue;
+    // A row the statement names no base for is not checked.
+    if (line.percentOf.node.empty()) continue;
+    const auto found = byNode.find(line.percentOf.node);
+    const PrintedRow* base = found == byNode.end() ? nullptr : found->second;
+    for (size_t column = 0; column < line.percentages.size(); ++column) {
+      if (!line.percentages[column]) continue;
+      const std::u16string& text = *line.percentages[column];
+      const PrintedPercentage printed = ReadPercentage(text);
+      if (printed.kind == Kind::kUnread) continue;
+      const std::u16string shown = text.empty() ? std::u16string(u"nothing") : text;
+      if (base == nullptr) {
+        if (printed.kind == Kind::kEmpty) continue;
+        findings.push_back({line.node, static_cast<int>(column), shown, u"no printed total", line.percentOf.node});
+        continue;
+      }
+      if (column >= line.amounts.size() || column >= base->amounts.size() || !line.amounts[column] ||
+          !base->amounts[column])
+        continue;
+      const Decimal& amount = *line.amounts[column];
+      const Decimal& of = *base->amounts[column];
+      std::u16string expected;
+      bool agrees = false;
+      if (of.IsZero()) {
+        expected = u"nothing";
+        agrees = printed.kind == Kind::kEmpty;
+        // A result row whose base prints nothing is the whole, by its sign.
+        if (line.percentOf.hundredWithoutBase && !amount.IsZero()) {
+          Decimal hundred = Decimal::FromInt(amount.Sign() < 0 ? -100 : 100);
+          expected = TextOf(hundred);
+          agrees = printed.kind == Kind::kNumber && printed.value == hundred;
+        }
+      } else {
+        Decimal share = amount;
+        share.Multiply(Decimal::FromInt(100));
+        share = DecimalQuotient(share, of);
+        const int decimals = printed.kind == Kind::kNumber ? printed.decimals : 1;
+        Decimal rounded = share.Rescaled(decimals, RoundCommercialV4);
+        if (ShareReachesThousand(share)) {
+          expected = u"****";
+          // A figure as wide is as true.
+          agrees = printed.kind == Kind::kOverflow || (printed.kind == Kind::kNumber && printed.value == rounded);
+        } else if (rounded.IsZero()) {
+          expected = u"nothing";
+          agrees = printed.kind == Kind::kEmpty;
+        } else {
+          expected = TextOf(rounded);
+          agrees = printed.kind == Kind::kNumber && printed.value == rounded;
+        }
+      }
+      if (!agrees) findings.push_back({line.node, static_cast<int>(column), shown, expected, line.percentOf.node});
+    }
+  }
+}
+
+void Walk(const Report::INode& node, const std::set<std::u16string>& skipped, const PercentBases& bases,
+          std::vector<FootingFinding>& findings) {
   if (node.GetTagName() == u"table") {
     std::vector<PrintedRow> rows;
     for (const Report::INode* child : node.GetChildren()) {
       if (child == nullptr) continue;
       if (child->GetTagName() == u"tr") {
-        rows.push_back(ReadRow(*child));
+        rows.push_back(ReadRow(*child, bases));
       } else {
         // Row groups (header, body) hold their rows one level down.
         for (const Report::INode* row : child->GetChildren())
-          if (row != nullptr && row->GetTagName() == u"tr") rows.push_back(ReadRow(*row));
+          if (row != nullptr && row->GetTagName() == u"tr") rows.push_back(ReadRow(*row, bases));
       }
     }
     CheckTable(rows, skipped, findings);
+    CheckPercentages(rows, findings);
     return;
   }
   for (const Report::INode* child : node.GetChildren())
-    if (child != nullptr) Walk(*child, skipped, findings);
+    if (child != nullptr) Walk(*child, skipped, bases, findings);
 }
 
 // Each row that prints a running balance: the balance carried from the row
@@ -161,7 +284,7 @@ void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFind
     if (line.balanceDecimals >= 0) expected.Rescale(line.balanceDecimals, RoundCommercial);
     if (!(expected == *line.balance)) {
       findings.push_back({line.node + u" (carried balance)", line.balanceColumn, TextOf(*line.balance),
-                          TextOf(expected)});
+                          TextOf(expected), {}});
     }
     if (line.carried == Carried::kMovement) {
       running = *line.balance;
@@ -173,6 +296,15 @@ void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFind
 
 void PrintFindings(const std::vector<FootingFinding>& findings) {
   for (const FootingFinding& f : findings) {
+    if (!f.base.empty()) {
+      std::fprintf(stderr,
+                   "A statement's percentage is not the share of its total: %s, percentage of amount column %d, "
+                   "prints %s, its amount over %s gives %s\n",
+                   CStringW(f.total.c_str()).ToStdUtf8().c_str(), f.column + 1,
+                   CStringW(f.printed.c_str()).ToStdUtf8().c_str(), CStringW(f.base.c_str()).ToStdUtf8().c_str(),
+                   CStringW(f.lines.c_str()).ToStdUtf8().c_str());
+      continue;
+    }
     std::fprintf(stderr, "A statement does not foot: %s, amount column %d, prints %s, its lines add up to %s\n",
                  CStringW(f.total.c_str()).ToStdUtf8().c_str(), f.column + 1,
                  CStringW(f.printed.c_str()).ToStdUtf8().c_str(), CStringW(f.lines.c_str()).ToStdUtf8().c_str());
@@ -280,6 +412,7 @@ std::vector<FootingFinding> CheckFootingLines(const std::vector<FootingLine>& li
   std::vector<FootingFinding> findings;
   CheckTable(lines, skipped, findings);
   CheckCarried(lines, findings);
+  CheckPercentages(lines, findings);
   return findings;
 }
 
@@ -336,22 +469,25 @@ void AssertCardFootsInTestBuild(const std::u16string& account, const RigaList& r
 }
 
 std::vector<FootingFinding> CheckStatementFooting(const Report::INode& document,
-                                                  const std::set<std::u16string>& skipped) {
+                                                  const std::set<std::u16string>& skipped,
+                                                  const PercentBases& bases) {
   std::vector<FootingFinding> findings;
-  Walk(document, skipped, findings);
+  Walk(document, skipped, bases, findings);
   return findings;
 }
 
-void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u16string>& skipped) {
+void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u16string>& skipped,
+                            const PercentBases& bases) {
 #if defined(QUILLO_TEST_BUILD)
   if (g_faultExpected.load() > 0) return;
-  const std::vector<FootingFinding> findings = CheckStatementFooting(document, skipped);
+  const std::vector<FootingFinding> findings = CheckStatementFooting(document, skipped, bases);
   if (findings.empty()) return;
   PrintFindings(findings);
   std::abort();
 #else
   (void)document;
   (void)skipped;
+  (void)bases;
 #endif
 }
 

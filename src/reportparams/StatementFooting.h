@@ -15,6 +15,17 @@
 // (AssertFootsInTestBuild stops the program naming the total, the column,
 // the printed amount and the sum of its lines).
 //
+// The percentages too: a cell of class "percentage" is the share of the
+// amount cell just before it in its row, of the amount in the same column
+// of the row the statement names as its base (PercentBases, by test node):
+// the line's amount times 100 over the base's, rounded to the decimals it
+// prints (commercially, as the statements print), "****" from 1000 on, and
+// nothing (an empty or zero cell) where the base prints 0 or the share
+// rounds to 0. A row whose base is not printed in the same table prints no
+// percentage; a row the statement names no base for is not checked. A row the statement marks (hundredWithoutBase) may print 100
+// with the sign of its own amount where its base prints 0: the result rows
+// of the statements by groups name their share so.
+//
 // The statements whose tree carries no marks for the check (the balance
 // sheet and profit and loss by class, the cash statement) and those printed
 // from a table of rows (the account card, the VAT report, the journal's
@@ -23,6 +34,7 @@
 // holds, and a column of running balances (the card's, the VAT report's)
 // is checked too.
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,15 +50,26 @@ class INode;
 }
 
 struct FootingFinding {
-  std::u16string total;  // the total row's test node
+  std::u16string total;  // the total row's test node (of a percentage: the line's)
   int column = 0;        // the amount column, from 0
   std::u16string printed;
-  std::u16string lines;  // the sum of the lines above it
+  std::u16string lines;  // the sum of the lines above it (of a percentage: the share computed)
+  // Of a percentage: the base row's test node; empty for a total.
+  std::u16string base;
 };
 
+// The row a row's percentages are of, by the row's test node.
+struct PercentBase {
+  std::u16string node;
+  bool hundredWithoutBase = false;
+};
+using PercentBases = std::map<std::u16string, PercentBase>;
+
 std::vector<FootingFinding> CheckStatementFooting(const Report::INode& document,
-                                                  const std::set<std::u16string>& skipped);
-void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u16string>& skipped);
+                                                  const std::set<std::u16string>& skipped,
+                                                  const PercentBases& bases = {});
+void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u16string>& skipped,
+                            const PercentBases& bases = {});
 
 // One printed row of a statement built from a table. A level of 0 is a
 // title, blank or heading row: it is no line and ends no run of lines. An
@@ -81,6 +104,11 @@ struct FootingLine {
   std::optional<Decimal> balance;
   int balanceDecimals = -1;  // the decimals the balance prints; -1 all of them
   int balanceColumn = 0;  // the balance's column among the row's amounts, for the finding
+  // Per amount column, the percentage the row prints beside it, as printed
+  // (nothing: no percentage cell there; an empty text: an empty cell), and
+  // the line it is a share of.
+  std::vector<std::optional<std::u16string>> percentages;
+  PercentBase percentOf;
 };
 
 // The rows of a table whose total rows carry a group code of their own and

@@ -357,7 +357,7 @@ void ReportBilancio::AddClassTable(Report::DocumentNode* document, int rowClass)
 }
 
 void ReportBilancio::AddFootingLine(const std::u16string& node, int level, const CStringW& amount,
-                                    const CStringW& prior) {
+                                    const CStringW& prior, const CStringW* percentage, int percentOf) {
   FootingLine line;
   line.node = u"ReportBilancio " + node;
   line.level = level;
@@ -365,6 +365,10 @@ void ReportBilancio::AddFootingLine(const std::u16string& node, int level, const
   line.amounts = {FootingAmount(amount.View())};
   // The previous year's column prints only when the options ask for it.
   if (ShowsPrevious()) line.amounts.push_back(FootingAmount(prior.View()));
+  if (percentage != nullptr) {
+    line.percentages = {std::u16string(percentage->View())};
+    line.percentOf.node = u"ReportBilancio total_" + std::u16string(1, static_cast<char16_t>(u'0' + percentOf));
+  }
   m_footing.push_back(std::move(line));
 }
 
@@ -388,7 +392,11 @@ void ReportBilancio::AddAccountRow(Report::TableNode* table, const Riga& row, in
   // A cost centre or segment prints in its class for information: the
   // class's total counts the accounts only.
   const bool account = code.HasText() && std::u16string_view(u".,;:").find(code.GetAt(0)) == std::u16string_view::npos;
-  AddFootingLine(u"account_" + BilancioU16(code), account ? 2 : 0, amount, row.GetField(kPrior));
+  // An account's share is of its class's total; a cost centre's line
+  // prints none.
+  const CStringW percentage = row.GetField(kPercentColumn);
+  AddFootingLine(u"account_" + BilancioU16(code), account ? 2 : 0, amount, row.GetField(kPrior),
+                 account || percentage.HasText() ? &percentage : nullptr, rowClass);
   node->AddCell(BilancioU16(code), u"accountnr");
   Report::TableCellNode* description = node->AddCell(BilancioU16(row.GetField(kDescription)), u"description");
   if (m_options->conImportiInDivisa) {
@@ -449,7 +457,11 @@ void ReportBilancio::AddResultRow(Report::TableNode* table, const ContCampo& rec
   Report::TableRowNode* node = table->AddRow(u"group profit");
   const char16_t* name = incomeSide ? u"result_income" : assetsSide ? u"result_assets" : u"result_liabilities";
   node->SetTestNode(name);
-  AddFootingLine(name, incomeSide ? 0 : 2, amount, record.GetField(kPrior));
+  // The result of the profit and loss statement is a share of the revenue,
+  // that of the balance sheet of the side's total.
+  const CStringW percentage = record.GetField(kPercentColumn);
+  AddFootingLine(name, incomeSide ? 0 : 2, amount, record.GetField(kPrior), &percentage,
+                 incomeSide ? 4 : assetsSide ? 1 : 2);
   node->AddCell(BilancioU16(title), u"description", 2);
   AddAmountCell(node, amount, u"balance");
   AddPercentCell(node, record.GetField(kPercentColumn));

@@ -81,7 +81,10 @@ class ReportBilancio {
   void AddAccountRow(Report::TableNode* table, const Riga& row, int rowClass);
   void AddResultRow(Report::TableNode* table, const ContCampo& record, const CStringW& title);
   void AddTotalRow(Report::TableNode* table, int rowClass);
-  void AddFootingLine(const std::u16string& node, int level, const CStringW& amount, const CStringW& prior);
+  // The percentage, when the row prints one, is of the total of class
+  // percentOf (0: none).
+  void AddFootingLine(const std::u16string& node, int level, const CStringW& amount, const CStringW& prior,
+                      const CStringW* percentage = nullptr, int percentOf = 0);
   void AddAmountCell(Report::TableRowNode* row, const CStringW& amount, const char16_t* extra);
   void AddPercentCell(Report::TableRowNode* row, const CStringW& percentage);
   // Yes/No with the product name; any other answer stops the build.

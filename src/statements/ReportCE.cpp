@@ -208,6 +208,13 @@ std::set<std::u16string> ReportCE::TotalsNotFooting() {
   return totals;
 }
 
+PercentBases ReportCE::PercentBasesOfRows() {
+  PercentBases bases;
+  for (const std::unique_ptr<SezioneReport>& section : GetSections())
+    if (auto* amounts = dynamic_cast<SezioneContaDoppia*>(section.get())) amounts->CollectPercentBases(bases);
+  return bases;
+}
+
 void ReportCE::CollectRowsLeftOutByOptions() {
   m_leftOutByOptions.clear();
   std::set<int> named;
@@ -448,7 +455,7 @@ bool ReportCE::BuildDocument(Report::DocumentNode* document, Report::CssStyleShe
                                                     : PianoReport::Render(document, nullptr);
   CollectRowsLeftOutByOptions();
   AddLeftOutLines(document);
-  AssertFootsInTestBuild(*document, TotalsNotFooting());
+  AssertFootsInTestBuild(*document, TotalsNotFooting(), PercentBasesOfRows());
   m_renderedDocument = document;
   m_testOutputCollected = false;
   m_testOutput.clear();

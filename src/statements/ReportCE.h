@@ -34,6 +34,7 @@
 
 #include "doubleentry/StrutturaPianoConti.h"
 #include "reportparams/PianoReport.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/TipoMessaggio.h"
 
 class ContDoppia;
@@ -109,6 +110,8 @@ class ReportCE : public PianoReport {
   // says (those above a row left out), or as the user chose to show a
   // row.
   std::set<std::u16string> TotalsNotFooting();
+  // The row each printed percentage is of, for the same check.
+  PercentBases PercentBasesOfRows();
   void ApplyStyle(Report::CssStyleSheet* sheet, const MarginiStampa& margins);
   void AddPageHeader(Report::DocumentNode* document);
   void AddPageFooter(Report::DocumentNode* document);

@@ -375,8 +375,10 @@ void ReportSempliceCassa::ComputePercentages() {
     const int kind = line.GetFieldInt(kKind);
     if (kind != kLineAccount && kind != kLineResult) continue;
     const bool accounts = line.GetFieldInt(kSection) == 1;
-    const CStringW total1 = WithoutMinus(accounts ? m_accountsTotal1 : m_incomeTotal);
-    const CStringW total2 = WithoutMinus(accounts ? m_accountsTotal2 : m_expensesTotal);
+    // A share of the total as it prints: under a negative total (an
+    // overdrawn estate) the lines' shares still add up to its 100.0.
+    const CStringW total1 = accounts ? m_accountsTotal1 : m_incomeTotal;
+    const CStringW total2 = accounts ? m_accountsTotal2 : m_expensesTotal;
     line.SetField(kPercent1, FormatPercentage(line.GetField(kAmount1), total1, 1, kSemplicePercentLimit));
     line.SetField(kPercent2, FormatPercentage(line.GetField(kAmount2), total2, 1, kSemplicePercentLimit));
   }
@@ -392,19 +394,30 @@ void ReportSempliceCassa::AddSectionTable(Report::DocumentNode* document, int se
   StatusProgress* progress = GetStatusProgress();
   // The lines and totals as printed, for the check of the footing: each
   // total is the sum of the lines above it in the first two amount columns.
+  // Each line's percentages are shares of the section's total (the result
+  // line's too, which is no line of it).
   std::vector<FootingLine> footing;
+  std::u16string sectionTotal;
+  for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+    const Riga& line = *m_rows.GetAt(i);
+    if (line.GetFieldInt(kSection) == section && line.GetFieldInt(kKind) == kLineTotal)
+      sectionTotal = u"ReportSempliceCassa " + SempliceU16(line.GetField(kCode));
+  }
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
     progress->Step();
     const Riga& line = *m_rows.GetAt(i);
     if (line.GetFieldInt(kSection) != section) continue;
     const int kind = line.GetFieldInt(kKind);
-    if (kind == kLineAccount || kind == kLineTotal) {
+    if (kind == kLineAccount || kind == kLineTotal || kind == kLineResult) {
       FootingLine printed;
-      printed.node = kind == kLineTotal ? u"ReportSempliceCassa " + SempliceU16(line.GetField(kCode))
-                                        : u"ReportSempliceCassa account_" + SempliceU16(line.GetField(kAccount));
-      printed.level = kind == kLineTotal ? 1 : 2;
+      printed.node = kind == kLineAccount ? u"ReportSempliceCassa account_" + SempliceU16(line.GetField(kAccount))
+                                          : u"ReportSempliceCassa " + SempliceU16(line.GetField(kCode));
+      printed.level = kind == kLineTotal ? 1 : kind == kLineAccount ? 2 : 0;
       printed.total = kind == kLineTotal;
       printed.amounts = {FootingAmount(line.GetFieldView(kAmount1)), FootingAmount(line.GetFieldView(kAmount2))};
+      printed.percentages = {std::u16string(line.GetFieldView(kPercent1)),
+                             std::u16string(line.GetFieldView(kPercent2))};
+      printed.percentOf.node = sectionTotal;
       footing.push_back(std::move(printed));
     }
     if (kind == kLineHeader) {

@@ -149,6 +149,35 @@ CStringW SezioneContaDoppia::GetPercentageBalance(int rowIndex, int column) {
   return result;
 }
 
+bool SezioneContaDoppia::HundredWithoutBase(int rowIndex) const {
+  (void)rowIndex;
+  return false;
+}
+
+bool SezioneContaDoppia::HundredWithoutBaseBalance(int rowIndex) const {
+  return GetProfitKind(rowIndex) == kProfitOfBalance && m_parameters->GetInvertSign();
+}
+
+bool SezioneContaDoppia::HundredWithoutBaseIncome(int rowIndex) const {
+  return GetProfitKind(rowIndex) == kProfitOfIncome && !m_parameters->GetInvertSign();
+}
+
+void SezioneContaDoppia::CollectPercentBases(PercentBases& bases) {
+  const auto nodeOf = [](const Riga& row) {
+    const CStringW account = row.GetField(kAccountColumn);
+    if (account.HasText()) return u"account_" + U16(account);
+    const CStringW group = row.GetField(kGroupColumn);
+    return group.HasText() ? u"group_" + U16(group) : std::u16string();
+  };
+  for (const int index : m_rows) {
+    const Riga* row = GetRow(index);
+    const Riga* base = GetRow(GetPercentBaseRow(index));
+    if (row == nullptr || base == nullptr) continue;
+    const std::u16string node = nodeOf(*row);
+    if (!node.empty()) bases[node] = PercentBase{nodeOf(*base), HundredWithoutBase(index)};
+  }
+}
+
 CStringW SezioneContaDoppia::GetPercentageIncome(int rowIndex, int column) {
   CStringW result = SezioneReport::GetPercentOfBase(rowIndex, column);
   if (result.HasText() || GetProfitKind(rowIndex) != kProfitOfIncome ||
@@ -264,6 +293,8 @@ CStringW SezioneBilancio::GetPercentOfBase(int rowIndex, int column) {
   return GetPercentageBalance(rowIndex, column);
 }
 
+bool SezioneBilancio::HundredWithoutBase(int rowIndex) const { return HundredWithoutBaseBalance(rowIndex); }
+
 void SezioneBilancio::RenderTitle(Report::TableNode* table, const CStringW& text, int level) {
   table->AddClass(u"layout-bil");
   for (const char16_t* column :
@@ -297,6 +328,8 @@ std::vector<int> SezioneCE::GetAmountColumns() const {
 CStringW SezioneCE::GetPercentOfBase(int rowIndex, int column) {
   return GetPercentageIncome(rowIndex, column);
 }
+
+bool SezioneCE::HundredWithoutBase(int rowIndex) const { return HundredWithoutBaseIncome(rowIndex); }
 
 void SezioneCE::RenderTitle(Report::TableNode* table, const CStringW& text, int level) {
   table->AddClass(u"layout-ce");

@@ -28,6 +28,7 @@
 
 #include "foundation/CStringW.h"
 #include "reportparams/SezioneReport.h"
+#include "reportparams/StatementFooting.h"
 
 class ContDoppia;
 class ReportBilancioOpzioni2;
@@ -71,6 +72,9 @@ class SezioneContaDoppia : public SezioneReport {
 
   // The profit kind of the row's options; 0 for none.
   int GetProfitKind(int rowIndex) const;
+  // For the check of the printed percentages: the row each account and
+  // group row's percentages are of, by the rows' test nodes.
+  void CollectPercentBases(PercentBases& bases);
 
  protected:
   void PresetPercentBases() override;
@@ -79,6 +83,11 @@ class SezioneContaDoppia : public SezioneReport {
   bool IsAmountInvertedIncome(int rowIndex) const;
   CStringW GetPercentageBalance(int rowIndex, int column);
   CStringW GetPercentageIncome(int rowIndex, int column);
+  // The row prints 100 by its sign where its base row is empty (a result
+  // row of the form's kind, in a section whose sign rule asks for it).
+  virtual bool HundredWithoutBase(int rowIndex) const;
+  bool HundredWithoutBaseBalance(int rowIndex) const;
+  bool HundredWithoutBaseIncome(int rowIndex) const;
   // The text, its sign inverted when asked.
   static CStringW Signed(CStringW text, bool inverted);
   // The class names separated by blanks.
@@ -111,6 +120,7 @@ class SezioneBilancio : public SezioneContaDoppia {
   // Balance, and Prior with the previous year.
   std::vector<int> GetAmountColumns() const override;
   CStringW GetPercentOfBase(int rowIndex, int column) override;
+  bool HundredWithoutBase(int rowIndex) const override;
   void RenderTitle(Report::TableNode* table, const CStringW& text, int level) override;
   void RenderRow(Report::TableNode* table, const Riga& row, int rowIndex, bool inverted,
                  const std::vector<std::u16string>& classes) override;
@@ -124,6 +134,7 @@ class SezioneCE : public SezioneContaDoppia {
   // Balance, Budget with the budget, Prior with the previous year.
   std::vector<int> GetAmountColumns() const override;
   CStringW GetPercentOfBase(int rowIndex, int column) override;
+  bool HundredWithoutBase(int rowIndex) const override;
   void RenderTitle(Report::TableNode* table, const CStringW& text, int level) override;
   void RenderRow(Report::TableNode* table, const Riga& row, int rowIndex, bool inverted,
                  const std::vector<std::u16string>& classes) override;

@@ -149,6 +149,10 @@ CStringW SezioneBilancioPeriodo::GetPercentOfBase(int rowIndex, int column) {
   return GetPercentageBalance(rowIndex, column);
 }
 
+bool SezioneBilancioPeriodo::HundredWithoutBase(int rowIndex) const {
+  return HundredWithoutBaseBalance(rowIndex);
+}
+
 void SezioneBilancioPeriodo::RenderTitle(Report::TableNode* table, const CStringW& text,
                                          int level) {
   RenderLayout(table, text, level, u"layout-bil", true);
@@ -186,6 +190,8 @@ bool SezioneCEPeriodo::IsAmountInverted(int rowIndex) const {
 CStringW SezioneCEPeriodo::GetPercentOfBase(int rowIndex, int column) {
   return GetPercentageIncome(rowIndex, column);
 }
+
+bool SezioneCEPeriodo::HundredWithoutBase(int rowIndex) const { return HundredWithoutBaseIncome(rowIndex); }
 
 void SezioneCEPeriodo::RenderTitle(Report::TableNode* table, const CStringW& text, int level) {
   RenderLayout(table, text, level, u"layout-ce", false);

@@ -68,6 +68,7 @@ class SezioneBilancioPeriodo : public SezioneContaDoppiaPeriodo {
   using SezioneContaDoppiaPeriodo::SezioneContaDoppiaPeriodo;
   bool IsAmountInverted(int rowIndex) const override;
   CStringW GetPercentOfBase(int rowIndex, int column) override;
+  bool HundredWithoutBase(int rowIndex) const override;
   void RenderTitle(Report::TableNode* table, const CStringW& text, int level) override;
 
  protected:
@@ -87,6 +88,7 @@ class SezioneCEPeriodo : public SezioneContaDoppiaPeriodo {
   using SezioneContaDoppiaPeriodo::SezioneContaDoppiaPeriodo;
   bool IsAmountInverted(int rowIndex) const override;
   CStringW GetPercentOfBase(int rowIndex, int column) override;
+  bool HundredWithoutBase(int rowIndex) const override;
   void RenderTitle(Report::TableNode* table, const CStringW& text, int level) override;
 
  protected:

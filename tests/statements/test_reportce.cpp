@@ -101,7 +101,7 @@ TEST_F(ReportCETest, BalanceSheetAndProfitAndLossOfTheBook) {
                 "account_2800 [account level2] | 2800 | Capital | 10'000.00 | 83.3% | 7'000.00",
                 "group_2 [group has-childs level1] | Total liabilities | 12'000.00 | 100.0% | "
                 "7'000.00",
-                "group_01 [group has-childs level1] | Profit | 4'500.00 | -37.5% | 1'000.00",
+                "group_01 [group has-childs level1] | Profit | 4'500.00 | 37.5% | 1'000.00",
                 "p [theader1] Income statement",
                 "table [layout-ce]",
                 "- | EXPENSES |  | % | Budget | ",
@@ -191,7 +191,7 @@ TEST_F(ReportCETest, LossRowsBudgetPreviousYearAndTheZeroTotal) {
       if (l.rfind(start, 0) == 0) return l;
     return std::string("none");
   };
-  EXPECT_EQ(line("group_01"), "group_01 [group has-childs level1] | Loss | -5'500.00 | 45.8% | 1'000.00");
+  EXPECT_EQ(line("group_01"), "group_01 [group has-childs level1] | Loss | -5'500.00 | -45.8% | 1'000.00");
   EXPECT_EQ(line("group_02"),
             "group_02 [group has-childs first level2] | Loss | -5'500.00 | -68.8% | 5'000.00 | 1'000.00");
   // With the budget the zero total has values (the budget's difference),

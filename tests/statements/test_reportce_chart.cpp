@@ -174,7 +174,7 @@ TEST_F(ReportCEChartTest, DocumentOfAGeneratedChartFollowsTheTransactions) {
                        "group_L7 [group has-childs level3] | Lowest 7 | -272.10 | 8.0% | -.-",
                        "group_M3 [group has-childs level2] | Middle 3 | 402.92 | -11.8% | -.-",
                        "group_C2 [group has-childs level1] | Total class 2 | -3'417.68 | 100.0% | -.-",
-                       "group_01 [group has-childs level1] | Loss | -1'168.64 | -34.2% | -.-",
+                       "group_01 [group has-childs level1] | Loss | -1'168.64 | 34.2% | -.-",
                        "table [layout-ce]",
                        "- | CLASS 3 |  | % | Budget | ",
                        "account_A116 [account first level4] | A116 | Account 16 | 5'866.95 | 161.2% | -.- | -.-",

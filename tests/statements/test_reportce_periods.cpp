@@ -111,7 +111,7 @@ TEST_F(PeriodTest, ChosenPeriodShowsItsBalanceAndMovementColumns) {
                                       "- | EXPENSES | H1 | %", "- | REVENUE | H1 | %"}));
   EXPECT_EQ(Starting(lines, "group_0"),
             (std::vector<std::string>{
-                "group_01 [group has-childs level1] | Profit and Loss | 4'500.00 | -37.5%",
+                "group_01 [group has-childs level1] | Profit and Loss | 4'500.00 | 37.5%",
                 "group_02 [group has-childs first level2] | Profit and Loss | 4'500.00 | 56.3%"}));
   // Amount and percentage cells are named after their column.
   for (const char* line :
@@ -125,7 +125,7 @@ TEST_F(PeriodTest, ChosenPeriodShowsItsBalanceAndMovementColumns) {
   options.texts.SetField(3, CStringW());
   EXPECT_EQ(Starting(Build(options, table.get()), "group_01"),
             (std::vector<std::string>{
-                "group_01 [group has-childs level1] | Profit(+)/Loss(-) | 4'500.00 | -37.5%"}));
+                "group_01 [group has-childs level1] | Profit(+)/Loss(-) | 4'500.00 | 37.5%"}));
 }
 
 TEST_F(PeriodTest, SubdivisionsIntoPeriodsAndSegments) {
@@ -148,7 +148,7 @@ TEST_F(PeriodTest, SubdivisionsIntoPeriodsAndSegments) {
   EXPECT_EQ(Starting(lines, "group_0"),
             (std::vector<std::string>{
                 "group_01 [group has-childs level1] | Profit and Loss | -.- | -.- | 1'000.00 | "
-                "-14.3% | 4'500.00 | -37.5%",
+                "14.3% | 4'500.00 | 37.5%",
                 "group_02 [group has-childs first level2] | Profit and Loss | 1'000.00 | 45.5% | "
                 "4'500.00 | 56.3%"}));
   EXPECT_EQ(Starting(lines, "account_2000"),

@@ -359,6 +359,28 @@ TEST_F(ReportSempliceTest, StatementLinesTotalsAndResults) {
   EXPECT_EQ(Utf8(report->GetDifference()), "");
 }
 
+// An overdrawn bank makes the estate's total negative: each line's
+// percentage is its amount over that total, with the sign the two give, so
+// that the lines' shares add up to the total's 100.0 (they were shares of
+// the total without its minus, adding up to -100.0 under a total of 100.0).
+TEST_F(ReportSempliceTest, PercentagesOfANegativeTotalAddUpToItsHundred) {
+  MakeStandardBook();
+  CashKind().GetAccounts()->GetRows().SetField(0, account::kOpening, W("-3000.00"));
+  CashKind().RecheckAll();
+  ReportSempliceOpzioni2 options(file);
+  options.csInt_Conti_Importo1 = W("1.1.2026");
+  options.csInt_Conti_Importo2 = W("31.12.2026");
+  const std::vector<std::string> lines = Build(options);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 6),
+            (std::vector<std::string>{
+                "- | Estate | 1.1.2026 | % | 31.12.2026 | %",
+                "account_A1 [account] | A1 | Bank | -3'000.00 | 107.1 | -2'500.00 | 103.3",
+                "account_A2 [account] | A2 | Cash | 200.00 | -7.1 | 79.50 | -3.3",
+                "TOT_CONTI [group level1] | Total | -2'800.00 | 100.0 | -2'420.50 | 100.0",
+                "UTILE_CONTI [group profit] | Estate increase | -.- |  | 379.50 | -15.7",
+            }));
+}
+
 // Which rows are listed, as the options let them in.
 TEST_F(ReportSempliceTest, InclusionRules) {
   MakeStandardBook();

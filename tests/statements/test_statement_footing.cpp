@@ -1,15 +1,19 @@
-// Every statement foots: the check of printed totals and carried balances
-// (reportparams/StatementFooting) on rows handed to it, and every statement
-// kind built with the real code over a generated book with VAT, a second
-// currency, cost centres and segments, each printed amount compared with
-// the test's own sums of the book's transaction rows. The test build
-// asserts the footing where each statement is built: a statement that does
-// not foot stops this program.
+// Every statement foots: the check of printed totals, carried balances and
+// percentages (reportparams/StatementFooting) on rows handed to it, and
+// every statement kind built with the real code over a generated book with
+// VAT, a second currency, cost centres and segments, each printed amount
+// compared with the test's own sums of the book's transaction rows (by
+// groups, by quarter and by segment, by class, the cards, the VAT report),
+// and the statements that print percentages over books shaped like users'
+// books. The test build asserts the footing where each statement is built:
+// a statement that does not foot stops this program.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,10 +26,13 @@
 #include "foundation/Decimal.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
+#include "report/IDocVisitor.h"
 #include "report/INode.h"
+#include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/RiassuntoIva_Parametri.h"
 #include "reportparams/SchedaConto_Parametri.h"
 #include "reportparams/StatementFooting.h"
+#include "statements/BilancioComandi.h"
 #include "statements/ReportBilancio.h"
 #include "statements/ReportBilancioOpzioni.h"
 #include "statements/ReportBilancioOpzioni2.h"
@@ -61,10 +68,25 @@ FootingLine Carried(const char* node, FootingLine::Carried role, const char* deb
   return line;
 }
 
+// A line printing a percentage beside each amount (nullptr: no cell
+// there), of the line named base.
+FootingLine Shares(const char* node, int level, bool total, std::vector<const char*> amounts,
+                   std::vector<const char*> percentages, const char* base, bool hundredWithoutBase = false) {
+  FootingLine line = Line(node, level, total, std::move(amounts));
+  for (const char* percentage : percentages) {
+    line.percentages.push_back(percentage == nullptr ? std::optional<std::u16string>()
+                                                     : std::u16string(W(percentage).View()));
+  }
+  line.percentOf = PercentBase{std::u16string(W(base).View()), hundredWithoutBase};
+  return line;
+}
+
 std::vector<std::string> Findings(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped = {}) {
   std::vector<std::string> found;
-  for (const FootingFinding& f : CheckFootingLines(lines, skipped))
-    found.push_back(U8(f.total) + " " + std::to_string(f.column) + " " + U8(f.printed) + " " + U8(f.lines));
+  for (const FootingFinding& f : CheckFootingLines(lines, skipped)) {
+    found.push_back(U8(f.total) + " " + std::to_string(f.column) + " " + U8(f.printed) + " " + U8(f.lines) +
+                    (f.base.empty() ? "" : " of " + U8(f.base)));
+  }
   return found;
 }
 
@@ -127,6 +149,60 @@ TEST(StatementFootingLines, TotalsSignsAndCarriedBalances) {
                "A statement does not foot: t, amount column 1, prints 12.00, its lines add up to 10.00");
   ScopedFootingFaultExpected expected;
   AssertLinesFootInTestBuild(short_, {});
+}
+
+// Each printed percentage is its line's amount over its base's, in the same
+// column, rounded to the decimals it prints; nothing where the base is 0 or
+// the share rounds to 0; "****" from 1000 on.
+TEST(StatementFootingLines, PercentagesAreSharesOfTheTotalTheyName) {
+  struct Case {
+    const char* name;
+    std::vector<FootingLine> lines;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"shares of the total, a column without percentages",
+       {Shares("a", 2, false, {"10.00", "1.00"}, {"25.0", nullptr}, "t"),
+        Shares("b", 2, false, {"30.00", "2.00"}, {"75.0", nullptr}, "t"),
+        Shares("t", 1, true, {"40.00", "3.00"}, {"100.0", nullptr}, "t")},
+       {}},
+      {"rounded to the decimals printed, commercially",
+       {Shares("a", 2, false, {"1.00"}, {"33.3"}, "t"), Shares("b", 2, false, {"1.00"}, {"33%"}, "t"),
+        Shares("c", 2, false, {"0.50"}, {"16,7%"}, "t"), Shares("d", 2, false, {"0.50"}, {"16.6"}, "t"),
+        Shares("t", 1, true, {"3.00"}, {nullptr}, "t")},
+       {"d 0 16.6 16.7 of t"}},
+      {"a negative total: the signs as the amounts give them",
+       {Shares("a", 2, false, {"30.00"}, {"-75.0"}, "t"), Shares("b", 2, false, {"-70.00"}, {"-175.0"}, "t"),
+        Shares("t", 1, true, {"-40.00"}, {"100.0"}, "t")},
+       {"b 0 -175.0 175.0 of t"}},
+      {"a total of 0 gives no percentage",
+       {Shares("a", 2, false, {"5.00"}, {""}, "t"), Shares("b", 2, false, {"-5.00"}, {"-100.0"}, "t"),
+        Shares("t", 1, true, {""}, {""}, "t")},
+       {"b 0 -100.0 nothing of t"}},
+      {"1000 and more, a share that rounds to 0",
+       {Shares("a", 2, false, {"2000.00"}, {"****"}, "t"), Shares("b", 2, false, {"-1990.00"}, {"-19900.0"}, "t"),
+        Shares("c", 2, false, {"0.004"}, {""}, "t"), Shares("d", 2, false, {"0.01"}, {""}, "t"),
+        Shares("t", 1, false, {"10.00"}, {"100.0"}, "t")},
+       {"d 0 nothing 0.1 of t"}},
+      {"of a base above, printed in another table or not at all",
+       {Shares("base", 1, false, {"50.00"}, {""}, "other"), Shares("a", 2, false, {"25.00"}, {"50.0"}, "base"),
+        Shares("b", 2, false, {"25.00"}, {"50.0"}, "gone"), Shares("c", 2, false, {"25.00"}, {""}, "gone")},
+       {"b 0 50.0 no printed total of gone"}},
+      {"a result row whose base prints nothing: 100 by its sign",
+       {Shares("t", 1, true, {""}, {""}, "t"), Shares("profit", 1, false, {"50.00"}, {"100"}, "t", true),
+        Shares("loss", 1, false, {"-50.00"}, {"-100"}, "t", true),
+        Shares("other", 1, false, {"-50.00"}, {"100"}, "t", true), Shares("plain", 1, false, {"50.00"}, {"100"}, "t")},
+       {"other 0 100 -100 of t", "plain 0 100 nothing of t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Findings(c.lines), c.findings);
+  }
+  const std::vector<FootingLine> wrong = {Shares("a", 2, false, {"1.00"}, {"33.4"}, "t"),
+                                          Shares("t", 1, true, {"3.00"}, {nullptr}, "t")};
+  EXPECT_DEATH(AssertLinesFootInTestBuild(wrong, {}),
+               "A statement's percentage is not the share of its total: a, percentage of amount column 1, prints "
+               "33.4, its amount over t gives 33.3");
 }
 
 // --- Every statement of a generated book ---
@@ -495,6 +571,332 @@ TEST_F(StatementFootingTest, EveryStatementOfAGeneratedBookFootsAndMatchesItsRow
                 Amount(byClass[std::to_string(rowClass)]));
     }
   }
+}
+
+// The headings of the period or segment columns (the table's header rows,
+// a page part), by the column's Id.
+class ColumnHeadings : public Report::IDocVisitor {
+ public:
+  bool IncludePageParts() override { return true; }
+  void VisitEmpty(const Report::INode&) override {}
+  bool VisitEnter(const Report::INode& node) override {
+    const std::u16string* column = node.GetAttribute(u"data-test-node");
+    if (node.GetTagName() != u"td" || column == nullptr) return true;
+    for (const std::u16string* each : node.GetClasses())
+      if (each != nullptr && *each == u"period") headings[U8(*column)] = U8(node.GetText());
+    return true;
+  }
+  void VisitLeave(const Report::INode&) override {}
+  void VisitText(const Report::INode&) override {}
+  std::map<std::string, std::string> headings;
+};
+
+// Each amount cell of each row named by its test node, by the cell's test
+// node (the column's Id in the statements by period and by segment), as a
+// spreadsheet reads it (x:num; a cell without a number 0); cells met twice
+// are counted.
+void ReadColumns(const Report::INode& node, std::map<std::string, std::map<std::string, std::vector<std::string>>>& cells) {
+  if (node.GetTagName() == u"tr") {
+    const std::u16string* name = node.GetAttribute(u"data-test-node");
+    for (const Report::INode* cell : node.GetChildren()) {
+      if (cell == nullptr || cell->GetTagName() != u"td") continue;
+      const std::u16string* column = cell->GetAttribute(u"data-test-node");
+      if (column == nullptr) continue;
+      bool amount = false;
+      for (const std::u16string* each : cell->GetClasses())
+        if (each != nullptr && *each == u"amount") amount = true;
+      if (!amount || name == nullptr) continue;
+      const std::u16string* number = cell->GetAttribute(u"x:num");
+      cells[U8(*name)][U8(*column)].push_back(number != nullptr ? U8(*number) : std::string("0.00"));
+    }
+    return;
+  }
+  for (const Report::INode* child : node.GetChildren())
+    if (child != nullptr) ReadColumns(*child, cells);
+}
+
+// The statements by quarter and by segment of the generated book: in each
+// period or segment column, every account line and every group total prints
+// the test's own sum of the book's transaction rows for that quarter or
+// segment (a balance up to the quarter's end, a movement within it), the
+// liabilities' and revenue's with their sign turned; the totals foot and the
+// percentages are shares of their totals (asserted as each is built).
+TEST_F(StatementFootingTest, StatementsByQuarterAndBySegmentMatchTheirRows) {
+  ContDoppia& kind = MakeGeneratedBook();
+  const std::map<std::string, Movements> sums = SumRows(kind);
+  // The chart: each account's class, each row's group.
+  std::map<std::string, std::string> classOf;
+  std::map<std::string, std::vector<std::string>> members;  // group -> accounts and groups ("g:" + code)
+  for (const auto& row : Accounts()) {
+    const std::string account = Utf8(row->GetField(dbl::account::kAccount));
+    const std::string group = Utf8(row->GetField(dbl::account::kGroup));
+    const std::string gr = Utf8(row->GetField(dbl::account::kGr));
+    if (!account.empty()) classOf[account] = Utf8(row->GetField(dbl::account::kBClass));
+    if (gr.empty()) continue;
+    if (!account.empty()) members[gr].push_back(account);
+    if (!group.empty()) members[gr].push_back("g:" + group);
+  }
+  // The rows printed with their sign turned: the liabilities' and revenue's
+  // accounts and groups, the result of the profit and loss statement and the
+  // zero total below it in the revenue's section (a segment's own rows need
+  // not balance); the profit of the balance sheet prints as it is.
+  const std::set<std::string> turnedGroups = {"2", "4", "02", "00"};
+
+  // A code's sum in the rows, of its segment part ("" the part without a
+  // segment, "*" all of it), dated within [begin, end].
+  const auto rowSum = [&](const std::string& account, const std::string& segment, const std::string& begin,
+                          const std::string& end) {
+    const auto of = [&](const std::string& code) {
+      const auto found = sums.find(code);
+      return found == sums.end() ? 0LL : found->second.Until(end, begin);
+    };
+    if (segment == "*") return of(account);
+    if (!segment.empty()) return of(account + "-" + segment);
+    return of(account) - of(account + "-A") - of(account + "-B");
+  };
+  // A balance takes the opening, which has no segment.
+  const std::function<long long(const std::string&, const std::string&, const std::string&, const std::string&,
+                                bool)>
+      sumOf = [&](const std::string& code, const std::string& segment, const std::string& begin,
+                  const std::string& end, bool balance) -> long long {
+    if (code.rfind("g:", 0) != 0) {
+      const long long opening = balance && (segment == "*" || segment.empty()) ? Opening(code) : 0;
+      return opening + rowSum(code, segment, begin, end);
+    }
+    long long total = 0;
+    for (const std::string& member : members[code.substr(2)]) total += sumOf(member, segment, begin, end, balance);
+    return total;
+  };
+
+  const char* quarterBegins[] = {"20260101", "20260401", "20260701", "20261001"};
+  const char* quarterEnds[] = {"20260331", "20260630", "20260930", "20261231"};
+  struct Subdivision {
+    const char* name;
+    int kind;
+  };
+  for (const Subdivision subdivision : {Subdivision{"by quarter", ContiPerPeriodo_Parametri::kByPeriod},
+                                        Subdivision{"by segment", ContiPerPeriodo_Parametri::kBySegment}}) {
+    SCOPED_TRACE(subdivision.name);
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    BilancioComandi::FillColumnHeaders(kind, options);
+    options.periods.subdivisionKind = subdivision.kind;
+    if (subdivision.kind == ContiPerPeriodo_Parametri::kByPeriod) {
+      options.periods.frequency = 3;
+      options.periods.period.specified = true;
+      options.periods.period.begin = W("20260101");
+      options.periods.period.end = W("20261231");
+    } else {
+      options.periods.segmentLevel = 1;
+      options.periods.segmentTotals = true;
+    }
+    ContiPerPeriodo_Parametri periods = options.periods;
+    ASSERT_TRUE(kind.ComputeStatementTables(periods));
+    options.periods.wholePeriod = periods.wholePeriod;
+    options.periodColumnCount = periods.blockCount;
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> cells;
+    std::map<std::string, std::string> headers;
+    {
+      ReportCE report(&kind, &options);
+      ASSERT_TRUE(report.LoadPlan(file->GetTable(periods.accountsTableId)));
+      Report::DocumentNode document;
+      Report::CssStyleSheet sheet;
+      ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+      ReadColumns(document, cells);
+      ColumnHeadings headings;
+      document.Accept(headings);
+      headers = headings.headings;
+    }
+    for (int tableId : {periods.accountsTableId, periods.categoriesTableId})
+      if (tableId != 0) file->RemoveUnitsWithId(tableId);
+
+    // The range or the segment of each column, from its Id ("Balance_2",
+    // "Movement_0", "Opening_1") and, by segment, its heading.
+    const auto expected = [&](const std::string& code, const std::string& column, long long& cents) {
+      const size_t bar = column.find('_');
+      if (bar == std::string::npos) return false;
+      const std::string what = column.substr(0, bar);
+      const int block = std::stoi(column.substr(bar + 1));
+      if (what != "Balance" && what != "Movement" && what != "Opening") return false;
+      std::string segment = "*";
+      std::string begin;
+      std::string end = "99999999";
+      if (subdivision.kind == ContiPerPeriodo_Parametri::kByPeriod) {
+        if (block > 0) {
+          end = quarterEnds[block - 1];
+          if (what == "Movement") begin = quarterBegins[block - 1];
+        }
+        if (what == "Opening") end = "20251231";
+      } else if (block > 0) {
+        const std::string heading = headers[column];
+        segment = heading.find("Shop A") != std::string::npos   ? "A"
+                  : heading.find("Shop B") != std::string::npos ? "B"
+                                                                : "";
+      }
+      cents = sumOf(code, segment, begin, end, what != "Movement");
+      return true;
+    };
+    int compared = 0;
+    std::set<std::string> printedAccounts;
+    for (const auto& [row, columns] : cells) {
+      std::string code;
+      bool turned = false;
+      if (row.rfind("account_", 0) == 0) {
+        code = row.substr(8);
+        if (code.find_first_of(":.,") == 0) continue;
+        turned = classOf[code] == "2" || classOf[code] == "4";
+        printedAccounts.insert(code);
+      } else if (row.rfind("group_", 0) == 0) {
+        code = "g:" + row.substr(6);
+        turned = turnedGroups.count(row.substr(6)) != 0;
+      } else {
+        continue;
+      }
+      for (const auto& [column, values] : columns) {
+        long long cents = 0;
+        if (!expected(code, column, cents)) continue;
+        SCOPED_TRACE(row + " " + column + " " + headers[column]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0], Amount(turned ? -cents : cents));
+        ++compared;
+      }
+    }
+    // Every account the rows move is on a line.
+    for (const auto& [code, bClass] : classOf) {
+      if (code.find_first_of(":.,") == 0 || sumOf(code, "*", "", "99999999", true) == 0) continue;
+      EXPECT_TRUE(printedAccounts.count(code)) << code;
+    }
+    EXPECT_GT(compared, 40);
+  }
+}
+
+// The shared books written by another writer of the file format, beside
+// the checkout (or beside the folder of worktrees it is in).
+std::string SharedBook(const std::string& name) {
+  for (const char* up : {"/../shared/books/", "/../../shared/books/"}) {
+    const std::string path = std::string(QUILLO_TEST_SOURCE_DIR) + up + name;
+    if (std::filesystem::exists(path)) return path;
+  }
+  return std::string();
+}
+
+// The percentage cells that print a figure, and the rows' test nodes with
+// the text of their first one.
+void ReadPercentages(const Report::INode& node, std::map<std::string, std::string>& first, int& printed) {
+  if (node.GetTagName() == u"tr") {
+    const std::u16string* name = node.GetAttribute(u"data-test-node");
+    for (const Report::INode* cell : node.GetChildren()) {
+      if (cell == nullptr || cell->GetTagName() != u"td") continue;
+      bool percentage = false;
+      bool zero = false;
+      for (const std::u16string* each : cell->GetClasses()) {
+        if (each != nullptr && *each == u"percentage") percentage = true;
+        if (each != nullptr && *each == u"zero") zero = true;
+      }
+      if (!percentage) continue;
+      if (!zero && !cell->GetText().empty()) ++printed;
+      if (name != nullptr && !first.count(U8(*name))) first[U8(*name)] = zero ? "" : U8(cell->GetText());
+    }
+    return;
+  }
+  for (const Report::INode* child : node.GetChildren())
+    if (child != nullptr) ReadPercentages(*child, first, printed);
+}
+
+// Each statement that prints percentages, on books shaped like users' books
+// (copies of the shared books: hundreds to a thousand accounts in nested
+// groups, several years) and on the generated book with the assets'
+// percentages taken of a subtotal ("%" in the section's options): by
+// groups, by quarter, by segment, by class. The test build stops at a
+// percentage that is not its line's share of the total it is taken of;
+// each statement prints percentages.
+TEST_F(StatementFootingTest, PercentagesOfBooksShapedLikeUsersAreSharesOfTheirTotals) {
+  struct Book {
+    std::string name;
+    bool segments;
+  };
+  std::vector<Book> books = {{"chart-250-accounts-3-years.ac2", false}, {"chart-1200-accounts.ac2", false},
+                             {"generated", true}};
+  bool missing = false;
+  for (const Book& book : books) {
+    SCOPED_TRACE(book.name);
+    ContDoppia* kind = nullptr;
+    if (book.name == "generated") {
+      kind = &MakeGeneratedBook();
+      // The assets' percentages of the liquid assets (a subtotal of the
+      // section, not its total): the section's own options.
+      for (int i = 0; i < Accounts().GetCount(); ++i)
+        if (Utf8(Accounts().GetAt(i)->GetField(4)) == "1") Accounts().SetField(i, 203, W("%=10;"));
+    } else {
+      const std::string shared = SharedBook(book.name);
+      if (shared.empty()) {
+        missing = true;
+        continue;
+      }
+      const std::string copy = dir.Path() + "/" + book.name;
+      std::filesystem::copy_file(shared, copy, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      QulCartella* opened = Open(copy);
+      ASSERT_NE(opened, nullptr);
+      file = opened;
+      kind = &dbltest::Kind(*opened);
+    }
+    std::vector<int> subdivisions = {ContiPerPeriodo_Parametri::kNoSubdivision, ContiPerPeriodo_Parametri::kByPeriod};
+    if (book.segments) subdivisions.push_back(ContiPerPeriodo_Parametri::kBySegment);
+    for (const int subdivision : subdivisions) {
+      SCOPED_TRACE(subdivision);
+      ReportBilancioOpzioni2 options(file, &kind->GetAccounts()->GetRows());
+      BilancioComandi::FillColumnHeaders(*kind, options);
+      options.conSaldoPrecedente = true;
+      options.conBudget = true;
+      options.periods.subdivisionKind = subdivision;
+      options.periods.frequency = 3;
+      options.periods.segmentLevel = 1;
+      BDTabDati* plan = kind->GetAccounts();
+      ContiPerPeriodo_Parametri periods = options.periods;
+      if (subdivision != ContiPerPeriodo_Parametri::kNoSubdivision) {
+        ASSERT_TRUE(kind->ComputeStatementTables(periods));
+        options.periods.wholePeriod = periods.wholePeriod;
+        options.periodColumnCount = periods.blockCount;
+        plan = file->GetTable(periods.accountsTableId);
+      }
+      std::map<std::string, std::string> first;
+      int printed = 0;
+      {
+        ReportCE report(kind, &options);
+        report.LoadPlan(plan);
+        Report::DocumentNode document;
+        Report::CssStyleSheet sheet;
+        ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+        ReadPercentages(document, first, printed);
+      }
+      for (int tableId : {periods.accountsTableId, periods.categoriesTableId})
+        if (tableId != 0) file->RemoveUnitsWithId(tableId);
+      EXPECT_GT(printed, 10);
+      if (book.name == "generated" && subdivision == ContiPerPeriodo_Parametri::kNoSubdivision) {
+        // The section's total is a share of the subtotal named.
+        EXPECT_EQ(first["group_10"], "100.0%");
+        EXPECT_NE(first["group_1"], "100.0%");
+        EXPECT_NE(first["group_1"], "");
+      }
+    }
+    for (const bool period : {false, true}) {
+      SCOPED_TRACE(period ? "by class, a quarter" : "by class");
+      ReportBilancioOpzioni options(file);
+      options.conSaldoPrecedente = true;
+      options.period.specified = period;
+      options.period.begin = W("20260401");
+      options.period.end = W("20260630");
+      ReportBilancio report(kind, &options);
+      Report::DocumentNode document;
+      Report::CssStyleSheet sheet;
+      EXPECT_TRUE(report.Build(&document, &sheet, options.margins));
+      std::map<std::string, std::string> first;
+      int printed = 0;
+      ReadPercentages(document, first, printed);
+      EXPECT_GT(printed, 4);
+    }
+  }
+  if (missing) GTEST_SKIP() << "the shared books are not beside the checkout";
 }
 
 }  // namespace
