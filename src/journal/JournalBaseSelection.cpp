@@ -1,6 +1,7 @@
 #include "journal/JournalBaseSelection.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -200,6 +201,20 @@ void StepRunningBalance(const JournalRunningBalance& balance, std::u16string_vie
   next.text.SubtractNumber(amount, format.decimals, format.rounding);
 }
 
+// The carry forward of one account: the sums of its rows before the period
+// and the fields that describe the account (not the row), so that a report
+// that totals by account, by its group or by its kind finds the carry
+// forward among the account's rows.
+struct JournalCarriedAccount {
+  CStringW amount;
+  CStringW amountCurrency;
+  Riga fields;
+};
+
+constexpr int kCarriedAccountFields[] = {kAccount,      kAccountCurrency,   kAccountDescription,
+                                         kAccountClass, kAccountSection,    kAccountGrOriginal,
+                                         kAccountGrDescription, kAccountGrPath, kAccountType};
+
 }  // namespace
 
 void AddGroupingLevel(std::vector<GroupingLevel>& levels, int columnId, const CStringW& value) {
@@ -240,8 +255,10 @@ void JournalBaseSelection::SelectRows(const Source& source, RigaList& destinatio
   const DecimalFormat amountFormat = AmountFormat();
   const DecimalFormat currencyFormat = CurrencyFormat();
   const DatiSelezionaPeriodo& period = criteria.period;
-  CStringW carried;
-  CStringW carriedCurrency;
+  // Each account carries its own rows forward: one sum over the accounts
+  // of a selection would start the running balance of the first account
+  // from the others' amounts (and add amounts of different currencies).
+  std::map<std::u16string, JournalCarriedAccount, std::less<>> carried;
   CStringW amount;
   const PreparedFilters filters(criteria);
   const int32_t count = source.Count();
@@ -280,8 +297,17 @@ void JournalBaseSelection::SelectRows(const Source& source, RigaList& destinatio
       const size_t slot = static_cast<size_t>(i) % slots;
       if (fate[slot] == kCarried) {
         const auto& values = source.Values(i);
-        AddAmount(carried, assign(amount, values.GetFieldView(kAmount)), amountFormat);
-        AddAmount(carriedCurrency, assign(amount, values.GetFieldView(kAmountCurrency)), currencyFormat);
+        const std::u16string_view code = values.GetFieldView(kAccount);
+        auto account = carried.find(code);
+        if (account == carried.end()) {
+          account = carried.emplace(std::u16string(code), JournalCarriedAccount()).first;
+          for (const int field : kCarriedAccountFields) {
+            account->second.fields.SetField(field, assign(amount, values.GetFieldView(field)));
+          }
+        }
+        AddAmount(account->second.amount, assign(amount, values.GetFieldView(kAmount)), amountFormat);
+        AddAmount(account->second.amountCurrency, assign(amount, values.GetFieldView(kAmountCurrency)),
+                  currencyFormat);
       } else if (fate[slot] == kCopied) {
         copies[slot]->rowId = destination.NextRowId();
         destination.AppendOwnedRow(std::move(copies[slot]));
@@ -292,13 +318,17 @@ void JournalBaseSelection::SelectRows(const Source& source, RigaList& destinatio
   RowWorkers workers(count >= kParallelFilterRows ? RowWorkers::ThreadsFor(0, count) : 1);
   HugePageScope pages(hugePages);
   workers.Stream(count, read, take, true);
-  if (!criteria.carryForward || (carried.IsEmpty() && carriedCurrency.IsEmpty())) return;
-  Riga carry;
-  carry.SetField(kAmount, carried);
-  carry.SetField(kAmountCurrency, carriedCurrency);
-  carry.SetField(trans::kDescription, kCarryForwardText);
-  SplitDebitCredit(carry, carried, carriedCurrency);
-  destination.InsertRow(0, carry, true);
+  // The carry-forward rows first, in the order of the accounts' codes.
+  int32_t at = 0;
+  for (const auto& [code, account] : carried) {
+    if (account.amount.IsEmpty() && account.amountCurrency.IsEmpty()) continue;
+    Riga carry(account.fields);
+    carry.SetField(kAmount, account.amount);
+    carry.SetField(kAmountCurrency, account.amountCurrency);
+    carry.SetField(trans::kDescription, kCarryForwardText);
+    SplitDebitCredit(carry, account.amount, account.amountCurrency);
+    destination.InsertRow(at++, carry, true);
+  }
 }
 
 void JournalBaseSelection::SelectFromJournal(const JournalSelectionCriteria& criteria, bool clear) {
@@ -367,9 +397,15 @@ void JournalBaseSelection::ComputeTotalsAndBalances(bool totalsOnly) {
   JournalRunningBalance next;
   JournalRunningBalance nextCurrency;
   CStringW text;
-  static constexpr int kBalanceKeyList[5] = {kGroup, kDebit, kCredit, kDebitCurrency, kCreditCurrency};
-  static const ContCampo::FieldKeys kBalanceKeys(kBalanceKeyList, 5);
-  std::u16string_view views[5];
+  static constexpr int kBalanceKeyList[6] = {kGroup, kDebit, kCredit, kDebitCurrency, kCreditCurrency, kGr};
+  static const ContCampo::FieldKeys kBalanceKeys(kBalanceKeyList, 6);
+  std::u16string_view views[6];
+  // The balance runs within one group: the group (Gr) of the row that
+  // passed it on. A row of another group starts again from zero, as the
+  // rows after a total do (the rows of no group above the first group, a
+  // carry forward among them, are not that group's).
+  std::u16string runningGroup;
+  bool running = false;
   IProgress& progress = GetProgress();
   progress.Begin(m_rows.GetCount(), 0);
   for (const auto& row : m_rows) {
@@ -379,31 +415,55 @@ void JournalBaseSelection::ComputeTotalsAndBalances(bool totalsOnly) {
     if (group) {
       balance = JournalRunningBalance();
       balanceCurrency = JournalRunningBalance();
+      running = false;
     }
     if (views[1].empty() && views[2].empty()) continue;
+    if (!group && running && views[5] != runningGroup) {
+      balance = JournalRunningBalance();
+      balanceCurrency = JournalRunningBalance();
+    }
     StepRunningBalance(balance, views[1], views[2], amountFormat, next);
     StepRunningBalance(balanceCurrency, views[3], views[4], currencyFormat, nextCurrency);
+    // Read before the row is written (the views are of its values).
+    if (!group) runningGroup.assign(views[5]);
     row->SetField(kBalance, next.Text(amountFormat, text));
     row->SetField(kBalanceCurrency, nextCurrency.Text(currencyFormat, text));
     if (!group) {
       balance = next;
       balanceCurrency = nextCurrency;
+      running = true;
     }
   }
   progress.End();
 #if defined(QUILLO_TEST_BUILD)
-  // The journal as printed: each total is the sum of its rows above it.
+  for (const std::vector<FootingLine>& lines : JournalFootingLines(m_rows)) AssertLinesFootInTestBuild(lines, {});
+#endif
+}
+
+std::vector<std::vector<FootingLine>> JournalFootingLines(const RigaList& rows) {
   GroupedTableColumns table;
   table.statement = u"Journal";
   table.group = kGroup;
   table.gr = kGr;
   table.description = trans::kDescription;
   table.sums = {kAmount, kDebit, kCredit};
-  AssertLinesFootInTestBuild(FootingLinesOfGroupedTable(m_rows, table), {});
+  table.debit = kDebit;
+  table.credit = kCredit;
+  table.balance = kBalance;
+  table.balanceWithinGroup = true;
+  std::vector<std::vector<FootingLine>> tables;
+  tables.push_back(FootingLinesOfGroupedTable(rows, table));
   table.statement = u"Journal (in currency)";
   table.sums = {kAmountCurrency, kDebitCurrency, kCreditCurrency};
-  AssertLinesFootInTestBuild(FootingLinesOfGroupedTable(m_rows, table), {});
-#endif
+  // A row carries both balances when it has a debit or credit in the
+  // basic currency.
+  table.stepDebit = kDebit;
+  table.stepCredit = kCredit;
+  table.debit = kDebitCurrency;
+  table.credit = kCreditCurrency;
+  table.balance = kBalanceCurrency;
+  tables.push_back(FootingLinesOfGroupedTable(rows, table));
+  return tables;
 }
 
 JournalCodeMap<CStringW> JournalBaseSelection::GetAccountDescriptions() const {

@@ -1,7 +1,7 @@
 #pragma once
 // JournalBaseSelection: the rows of a journal (or of any row list) that pass
-// a set of column filters and a period, optionally with the rows before the
-// period gathered into one carry-forward row; and on the kept rows the sums,
+// a set of column filters and a period, optionally with each account's rows
+// before the period gathered into a carry-forward row; and on the kept rows the sums,
 // the sort, the group totals with running balances, the account
 // descriptions and the summaries per invoice that the customer and supplier
 // report and the payment reminders use. Show puts the rows into the
@@ -13,9 +13,13 @@
 // carry-forward flag and the period. Column 2045 (days past due) matches a
 // value when the row's number is at least the value's.
 //
-// The carry-forward row holds the summed amount (2022, 2023) with its debit
-// and credit split (2030/2031, 2033/2034) as a posting has it, so the running
-// balances after it start from the carried amount.
+// Each account's rows before the period are carried forward into a row of
+// its own (the rows of a selection of several accounts into one row per
+// account, in the order of their codes, at the top): the summed amount
+// (2022, 2023) with its debit and credit split (2030/2031, 2033/2034) as a
+// posting has it, and the account's own fields (2003, 2013 to 2020), so
+// that a report totalling by account finds it among the account's rows and
+// the account's running balance starts from its carried amount.
 // Rounding: sums of amounts use the file's amount decimals and rounding,
 // sums of amounts in currency the base data's currency decimals.
 // The rows kept from a journal share their values with its rows
@@ -35,6 +39,7 @@
 #include "foundation/RigaList.h"
 #include "journal/JournalCodes.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
+#include "reportparams/StatementFooting.h"
 
 class BDTabDati;
 class JournalBase;
@@ -57,6 +62,14 @@ struct GroupingLevel {
 };
 // Adds a level when its column id is above 0.
 void AddGroupingLevel(std::vector<GroupingLevel>& levels, int columnId, const CStringW& value);
+
+// Selected rows as the footing check reads them (reportparams/
+// StatementFooting), in the basic currency and then in the accounts'
+// currencies: each total is the sum of its members, and each running
+// balance the one before in its group (Gr) with the row's debit less
+// credit, from zero at a group's first row and after each total. The test
+// build asserts both after ComputeTotalsAndBalances.
+std::vector<std::vector<FootingLine>> JournalFootingLines(const RigaList& rows);
 
 // Fields of an invoice summary (a Riga used as a record).
 namespace jrn::summary {
@@ -98,6 +111,9 @@ class JournalBaseSelection {
   // Group totals of the amount columns (group rows carry 2001, members name
   // theirs in 2002), the rows in group order, then the running balances
   // 2032 and 2035; with totalsOnly only the group rows that have members stay.
+  // A balance runs within a group: it starts from zero at each group row
+  // (which shows its own debit less credit) and at a row whose group (2002)
+  // is not that of the row before it that carried the balance.
   void ComputeTotalsAndBalances(bool totalsOnly);
   // Account (2013) to description (2015); a later row wins.
   JournalCodeMap<CStringW> GetAccountDescriptions() const;

@@ -265,11 +265,11 @@ void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFind
       if (known) running = *line.balance;
       continue;
     }
-    if (line.carried == Carried::kRestart) {
+    if (line.carried == Carried::kRestart || line.carried == Carried::kFirstMovement) {
       running = Decimal();
       known = true;
       // A total that prints no balance of its own only restarts it.
-      if (!line.balance) continue;
+      if (line.carried == Carried::kRestart && !line.balance) continue;
     }
     const bool moves = line.carried != Carried::kEnd;
     if (!known || !line.balance || (moves && (!line.debit || !line.credit))) {
@@ -286,7 +286,7 @@ void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFind
       findings.push_back({line.node + u" (carried balance)", line.balanceColumn, TextOf(*line.balance),
                           TextOf(expected), {}});
     }
-    if (line.carried == Carried::kMovement) {
+    if (line.carried == Carried::kMovement || line.carried == Carried::kFirstMovement) {
       running = *line.balance;
     } else {
       running = Decimal();
@@ -365,6 +365,9 @@ std::vector<FootingLine> FootingLinesOfGroupedTable(const RigaList& rows, const 
   };
   std::vector<FootingLine> lines;
   lines.reserve(static_cast<size_t>(rows.GetCount()));
+  // Where the balance runs within a group: the Gr of the row that carried
+  // it last (none after a total).
+  std::optional<std::u16string> runningGroup;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     const Riga& row = *rows.GetAt(i);
     FootingLine line;
@@ -376,18 +379,30 @@ std::vector<FootingLine> FootingLinesOfGroupedTable(const RigaList& rows, const 
       line.node = columns.statement + u" total " + key;
       line.total = true;
       line.level = levelOf(key, 0);
-    } else if (!parent.empty() && parentOf.count(parent) != 0) {
-      line.node = columns.statement + u" row " + std::u16string(row.GetFieldView(columns.description));
-      line.level = levelOf(parent, 0) + 1;
+    } else {
+      CStringW number;
+      number.SetInt(i + 1, false);
+      line.node = columns.statement + u" row " + std::u16string(number.View()) + u" (" +
+                  std::u16string(row.GetFieldView(columns.description)) + u")";
+      if (!parent.empty() && parentOf.count(parent) != 0) line.level = levelOf(parent, 0) + 1;
     }
     for (const int column : columns.sums) {
       line.amounts.push_back(FootingAmount(row.GetFieldView(column)));
       const std::u16string_view text = row.GetFieldView(column);
       line.decimals.push_back(text.empty() ? -1 : FootingDecimals(text));
     }
-    const bool steps = row.HasAnyField(columns.debit, columns.credit);
-    if (columns.balance != 0 && line.level > 0 && (line.total || steps)) {
+    const bool steps = columns.stepDebit != 0 ? row.HasAnyField(columns.stepDebit, columns.stepCredit)
+                                              : row.HasAnyField(columns.debit, columns.credit);
+    if (columns.balance != 0 && (line.level > 0 || columns.balanceWithinGroup) && (line.total || steps)) {
       line.carried = line.total ? FootingLine::Carried::kRestart : FootingLine::Carried::kMovement;
+      if (columns.balanceWithinGroup) {
+        if (line.total) {
+          runningGroup.reset();
+        } else {
+          if (runningGroup && *runningGroup != parent) line.carried = FootingLine::Carried::kFirstMovement;
+          runningGroup = parent;
+        }
+      }
       line.debit = FootingAmount(row.GetFieldView(columns.debit));
       line.credit = FootingAmount(row.GetFieldView(columns.credit));
       line.balance = FootingAmount(row.GetFieldView(columns.balance));

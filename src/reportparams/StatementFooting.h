@@ -93,11 +93,13 @@ struct FootingLine {
   // a movement row the one before plus its debit less its credit, an end
   // row (the totals row) the one before; a restart row (a total of the
   // VAT report) prints its own debit less credit, and the balance of the
-  // rows after it starts from zero again.
+  // rows after it starts from zero again; a first movement row (the first
+  // of its group where the balance runs within a group) the row's own
+  // debit less credit, and the balance runs on from it.
   // A debit, credit or balance that is no plain amount (nothing) leaves
-  // the balance unknown until the next start or restart row; a balance is
-  // compared at the decimals it prints.
-  enum class Carried { kNone, kStart, kMovement, kEnd, kRestart };
+  // the balance unknown until the next start, restart or first movement
+  // row; a balance is compared at the decimals it prints.
+  enum class Carried { kNone, kStart, kMovement, kEnd, kRestart, kFirstMovement };
   Carried carried = Carried::kNone;
   std::optional<Decimal> debit;
   std::optional<Decimal> credit;
@@ -117,7 +119,8 @@ struct FootingLine {
 // group, else one more than its group's; a row's one more than its group's.
 // A line with a debit or a credit carries the running balance (an empty
 // balance printing 0); a total row's is its own debit less credit, and the
-// balance starts again after it.
+// balance starts again after it. Rows are named by their place in the
+// table (from 1) and their description.
 struct GroupedTableColumns {
   std::u16string statement;  // names the rows in the findings
   int group = 0;
@@ -129,6 +132,16 @@ struct GroupedTableColumns {
   int debit = 0;
   int credit = 0;
   int balance = 0;
+  // The balance runs within a group (the journal's): every row with a
+  // debit or a credit carries it, those in no group too, and a row whose
+  // Gr is not that of the row before it that carried the balance starts
+  // again from zero. Otherwise (the VAT report's) only the rows of a group
+  // carry it, from one to the next.
+  bool balanceWithinGroup = false;
+  // The debit and credit whose presence makes a row carry the balance
+  // (those of another currency than the balance's); 0: debit and credit.
+  int stepDebit = 0;
+  int stepCredit = 0;
 };
 
 // The amount a cell prints for the check: 0 for an empty cell, the value of

@@ -4,8 +4,9 @@
 // table the user sees, and selections of it with their totals, running
 // balances and group totals. The expected texts in tests/data/journal were
 // written by the journal as it stood when every row held a whole copy of
-// its source row's values; a change in how rows are kept must leave every
-// byte the same.
+// its source row's values (the selection with carry forward as it stands
+// since each account carries its own rows forward); a change in how rows
+// are kept must leave every byte the same.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,10 @@ class JournalOutputsTest : public ::testing::Test, public JournalBook {
       }
       selection.ComputeTotalsAndBalances(false);
       AppendRows(text, "customers by account", rows);
+      // Each account's balances start from its own carry forward.
+      const auto [printed, book] = PrintedAndBookBalances(journal.GetRows(), criteria, rows,
+                                                          kind.GetBaseData().FormatoImportiDivisa.decimals);
+      EXPECT_EQ(printed, book);
     }
     // Every row, totalled by account and invoice.
     {
@@ -354,7 +359,8 @@ uint64_t Digest(const std::string& text) {
 // threads in many blocks, with a previous year as large: everything the
 // readers see under each option set, as lines, bytes and a digest of the
 // whole text. The figures were taken from the journal as it stood before
-// its rows were kept in fewer bytes; a change in how rows are read, kept or
+// its rows were kept in fewer bytes (the selection with carry forward as
+// it stands since each account carries its own rows forward); a change in how rows are read, kept or
 // ordered must leave them the same (QUILLO_WRITE_JOURNAL_OUTPUTS writes the
 // texts to compare a difference whole).
 TEST_F(JournalOutputsTest, LargeBookOutputsKeepTheirDigest) {
@@ -365,10 +371,10 @@ TEST_F(JournalOutputsTest, LargeBookOutputsKeepTheirDigest) {
     uint64_t digest;
   };
   const std::vector<std::pair<std::string, Figures>> expected = {
-      {"movements", {20275, 9358228, 16839736561637275731ull}},
-      {"full-with-previous-year", {42477, 19596681, 537886620253133796ull}},
-      {"accounts-and-cost-centres", {23682, 10930775, 6036881230686137319ull}},
-      {"budget-of-accounts", {36465, 17143509, 11059459746278218724ull}},
+      {"movements", {20276, 9358642, 16181586121417085860ull}},
+      {"full-with-previous-year", {42480, 19598384, 10305887752214020191ull}},
+      {"accounts-and-cost-centres", {23683, 10931129, 2159364580525124204ull}},
+      {"budget-of-accounts", {36468, 17145196, 17553384564348911520ull}},
   };
   const std::vector<OptionSet> cases = OptionSets();
   ASSERT_EQ(cases.size(), expected.size());

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,7 +229,8 @@ TEST_F(JournalSelectionTest, LargeJournalKeepsTheRowsAndOrderOfTheSmallOne) {
 // A journal of many rows (its own rows, not table rows) is filtered and
 // its rows copied on several threads: the selection holds, in order, the
 // whole values and states of the rows a plain walk over the journal's
-// table rows keeps, and carries forward the amounts of the rows before.
+// table rows keeps, and carries forward the amounts of each account's rows
+// before.
 TEST_F(JournalSelectionTest, LargeJournalCopiesTheRowsAPlainWalkKeeps) {
   ContDoppia& kind = MakeYear("2025", CurrentChart());
   namespace d = dbl::trans;
@@ -268,26 +271,92 @@ TEST_F(JournalSelectionTest, LargeJournalCopiesTheRowsAPlainWalkKeeps) {
     return text;
   };
   std::vector<std::u16string> expected;
-  Decimal carried;
+  std::map<std::string, Decimal> carried;  // per account
   for (const auto& row : rows) {
     if (!JournalBaseSelection::PassesFilters(*row, criteria)) continue;
     const CStringW date = row->GetField(acc::trans::kDate);
     if (date.IsEmpty() || criteria.period.IsBeforeStart(date)) {
-      carried.Add(row->GetField(kAmount).ToDecimal());
+      carried[Utf8(row->GetField(kAccount))].Add(row->GetField(kAmount).ToDecimal());
       continue;
     }
     if (!criteria.period.ContainsDate(date)) continue;
     expected.push_back(whole(*row));
   }
+  // One carry-forward row per account, in the order of their codes.
+  std::vector<std::string> carriedLines;
+  for (const auto& [account, amount] : carried) {
+    CStringW text;
+    text.SetDecimal(amount, 2, 3, true);
+    carriedLines.push_back(account + "|CarryForward|" + Utf8(text));
+  }
+  ASSERT_EQ(carriedLines.size(), 2u);  // Alpha and Beta
   const RigaList& selected = selection.GetRows();
-  ASSERT_EQ(selected.GetCount(), static_cast<int32_t>(expected.size()) + 1);
-  CStringW carriedText;
-  carriedText.SetDecimal(carried, 2, 3, true);
-  EXPECT_EQ(Utf8(selected.GetAt(0)->GetField(kAmount)), Utf8(carriedText));
-  for (int32_t i = 1; i < selected.GetCount(); ++i) {
+  const auto first = static_cast<int32_t>(carriedLines.size());
+  ASSERT_EQ(selected.GetCount(), static_cast<int32_t>(expected.size()) + first);
+  for (int32_t i = 0; i < first; ++i) {
+    EXPECT_EQ(Fields(*selected.GetAt(i), {kAccount, acc::trans::kDescription, kAmount}),
+              carriedLines[static_cast<size_t>(i)]);
+  }
+  for (int32_t i = first; i < selected.GetCount(); ++i) {
     const Riga& row = *selected.GetAt(i);
-    ASSERT_TRUE(whole(row) == expected[static_cast<size_t>(i - 1)]) << "row " << i;
-    EXPECT_EQ(row.rowId, i);
+    ASSERT_TRUE(whole(row) == expected[static_cast<size_t>(i - first)]) << "row " << i;
+    EXPECT_EQ(row.rowId, i - first + 1);
+  }
+}
+
+// Cash, Alpha and Beta from 1 March with the rows before carried forward,
+// totalled by account as the group totals make it and as a report names
+// each row's group itself: each account's running balance starts from its
+// own carry forward (cash 500.00 opening and 200.00 in February; Beta's
+// invoice and payment of February net to nothing) and the account's total
+// prints its balance at the end of the period.
+TEST_F(JournalSelectionTest, CarryForwardOfSeveralAccountsStartsEachAccountsBalance) {
+  JournalTransactions& journal = BuildJournal();
+  JournalSelectionCriteria criteria = Period("20250301", "20251231", true);
+  for (const char* account : {"1000", "1100", "1101"}) criteria.AddFilter(kAccount, W(account));
+  // The book is kept in its base currency alone: nothing in currency.
+  const std::vector<std::string> byAccount = {
+      "1000|CarryForward||700.00|",       "1000|Payment F1|20250310|750.00|", "1000|Rent|20250720|650.00|",
+      "1100|Invoice F1|20250301|108.00|", "1100|Payment F1|20250310|58.00|",  "1100|Reminder F1|20250415||",
+      "1101|Invoice F3|20250610|300.00|", "1101|Invoice F3|20250610|600.00|",
+  };
+  struct Case {
+    const char* name;
+    std::function<void(JournalBaseSelection&)> total;
+  };
+  const Case cases[] = {
+      {"group totals by account",
+       [](JournalBaseSelection& selection) {
+         std::vector<GroupingLevel> levels;
+         AddGroupingLevel(levels, kAccount, W("Account"));
+         selection.AddGroupTotals(false, levels);
+       }},
+      {"each row's group its account",
+       [](JournalBaseSelection& selection) {
+         RigaList& rows = selection.GetRows();
+         std::set<std::string> accounts;
+         for (const auto& row : rows) {
+           row->SetField(kGr, row->GetField(kAccount));
+           accounts.insert(Utf8(row->GetField(kAccount)));
+         }
+         for (const std::string& account : accounts) {
+           rows.AppendRow(MakeRow({{kGroup, account.c_str()}, {kAccount, account.c_str()}}), true);
+         }
+         selection.ComputeTotalsAndBalances(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalBaseSelection selection(&journal);
+    selection.SelectFromJournal(criteria, true);
+    c.total(selection);
+    const auto [printed, book] = PrintedAndBookBalances(journal.GetRows(), criteria, selection.GetRows());
+    EXPECT_EQ(printed, book);
+    std::vector<std::string> rows;
+    for (const std::string& line : printed) {
+      if (line.find("|total|") == std::string::npos) rows.push_back(line);
+    }
+    EXPECT_EQ(rows, byAccount);
   }
 }
 

@@ -23,13 +23,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../doubleentry/test_doubleentry_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/DatiBaseConta.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Decimal.h"
+#include "journal/JournalBaseSelection.h"
 #include "journal/JournalIds.h"
 #include "journal/JournalTransactions.h"
 
@@ -192,6 +196,75 @@ inline std::vector<std::string> Lines(const RigaList& rows, std::initializer_lis
   std::vector<std::string> lines;
   for (const auto& row : rows) lines.push_back(Fields(*row, columns));
   return lines;
+}
+
+// Each row's running balances as the book gives them, against those
+// printed: per account, the amounts of its journal rows that pass the
+// criteria and lie before the period (the carry forward, when the criteria
+// ask for it), then the amount
+// of each of its rows in the period in the order printed; the same in the
+// account's currency. Each line reads "account|description|date|balance|
+// balance in currency", a group row's "account|total|balance|balance in
+// currency" with the account's balances at the end of the period. Printed
+// first, then the book's.
+inline std::pair<std::vector<std::string>, std::vector<std::string>> PrintedAndBookBalances(
+    const RigaList& journalRows, const JournalSelectionCriteria& criteria, const RigaList& printed,
+    int currencyDecimals = 2) {
+  struct Sums {
+    Decimal amount;
+    Decimal currency;
+  };
+  std::map<std::string, Sums> carried;
+  for (const auto& row : journalRows) {
+    if (!JournalBaseSelection::PassesFilters(*row, criteria)) continue;
+    const CStringW date = row->GetField(acc::trans::kDate);
+    if (criteria.carryForward && (date.IsEmpty() || criteria.period.IsBeforeStart(date))) {
+      Sums& sums = carried[Utf8(row->GetField(jrn::field::kAccount))];
+      sums.amount.Add(row->GetField(jrn::field::kAmount).ToDecimal());
+      sums.currency.Add(row->GetField(jrn::field::kAmountCurrency).ToDecimal());
+    }
+  }
+  // The journal writes no figure for a zero balance.
+  const auto text = [currencyDecimals](const Sums& sums) {
+    std::string both;
+    CStringW written;
+    if (!sums.amount.IsZero()) written.SetDecimal(sums.amount, 2, 3, true);
+    both = Utf8(written) + "|";
+    written.Empty();
+    if (!sums.currency.IsZero()) written.SetDecimal(sums.currency, currencyDecimals, 3, true);
+    return both + Utf8(written);
+  };
+  const auto printedText = [](const Riga& row) {
+    return Utf8(row.GetField(jrn::field::kBalance)) + "|" + Utf8(row.GetField(jrn::field::kBalanceCurrency));
+  };
+  std::map<std::string, Sums> running;
+  std::vector<std::string> shown;
+  std::vector<std::string> book;
+  for (const auto& row : printed) {
+    const std::string account = Utf8(row->GetField(jrn::field::kAccount));
+    if (running.count(account) == 0) running[account] = carried[account];
+    if (row->GetField(jrn::field::kGroup).HasText()) {
+      shown.push_back(account + "|total|" + printedText(*row));
+      book.push_back(account + "|total|" + text(running[account]));
+      continue;
+    }
+    const std::string description = Utf8(row->GetField(acc::trans::kDescription));
+    const std::string line = account + "|" + description + "|" + Utf8(row->GetField(acc::trans::kDate)) + "|";
+    shown.push_back(line + printedText(*row));
+    if (description == "CarryForward") {
+      book.push_back(line + text(carried[account]));
+      continue;
+    }
+    if (row->GetField(jrn::field::kDebit).IsEmpty() && row->GetField(jrn::field::kCredit).IsEmpty()) {
+      book.push_back(line + "|");  // a row that moves nothing prints no balance
+      continue;
+    }
+    Sums& sums = running[account];
+    sums.amount.Add(row->GetField(jrn::field::kAmount).ToDecimal());
+    sums.currency.Add(row->GetField(jrn::field::kAmountCurrency).ToDecimal());
+    book.push_back(line + text(sums));
+  }
+  return {shown, book};
 }
 
 }  // namespace jrntest

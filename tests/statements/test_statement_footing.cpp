@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -139,6 +140,18 @@ TEST(StatementFootingLines, TotalsSignsAndCarriedBalances) {
        {Carried("r1", C::kMovement, "5.00", "1.00", "4.00"), Carried("g", C::kRestart, "5.00", "1.00", "4.00"),
         Carried("r2", C::kMovement, "2.00", "", "2.00")},
        {}},
+      {"a group's first row starts from zero and the balance runs on from it",
+       {Carried("r1", C::kMovement, "5.00", "", "5.00"), Carried("r2", C::kFirstMovement, "2.00", "", "2.00"),
+        Carried("r3", C::kMovement, "", "1.00", "1.00")},
+       {}},
+      {"a group's first row that goes on from the row before",
+       {Carried("r1", C::kMovement, "5.00", "", "5.00"), Carried("r2", C::kFirstMovement, "2.00", "", "7.00"),
+        Carried("r3", C::kMovement, "", "1.00", "6.00")},
+       {"r2 (carried balance) 2 7.00 2.00"}},
+      {"an amount that is no number leaves the balance unchecked until a group's first row",
+       {Carried("r1", C::kMovement, "x", "", "5.00"), Carried("r2", C::kMovement, "1.00", "", "9.00"),
+        Carried("r3", C::kFirstMovement, "2.00", "", "2.00"), Carried("r4", C::kMovement, "1.00", "", "4.00")},
+       {"r4 (carried balance) 2 4.00 3.00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +216,92 @@ TEST(StatementFootingLines, PercentagesAreSharesOfTheTotalTheyName) {
   EXPECT_DEATH(AssertLinesFootInTestBuild(wrong, {}),
                "A statement's percentage is not the share of its total: a, percentage of amount column 1, prints "
                "33.4, its amount over t gives 33.3");
+}
+
+// A table whose balance runs within each group, as the journal prints
+// one: rows of no group above the first group run a balance of their own,
+// each group's rows start from zero, a total prints its own debit less
+// credit; the balance steps on rows with a debit or a credit of the columns
+// named for it (here those of the basic currency for a balance in
+// currency). Each row named by its place and description.
+TEST(StatementFootingLines, BalanceWithinEachGroupOfATable) {
+  constexpr int kKey = 1;
+  constexpr int kGr = 2;
+  constexpr int kText = 3;
+  constexpr int kDebit = 4;
+  constexpr int kCredit = 5;
+  constexpr int kBalance = 6;
+  constexpr int kStepDebit = 7;
+  struct Row {
+    const char* key;
+    const char* gr;
+    const char* text;
+    const char* debit;
+    const char* credit;
+    const char* balance;
+    const char* step;  // a debit in the other currency
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    bool stepOnOtherColumns;
+    std::vector<std::string> findings;
+  };
+  const std::vector<Row> sound = {
+      {"", "", "Carried A", "700.00", "", "700.00", "1"},
+      {"", "", "Carried B", "", "20.00", "680.00", "1"},
+      {"", "A", "a1", "50.00", "", "50.00", "1"},
+      {"", "A", "a2", "", "100.00", "-50.00", "1"},
+      {"A", "", "Total A", "50.00", "100.00", "-50.00", ""},
+      {"", "B", "b1", "10.00", "", "10.00", "1"},
+      {"", "B", "no movement", "", "", "", ""},
+      {"", "C", "c1", "3.00", "", "3.00", "1"},
+      {"B", "", "Total B", "10.00", "", "10.00", ""},
+      {"C", "", "Total C", "3.00", "", "3.00", ""},
+  };
+  std::vector<Row> carriedIntoA = sound;
+  carriedIntoA[2].balance = "730.00";
+  std::vector<Row> cOnFromB = sound;
+  cOnFromB[7].balance = "13.00";
+  std::vector<Row> otherColumns = sound;
+  otherColumns[5].step = "";  // b1 moves nothing in the basic currency: no balance to check
+  otherColumns[5].balance = "99.00";
+  otherColumns[7].balance = "13.00";
+  const Case cases[] = {
+      {"every balance follows", sound, false, {}},
+      {"the carry forward run into the first group", carriedIntoA, false,
+       {"T row 3 (a1) (carried balance) 0 730.00 50.00", "T row 4 (a2) (carried balance) 0 -50.00 630.00"}},
+      {"a group's first row going on from another group", cOnFromB, false,
+       {"T row 8 (c1) (carried balance) 0 13.00 3.00"}},
+      {"steps on the columns named for them", otherColumns, true, {"T row 8 (c1) (carried balance) 0 13.00 3.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigaList rows;
+    for (const Row& r : c.rows) {
+      Riga row;
+      for (const auto& [column, text] : std::vector<std::pair<int, const char*>>{
+               {kKey, r.key}, {kGr, r.gr}, {kText, r.text}, {kDebit, r.debit}, {kCredit, r.credit},
+               {kBalance, r.balance}, {kStepDebit, r.step}}) {
+        row.SetField(column, W(text));
+      }
+      rows.AppendRow(row, true);
+    }
+    GroupedTableColumns columns;
+    columns.statement = u"T";
+    columns.group = kKey;
+    columns.gr = kGr;
+    columns.description = kText;
+    columns.debit = kDebit;
+    columns.credit = kCredit;
+    columns.balance = kBalance;
+    columns.balanceWithinGroup = true;
+    if (c.stepOnOtherColumns) {
+      columns.stepDebit = kStepDebit;
+      columns.stepCredit = kStepDebit;
+    }
+    EXPECT_EQ(Findings(FootingLinesOfGroupedTable(rows, columns)), c.findings);
+  }
 }
 
 // --- Every statement of a generated book ---
