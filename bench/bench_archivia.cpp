@@ -51,15 +51,13 @@
 #include <system_error>
 #include <vector>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <hpdf.h>
 
+#include "BenchLedger.h"
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "DoubleEntryBench.h"
@@ -286,28 +284,10 @@ void BM_PdfLibraryPages(benchmark::State& state) {
   }
 }
 
-bool WriteLedgerJournal(QulCartella& book, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const RigaList& rows = DoubleEntryBench::Kind(book).GetTransactions()->GetRows();
-  std::string entry;
-  for (int32_t r = 0; r < rows.GetCount(); ++r) {
-    const Riga* row = rows.GetAt(r);
-    const std::string date = row->GetField(dbl::trans::kDate).ToStdUtf8();
-    entry.assign(date, 0, 4).append("/").append(date, 4, 2).append("/").append(date, 6, 2);
-    entry.append(" T").append(std::to_string(r + 1)).append("\n    ");
-    entry.append(row->GetField(dbl::trans::kAccountDebit).ToStdUtf8()).append("  ");
-    entry.append(row->GetField(dbl::trans::kAmount).ToStdUtf8()).append("\n    ");
-    entry.append(row->GetField(dbl::trans::kAccountCredit).ToStdUtf8()).append("\n\n");
-    out << entry;
-  }
-  return static_cast<bool>(out.flush());
-}
-
 // `ledger <report>` of the book's journal: reg beside the PDF archive, csv
 // beside the Excel one.
 void LedgerReport(benchmark::State& state, const char* report) {
-  const char* ledger = "/usr/bin/ledger";
-  if (::access(ledger, X_OK) != 0) {
+  if (!BenchLedger::Available()) {
     state.SkipWithError("no ledger program");
     return;
   }
@@ -316,33 +296,22 @@ void LedgerReport(benchmark::State& state, const char* report) {
   const std::string output = std::filesystem::temp_directory_path() / "quillo_bench_ledger.txt";
   std::array<double, 1> none{};
   if (!BenchMemory::InChild(none, [&](std::array<double, 1>&) {
-        return WriteLedgerJournal(*DoubleEntryBench::MakeBooks(transactions), journal);
+        std::unique_ptr<QulCartella> book = DoubleEntryBench::MakeBooks(transactions);
+        return BenchLedger::WriteJournal(journal, {&DoubleEntryBench::Kind(*book).GetTransactions()->GetRows()});
       })) {
     state.SkipWithError("the journal was not written");
     return;
   }
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(127);
-      ::execl(ledger, ledger, "-f", journal.c_str(), report, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    const bool ran = child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-                     WEXITSTATUS(status) == 0;
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!ran) {
+    const BenchLedger::Run run = BenchLedger::Report(journal, {report}, output);
+    state.SetIterationTime(run.seconds);
+    if (!run.ok) {
       state.SkipWithError("ledger failed");
       break;
     }
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = run.peakMB;
     state.counters["output_MB"] = FileMegabytes(output);
-    state.counters["cpu_s"] = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    state.counters["cpu_s"] = run.cpuSeconds;
   }
   std::remove(journal.c_str());
   std::remove(output.c_str());

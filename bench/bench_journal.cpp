@@ -6,17 +6,32 @@
 // the account data of every row) and then selects the rows of a quarter of
 // the groups and totals them by account with running balances.
 //
+// The pass runs three times (the iterations), each followed by the peer on
+// the same transactions in the same minutes: `ledger bal` (BenchLedger.h)
+// of one ledger journal of both years' transactions, which reads every
+// posting of both years and totals it by account, as the journal takes
+// every posting with its account's data (`ledger reg`, a line of text per
+// posting, takes minutes at this size). Each pass and its peer give a
+// ratio (A B A B A B); the times are the medians.
+//
 // Counters: build_ms (the journal of both years), select_ms (the
 // selection), totals_ms (the group rows added and the totals with running
-// balances), rows (journal rows), selected (rows selected), the memory of
+// balances), rows (journal rows), selected (rows selected), ledger_bal_ms
+// and ledger_bal_cpu_ms (the peer's wall and processor time), ledger_bal_MB
+// (its peak memory), build_per_ledger_bal (the median of the passes' ratios
+// build / ledger bal: the build's goal), the memory of
 // the two books' tables (books_MB: resident memory gained while they were
 // opened, nearly all of it their Transactions rows), of the journal's rows
-// (journal_rows_MB: resident memory gained by the build), of the selected
-// rows (selection_rows_MB: resident memory gained by the selection) and of
-// the whole pass (journal_MB: peak resident memory gained, the selection
-// and its totals included), and journal_per_books, journal_rows_per_books,
-// their ratios; journal_MB_per_goal and build_per_goal, the figures as
-// ratios to the goals (1 GB over the books, 2 s for the build). fresh_write_ms is the time this machine takes to write as many
+// (journal_rows_MB: resident memory gained by the first build), of the
+// selected rows (selection_rows_MB: resident memory gained by the first
+// selection) and of the whole pass (journal_MB: peak resident memory gained
+// over the passes, the selection and its totals included), and
+// journal_per_books, journal_rows_per_books, their ratios;
+// journal_MB_per_goal, journal_MB as a ratio to its goal (1 GB over the
+// books: memory is not slowed by a shared machine, so that goal stays
+// absolute). Each later pass starts after the allocator gave the freed
+// journal back to the system, as the first one found it. fresh_write_ms is
+// the time this machine takes to write as many
 // bytes of newly mapped memory as the journal's rows hold: the floor that
 // the memory alone puts under build_ms; fresh_write_huge_ms the same with
 // the memory marked for huge pages. build_cpu_ms is the processor time of
@@ -28,16 +43,18 @@
 // first one's: the books are opened partly in memory the earlier ones freed;
 // read the memory ratios of the first run of each size.
 // The second argument allows the journal's huge pages (1) or not (0). The
-// reference sort (BenchReference.h) runs first: read each time as a ratio
-// to it.
+// reference sort (BenchReference.h) runs first.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <array>
 #include <cstdlib>
@@ -47,7 +64,9 @@
 #include <string>
 #include <system_error>
 #include <memory>
+#include <vector>
 
+#include "BenchLedger.h"
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "BenchRows.h"
@@ -217,10 +236,23 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     state.SkipWithError("the books could not be saved and opened");
     return;
   }
+  // The peer's journal: both years' transactions, this year's first, as the
+  // journal takes them.
+  const bool peer = BenchLedger::Available();
+  const std::string ledgerJournal = BenchSavedBooks::Folder() + "/journal-" + std::to_string(transactions) + ".journal";
+  if (peer && !BenchLedger::WriteJournal(ledgerJournal, {&Kind(*current).GetTransactions()->GetRows(),
+                                                         &Kind(*previous).GetTransactions()->GetRows()})) {
+    state.SkipWithError("the ledger journal could not be written");
+    return;
+  }
   const double books = BenchMemory::ResetPeakMemory();
-  double build = 0, select = 0, walk = 0, totals = 0, rows = 0, selected = 0, journalRows = 0;
-  double selectionRows = 0, buildCpu = 0, buildFaults = 0;
+  std::vector<double> build, buildCpu, buildFaults, select, walk, totals, ledger, ledgerCpu, ratios;
+  double rows = 0, selected = 0, journalRows = 0, selectionRows = 0, ledgerPeak = 0;
   for (auto _ : state) {
+    // A later pass starts, as the first, from memory given back to the
+    // system: the journal of the pass before is freed, and what the
+    // allocator kept of it would spare this build its page faults.
+    if (!build.empty()) ::malloc_trim(0);
     const double before = ResidentMegabytes();
     const ProcessUsage u0 = ProcessUsage::Now();
     const auto t0 = std::chrono::steady_clock::now();
@@ -228,16 +260,17 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     BuildWithPreviousYear(journal, *current, *previous);
     const auto t1 = std::chrono::steady_clock::now();
     const ProcessUsage u1 = ProcessUsage::Now();
-    buildCpu += u1.cpuMs - u0.cpuMs;
-    buildFaults += u1.faults - u0.faults;
-    journalRows = ResidentMegabytes() - before;
+    buildCpu.push_back(u1.cpuMs - u0.cpuMs);
+    buildFaults.push_back(u1.faults - u0.faults);
+    const bool first = build.empty();
+    if (first) journalRows = ResidentMegabytes() - before;
     JournalSelectionCriteria criteria;
     criteria.prefixMatch = true;
     for (const char* prefix : {"G1", "G2"}) criteria.AddFilter(jrn::field::kAccountGrOriginal, CStringW::FromAscii(prefix));
     JournalBaseSelection selection(&journal);
     selection.SelectFromJournal(criteria, true);
     const auto t2 = std::chrono::steady_clock::now();
-    selectionRows = ResidentMegabytes() - before - journalRows;
+    if (first) selectionRows = ResidentMegabytes() - before - journalRows;
     {
       JournalSelectionCriteria none;
       none.prefixMatch = true;
@@ -247,7 +280,7 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
       JournalBaseSelection empty(&journal);
       const auto w0 = std::chrono::steady_clock::now();
       empty.SelectFromJournal(none, true);
-      walk += Milliseconds(w0, std::chrono::steady_clock::now());
+      walk.push_back(Milliseconds(w0, std::chrono::steady_clock::now()));
     }
     const auto t2b = std::chrono::steady_clock::now();
     RigaList& chosen = selection.GetRows();
@@ -265,20 +298,37 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
     }
     selection.ComputeTotalsAndBalances(false);
     const auto t3 = std::chrono::steady_clock::now();
-    build += Milliseconds(t0, t1);
-    select += Milliseconds(t1, t2);
-    totals += Milliseconds(t2b, t3);
+    build.push_back(Milliseconds(t0, t1));
+    select.push_back(Milliseconds(t1, t2));
+    totals.push_back(Milliseconds(t2b, t3));
     rows = journal.GetRowCount();
     selected = chosen.GetCount();
+    if (!peer) continue;
+    // The peer right after the pass, so that each pair shares its minutes.
+    const BenchLedger::Run run = BenchLedger::Report(ledgerJournal, {"bal"}, "/dev/null");
+    if (!run.ok || run.seconds <= 0) {
+      state.SkipWithError("ledger bal failed");
+      break;
+    }
+    ledger.push_back(run.seconds * 1000.0);
+    ledgerCpu.push_back(run.cpuSeconds * 1000.0);
+    ratios.push_back(build.back() / ledger.back());
+    ledgerPeak = std::max(ledgerPeak, run.peakMB);
   }
-  const double passes = static_cast<double>(state.iterations());
-  if (passes > 0) {
-    state.counters["build_ms"] = build / passes;
-    state.counters["build_cpu_ms"] = buildCpu / passes;
-    state.counters["build_faults"] = buildFaults / passes;
-    state.counters["select_ms"] = select / passes;
-    state.counters["select_walk_ms"] = walk / passes;
-    state.counters["totals_ms"] = totals / passes;
+  using BenchSavedBooks::Median;
+  if (!build.empty()) {
+    state.counters["build_ms"] = Median(build);
+    state.counters["build_cpu_ms"] = Median(buildCpu);
+    state.counters["build_faults"] = Median(buildFaults);
+    state.counters["select_ms"] = Median(select);
+    state.counters["select_walk_ms"] = Median(walk);
+    state.counters["totals_ms"] = Median(totals);
+  }
+  if (!ratios.empty()) {
+    state.counters["ledger_bal_ms"] = Median(ledger);
+    state.counters["ledger_bal_cpu_ms"] = Median(ledgerCpu);
+    state.counters["ledger_bal_MB"] = ledgerPeak;
+    state.counters["build_per_ledger_bal"] = Median(ratios);
   }
   state.counters["rows"] = rows;
   state.counters["selected"] = selected;
@@ -289,11 +339,11 @@ void BM_JournalWithPreviousYear(benchmark::State& state) {
   state.counters["journal_rows_MB"] = journalRows;
   state.counters["journal_rows_per_books"] = journalRows / (books - start);
   state.counters["selection_rows_MB"] = selectionRows;
-  // The goal: the whole pass within the books + 1 GB, the build within 2 s.
+  // The memory goal, absolute: the whole pass within the books + 1 GB.
   state.counters["journal_MB_per_goal"] = journalMemory / 1024.0;
-  if (passes > 0) state.counters["build_per_goal"] = build / passes / 2000.0;
   state.counters["fresh_write_ms"] = FreshWriteMilliseconds(journalRows, false);
   state.counters["fresh_write_huge_ms"] = FreshWriteMilliseconds(journalRows, true);
+  std::remove(ledgerJournal.c_str());
   HugePageScope::AllowHugePages(true);
 }
 
@@ -342,7 +392,7 @@ BENCHMARK(BM_JournalWithPreviousYear)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseRealTime();
 
 BENCHMARK(BM_JournalShow)

@@ -44,6 +44,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -56,6 +57,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchLedger.h"
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "BenchRows.h"
@@ -213,6 +215,13 @@ void BM_BalanceSheetFromFile(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   BenchMemory::Report(state, base);
   std::filesystem::remove(path);
+}
+
+// The median of the passes' figures: one disturbed pass does not move it.
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The processor time of the process's threads so far (user and system).
@@ -404,19 +413,34 @@ void BM_BalanceSheetByChartSize(benchmark::State& state) {
 
 // The period tables of the statement by months with a total column
 // (ComputeStatementTables: twelve blocks and the year's) of the rechecked
-// book. The time is that of the tables alone (manual time). Counters:
-// tables_ms per pass, scan_ms the reference of the same
-// run (every transaction's date, accounts and amount read once), the ratio
-// of the two, the processor time of the whole process while the tables are
-// computed (tables_cpu_ms; against tables_ms it tells how busy the threads
-// kept the processors), and the peak memory. The goal's size is 10^6;
-// 10^5 is the size for a profile under an instruction counter.
+// book. The time is that of the tables alone (manual time). Each pass is
+// followed by the peer on the same transactions in the same minutes:
+// `ledger reg -M` (BenchLedger.h, to /dev/null) of the book's transactions
+// written as a ledger journal, each account's total of each month (A B A B
+// A B over the three passes). Counters: tables_ms per pass, scan_ms a plain
+// reference of the same run (every transaction's date, accounts and amount
+// read once), the ratio of the two, ledger_reg_M_ms and ledger_reg_M_cpu_ms
+// (the peer's median wall and processor time), tables_per_ledger (the
+// median of the passes' ratios tables / ledger reg -M: the goal), the
+// processor time of the whole process while the tables are computed
+// (tables_cpu_ms; against tables_ms it tells how busy the threads kept the
+// processors), and the peak memory. The goal's size is 10^6; 10^5 is the
+// size for a profile under an instruction counter.
 void BM_StatementTablesByMonths(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(static_cast<int>(state.range(0)));
   ContDoppia& kind = Kind(*file);
   kind.RecheckAll();
+  const bool peer = BenchLedger::Available();
+  const std::string journal = (std::filesystem::temp_directory_path() /
+                               ("quillo_bench_months_" + std::to_string(::getpid()) + ".journal"))
+                                  .string();
+  if (peer && !BenchLedger::WriteJournal(journal, {&kind.GetTransactions()->GetRows()})) {
+    state.SkipWithError("the ledger journal could not be written");
+    return;
+  }
   const double base = BenchMemory::ResetPeakMemory();
   double tables = 0, scan = 0, tablesCpu = 0;
+  std::vector<double> ledger, ledgerCpu, ratios;
   int blocks = 0;
   // The processor time of all the process's threads, in milliseconds.
   const auto processCpu = [] {
@@ -452,13 +476,29 @@ void BM_StatementTablesByMonths(benchmark::State& state) {
     // The pass's time is the tables' alone: the scan is the reference.
     state.SetIterationTime(Milliseconds(t0, t1) / 1000.0);
     blocks = options.blockCount;
+    if (!peer) continue;
+    // The peer right after the pass: each pair shares its minutes.
+    const BenchLedger::Run run = BenchLedger::Report(journal, {"reg", "-M"}, "/dev/null");
+    if (!run.ok || run.seconds <= 0) {
+      state.SkipWithError("ledger reg -M failed");
+      break;
+    }
+    ledger.push_back(run.seconds * 1000.0);
+    ledgerCpu.push_back(run.cpuSeconds * 1000.0);
+    ratios.push_back(Milliseconds(t0, t1) / ledger.back());
   }
+  if (peer) std::filesystem::remove(journal);
   const double passes = static_cast<double>(state.iterations());
   if (passes > 0) {
     state.counters["tables_ms"] = tables / passes;
     state.counters["tables_cpu_ms"] = tablesCpu / passes;
     state.counters["scan_ms"] = scan / passes;
     state.counters["ratio_to_scan"] = scan > 0 ? tables / scan : 0;
+  }
+  if (!ratios.empty()) {
+    state.counters["ledger_reg_M_ms"] = MedianOf(ledger);
+    state.counters["ledger_reg_M_cpu_ms"] = MedianOf(ledgerCpu);
+    state.counters["tables_per_ledger"] = MedianOf(ratios);
   }
   state.counters["blocks"] = blocks;
   BenchMemory::Report(state, base);
@@ -470,7 +510,7 @@ BENCHMARK(BM_StatementTablesByMonths)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(3)
     ->UseManualTime();
 
 BENCHMARK(BM_BalanceSheetByChartSize)
