@@ -77,8 +77,9 @@ class SharedRowValues {
       m_position = 0;
       m_referable = 0;
     }
-    // An entry of the key (one of no units too).
-    void Put(int key, std::u16string_view value);
+    // An entry of the key (one of no units too). Inline: a journal writes
+    // several for each of its millions of rows.
+    __attribute__((always_inline)) inline void Put(int key, std::u16string_view value);
     // The entries of units laid out as a record's, up to one that does not
     // fit.
     void PutUnits(std::u16string_view units);

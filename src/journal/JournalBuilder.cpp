@@ -767,7 +767,10 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       for (int32_t i = begin; i < begin + static_cast<int32_t>(block.steps.size()); ++i) {
         progress.Step();
         const GroupStep& step = block.steps[static_cast<size_t>(i - begin)];
-        stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
+        // A balanced row with no group open ends none: its date is not read.
+        if (!step.debit || !step.credit || groups.GroupOpen()) {
+          stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
+        }
         groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, step.imbalance, step.account);
         if (later == block.later.size() || block.later[later].first != i) continue;
         takeRows(block, taken, block.later[later].second);

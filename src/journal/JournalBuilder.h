@@ -125,8 +125,9 @@ class JournalBuilder {
   // layout (each key once); an empty value is no entry.
   static void Put(std::u16string& units, int key, std::u16string_view value);
   static void PutInt(std::u16string& units, int key, int value);
-  // The same appended to the own entries of the row being written.
-  void PutOwn(int key, std::u16string_view value) {
+  // The same appended to the own entries of the row being written (in
+  // place: each row writes several).
+  __attribute__((always_inline)) void PutOwn(int key, std::u16string_view value) {
     if (!value.empty()) m_own.Put(key, value);
   }
   void PutOwnInt(int key, int value);
