@@ -145,6 +145,8 @@ class ContDoppia : public ContBase {
     // The group's first row, 1-based; 0 before any.
     int32_t GroupRow() const { return m_groupRow; }
     const CStringW& GroupAccount() const { return m_opened ? m_none : m_groupAccount; }
+    // Whether a group is open: a balanced row's step reads its date only then.
+    bool GroupOpen() const { return m_running.HasText(); }
 
    private:
     DecimalFormat m_format;

@@ -152,6 +152,20 @@ int CompareUnits(std::u16string_view x, std::u16string_view y, bool matchCase) {
   const size_t a = x.size();
   const size_t b = y.size();
   if (a == 0 || b == 0) return a == b ? 0 : (a == 0 ? -1 : 1);
+  if (matchCase) {
+    // The same walk without the case folding: the units both texts have,
+    // then the longer one's next unit against the end (a unit 0 ends a
+    // text there too).
+    const size_t common = std::min(a, b);
+    for (size_t i = 0; i < common; ++i) {
+      const char16_t u = x[i];
+      const char16_t v = y[i];
+      if (u != v) return u < v ? -1 : 1;
+      if (u == 0) return 0;
+    }
+    if (a == b || (a > b ? x[common] : y[common]) == 0) return 0;
+    return a < b ? -1 : 1;
+  }
   for (size_t i = 0;; ++i) {
     char16_t u = i < a ? x[i] : 0;
     char16_t v = i < b ? y[i] : 0;

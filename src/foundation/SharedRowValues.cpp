@@ -1,6 +1,7 @@
 #include "foundation/SharedRowValues.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -85,14 +86,9 @@ bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int 
 
 namespace {
 
-// The compact own entries: the key, then one unit of length and the value
-// (lengths below kLongEntry); kLongEntry, two units of length (low half
-// first) and the value; or kReference plus the length, and the offset among
-// the compact units where the value stands (the end of a value before).
-constexpr char16_t kLongEntry = 0x7FFF;
-constexpr char16_t kReference = 0x8000;
-// The values before an entry that its value is looked for at the end of.
-constexpr int kReferableValues = 16;
+using shared_row_units::kLongEntry;
+using shared_row_units::kReference;
+using shared_row_units::kReferableValues;
 
 }  // namespace
 
@@ -164,41 +160,7 @@ void SharedRowValues::FreeOwn() noexcept {
 
 namespace {
 
-// The compact entry of a key and its value appended at compact + written:
-// a value that ends one of the referable values written before it is a
-// reference to its units; a plain value becomes referable while there is
-// room. compact has room for 4 + length more units.
-inline __attribute__((always_inline)) void AppendCompact(char16_t* compact, uint32_t& written, uint32_t* ends, uint32_t* lengths, int& referable,
-                   char16_t key, const char16_t* value, uint32_t length) {
-  compact[written++] = key;
-  if (length >= kLongEntry) {
-    compact[written++] = kLongEntry;
-    compact[written++] = static_cast<char16_t>(length & 0xFFFFu);
-    compact[written++] = static_cast<char16_t>(length >> 16);
-    std::copy(value, value + length, compact + written);
-    written += length;
-    return;
-  }
-  // A value that ends one kept before: a reference to its units.
-  if (length >= 2) {
-    const char16_t last = value[length - 1];
-    for (int i = 0; i < referable; ++i) {
-      if (lengths[i] < length || compact[ends[i] - 1] != last) continue;
-      const uint32_t at = ends[i] - length;
-      if (at > 0xFFFFu || !std::equal(value, value + length, compact + at)) continue;
-      compact[written++] = static_cast<char16_t>(kReference | length);
-      compact[written++] = static_cast<char16_t>(at);
-      return;
-    }
-  }
-  compact[written++] = static_cast<char16_t>(length);
-  std::copy(value, value + length, compact + written);
-  written += length;
-  if (referable < kReferableValues) {
-    ends[referable] = written;
-    lengths[referable++] = length;
-  }
-}
+using shared_row_units::AppendCompact;
 
 // Walks the entries of a row's written units (a key, the value's length in
 // two units, the value) up to the first zero key or the first entry that
@@ -251,19 +213,10 @@ bool SharedRowValues::MakeOwn(std::u16string_view units, OwnBlock*& made) {
   return made != nullptr;
 }
 
-void SharedRowValues::OwnWriter::Reserve(uint32_t more) {
+void SharedRowValues::OwnWriter::Grow(uint32_t more) {
   const size_t needed = size_t{m_written} + more;
   if (needed <= m_units.size()) return;
   m_units.resize(std::max(needed, 2 * m_units.size() + 64));
-}
-
-void SharedRowValues::OwnWriter::Put(int key, std::u16string_view value) {
-  static_assert(kReferable == kReferableValues);
-  const auto length = static_cast<uint32_t>(value.size());
-  Reserve(4 + length);
-  AppendCompact(m_units.data(), m_written, m_ends, m_lengths, m_referable, static_cast<char16_t>(key),
-                value.data(), length);
-  m_position += 3 + length;
 }
 
 void SharedRowValues::OwnWriter::PutUnits(std::u16string_view units) {
@@ -317,12 +270,14 @@ void SharedRowValues::Take(OwnBlock* own, const ContCampo* const* parts, const u
   FreeOwn();
   m_own = own;
   m_count = std::min(count, kMaxParts);
+  // A new row's unused parts are empty already: left as they are.
+  static const ContCampo none;
   for (int i = 0; i < kMaxParts; ++i) {
     if (i < m_count) {
       m_parts[i] = *parts[i];
       m_at[i] = offsets[i];
     } else {
-      m_parts[i] = ContCampo();
+      if (m_parts[i].GetData() != none.GetData()) m_parts[i] = none;
       m_at[i] = 0;
     }
   }

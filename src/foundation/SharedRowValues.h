@@ -26,6 +26,7 @@
 // that does not fit (no maker gives such) are not kept.
 // Nothing throws; an own record that cannot grow keeps what it had.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -76,8 +77,9 @@ class SharedRowValues {
       m_position = 0;
       m_referable = 0;
     }
-    // An entry of the key (one of no units too).
-    void Put(int key, std::u16string_view value);
+    // An entry of the key (one of no units too). Inline: a journal writes
+    // several for each of its millions of rows.
+    __attribute__((always_inline)) inline void Put(int key, std::u16string_view value);
     // The entries of units laid out as a record's, up to one that does not
     // fit.
     void PutUnits(std::u16string_view units);
@@ -88,7 +90,10 @@ class SharedRowValues {
    private:
     friend class SharedRowValues;
     static constexpr int kReferable = 16;
-    void Reserve(uint32_t more);
+    void Reserve(uint32_t more) {
+      if (size_t{m_written} + more > m_units.size()) Grow(more);
+    }
+    void Grow(uint32_t more);
     std::u16string m_units;  // the compact units written (m_written of them)
     uint32_t m_written = 0;
     uint32_t m_position = 0;
@@ -179,3 +184,91 @@ class SharedRowValues {
   uint32_t m_at[kMaxParts] = {};
   int32_t m_count = 0;
 };
+
+// The compact form of a row's own entries, written by OwnWriter::Put in
+// place (a journal writes millions of rows).
+namespace shared_row_units {
+
+// The compact own entries: the key, then one unit of length and the value
+// (lengths below kLongEntry); kLongEntry, two units of length (low half
+// first) and the value; or kReference plus the length, and the offset among
+// the compact units where the value stands (the end of a value before).
+constexpr char16_t kLongEntry = 0x7FFF;
+constexpr char16_t kReference = 0x8000;
+// The values before an entry that its value is looked for at the end of.
+constexpr int kReferableValues = 16;
+
+// The units copied where they do not overlap. Most values of a row are
+// short (codes, amounts, dates): they are moved in place with two moves of
+// a fixed size, which may overlap each other, not by a call.
+inline __attribute__((always_inline)) void CopyUnits(char16_t* to, const char16_t* from, uint32_t count) {
+  if (count > 16) {
+    std::memcpy(to, from, size_t{count} * sizeof(char16_t));
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8 * sizeof(char16_t));
+    std::memcpy(to + count - 8, from + count - 8, 8 * sizeof(char16_t));
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4 * sizeof(char16_t));
+    std::memcpy(to + count - 4, from + count - 4, 4 * sizeof(char16_t));
+  } else if (count >= 2) {
+    std::memcpy(to, from, 2 * sizeof(char16_t));
+    std::memcpy(to + count - 2, from + count - 2, 2 * sizeof(char16_t));
+  } else if (count == 1) {
+    to[0] = from[0];
+  }
+}
+
+inline __attribute__((always_inline)) bool SameUnits(const char16_t* a, const char16_t* b, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The compact entry of a key and its value appended at compact + written:
+// a value that ends one of the referable values written before it is a
+// reference to its units; a plain value becomes referable while there is
+// room. compact has room for 4 + length more units.
+inline __attribute__((always_inline)) void AppendCompact(char16_t* compact, uint32_t& written, uint32_t* ends,
+                                                         uint32_t* lengths, int& referable, char16_t key,
+                                                         const char16_t* value, uint32_t length) {
+  compact[written++] = key;
+  if (length >= kLongEntry) {
+    compact[written++] = kLongEntry;
+    compact[written++] = static_cast<char16_t>(length & 0xFFFFu);
+    compact[written++] = static_cast<char16_t>(length >> 16);
+    CopyUnits(compact + written, value, length);
+    written += length;
+    return;
+  }
+  // A value that ends one kept before: a reference to its units.
+  if (length >= 2) {
+    const char16_t last = value[length - 1];
+    for (int i = 0; i < referable; ++i) {
+      if (lengths[i] < length || compact[ends[i] - 1] != last) continue;
+      const uint32_t at = ends[i] - length;
+      if (at > 0xFFFFu || !SameUnits(value, compact + at, length)) continue;
+      compact[written++] = static_cast<char16_t>(kReference | length);
+      compact[written++] = static_cast<char16_t>(at);
+      return;
+    }
+  }
+  compact[written++] = static_cast<char16_t>(length);
+  CopyUnits(compact + written, value, length);
+  written += length;
+  if (referable < kReferableValues) {
+    ends[referable] = written;
+    lengths[referable++] = length;
+  }
+}
+
+}  // namespace shared_row_units
+
+inline void SharedRowValues::OwnWriter::Put(int key, std::u16string_view value) {
+  static_assert(kReferable == shared_row_units::kReferableValues);
+  const auto length = static_cast<uint32_t>(value.size());
+  Reserve(4 + length);
+  shared_row_units::AppendCompact(m_units.data(), m_written, m_ends, m_lengths, m_referable,
+                                  static_cast<char16_t>(key), value.data(), length);
+  m_position += 3 + length;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -274,6 +275,7 @@ const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view 
   memo.used = true;
   memo.account.assign(account);
   memo.info = m_journal->FindRowInfo(account);
+  memo.reversed = memo.info != nullptr && JournalTransactions::ReversedBySection(*memo.info);
   // A copy of the units, in a block of its own.
   memo.rowData.Empty();
   if (memo.info != nullptr && memo.info->rowData.HasText()) {
@@ -314,11 +316,56 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
     }
   }
   m_period = &memo;
-  m_tail.assign(m_prefix);
-  m_tail.append(memo.units);
-  Put(m_tail, kVatCodeWithoutSign, JournalPositive(vatCode));
-  Put(m_tail, kFileOrigin, m_originTag.View());
+  // The tail is laid out only when a row needs its units (TailUnits): most
+  // rows find it alike to the last one of their date (TailIs).
+  m_vatWithoutSign = JournalPositive(vatCode);
+  m_tailMade = false;
   m_alikeKnown = false;
+}
+
+namespace {
+
+bool SameUnits(const char16_t* a, const char16_t* b, size_t count) {
+  return count == 0 || std::memcmp(a, b, count * sizeof(char16_t)) == 0;
+}
+
+// Whether units begin with the entry Put would write (none for an empty
+// value), which is then taken off their front.
+bool TakeEntry(std::u16string_view& units, int key, std::u16string_view value) {
+  if (value.empty()) return true;
+  const auto count = static_cast<uint32_t>(value.size());
+  if (units.size() < 3 + value.size() || units[0] != static_cast<char16_t>(key) ||
+      units[1] != static_cast<char16_t>(count & 0xFFFFu) || units[2] != static_cast<char16_t>(count >> 16) ||
+      !SameUnits(units.data() + 3, value.data(), value.size())) {
+    return false;
+  }
+  units.remove_prefix(3 + value.size());
+  return true;
+}
+
+bool TakeUnits(std::u16string_view& units, std::u16string_view front) {
+  if (units.size() < front.size() || !SameUnits(units.data(), front.data(), front.size())) return false;
+  units.remove_prefix(front.size());
+  return true;
+}
+
+}  // namespace
+
+bool JournalBuilder::TailIs(std::u16string_view units) const {
+  return TakeUnits(units, m_prefix) && TakeUnits(units, m_period->units) &&
+         TakeEntry(units, kVatCodeWithoutSign, m_vatWithoutSign) && TakeEntry(units, kFileOrigin, m_originTag.View()) &&
+         units.empty();
+}
+
+const std::u16string& JournalBuilder::TailUnits() {
+  if (!m_tailMade) {
+    m_tail.assign(m_prefix);
+    m_tail.append(m_period->units);
+    Put(m_tail, kVatCodeWithoutSign, m_vatWithoutSign);
+    Put(m_tail, kFileOrigin, m_originTag.View());
+    m_tailMade = true;
+  }
+  return m_tail;
 }
 
 void JournalBuilder::AppendRow(Riga& row) {
@@ -382,7 +429,9 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
       offsets[count++] = own.Position();
       accountPart = static_cast<uint32_t>(count);
     }
-    PutOwn(kAmountSection, JournalTransactions::AmountBySection(*info, amount, m_negated));
+    // The amount by section as JournalTransactions::AmountBySection gives
+    // it, the account's section read once into the memo.
+    PutOwn(kAmountSection, found.reversed ? JournalNegated(amount, m_negated) : amount);
   }
   if (posting != nullptr) PutPostingFields(*posting);
   if (m_source != nullptr && m_source->HasText()) {
@@ -398,9 +447,9 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
       // The rows of a date mostly have alike entries after the source: the
       // record of the entries met last with the date is compared first.
       PeriodMemo& period = *m_period;
-      if (!period.tailKnown || period.tail != m_tail) {
-        period.tail.assign(m_tail);
-        period.alike = CommonEntries(m_tail);
+      if (!period.tailKnown || !TailIs(period.tail)) {
+        period.tail.assign(TailUnits());
+        period.alike = CommonEntries(period.tail);
         period.tailKnown = true;
       }
       m_alike = period.alike;
@@ -412,7 +461,7 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
     parts[count] = alike;
     offsets[count++] = own.Position();
   } else {
-    own.PutUnits(m_tail);
+    own.PutUnits(TailUnits());
   }
   // A movement of an account whose contra is a cash account: the cash flow.
   if (!m_cashAccounts.empty() && m_operationType == jrn::kind::kMovement &&
@@ -456,19 +505,50 @@ void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, co
 }
 
 // One side of a transaction row as the kind's reader gives it.
-// The texts it does not work out are the record's own, which stays as it
-// is while the row is written.
+// The texts are the record's own, which stays as it is while the row is
+// written, or a sign-toggled amount written into the side's buffers.
 struct JournalBuilder::PostingSide {
   const CStringW* code = nullptr;
   const CStringW* currency = nullptr;
-  CStringW amount;
-  CStringW amountCurrency;
+  std::u16string_view amount;
+  std::u16string_view amountCurrency;
   const CStringW* segmentSource = nullptr;  // the code as written, with its segments
+  std::u16string negated;          // a credit's amount with its sign toggled
+  std::u16string negatedCurrency;  // the same of its amount in currency
+  CStringW cashAmount;             // a cash-book side's amount
 };
 
 namespace {
 
 using PostingSide = JournalBuilder::PostingSide;
+
+// The posting amounts of a double-entry row's side as the record's
+// GetDebitPostingAmounts and GetCreditPostingAmounts give them (none when
+// the side does not post or the row is ignored; a credit's negated), as
+// views of the record's texts or of the side's buffers: no text is copied.
+void ReadPostingAmounts(const TipoMovDoppia& record, const TipoMovDoppia::Account& account, bool negate,
+                        PostingSide& side) {
+  side.amount = {};
+  side.amountCurrency = {};
+  if (!account.posts || record.ignored) return;
+  side.amount = account.amount.View();
+  side.amountCurrency = account.amountCurrency.View();
+  if (negate) {
+    side.amount = JournalNegated(side.amount, side.negated);
+    side.amountCurrency = JournalNegated(side.amountCurrency, side.negatedCurrency);
+  }
+}
+
+void ReadDoubleEntrySides(const TipoMovDoppia& record, PostingSide& first, PostingSide& second) {
+  first.code = &record.debit.code;
+  first.currency = &record.debit.currency;
+  first.segmentSource = &record.debit.entered;
+  ReadPostingAmounts(record, record.debit, false, first);
+  second.code = &record.credit.code;
+  second.currency = &record.credit.currency;
+  second.segmentSource = &record.credit.entered;
+  ReadPostingAmounts(record, record.credit, true, second);
+}
 
 // The two sides of a read row: debit and credit of a double-entry row,
 // account and category of a cash-book row (no currency there). False for
@@ -476,27 +556,22 @@ using PostingSide = JournalBuilder::PostingSide;
 bool ReadSides(const TipoMovBase& read, PostingSide& first, PostingSide& second) {
   static const CStringW kNone;
   if (const auto* record = dynamic_cast<const TipoMovDoppia*>(&read)) {
-    first.code = &record->debit.code;
-    first.currency = &record->debit.currency;
-    first.segmentSource = &record->debit.entered;
-    record->GetDebitPostingAmounts(first.amount, first.amountCurrency);
-    second.code = &record->credit.code;
-    second.currency = &record->credit.currency;
-    second.segmentSource = &record->credit.entered;
-    record->GetCreditPostingAmounts(second.amount, second.amountCurrency);
+    ReadDoubleEntrySides(*record, first, second);
     return true;
   }
   if (const auto* record = dynamic_cast<const TipoMovCassa*>(&read)) {
     first.code = &record->accountCode;
     first.currency = &kNone;
     first.segmentSource = &record->accountText;
-    first.amountCurrency.Empty();
-    record->GetAccountAmount(first.amount);
+    first.amountCurrency = {};
+    record->GetAccountAmount(first.cashAmount);
+    first.amount = first.cashAmount.View();
     second.code = &record->categoryCode;
     second.currency = &kNone;
     second.segmentSource = &record->categoryCode;
-    second.amountCurrency.Empty();
-    record->GetCategoryAmount(second.amount);
+    second.amountCurrency = {};
+    record->GetCategoryAmount(second.cashAmount);
+    second.amount = second.cashAmount.View();
     return true;
   }
   return false;
@@ -534,8 +609,16 @@ void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row
                                 std::u16string_view groupContra) {
   // The fields every posting of the row shares: all of the source row's.
   PutEntriesOf(row.values, true, texts.shareable);
-  PutInt(m_prefix, kLineType, lineType);
-  PutInt(m_prefix, kOperationType, operationType);
+  // The line and operation types' entries, written once for the builder.
+  if (!m_typesKnown || m_typesLine != lineType || m_typesOperation != operationType) {
+    m_types.clear();
+    PutInt(m_types, kLineType, lineType);
+    PutInt(m_types, kOperationType, operationType);
+    m_typesLine = lineType;
+    m_typesOperation = operationType;
+    m_typesKnown = true;
+  }
+  m_prefix.append(m_types);
   for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
   BeginRow(&row, operationType, texts.date, texts.vatCode);
   for (int s = 0; s < 2; ++s) {
@@ -547,8 +630,8 @@ void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row
     posting.contra = other.HasText() ? other.View() : groupContra;
     posting.account = side.code->View();
     posting.currency = side.currency->View();
-    posting.amount = side.amount.View();
-    posting.amountCurrency = side.amountCurrency.View();
+    posting.amount = side.amount;
+    posting.amountCurrency = side.amountCurrency;
     posting.segmentSource = side.segmentSource;
     AddPosting(posting);
   }
@@ -594,6 +677,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   const int32_t count = source.GetCount();
   std::unique_ptr<TipoMovBase> record = kind.MakeTransactionRowRecord();
   if (record == nullptr || dynamic_cast<TipoMovDoppia*>(record.get()) == nullptr) return;
+  auto& doubleEntryRecord = static_cast<TipoMovDoppia&>(*record);
   TipoMovBase::ReadingBudgetRows reading(false);
   ContDoppia::ParallelRowReading parallel(kind);
   const int32_t blocks = (count + kRowsPerReadBlock - 1) / kRowsPerReadBlock;
@@ -656,7 +740,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         block.later.emplace_back(i, block.rows.size());
         continue;
       }
-      ReadSides(rowRecord, sides[0], sides[1]);
+      ReadDoubleEntrySides(rowRecord, sides[0], sides[1]);
       builder.AddReadRow(lineType, operationType, row, texts, rowRecord, sides, {});
     }
     builder.m_sink = nullptr;
@@ -683,15 +767,18 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       for (int32_t i = begin; i < begin + static_cast<int32_t>(block.steps.size()); ++i) {
         progress.Step();
         const GroupStep& step = block.steps[static_cast<size_t>(i - begin)];
-        stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
+        // A balanced row with no group open ends none: its date is not read.
+        if (!step.debit || !step.credit || groups.GroupOpen()) {
+          stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
+        }
         groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, step.imbalance, step.account);
         if (later == block.later.size() || block.later[later].first != i) continue;
         takeRows(block, taken, block.later[later].second);
         ++later;
         const Riga& row = *source.GetAt(i);
-        kind.ReadTransactionRow(i, row, *record);
-        ReadSides(*record, sides[0], sides[1]);
-        AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), *record, sides,
+        kind.ReadTransactionRow(i, row, doubleEntryRecord);
+        ReadDoubleEntrySides(doubleEntryRecord, sides[0], sides[1]);
+        AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), doubleEntryRecord, sides,
                    groups.GroupAccount().View());
       }
       takeRows(block, taken, block.rows.size());

@@ -115,12 +115,19 @@ class JournalBuilder {
   void AddReadRow(int lineType, int operationType, const Riga& row, const RowTexts& texts,
                   const class TipoMovBase& record, const PostingSide* sides, std::u16string_view groupContra);
 
+  // Whether the units are those of the row's tail (the prefix, the period
+  // keys of its date, its VAT code without sign and the origin), and the
+  // tail laid out in m_tail.
+  bool TailIs(std::u16string_view units) const;
+  const std::u16string& TailUnits();
+
   // A field appended to a record written entry after entry in the record
   // layout (each key once); an empty value is no entry.
   static void Put(std::u16string& units, int key, std::u16string_view value);
   static void PutInt(std::u16string& units, int key, int value);
-  // The same appended to the own entries of the row being written.
-  void PutOwn(int key, std::u16string_view value) {
+  // The same appended to the own entries of the row being written (in
+  // place: each row writes several).
+  __attribute__((always_inline)) void PutOwn(int key, std::u16string_view value) {
     if (!value.empty()) m_own.Put(key, value);
   }
   void PutOwnInt(int key, int value);
@@ -173,7 +180,14 @@ class JournalBuilder {
   // prefix, period keys, VAT code without sign, origin), and the shared
   // record of them (CommonEntries), looked up by the row's first posting.
   std::u16string m_tail;
+  bool m_tailMade = false;  // m_tail holds the row's tail (TailUnits)
+  std::u16string_view m_vatWithoutSign;  // the row's VAT code without its sign
   const ContCampo* m_alike = nullptr;
+  // The entries of the line and operation types of the rows read last.
+  std::u16string m_types;
+  int m_typesLine = 0;
+  int m_typesOperation = 0;
+  bool m_typesKnown = false;
   bool m_alikeKnown = false;
   struct PeriodMemo;
   PeriodMemo* m_period = nullptr;  // the date's entry in m_periodMemo
@@ -202,6 +216,7 @@ class JournalBuilder {
     bool used = false;
     std::u16string account;
     const JournalAccountInfo* info = nullptr;
+    bool reversed = false;  // its amount by section is the amount negated
     ContCampo rowData;
   };
   static constexpr size_t kInfoMemoSlots = 4096;

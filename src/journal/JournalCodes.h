@@ -40,12 +40,15 @@ inline std::u16string_view JournalPositive(std::u16string_view amount) {
 
 // An amount text with its sign toggled, as CStringW::ToggleSign toggles it
 // (empty stays empty); a text written into the buffer when a sign is added.
+// The buffer only grows: the text is its first units, not the whole of it.
 inline std::u16string_view JournalNegated(std::u16string_view amount, std::u16string& buffer) {
   if (amount.empty()) return amount;
   if (amount.front() == u'-') return JournalPositive(amount);
-  buffer.assign(1, u'-');
-  buffer.append(amount);
-  return buffer;
+  const size_t size = amount.size() + 1;
+  if (buffer.size() < size) buffer.resize(size);
+  buffer[0] = u'-';
+  std::char_traits<char16_t>::copy(buffer.data() + 1, amount.data(), amount.size());
+  return {buffer.data(), size};
 }
 
 // A journal pass that writes this many rows or more (about 8 MB of rows)

@@ -264,10 +264,13 @@ ContCampo JournalTransactions::AccountRowData(const JournalAccountInfo& info) {
   return data;
 }
 
+bool JournalTransactions::ReversedBySection(const JournalAccountInfo& info) {
+  return info.section == u"2" || info.section == u"4";
+}
+
 std::u16string_view JournalTransactions::AmountBySection(const JournalAccountInfo& info, std::u16string_view amount,
                                                          std::u16string& buffer) {
-  const bool reversed = info.section == u"2" || info.section == u"4";
-  return reversed ? JournalNegated(amount, buffer) : amount;
+  return ReversedBySection(info) ? JournalNegated(amount, buffer) : amount;
 }
 
 bool JournalTransactions::IsCustomerInvoiceRow(const Riga& row) const { return IsCustomerInvoice(row); }

@@ -71,6 +71,9 @@ class JournalTransactions : public JournalBase {
   // section, Gr, its description, the group path and BClass, the empty
   // ones left out), as a record.
   static ContCampo AccountRowData(const JournalAccountInfo& info);
+  // Whether the account's section (2 or 4) shows its rows' amounts by
+  // section with their sign toggled.
+  static bool ReversedBySection(const JournalAccountInfo& info);
   // The amount by section of a row of the account with the amount:
   // sections 2 and 4 (liabilities, revenue) show it with its sign toggled
   // (written into the buffer).

@@ -211,6 +211,34 @@ TEST(CStringWCompare, EmptyTextsAndCase) {
   EXPECT_FALSE(abc == W(u"ab"));
 }
 
+// The exact comparison where the shorter text ends: the longer one's next
+// unit decides, a zero unit ending that text there too; units compare as
+// unsigned numbers.
+TEST(CStringWCompare, ExactWhereTheShorterEnds) {
+  using View = std::u16string_view;
+  const struct {
+    View a;
+    View b;
+    int sign;
+  } cases[] = {
+      {View(u"ab", 2), View(u"ab\0c", 4), 0},
+      {View(u"ab\0c", 4), View(u"ab", 2), 0},
+      {u"ab", u"abc", -1},
+      {u"abc", u"ab", 1},
+      {u"a\uFFFF", u"aA", 1},
+      {u"\u8000", u"\u7FFF", 1},
+      {View(u"\0a", 2), View(u"\0b", 2), 0},
+      {u"20240101", u"20240102", -1},
+      {u"20241231", u"20241231", 0},
+      {u"aBc", u"abc", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(c.a)) + " " + testing::PrintToString(std::u16string(c.b)));
+    EXPECT_EQ(CompareTextExact(c.a, c.b), c.sign);
+    EXPECT_EQ(Units(c.a).Compare(Units(c.b), true), c.sign);
+  }
+}
+
 TEST(CStringWCompare, EqualsPointer) {
   EXPECT_TRUE(CStringW().Equals(nullptr));
   EXPECT_TRUE(CStringW().Equals(u""));
