@@ -124,8 +124,11 @@ bool ReportCE::LoadPlan(BDTabDati* table) {
   m_profitBalanceRows = ExistingRows(m_structure.GetBalanceGroups());
   m_zeroTotalRows = ExistingRows(m_structure.GetTopGroup());
   CollectGroupMembers();
+  CollectAccountsOfMissingGroups(table->GetRows());
 
   if (!PianoReport::LoadSections(table)) m_error = true;
+  for (const std::unique_ptr<SezioneReport>& section : GetSections())
+    if (auto* amounts = dynamic_cast<SezioneContaDoppia*>(section.get())) amounts->SetRowsLeftOut(m_missingGroupRows);
   if (!CheckPlan()) m_error = true;
   CheckTotalsInTheirSections();
 
@@ -144,6 +147,16 @@ void ReportCE::CollectGroupMembers() {
       for (const int member : m_structure.CollectMembers(row)) m_members.insert(member);
   for (const int row : m_profitIncomeRows) m_members.erase(row);
   for (const int row : m_profitBalanceRows) m_members.erase(row);
+}
+
+void ReportCE::CollectAccountsOfMissingGroups(const RigaList& rows) {
+  m_missingGroupRows.clear();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    if (row == nullptr || !row->HasAnyField(kAccountColumn)) continue;
+    const CStringW gr = row->GetField(kGrColumn);
+    if (gr.HasText() && m_structure.LookupGroup(gr) < 0) m_missingGroupRows.insert(i);
+  }
 }
 
 void ReportCE::CheckTotalsInTheirSections() {
@@ -221,6 +234,13 @@ void ReportCE::CollectRowsLeftOutByOptions() {
       // An account with a movement and no balance is as much the
       // statement's as one with a balance.
       if (!(section->HasAmount(*line) || section->HasMovement(*line)) || section->IsRowVisible(*line, row)) continue;
+      if (m_missingGroupRows.count(row)) {
+        CStringW text = LoadString(StatementIds::kMsgGroupNotInChart);
+        text.ReplaceAll(CStringW(u"@GN"), line->GetField(kGrColumn));
+        m_leftOutByOptions.emplace_back(row, text);
+        named.insert(row);
+        continue;
+      }
       // The nearest group printed: when none of its members is printed it
       // is a line of its own (a group as one account, members hidden, a
       // statement of groups only), which shows the account's amount; when

@@ -39,6 +39,7 @@
 class ContDoppia;
 class MarginiStampa;
 class ReportBilancioOpzioni2;
+class RigaList;
 
 namespace Report {
 class CssStyleSheet;
@@ -96,12 +97,17 @@ class ReportCE : public PianoReport {
   // group's total counts them while no line above it shows them. Each is a
   // message and a line under the statement's tables.
   void CheckTotalsInTheirSections();
+  // The accounts whose Gr names a group the chart does not have: no
+  // total of the statement is theirs, so they are left out of its lines
+  // (SezioneContaDoppia::SetRowsLeftOut) and named under its tables.
+  void CollectAccountsOfMissingGroups(const RigaList& rows);
   // Accounts with an amount that the row options leave out of the lines
   // (an excluded row, excluded accounts, a level left out) while the totals
   // above them count them; an account whose nearest printed group prints
   // none of its members (a group as one account, members hidden, groups
   // only) is in that group's line and not left out. Each is a line under
-  // the statement's tables.
+  // the statement's tables, as is each account of a missing group with an
+  // amount or a movement (9522, naming the group).
   void CollectRowsLeftOutByOptions();
   void AddLeftOutLines(Report::DocumentNode* document);
   // The test nodes of the totals that are not the sum of the lines above
@@ -135,6 +141,8 @@ class ReportCE : public PianoReport {
   std::vector<int> m_profitBalanceRows;
   std::vector<int> m_zeroTotalRows;
   std::set<int> m_members;
+  // The rows CollectAccountsOfMissingGroups found.
+  std::set<int> m_missingGroupRows;
   // The rows CheckTotalsInTheirSections found, with the messages' texts.
   std::vector<std::pair<int, CStringW>> m_leftOut;
   // The rows CollectRowsLeftOutByOptions found for the statement drawn
