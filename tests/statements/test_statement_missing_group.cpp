@@ -8,7 +8,9 @@
 // book kept and after a recheck, with and without section marks: every
 // printed total is the sum of its lines (asserted as each statement is
 // built), and every account with an amount is in exactly one line or named
-// under the tables as left out, with the reason.
+// under the tables as left out, with the reason. So too with an account
+// whose Gr is emptied among grouped accounts, and with the shared chart of
+// another writer whose group row G1000 gets another code.
 
 #include <gtest/gtest.h>
 
@@ -159,8 +161,8 @@ Placement PlacementOf(const std::vector<std::string>& document) {
 }
 
 // Each account with an amount printed once, or named once under the
-// tables; those named are the four accounts of the missing group G100,
-// each with the reason.
+// tables; those named are the expected ones, each with the reason: the
+// missing group it names, or (no group given) that it has no Gr.
 void ExpectEveryAccountPlacedOnce(const std::vector<std::string>& document, const std::vector<std::string>& accounts,
                                   const std::vector<std::string>& expectedLeftOut, const std::string& missingGroup) {
   const Placement placement = PlacementOf(document);
@@ -173,10 +175,10 @@ void ExpectEveryAccountPlacedOnce(const std::vector<std::string>& document, cons
   std::vector<std::string> named;
   for (const std::string& text : placement.leftOutTexts) named.push_back(text.substr(0, text.find(' ')));
   EXPECT_EQ(named, expectedLeftOut);
-  for (const std::string& text : placement.leftOutTexts)
-    EXPECT_NE(text.find(": Its group " + missingGroup + " is not in the chart of accounts: no line shows its amount"),
-              std::string::npos)
-        << text;
+  const std::string reason = missingGroup.empty()
+                                 ? ": It has no group (Gr) in the chart of accounts: no line shows its amount"
+                                 : ": Its group " + missingGroup + " is not in the chart of accounts: no line shows its amount";
+  for (const std::string& text : placement.leftOutTexts) EXPECT_NE(text.find(reason), std::string::npos) << text;
 }
 
 // The statement by groups of the book as the command builds it: the plan
@@ -233,6 +235,23 @@ TEST_F(MissingGroupStatementTest, TheStatementByClassPrintsEveryAccountOnce) {
     Report::CssStyleSheet sheet;
     ASSERT_TRUE(report.Build(&document, &sheet, options.margins));
     ExpectEveryAccountPlacedOnce(DocumentLines::Of(document), AccountsWithAmounts(), {}, "G100");
+  }
+}
+
+// An account of the revenue, among its group's accounts, whose Gr is
+// emptied: no total counts it (after a recheck), and printed at the outer
+// level among the lines of its group it would cut them from their total.
+TEST_F(MissingGroupStatementTest, AnAccountWithoutGrAmongGroupedAccounts) {
+  for (const bool marks : {false, true}) {
+    SCOPED_TRACE(marks ? "with marks" : "without marks");
+    ContDoppia& kind = MakeChart(marks);
+    int row = -1;
+    for (int i = 0; i < Accounts().GetCount(); ++i)
+      if (Cell(i, dbl::account::kAccount) == "4011") row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(kind.GetAccounts()->SetCellValue(row, dbl::account::kGr, W("")));
+    kind.RecheckAll();
+    ExpectEveryAccountPlacedOnce(StatementByGroups(file, kind, false), AccountsWithAmounts(), {"4011"}, "");
   }
 }
 
