@@ -163,6 +163,18 @@ function(quillo_test_compile_settings target qt)
     QUILLO_RESOURCE_DIR="${QUILLO_RESOURCE_DIR}")
 endfunction()
 
+# The folder of the shared books shaped like users' books, beside the
+# checkout or beside the folder of worktrees, as QUILLO_SHARED_BOOKS of a
+# test program (tests/common/SharedBooks.h reads it; the environment's
+# QUILLO_SHARED_BOOKS overrides it when the tests run).
+function(quillo_test_shared_books target)
+  set(books "${PROJECT_SOURCE_DIR}/../shared/books")
+  if(NOT EXISTS "${books}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/books")
+    set(books "${PROJECT_SOURCE_DIR}/../../shared/books")
+  endif()
+  target_compile_definitions(${target} PRIVATE QUILLO_SHARED_BOOKS="${books}")
+endfunction()
+
 # The test programs share two precompiled headers: the engine tests' (the
 # standard library, GoogleTest) and the window tests' (Qt Widgets as well).
 # Each is made by a small library compiled with only what every test program

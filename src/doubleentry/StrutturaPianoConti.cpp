@@ -198,15 +198,21 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
     if (bClass >= 1 && bClass <= 4) {
       if (m_commonCode.IsEmpty()) FindTopGroup(i);
       const Chain chain = CollectChain(i);
-      if (!seen[bClass]) {
+      // A chain that reaches no group of the chart (the row has no Gr, or
+      // its Gr or one above it names a group the chart does not have) says
+      // nothing of where the class is totalled: it is warned of, and kept
+      // out of the class's common groups, which it would cut to none, so
+      // that one account naming a missing group does not take the balance
+      // sheet's groups and the chart's top away from the whole statement.
+      const bool inChart = !chain.empty() && LookupGroup(chain.back()) >= 0;
+      if (inChart && !seen[bClass]) {
         lowest[bClass] = chain;
         merge(bClass, chain);
-        if (!chain.empty()) mergedTop[bClass] = chain.back();
+        mergedTop[bClass] = chain.back();
         seen[bClass] = true;
-      } else {
+      } else if (inChart) {
         trimLowest(bClass, chain);
-        if (!chain.empty() && mergedTop[bClass].HasText() && chain.back() == mergedTop[bClass])
-          merge(bClass, chain);
+        if (chain.back() == mergedTop[bClass]) merge(bClass, chain);
       }
       if (!chain.empty()) ends[bClass].insert(chain.back());
       if (gr.IsEmpty()) m_warnings.push_back({i, kClassWithoutGr});

@@ -124,8 +124,13 @@ bool ReportCE::LoadPlan(BDTabDati* table) {
   m_profitBalanceRows = ExistingRows(m_structure.GetBalanceGroups());
   m_zeroTotalRows = ExistingRows(m_structure.GetTopGroup());
   CollectGroupMembers();
+  CollectAccountsOutsideTheChart(table->GetRows());
 
   if (!PianoReport::LoadSections(table)) m_error = true;
+  std::set<int> outside;
+  for (const auto& [row, text] : m_outsideTheChart) outside.insert(row);
+  for (const std::unique_ptr<SezioneReport>& section : GetSections())
+    if (auto* amounts = dynamic_cast<SezioneContaDoppia*>(section.get())) amounts->SetRowsLeftOut(outside);
   if (!CheckPlan()) m_error = true;
   CheckTotalsInTheirSections();
 
@@ -144,6 +149,28 @@ void ReportCE::CollectGroupMembers() {
       for (const int member : m_structure.CollectMembers(row)) m_members.insert(member);
   for (const int row : m_profitIncomeRows) m_members.erase(row);
   for (const int row : m_profitBalanceRows) m_members.erase(row);
+}
+
+void ReportCE::CollectAccountsOutsideTheChart(const RigaList& rows) {
+  m_outsideTheChart.clear();
+  // A chart with a group common to its classes totals every account of a
+  // class in it; in a chart without groups each account is a line of its
+  // own, as the statement prints it.
+  const bool grouped = m_structure.GetCommonCode().HasText();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    if (row == nullptr || !row->HasAnyField(kAccountColumn)) continue;
+    const CStringW gr = row->GetField(kGrColumn);
+    if (gr.HasText()) {
+      if (m_structure.LookupGroup(gr) >= 0) continue;
+      CStringW text = LoadString(StatementIds::kMsgGroupNotInChart);
+      text.ReplaceAll(CStringW(u"@GN"), gr);
+      m_outsideTheChart.emplace(i, text);
+    } else if (grouped) {
+      const int rowClass = row->GetField(kBClassColumn).ToInt();
+      if (rowClass >= 1 && rowClass <= 4) m_outsideTheChart.emplace(i, LoadString(StatementIds::kMsgNoGroupInChart));
+    }
+  }
 }
 
 void ReportCE::CheckTotalsInTheirSections() {
@@ -228,6 +255,12 @@ void ReportCE::CollectRowsLeftOutByOptions() {
       // An account with a movement and no balance is as much the
       // statement's as one with a balance.
       if (!(section->HasAmount(*line) || section->HasMovement(*line)) || section->IsRowVisible(*line, row)) continue;
+      const auto outside = m_outsideTheChart.find(row);
+      if (outside != m_outsideTheChart.end()) {
+        m_leftOutByOptions.emplace_back(row, outside->second);
+        named.insert(row);
+        continue;
+      }
       // The nearest group printed: when none of its members is printed it
       // is a line of its own (a group as one account, members hidden, a
       // statement of groups only), which shows the account's amount; when

@@ -28,6 +28,7 @@
 // rendering does not pay for it. That document must still exist then.
 
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@
 class ContDoppia;
 class MarginiStampa;
 class ReportBilancioOpzioni2;
+class RigaList;
 
 namespace Report {
 class CssStyleSheet;
@@ -97,12 +99,21 @@ class ReportCE : public PianoReport {
   // group's total counts them while no line above it shows them. Each is a
   // message and a line under the statement's tables.
   void CheckTotalsInTheirSections();
+  // The accounts no total of the chart adds up: those whose Gr names a
+  // group the chart does not have (9522, naming it), and, in a chart with
+  // a group common to its classes, those of a class 1 to 4 without Gr
+  // (9523). They are left out of the statement's lines
+  // (SezioneContaDoppia::SetRowsLeftOut), where they would sit among the
+  // lines of a total that does not count them, and named under its tables
+  // with the reason.
+  void CollectAccountsOutsideTheChart(const RigaList& rows);
   // Accounts with an amount that the row options leave out of the lines
   // (an excluded row, excluded accounts, a level left out) while the totals
   // above them count them; an account whose nearest printed group prints
   // none of its members (a group as one account, members hidden, groups
   // only) is in that group's line and not left out. Each is a line under
-  // the statement's tables.
+  // the statement's tables, as is each account outside the chart with an
+  // amount or a movement (CollectAccountsOutsideTheChart).
   void CollectRowsLeftOutByOptions();
   void AddLeftOutLines(Report::DocumentNode* document);
   // The test nodes of the totals that are not the sum of the lines above
@@ -138,6 +149,8 @@ class ReportCE : public PianoReport {
   std::vector<int> m_profitBalanceRows;
   std::vector<int> m_zeroTotalRows;
   std::set<int> m_members;
+  // The rows CollectAccountsOutsideTheChart found, with the reason.
+  std::map<int, CStringW> m_outsideTheChart;
   // The rows CheckTotalsInTheirSections found, with the messages' texts.
   std::vector<std::pair<int, CStringW>> m_leftOut;
   // The rows CollectRowsLeftOutByOptions found for the statement drawn

@@ -69,6 +69,7 @@ bool SezioneContaDoppia::HasMovement(const Riga& row) const {
 }
 
 bool SezioneContaDoppia::IsRowVisible(const Riga& row, int rowIndex) {
+  if (m_rowsLeftOut.count(rowIndex)) return false;
   if (GetProfitKind(rowIndex) != kZeroTotal) return SezioneReport::IsRowVisible(row, rowIndex);
   const TriStateBool excluded = GetRowParameters(rowIndex)->GetExcludeRow();
   if (excluded.IsDefined()) return !excluded.GetValue();

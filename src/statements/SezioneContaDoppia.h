@@ -23,7 +23,9 @@
 // Amounts are the table's stored texts ("." decimal point, no thousands);
 // the locale separators are put in only when a cell is made.
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -75,6 +77,10 @@ class SezioneContaDoppia : public SezioneReport {
   // For the check of the printed percentages: the row each account and
   // group row's percentages are of, by the rows' test nodes.
   void CollectPercentBases(PercentBases& bases);
+  // Rows the statement leaves out of its lines whatever the options say
+  // (an account whose Gr names a group the chart does not have): never
+  // visible; the statement names them under its tables.
+  void SetRowsLeftOut(std::set<int> rows) { m_rowsLeftOut = std::move(rows); }
 
  protected:
   void PresetPercentBases() override;
@@ -111,6 +117,7 @@ class SezioneContaDoppia : public SezioneReport {
   ContDoppia* m_kind;
   ReportBilancioOpzioni2* m_options;
   bool m_revenueFlag = false;
+  std::set<int> m_rowsLeftOut;
 };
 
 class SezioneBilancio : public SezioneContaDoppia {

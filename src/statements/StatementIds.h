@@ -38,6 +38,8 @@ inline constexpr unsigned kMsgNoSection = 9517;               // "Account plan d
 inline constexpr unsigned kMsgNoDifferenceGroup = 9518;       // "Account plan doesn't have a group for difference ..."
 inline constexpr unsigned kMsgGroupWithoutGr = 9520;          // "Warning: Group without GR"
 inline constexpr unsigned kMsgTotalInOtherSection = 9521;     // "Adds to the total of group @GN, which is in another section: ..."
+inline constexpr unsigned kMsgGroupNotInChart = 9522;         // "Its group @GN is not in the chart of accounts: ..."
+inline constexpr unsigned kMsgNoGroupInChart = 9523;          // "It has no group (Gr) in the chart of accounts: ..."
 inline constexpr unsigned kMsgLeftOutByRowOptions = 9524;     // "Left out by the report's row options: ..."
 
 // --- Automatic sections ---

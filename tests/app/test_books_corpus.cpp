@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/SharedBooks.h"
 #include "../common/TempFolder.h"
 #include "../report/test_pdf_support.h"
 #include "accounting/AccountingIds.h"
@@ -86,12 +87,6 @@ class Spent {
 
 // --- The books ---
 
-// Where the shared books are: QUILLO_SHARED_BOOKS in the environment, else
-// the folder the build found beside the checkout.
-std::string SharedBooks() {
-  if (const char* folder = std::getenv("QUILLO_SHARED_BOOKS")) return folder;
-  return QUILLO_SHARED_BOOKS;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -424,7 +419,7 @@ class Corpus {
     }
     const std::string path = m_folder.File(std::string(book.name) + ".ac2");
     if (book.shared != nullptr) {
-      const std::string source = SharedBooks() + "/" + book.shared;
+      const std::string source = SharedBooksFolder() + "/" + book.shared;
       std::error_code failed;
       std::filesystem::copy_file(source, path, failed);
       if (!failed) {

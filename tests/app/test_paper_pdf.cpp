@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/SharedBooks.h"
 #include "../common/TempFolder.h"
 #include "../report/test_pdf_support.h"
 #include "document/ExportFormat.h"
@@ -159,20 +160,6 @@ TEST(CommandLinePdfPaper, IsThePageSizeOfTheExportOptionsWhateverTheLocalesPaper
   }
 }
 
-// The shared books shaped like users' books (written by another writer of
-// the file format): QUILLO_SHARED_BOOKS in the environment, else the folder
-// "shared/books" beside the checkout or beside the folder of worktrees.
-std::string SharedBook(const std::string& name) {
-  std::vector<std::filesystem::path> folders;
-  if (const char* folder = std::getenv("QUILLO_SHARED_BOOKS")) folders.emplace_back(folder);
-  const std::filesystem::path checkout = std::filesystem::path(QUILLO_DOCS_DIR).parent_path();
-  folders.push_back(checkout.parent_path() / "shared" / "books");
-  folders.push_back(checkout.parent_path().parent_path() / "shared" / "books");
-  for (const std::filesystem::path& folder : folders) {
-    if (std::filesystem::exists(folder / name)) return (folder / name).string();
-  }
-  return std::string();
-}
 
 // The ink of a page rendered by pdftoppm (gray, 40 dpi): the share of its
 // pixels darker than light gray; -1 when it was not rendered.

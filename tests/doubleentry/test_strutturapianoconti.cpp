@@ -154,3 +154,44 @@ TEST(StrutturaPianoConti, ProfitAndLossUnderALaterBranchOfLiabilities) {
   EXPECT_EQ(chart.GetTopGroup(), (std::vector<int>{13}));
   EXPECT_EQ(Utf8(chart.GetCommonCode()), "BS");
 }
+
+// Rows whose chain reaches no group of the chart (an account or a group
+// whose Gr names a group that is not there, an account without Gr) are
+// warned of, and the chart keeps the groups of its balance sheet, of its
+// profit and loss statement and its top: the other accounts of the class
+// still lead there. The missing group has no row to show the warning on.
+TEST(StrutturaPianoConti, RowsOutsideTheChartKeepItsSections) {
+  struct Case {
+    const char* name;
+    size_t at;  // where the rows go into the well-built chart
+    std::vector<std::vector<const char*>> rows;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"the first asset names a missing group", 0, {{"", "1001", "1", "AX"}}, {"9520@-1 Warning: Group without GR"}},
+      {"a later liability names a missing group", 4, {{"", "2001", "2", "LX"}}, {"9520@-1 Warning: Group without GR"}},
+      {"a group of expenses names a missing group",
+       0,
+       {{"", "4001", "3", "E2"}, {"E2", "", "", "PLX"}},
+       {"9520@-1 Warning: Group without GR"}},
+      {"the first revenue account has no Gr", 5, {{"", "3001", "4", ""}}, {"9514@5 Warning: BClass 1,2,3 or 4 without a Gr"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<const char*>> rows = kChart;
+    rows.insert(rows.begin() + static_cast<ptrdiff_t>(c.at), c.rows.begin(), c.rows.end());
+    const RigaList list = Chart(rows);
+    StrutturaPianoConti chart;
+    EXPECT_FALSE(chart.BuildChart(list));
+    EXPECT_EQ(chart.GetBalanceGroups(), (std::vector<int>{chart.LookupGroup(W("BS"))}));
+    EXPECT_EQ(chart.GetProfitLossGroups(), (std::vector<int>{chart.LookupGroup(W("PL"))}));
+    EXPECT_EQ(chart.GetTopGroup(), (std::vector<int>{chart.LookupGroup(W("T"))}));
+    EXPECT_EQ(Utf8(chart.GetCommonCode()), "T");
+    std::vector<TipoMessaggio> messages;
+    chart.GetWarnings(messages);
+    std::vector<std::string> found;
+    for (const TipoMessaggio& m : messages)
+      found.push_back(std::to_string(m.GetHelpTopic()) + "@" + std::to_string(m.GetRow()) + " " + Utf8(m.GetText()));
+    EXPECT_EQ(found, c.warnings);
+  }
+}

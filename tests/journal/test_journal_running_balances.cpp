@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/SharedBooks.h"
 #include "document/BDTabDati.h"
 #include "foundation/Decimal.h"
 #include "reportparams/StatementFooting.h"
@@ -314,7 +315,7 @@ TEST_F(JournalRunningBalancesTest, SharedBooks) {
        {"chart-250-accounts-3-years.ac2", "chart-1200-accounts.ac2", "other-writer-no-kept-figures.ac2"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path copy = dir / name;
-    std::filesystem::copy_file(std::filesystem::path(QUILLO_SHARED_BOOKS) / name, copy);
+    std::filesystem::copy_file(std::filesystem::path(SharedBooksFolder()) / name, copy);
     QulCartella* file = Open(copy.string());
     ASSERT_NE(file, nullptr);
     ContDoppia& kind = dbltest::Kind(*file);

@@ -139,7 +139,8 @@ TEST_F(AutomaticSectionsTest, ChartWithoutTitlesIsLeftAndTheUserTold) {
             (std::vector<std::string>{
                 "Quillo: The accounting plan has no sections, and no title rows to make them from. Add a title "
                 "row (a description and no account, group, Gr or BClass) above each part of the chart (assets, "
-                "liabilities, income, expenses), then choose the statement again."}));
+                "liabilities, income, expenses) to have the statement divided into sections; without them it is made from "
+                "the groups alone."}));
   EXPECT_EQ(dialogs.flags, MB_OK | MB_ICONINFORMATION);
   EXPECT_EQ(Lines(rows), before);
   std::vector<int32_t> after;

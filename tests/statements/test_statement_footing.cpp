@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/SharedBooks.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/RiassuntoIva.h"
 #include "document/BDTabDati.h"
@@ -868,15 +869,6 @@ TEST_F(StatementFootingTest, StatementsByQuarterAndBySegmentMatchTheirRows) {
   }
 }
 
-// The shared books written by another writer of the file format, beside
-// the checkout (or beside the folder of worktrees it is in).
-std::string SharedBook(const std::string& name) {
-  for (const char* up : {"/../shared/books/", "/../../shared/books/"}) {
-    const std::string path = std::string(QUILLO_TEST_SOURCE_DIR) + up + name;
-    if (std::filesystem::exists(path)) return path;
-  }
-  return std::string();
-}
 
 // The percentage cells that print a figure, and the rows' test nodes with
 // the text of their first one.
