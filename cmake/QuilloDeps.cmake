@@ -10,6 +10,8 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
 pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
+# The PDF output deflates the pages it moves out of memory itself.
+find_package(ZLIB REQUIRED)
 
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
 find_library(HPDF_LIBRARY hpdf REQUIRED)

@@ -1,7 +1,11 @@
 #include "report/BaseNode.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "report/IDocVisitor.h"
 #include "report/LineBreakNode.h"
@@ -167,12 +171,38 @@ void BaseNode::AddClass(const char16_t* names) {
   // of them appended at once, without making one on the way for each node.
   NodeClassPool& pool = Pool();
   const std::u16string_view text(names);
+  // The nodes of a long table add the same classes to the same lists over
+  // and over: the list the text made of a list is kept (on this thread,
+  // while the pool keeps its lists) and taken again without the pool.
+  struct Appended {
+    uint64_t generation = 0;
+    const CssNameList* from = nullptr;
+    const CssNameList* to = nullptr;
+    std::u16string text;
+  };
+  constexpr size_t kAppendedSlots = 256;
+  thread_local std::array<Appended, kAppendedSlots> appended;
+  const uint64_t generation = pool.GetGeneration();
+  const size_t hash = std::hash<std::u16string_view>()(text) ^
+                      (reinterpret_cast<uintptr_t>(m_classes) * size_t(0x9E3779B97F4A7C15ull));
+  Appended& slot = appended[(hash ^ (hash >> 29)) % kAppendedSlots];
+  if (slot.to != nullptr && slot.from == m_classes && slot.generation == generation && slot.text == text) {
+    m_classes = slot.to;
+    return;
+  }
+  const CssNameList* const from = m_classes;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(u' ', start);
     if (end == std::u16string_view::npos) end = text.size();
     if (end > start) m_classes = pool.Append(m_classes, pool.Intern(text.substr(start, end - start)));
     start = end + 1;
+  }
+  if (m_classes != nullptr && pool.GetGeneration() == generation) {
+    slot.generation = generation;
+    slot.from = from;
+    slot.to = m_classes;
+    slot.text.assign(text);
   }
 }
 

@@ -51,6 +51,7 @@ CssStyleSheet::CssStyleSheet() { BuildDefaultRules(); }
 CssStyleSheet::~CssStyleSheet() { ClearRules(); }
 
 void CssStyleSheet::ClearRules() {
+  ++m_generation;
   m_linked.clear();
   m_computedStyles.clear();
   m_computed.clear();
@@ -65,6 +66,7 @@ void CssStyleSheet::ClearRules() {
 }
 
 void CssStyleSheet::ForgetComputedStyles() {
+  ++m_generation;
   m_linked.clear();
   m_computedStyles.clear();
   m_computed.clear();

@@ -16,6 +16,7 @@
 //
 // Errors: nothing is reported; a null rule is ignored.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,10 @@ class CssStyleSheet : public ICssStyleSheet {
   const std::vector<CssStyle*>& GetAuthorRules() const { return m_authorRules; }
   const std::vector<CssStyle*>& GetDefaultRules() const { return m_defaultRules; }
   size_t GetComputedCount() const { return m_computed.size(); }
+  // The style is one this sheet computed (and keeps).
+  bool HasComputed(const ICssStyle* style) const { return m_computedStyles.contains(style); }
+  // Changes whenever the computed styles go (their pointers with them).
+  uint64_t GetGeneration() const { return m_generation; }
 
  private:
   void BuildDefaultRules();
@@ -128,6 +133,7 @@ class CssStyleSheet : public ICssStyleSheet {
   std::unordered_map<LinkKey, const CssStyle*, LinkKeyHash, LinkKeyEqual> m_linked;  // into m_computed
   std::unordered_set<const ICssStyle*> m_computedStyles;             // those of m_computed
   std::u16string m_ownPart;  // scratch of the lookups
+  uint64_t m_generation = 0;
 };
 
 }  // namespace Report

@@ -10,6 +10,7 @@
 #include "report/BlockView.h"
 #include "report/CellView.h"
 #include "report/CssProperty.h"
+#include "report/CssStyleSheet.h"
 #include "report/FieldView.h"
 #include "report/ICssStyleSheet.h"
 #include "report/ICssVisitor.h"
@@ -71,7 +72,8 @@ bool DocViewContext::SheetSetsProperty(int propertyId) const {
   return false;
 }
 
-DocViewContext::DocViewContext(ICssStyleSheet* sheet) : m_sheet(sheet) {}
+DocViewContext::DocViewContext(ICssStyleSheet* sheet)
+    : m_sheet(sheet), m_cssSheet(dynamic_cast<CssStyleSheet*>(sheet)) {}
 
 namespace {
 
@@ -114,10 +116,45 @@ const ICssStyle* DocViewContext::ComputeStyle(const IView* view) {
   if (m_sheet == nullptr || view == nullptr) return nullptr;
   // The parent view keeps its computed style: the sheet starts from it.
   const IView* parent = view->GetParentView();
-  if (parent != nullptr && parent == view->GetCssParent()) {
-    return m_sheet->ComputeStyleUnder(view, parent->GetStyle());
+  if (parent == nullptr || parent != view->GetCssParent()) return m_sheet->ComputeStyle(view);
+  const ICssStyle* parentStyle = parent->GetStyle();
+  // Below a style the sheet computed, the sheet's answer depends on the
+  // view's own part alone: a view like one seen before takes its style
+  // (the parent's style was one the sheet computed then, and still is
+  // while the generation stays).
+  // Only a view whose classes are its node's (a pooled list: a page's own
+  // classes change in place as its pages are laid out).
+  const INode* node = view->GetNode();
+  const CssNameList* classes = &view->GetClasses();
+  if (m_cssSheet == nullptr || parentStyle == nullptr || node == nullptr || classes != &node->GetClasses()) {
+    return m_sheet->ComputeStyleUnder(view, parentStyle);
   }
-  return m_sheet->ComputeStyle(view);
+  const CssNameList* pseudoClasses = &view->GetPseudoClasses();
+  const std::u16string& tag = view->GetTagName();
+  const std::u16string& id = view->GetId();
+  const uint64_t generation = m_cssSheet->GetGeneration();
+  if (m_stylesBelow.empty()) m_stylesBelow.resize(kStyleBelowSlots);
+  uint64_t hash = reinterpret_cast<uintptr_t>(parentStyle) * 0x9E3779B97F4A7C15ull;
+  hash ^= reinterpret_cast<uintptr_t>(classes) * 0xC2B2AE3D27D4EB4Full;
+  hash ^= reinterpret_cast<uintptr_t>(pseudoClasses) * 0x165667B19E3779F9ull;
+  hash ^= (uint64_t(tag.size()) << 16) ^ (tag.empty() ? 0u : uint64_t(tag[0]));
+  StyleBelow& slot = m_stylesBelow[(hash ^ (hash >> 31)) & (kStyleBelowSlots - 1)];
+  if (slot.style != nullptr && slot.parent == parentStyle && slot.classes == classes &&
+      slot.pseudoClasses == pseudoClasses && slot.generation == generation && slot.tag == tag && slot.id == id) {
+    return slot.style;
+  }
+  if (!m_cssSheet->HasComputed(parentStyle)) return m_sheet->ComputeStyleUnder(view, parentStyle);
+  const ICssStyle* style = m_sheet->ComputeStyleUnder(view, parentStyle);
+  if (style != nullptr && m_cssSheet->GetGeneration() == generation) {
+    slot.parent = parentStyle;
+    slot.classes = classes;
+    slot.pseudoClasses = pseudoClasses;
+    slot.generation = generation;
+    slot.tag = tag;
+    slot.id = id;
+    slot.style = style;
+  }
+  return style;
 }
 
 std::u16string DocViewContext::GetVariable(const std::u16string& name) const {

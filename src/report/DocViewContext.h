@@ -32,6 +32,7 @@ class IProgressListener;
 
 namespace Report {
 
+class CssStyleSheet;
 class ICssStyle;
 class ICssStyleSheet;
 class INode;
@@ -185,6 +186,25 @@ class DocViewContext {
  private:
   std::atomic<bool> m_cancelled{false};
   ICssStyleSheet* m_sheet;
+  // m_sheet when it is a CssStyleSheet: the styles it computes below a
+  // parent's style are kept by the view's own part (see StyleBelow).
+  CssStyleSheet* m_cssSheet = nullptr;
+  // A style the sheet answered below a parent's style, by the view's own
+  // part: its node's pooled class list and its pooled pseudo-class list
+  // (one list per set of names while the document and this context live),
+  // its element name and id. The sheet answers the same style for the same part below the same
+  // style until its computed styles go (its generation).
+  struct StyleBelow {
+    const ICssStyle* parent = nullptr;
+    const CssNameList* classes = nullptr;
+    const CssNameList* pseudoClasses = nullptr;
+    uint64_t generation = 0;
+    std::u16string tag;
+    std::u16string id;
+    const ICssStyle* style = nullptr;
+  };
+  static constexpr size_t kStyleBelowSlots = 1024;
+  std::vector<StyleBelow> m_stylesBelow;
   std::map<std::u16string, std::u16string> m_variables;
   IProgressListener* m_listener = nullptr;
   float m_progressDone = 0;

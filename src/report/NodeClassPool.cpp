@@ -52,6 +52,7 @@ void NodeClassPool::ReleaseUser() {
   } while (!m_users.compare_exchange_weak(users, users - 1));
   if (users == 1) {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
     m_appended.clear();
     m_lists.clear();
     m_names.clear();

@@ -14,6 +14,7 @@
 // valid while a user is counted.
 
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -52,6 +53,8 @@ class NodeClassPool {
   // Clears the names when the count drops from 1 to 0.
   void ReleaseUser();
   int GetUserCount() const { return m_users.load(); }
+  // Changes whenever the names and lists go (their pointers with them).
+  uint64_t GetGeneration() const { return m_generation.load(std::memory_order_acquire); }
   size_t GetNameCount() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_names.size();
@@ -70,6 +73,7 @@ class NodeClassPool {
   };
 
   std::atomic<int> m_users{0};
+  std::atomic<uint64_t> m_generation{0};
   mutable std::mutex m_lock;
   // Node-based: a name keeps its place while others are added.
   std::unordered_set<std::u16string, NameHash, std::equal_to<>> m_names;

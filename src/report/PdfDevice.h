@@ -237,6 +237,20 @@ class PdfDevice : public IBaseDevice {
   // cluster); notes the letters no font has. Valid until the next call.
   const ShapedLine& Layout(IBaseFont* font, std::u16string_view text);
   float RunWidth(const TextRun& run) const;
+  // The runs of a text with the width of each (RunWidth), as measured or
+  // drawn last in that font: a table measures and draws the same texts
+  // over and over, and the runs of a text in a font depend on nothing else
+  // that changes while the device lives (the fonts they need are made on
+  // their first use, the letters no font has noted then).
+  struct KeptRuns {
+    const IBaseFont* font = nullptr;
+    std::u16string text;
+    std::vector<TextRun> runs;
+    std::vector<float> widths;
+  };
+  // From the kept runs when the text was the last of its slot; valid until
+  // the next call.
+  const KeptRuns& RunsOf(IBaseFont* font, std::u16string_view text);
   // The characters of a one-run text that fit the width.
   size_t FitRun(const TextRun& run, std::u16string_view text, float width);
 
@@ -281,6 +295,9 @@ class PdfDevice : public IBaseDevice {
   // most kKeptLayouts.
   static constexpr size_t kKeptLayouts = 4096;
   std::unordered_map<std::u16string, ShapedLine> m_layouts;
+  // Slots of runs kept by font and text (RunsOf), made on first use.
+  static constexpr size_t kKeptRunsSlots = 4096;
+  std::vector<KeptRuns> m_keptRuns;
   PdfPageSpill* m_pageSpill = nullptr;
   DrawnText m_smallestText;
   DrawnText m_smallestUnzoomed;

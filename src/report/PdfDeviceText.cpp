@@ -373,16 +373,32 @@ bool PdfDevice::DrawnLine(IBaseFont* font, std::u16string_view text, ShapedLine&
   return true;
 }
 
+const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_view text) {
+  if (m_keptRuns.empty()) m_keptRuns.resize(kKeptRunsSlots);
+  const size_t hash = std::hash<std::u16string_view>()(text) ^
+                      (reinterpret_cast<uintptr_t>(font) * size_t(0x9E3779B97F4A7C15ull));
+  KeptRuns& slot = m_keptRuns[(hash ^ (hash >> 29)) & (kKeptRunsSlots - 1)];
+  if (slot.font == font && std::u16string_view(slot.text) == text) return slot;
+  slot.font = nullptr;
+  slot.runs = MakeRuns(font, text);
+  slot.widths.clear();
+  for (const TextRun& run : slot.runs) slot.widths.push_back(RunWidth(run));
+  slot.text.assign(text);
+  slot.font = font;
+  return slot;
+}
+
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
   if (font == nullptr || CurrentPage() == nullptr) return FloatSize();
   if (LaysOut(text)) {
     const ShapedLine& line = Layout(font, text);
     if (!line.glyphs.empty()) return FloatSize(line.width * font->GetSize(), font->GetSize());
   }
-  const std::vector<TextRun> runs = MakeRuns(font, text);
+  const KeptRuns& kept = RunsOf(font, text);
+  const std::vector<TextRun>& runs = kept.runs;
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return FloatSize();
   float width = 0;
-  for (const TextRun& run : runs) width += RunWidth(run);
+  for (const float runWidth : kept.widths) width += runWidth;
   return FloatSize(width, runs.front().font->GetSize());
 }
 
@@ -546,7 +562,8 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
       }
     }
   }
-  const std::vector<TextRun> runs = MakeRuns(font, text);
+  const KeptRuns& kept = RunsOf(font, text);
+  const std::vector<TextRun>& runs = kept.runs;
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
   if (page == nullptr) return;
@@ -556,17 +573,18 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   RecordDrawnText(page, text, runs.front().font->GetSize());
   m_glyphFonts->CountLetters(page, text);
   float x = rect.Left();
-  for (const TextRun& run : runs) {
+  for (size_t n = 0; n < runs.size(); ++n) {
+    const TextRun& run = runs[n];
     if (AsFont(run.font) == nullptr) return;
     if (PdfContentOps::TextRun(page, AsFont(run.font), run.font->GetSize(), x, -baseline, run.bytes)) {
-      x += RunWidth(run);
+      x += kept.widths[n];
       continue;
     }
     HPDF_Page_SetFontAndSize(page, AsFont(run.font), run.font->GetSize());
     HPDF_Page_BeginText(page);
     HPDF_Page_TextOut(page, x, -baseline, run.bytes.c_str());
     HPDF_Page_EndText(page);
-    x += RunWidth(run);
+    x += kept.widths[n];
   }
 }
 

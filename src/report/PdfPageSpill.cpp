@@ -15,6 +15,7 @@
 
 #include <hpdf_gstate.h>
 #include <hpdf_pages.h>
+#include <zlib.h>
 
 #include "foundation/FilePaths.h"
 #include "report/HpdfSupport_p.h"
@@ -341,7 +342,69 @@ void PdfPageSpill::Work() {
   }
 }
 
+namespace {
+
+// The operations of a page in memory deflated as libharu deflates a stream
+// for the save (zlib's default level, its stream format, everything flushed
+// at the end only: the same bytes whatever pieces the input comes in), read
+// straight from the stream's blocks rather than through libharu's reader,
+// which copies them a byte at a time. False, with nothing taken, for a
+// stream that is not in memory, whose blocks do not add up to its size, or
+// that zlib refused.
+bool DeflateMemoryStream(HPDF_Stream stream, std::string& out) {
+  if (stream->type != HPDF_STREAM_MEMORY || stream->attr == nullptr) return false;
+  const auto* memory = static_cast<const HPDF_MemStreamAttr_Rec*>(stream->attr);
+  const HPDF_UINT size = stream->size;
+  const HPDF_UINT blockSize = memory->buf_siz;
+  if (memory->buf == nullptr || blockSize == 0 || size == 0) return false;
+  const HPDF_UINT blocks = memory->buf->count;
+  if (HPDF_UINT((size + blockSize - 1) / blockSize) > blocks) return false;
+  z_stream zs{};
+  if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  const size_t start = out.size();
+  // Pages of a report deflate to a small part of their operations: the
+  // room grows when that is not enough.
+  size_t room = size / 8 + 256;
+  out.resize(start + room);
+  zs.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+  zs.avail_out = static_cast<uInt>(room);
+  HPDF_UINT left = size;
+  int status = Z_OK;
+  for (HPDF_UINT n = 0; n < blocks && left > 0 && status == Z_OK; ++n) {
+    const HPDF_UINT length = left < blockSize ? left : blockSize;
+    zs.next_in = static_cast<Bytef*>(memory->buf->obj[n]);
+    zs.avail_in = length;
+    left -= length;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      status = deflate(&zs, flush);
+      if (status == Z_STREAM_END || (status != Z_OK && status != Z_BUF_ERROR)) break;
+      status = Z_OK;
+      if (zs.avail_out == 0) {
+        const size_t used = start + room;
+        room *= 2;
+        out.resize(start + room);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        zs.avail_out = static_cast<uInt>(start + room - used);
+        continue;
+      }
+      if (flush == Z_NO_FLUSH && zs.avail_in == 0) break;
+    }
+  }
+  const bool done = status == Z_STREAM_END && left == 0 && zs.avail_in == 0;
+  const size_t written = static_cast<size_t>(zs.total_out);
+  deflateEnd(&zs);
+  out.resize(done ? start + written : start);
+  return done;
+}
+
+}  // namespace
+
 bool PdfPageSpill::Compress(Job& job) {
+  if (job.filter == HPDF_STREAM_FILTER_FLATE_DECODE && job.error.error_no == HPDF_OK &&
+      DeflateMemoryStream(job.operations, job.bytes)) {
+    return true;
+  }
   // A stream of libharu's kind that collects the bytes, on this thread's
   // stack: nothing is allocated from the document.
   HPDF_Stream_Rec collector{};
