@@ -550,6 +550,10 @@ class ContBase : public QulAction {
   // (kMsgCodeNotChanged, kMsgCurrencyInOpeningNotChanged) and the answer is
   // false. Edit > Rename changes a code with every row that names it.
   bool CanChangeCell(int tableId, int32_t row, int column, const CStringWBase& value) override;
+  // Transactions sorted by the grid: the totals are brought up to date (a
+  // cash book's running balance follows the new order), as after Data >
+  // Sort transactions by date.
+  void OnRowsReordered(int tableId) override;
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.
   bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,

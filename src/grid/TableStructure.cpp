@@ -9,6 +9,7 @@
 #include "document/ColonnaList.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TableIds.h"
@@ -121,6 +122,7 @@ bool SortTableRows(BDTabDati& table, const StruCampiChiaviSort& criteria) {
     undo->PushStep(std::move(step));
   }
   table.SortRows(criteria);
+  if (QulAction* action = table.GetAction()) action->OnRowsReordered(table.GetId());
   if (file != nullptr) file->RefreshComputedData();
   return true;
 }
