@@ -510,7 +510,8 @@ class ContBase : public QulAction {
   // The groups (kind 1) or accounts (kind 2) in the saved options of the
   // statement by groups; true when something changed.
   bool RenameInGroupFavourites(DatiRinominaCodice& context, int kind);
-  // VatAccount and the account columns of Transactions of this kind.
+  // VatAccount, the account columns of Transactions of this kind and the
+  // VAT contra account the rows keep.
   std::vector<int> TransactionAccountColumns() const;
 
   // --- Typing aids (ContBaseTyping.cpp) ---

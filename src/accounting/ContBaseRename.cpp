@@ -211,8 +211,10 @@ bool ContBase::ReplaceBaseDataCodes(DatiRinominaCodice& context,
 }
 
 std::vector<int> ContBase::TransactionAccountColumns() const {
-  if (IsDoubleEntry()) return {acc::trans::kVatAccount, kDebitAccount, kCreditAccount};
-  return {acc::trans::kVatAccount, kDebitAccount, kCashAccount};
+  // The contra account the row's VAT split keeps (what the VAT summary
+  // totals the row under) is renamed with the accounts it was taken from.
+  if (IsDoubleEntry()) return {acc::trans::kVatAccount, kDebitAccount, kCreditAccount, acc::trans::kVatContraAccount};
+  return {acc::trans::kVatAccount, kDebitAccount, kCashAccount, acc::trans::kVatContraAccount};
 }
 
 bool ContBase::ReplaceAccountCode(DatiRinominaCodice& context) {
