@@ -35,6 +35,7 @@
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/TipoRigaBase.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
@@ -675,10 +676,23 @@ class KeptFiguresWindow : public ::testing::TestWithParam<size_t> {
   // n-th step) against the whole recheck of the book.
   void Verify(const std::string& what, bool recheck) {
     SCOPED_TRACE(what);
+    // What the test build asserts at the end of a step, over the whole
+    // book, named here with the step that left it: each account's balance
+    // is its opening and what the rows' posting cells say, even while the
+    // book waits for a recheck.
+    const MoneyInvariant check = MoneyInvariant::Check(*book);
+    if (check.HasFindingsNoStepMayLeave()) {
+      std::string named;
+      for (const MoneyInvariant::Finding& finding : check.Findings()) {
+        if (finding.keptFigure || (finding.row >= 0 && !finding.marked)) named += U(finding.text) + "\n";
+      }
+      ADD_FAILURE() << "after " << what << ":\n" << named;
+      ++failures;
+    }
     if (book->GetBaseData().DeveRicalcolareTutto) {
       // The book says it needs a recheck (shown in red in the information
-      // pane): its figures wait for it.
-      ++waitingForRecheck;
+      // pane): the rows' own figures wait for it.
+      if (waitingForRecheck++ == 0) firstWaiting = what;
       return;
     }
     const std::string own = OwnSumDisagreements(*book);
@@ -703,6 +717,7 @@ class KeptFiguresWindow : public ::testing::TestWithParam<size_t> {
   Answers answers;
   int failures = 0;
   int waitingForRecheck = 0;
+  std::string firstWaiting;  // the first step after which the book asked for a recheck
   std::map<std::string, int> done;  // steps that changed the book, by kind
   std::optional<ScopedInstall<IUserDialogs>> m_install;
 
@@ -985,32 +1000,54 @@ TEST_P(KeptFiguresWindow, EveryKeptFigureFollowsTheEditsOfASeededSequence) {
   // Rounds of steps that the undo history holds whole: each undone all the
   // way back gives the figures it started with, cell for cell, and redone
   // all the way each figure follows again.
-  Dice dice(c.seed);
+  // QUILLO_KEPT_FIGURES_SEED and QUILLO_KEPT_FIGURES_STEPS, when set, run
+  // another sequence or a longer one (a long run outside CI).
+  const char* seed = std::getenv("QUILLO_KEPT_FIGURES_SEED");
+  const char* stepCount = std::getenv("QUILLO_KEPT_FIGURES_STEPS");
+  const int totalSteps = stepCount != nullptr ? std::max(1, std::atoi(stepCount)) : c.steps;
+  Dice dice(seed != nullptr ? static_cast<unsigned>(std::atoi(seed)) : c.seed);
+  // A kept figure left behind is named by Verify with the step that left
+  // it, not by the test build's assertion at the end of the step.
+  const MoneyInvariant::ScopedRowsPostingOneSideExpected named;
   std::vector<std::string> steps;
   StoriaUndo& history = file->GetUndoHistory();
   ASSERT_GT(history.GetLimit(), 10);
   const size_t room = static_cast<size_t>(history.GetLimit() - 6);
   int rounds = 0;
-  for (int n = 1; n <= c.steps && failures == 0;) {
+  std::vector<size_t> stepOfUndo;  // the step (1-based) that pushed each undo step of the round
+  for (int n = 1; n <= totalSteps && failures == 0;) {
     ++rounds;
     // The steps of the round before are forgotten, as a save forgets them.
     history.Clear();
+    stepOfUndo.clear();
     const Cells start = KeptCells(*book);
     const size_t startSteps = 0;
-    for (; n <= c.steps && failures == 0 && history.GetUndoCount() < room; ++n) {
+    for (; n <= totalSteps && failures == 0 && history.GetUndoCount() < room; ++n) {
       GetMsgMgr()->Clear(true);
       steps.push_back(Step(dice, c));
+      for (size_t k = stepOfUndo.size(); k < history.GetUndoCount(); ++k) stepOfUndo.push_back(steps.size());
+      stepOfUndo.resize(history.GetUndoCount());
       Verify("step " + std::to_string(n) + " " + steps.back(), n % c.recheckEvery == 0);
     }
     if (failures != 0) break;
     int undone = 0;
-    while (history.GetUndoCount() > startSteps && history.Undo()) {
+    while (history.GetUndoCount() > startSteps) {
+      const size_t of = stepOfUndo[history.GetUndoCount() - 1];
+      if (!history.Undo()) break;
       file->RefreshComputedData();
-      if (++undone % 5 == 0) Verify("undo " + std::to_string(undone) + " back in round " + std::to_string(rounds), false);
+      ++undone;
+      if (c.recheckEvery == 1 || undone % 5 == 0) {
+        Verify("undo " + std::to_string(undone) + " back in round " + std::to_string(rounds) + " (of step " +
+                   std::to_string(of) + ")",
+               false);
+      }
     }
     PumpFor(1);
     ASSERT_EQ(history.GetUndoCount(), startSteps);
-    const std::string back = Differences(start, KeptCells(*book));
+    // Unless the book waits for the recheck it asked for (see the smallest
+    // sequences below).
+    const std::string back =
+        book->GetBaseData().DeveRicalcolareTutto ? std::string() : Differences(start, KeptCells(*book));
     EXPECT_EQ(back, "") << "undone back to the start of round " << rounds;
     if (!back.empty()) ++failures;
     int redone = 0;
@@ -1024,21 +1061,23 @@ TEST_P(KeptFiguresWindow, EveryKeptFigureFollowsTheEditsOfASeededSequence) {
   for (size_t i = 0; i < steps.size(); ++i) sequence += std::to_string(i + 1) + ". " + steps[i] + "\n";
   EXPECT_EQ(failures, 0) << sequence;
 
-  // Saved and opened again: unmodified and silent.
+  // Saved and opened again: unmodified and silent, unless the book asked
+  // for a recheck (which the open makes).
   ASSERT_TRUE(file->SaveAs(file->GetFileName(), false, false));
+  const bool asked = book->GetBaseData().DeveRicalcolareTutto;
   const std::string copy = home.Root() + "/reopened.ac2";
   std::filesystem::copy_file(U(file->GetFileName()), copy, std::filesystem::copy_options::overwrite_existing);
   GetMsgMgr()->Clear(true);
   bool alreadyOpen = false;
   QulCartella* reopened = GetListaCartelle()->OpenFileEx(W(copy), CStringW(), alreadyOpen, false, false, false, false);
   ASSERT_NE(reopened, nullptr);
-  EXPECT_FALSE(reopened->IsModified());
+  EXPECT_EQ(reopened->IsModified(), asked) << firstWaiting;
   std::string said;
   for (size_t i = 0; i < GetMsgMgr()->GetCount(); ++i) {
     TipoMessaggio message = *GetMsgMgr()->GetMessage(i);
     said += U(message.FormatText(false)) + "\n";
   }
-  EXPECT_EQ(said.find(kRecomputedText), std::string::npos) << said << sequence;
+  EXPECT_EQ(said.find(kRecomputedText) != std::string::npos, asked) << said << firstWaiting << "\n" << sequence;
   GetListaCartelle()->CloseDocument(reopened, false);
 
   // The sequence did change the book in most of the ways it tries.
@@ -1046,9 +1085,9 @@ TEST_P(KeptFiguresWindow, EveryKeptFigureFollowsTheEditsOfASeededSequence) {
   for (const auto& [kind, count] : done) kinds += kind + " " + std::to_string(count) + "\n";
   EXPECT_GE(done.size(), 8u) << kinds;
   if (std::getenv("QUILLO_KEPT_FIGURES_LOG") != nullptr) {
-    std::fprintf(stderr, "%s: %zu steps in %.1f s, %d waiting for a recheck\n%s", c.name, steps.size(),
+    std::fprintf(stderr, "%s: %zu steps in %.1f s, %d waiting for a recheck (from %s)\n%s", c.name, steps.size(),
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), waitingForRecheck,
-                 kinds.c_str());
+                 firstWaiting.c_str(), kinds.c_str());
   }
   CloseProgram();
 }
@@ -1060,9 +1099,9 @@ INSTANTIATE_TEST_SUITE_P(Books, KeptFiguresWindow, ::testing::Range<size_t>(0, s
 // the test's own sum and what the recheck gives; undone, the figures the
 // book started with; saved and opened again, unmodified and silent.
 struct Edit {
-  enum Kind { kType, kSort, kRename } kind;
+  enum Kind { kType, kSort, kRename, kDeleteRows, kPasteRows, kUndo, kRedo } kind;
   int table;
-  int row;     // 0-based
+  int row;     // 0-based; -1: the first Transactions row with the VAT code -V8
   int column;  // the column typed, or the first key of the sort
   const char* text;
 };
@@ -1085,6 +1124,30 @@ const SmallestCase kSmallest[] = {
     // account the VAT summary totals each row under) takes the new code.
     {"account of VAT rows renamed", 3, {{Edit::kRename, acc::table::kAccounts, 7, account::kAccount, "3001"}}},
     {"category of a cash book renamed", 5, {{Edit::kRename, acc::table::kCategories, 1, account::kAccount, "4001"}}},
+    // A VAT rate changed (the rows keep the VAT of the old rate until the
+    // recheck the book asks for), the rows sorted, a row of that code moved
+    // and the three steps undone: the sort's undo put back rows that the
+    // undone move had posted at the new rate.
+    {"VAT rate, sort, move, undone",
+     3,
+     {{Edit::kType, acc::table::kVatCodes, 0, acc::vatcode::kVatRate, "7.70"},
+      {Edit::kSort, acc::table::kTransactions, 0, trans::kAccountDebit, ""},
+      {Edit::kDeleteRows, acc::table::kTransactions, -1, 0, "1"},
+      {Edit::kPasteRows, acc::table::kTransactions, 9, 0, ""},
+      {Edit::kUndo, 0, 0, 0, ""},
+      {Edit::kUndo, 0, 0, 0, ""},
+      {Edit::kUndo, 0, 0, 0, ""}}},
+    // The same with an account renamed instead of the sort: the rename's
+    // undo put back whole rows, the moved row as posted at the old rate.
+    {"VAT rate, rename, move, undone",
+     3,
+     {{Edit::kType, acc::table::kVatCodes, 0, acc::vatcode::kVatRate, "7.70"},
+      {Edit::kRename, acc::table::kAccounts, 0, account::kAccount, "R1"},
+      {Edit::kDeleteRows, acc::table::kTransactions, -1, 0, "1"},
+      {Edit::kPasteRows, acc::table::kTransactions, 9, 0, ""},
+      {Edit::kUndo, 0, 0, 0, ""},
+      {Edit::kUndo, 0, 0, 0, ""},
+      {Edit::kUndo, 0, 0, 0, ""}}},
     {"opening rate, then an opening",
      3,
      {{Edit::kType, acc::table::kExchangeRates, 0, acc::rate::kRateOpening, "0.97"},
@@ -1104,10 +1167,31 @@ TEST_P(KeptFiguresSmallest, EachEditKeepsEveryFigure) {
   file->GetUndoHistory().Clear();
   const Cells start = KeptCells(*book);
   int n = 0;
+  const MoneyInvariant::ScopedRowsPostingOneSideExpected named;
   for (const Edit& edit : c.edits) {
     ++n;
+    int row = edit.row;
+    for (int32_t r = 0; row < 0 && r < book->GetTransactions()->GetRowCount(); ++r) {
+      if (U(book->GetTransactions()->GetRows().GetAt(r)->GetField(trans::kVatCode)) == "-V8") row = r;
+    }
     if (edit.kind == Edit::kType) {
-      ASSERT_TRUE(Type(edit.table, edit.row, edit.column, edit.text)) << "edit " << n;
+      ASSERT_TRUE(Type(edit.table, row, edit.column, edit.text)) << "edit " << n;
+    } else if (edit.kind == Edit::kDeleteRows || edit.kind == Edit::kPasteRows) {
+      // Rows selected whole and deleted (their count in the text), or the
+      // rows deleted last pasted as rows before the row.
+      BDTView* grid = Show(edit.table);
+      ASSERT_NE(grid, nullptr);
+      const int count = edit.kind == Edit::kDeleteRows ? std::atoi(edit.text) : 1;
+      SelectRows(*grid, row, row + count - 1);
+      const size_t steps = file->GetUndoHistory().GetUndoCount();
+      Command(edit.kind == Edit::kDeleteRows ? CommandIds::kDeleteRows : CommandIds::kPasteRows);
+      PumpFor(2);
+      ASSERT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1) << "edit " << n;
+    } else if (edit.kind == Edit::kUndo || edit.kind == Edit::kRedo) {
+      ASSERT_TRUE(edit.kind == Edit::kUndo ? file->GetUndoHistory().Undo() : file->GetUndoHistory().Redo())
+          << "edit " << n;
+      file->RefreshComputedData();
+      PumpFor(1);
     } else if (edit.kind == Edit::kRename) {
       BDTView* grid = Show(edit.table, edit.column);
       ASSERT_NE(grid, nullptr);
@@ -1130,9 +1214,12 @@ TEST_P(KeptFiguresSmallest, EachEditKeepsEveryFigure) {
   }
   EXPECT_EQ(failures, 0);
   StoriaUndo& history = file->GetUndoHistory();
-  EXPECT_EQ(history.GetUndoCount(), c.edits.size());
   while (history.GetUndoCount() > 0 && history.Undo()) file->RefreshComputedData();
-  EXPECT_EQ(Differences(start, KeptCells(*book)), "");
+  Verify("undone", false);
+  // Undone, the figures it started with, unless the book waits for the
+  // recheck it asked for: rows the undo put back through the hooks then
+  // keep what the hooks derive now (each account still the sum of its rows).
+  if (!book->GetBaseData().DeveRicalcolareTutto) EXPECT_EQ(Differences(start, KeptCells(*book)), "");
   while (history.GetRedoCount() > 0 && history.Redo()) file->RefreshComputedData();
   Verify("redone", true);
   EXPECT_EQ(failures, 0);
@@ -1144,11 +1231,15 @@ TEST_P(KeptFiguresSmallest, EachEditKeepsEveryFigure) {
   bool alreadyOpen = false;
   QulCartella* reopened = GetListaCartelle()->OpenFileEx(W(copy), CStringW(), alreadyOpen, false, false, false, false);
   ASSERT_NE(reopened, nullptr);
-  EXPECT_FALSE(reopened->IsModified());
+  // A book that asked for a recheck is rechecked as it opens.
+  const bool asked = book->GetBaseData().DeveRicalcolareTutto;
+  EXPECT_EQ(reopened->IsModified(), asked);
+  bool recomputed = false;
   for (size_t i = 0; i < GetMsgMgr()->GetCount(); ++i) {
     TipoMessaggio message = *GetMsgMgr()->GetMessage(i);
-    EXPECT_NE(U(message.FormatText(false)).find(kRecomputedText), 0u);
+    recomputed |= U(message.FormatText(false)).find(kRecomputedText) != std::string::npos;
   }
+  EXPECT_EQ(recomputed, asked);
   GetListaCartelle()->CloseDocument(reopened, false);
   CloseProgram();
 }
