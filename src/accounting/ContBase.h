@@ -555,6 +555,8 @@ class ContBase : public QulAction {
   // cash book's running balance follows the new order), as after Data >
   // Sort transactions by date.
   void OnRowsReordered(int tableId) override;
+  // The book asked for a recheck (DeveRicalcolareTutto).
+  bool AwaitsRecheck() const override;
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.
   bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,

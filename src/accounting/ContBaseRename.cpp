@@ -171,7 +171,10 @@ bool ContBase::ReplaceCodeInTable(DatiRinominaCodice& context, BDTabDati* table,
   // the new codes written.
   auto apply = [&](int undoKind, RigaList& rows, const std::vector<CodeChange>& changes) {
     if (changes.empty()) return;
-    context.GetStep().AddTableOperation(undoKind, table, -1, 0)->GetRows().Assign(rows);
+    OperazioneUndo* operation = context.GetStep().AddTableOperation(undoKind, table, -1, 0);
+    operation->GetRows().Assign(rows);
+    // The rows' codes only: what the rows keep beside them is theirs.
+    if (undoKind == OperazioneUndo::kTableRowsReplaced) operation->SetOnlyColumns(columns);
     for (const CodeChange& change : changes) rows.SetField(change.row, change.column, change.value);
     table->SetModified(true, true);
   };

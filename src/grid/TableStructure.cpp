@@ -116,9 +116,9 @@ bool SortTableRows(BDTabDati& table, const StruCampiChiaviSort& criteria) {
   QulCartella* file = table.GetFile();
   if (StoriaUndo* undo = UndoOf(table)) {
     auto step = std::make_unique<PassoUndo>(PassoUndo::kNameSortRows);
-    step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, &table, -1, 0)
-        ->GetRows()
-        .Assign(table.GetRows());
+    OperazioneUndo* operation = step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, &table, -1, 0);
+    operation->GetRows().Assign(table.GetRows());
+    operation->SetReorderOnly(true);
     undo->PushStep(std::move(step));
   }
   table.SortRows(criteria);
