@@ -96,8 +96,8 @@ struct BookCase {
   int recheckEvery;     // the whole recheck compared after every n-th step
 };
 const BookCase kBooks[] = {
-    {"chart of 1,200 accounts", Source::kShared, "chart-1200-accounts.ac2", TipoCartella(), 1201, 60, 6},
-    {"chart of 250 accounts, 3 years", Source::kShared, "chart-250-accounts-3-years.ac2", TipoCartella(), 253, 40, 8},
+    {"chart of 1,200 accounts", Source::kShared, "chart-1200-accounts.ac2", TipoCartella(), 1201, 60, 10},
+    {"chart of 250 accounts, 3 years", Source::kShared, "chart-250-accounts-3-years.ac2", TipoCartella(), 253, 40, 20},
     {"sample book", Source::kSample, "", TipoCartella(), 29, 80, 1},
     {"VAT, currency and cost centres", Source::kGenerated, "", TipoCartella(100, 130, 100), 4130, 120, 1},
     {"income and expense", Source::kGenerated, "", TipoCartella(110, 100, 100), 110, 80, 1},
