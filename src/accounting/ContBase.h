@@ -510,7 +510,8 @@ class ContBase : public QulAction {
   // The groups (kind 1) or accounts (kind 2) in the saved options of the
   // statement by groups; true when something changed.
   bool RenameInGroupFavourites(DatiRinominaCodice& context, int kind);
-  // VatAccount and the account columns of Transactions of this kind.
+  // VatAccount, the account columns of Transactions of this kind and the
+  // VAT contra account the rows keep.
   std::vector<int> TransactionAccountColumns() const;
 
   // --- Typing aids (ContBaseTyping.cpp) ---
@@ -550,6 +551,12 @@ class ContBase : public QulAction {
   // (kMsgCodeNotChanged, kMsgCurrencyInOpeningNotChanged) and the answer is
   // false. Edit > Rename changes a code with every row that names it.
   bool CanChangeCell(int tableId, int32_t row, int column, const CStringWBase& value) override;
+  // Transactions sorted by the grid: the totals are brought up to date (a
+  // cash book's running balance follows the new order), as after Data >
+  // Sort transactions by date.
+  void OnRowsReordered(int tableId) override;
+  // The book asked for a recheck (DeveRicalcolareTutto).
+  bool AwaitsRecheck() const override;
   bool HasSmartFill(int tableId, int row, int column) override;
   // Amount shortcuts in amount cells, date parts in date cells.
   bool SelectSmartFillItem(int tableId, int row, int column, const CStringW& typed, int caret,

@@ -171,7 +171,10 @@ bool ContBase::ReplaceCodeInTable(DatiRinominaCodice& context, BDTabDati* table,
   // the new codes written.
   auto apply = [&](int undoKind, RigaList& rows, const std::vector<CodeChange>& changes) {
     if (changes.empty()) return;
-    context.GetStep().AddTableOperation(undoKind, table, -1, 0)->GetRows().Assign(rows);
+    OperazioneUndo* operation = context.GetStep().AddTableOperation(undoKind, table, -1, 0);
+    operation->GetRows().Assign(rows);
+    // The rows' codes only: what the rows keep beside them is theirs.
+    if (undoKind == OperazioneUndo::kTableRowsReplaced) operation->SetOnlyColumns(columns);
     for (const CodeChange& change : changes) rows.SetField(change.row, change.column, change.value);
     table->SetModified(true, true);
   };
@@ -211,8 +214,10 @@ bool ContBase::ReplaceBaseDataCodes(DatiRinominaCodice& context,
 }
 
 std::vector<int> ContBase::TransactionAccountColumns() const {
-  if (IsDoubleEntry()) return {acc::trans::kVatAccount, kDebitAccount, kCreditAccount};
-  return {acc::trans::kVatAccount, kDebitAccount, kCashAccount};
+  // The contra account the row's VAT split keeps (what the VAT summary
+  // totals the row under) is renamed with the accounts it was taken from.
+  if (IsDoubleEntry()) return {acc::trans::kVatAccount, kDebitAccount, kCreditAccount, acc::trans::kVatContraAccount};
+  return {acc::trans::kVatAccount, kDebitAccount, kCashAccount, acc::trans::kVatContraAccount};
 }
 
 bool ContBase::ReplaceAccountCode(DatiRinominaCodice& context) {

@@ -120,6 +120,12 @@ std::vector<ContBase::CodeStillUsed> ContBase::FindCodesStillUsed(int tableId, i
   return stillUsed;
 }
 
+void ContBase::OnRowsReordered(int tableId) {
+  if (tableId == acc::table::kTransactions) m_baseData.DeveRicalcolareTotali = true;
+}
+
+bool ContBase::AwaitsRecheck() const { return m_baseData.DeveRicalcolareTutto; }
+
 bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
   BDTabDati* table = nullptr;
   const std::vector<CodeStillUsed> used = FindCodesStillUsed(tableId, first, last, table);

@@ -60,9 +60,9 @@ bool ContBase::SortTransactionsByDate() {
   if (file == nullptr || m_transactions == nullptr) return false;
   if (file->HasUndoHistory() && file->GetUndoHistory().IsEnabled()) {
     std::unique_ptr<PassoUndo> step = PassoUndo::PassoUndoOfFile(file, PassoUndo::kNameSortRows);
-    step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, m_transactions, -1, 0)
-        ->GetRows()
-        .Assign(m_transactions->GetRows());
+    OperazioneUndo* operation = step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, m_transactions, -1, 0);
+    operation->GetRows().Assign(m_transactions->GetRows());
+    operation->SetReorderOnly(true);
     file->GetUndoHistory().PushStep(std::move(step));
   }
   SortByColumn(*m_transactions, kDate);

@@ -293,13 +293,22 @@ void OperazioneUndo::ApplyRowsChanged() {
 // Kinds 4 and 5: the whole rows take the snapshot's; kind 5 tells the kind
 // about every row that goes and every row that comes.
 void OperazioneUndo::ApplyTableRowsReplaced(bool withHooks) {
+  if (!m_onlyColumns.empty() && m_table != nullptr && m_table->GetRowCount() == m_rows.GetCount()) {
+    ApplyColumnsReplaced();
+    return;
+  }
+  if (m_reorderOnly && m_table != nullptr) {
+    const QulAction* action = m_table->GetAction();
+    withHooks = withHooks || (action != nullptr && action->AwaitsRecheck());
+  }
   const bool makeReverse = m_reverse == nullptr && !m_reverseMade;
   // Without settings to put back first, the rows of now become the
   // reverse's as they are once the hooks have seen them: a large table is
   // then copied once, not twice.
   const bool swapIntoReverse = makeReverse && m_table != nullptr && m_settings == nullptr;
   if (makeReverse) {
-    MakeReverse(withHooks ? kTableRowsReplacedWithHooks : kTableRowsReplaced);
+    MakeReverse(m_kind);
+    m_reverse->m_reorderOnly = m_reorderOnly;
     if (m_table != nullptr && !swapIntoReverse) m_reverse->m_rows.Assign(m_table->GetRows());
   }
   RestoreSettings();
@@ -324,6 +333,28 @@ void OperazioneUndo::ApplyTableRowsReplaced(bool withHooks) {
   RestoreViews();
   RestoreState();
   if (m_table != nullptr) m_table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
+}
+
+// Kind 4 of some columns only: those cells of each row take the
+// snapshot's, written as the change wrote them (without the hooks).
+void OperazioneUndo::ApplyColumnsReplaced() {
+  if (m_reverse == nullptr && !m_reverseMade) {
+    MakeReverse(m_kind);
+    m_reverse->m_onlyColumns = m_onlyColumns;
+    m_reverse->m_rows.Assign(m_table->GetRows());
+  }
+  RestoreSettings();
+  RigaList& rows = m_table->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& old = *m_rows.GetAt(i);
+    for (int column : m_onlyColumns) {
+      const CStringW value = old.GetField(column);
+      if (rows.GetAt(i)->GetField(column) != value) rows.SetField(i, column, value);
+    }
+  }
+  RestoreViews();
+  RestoreState();
+  m_table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
 }
 
 // Kind 6: the table's memorized texts take the snapshot's. The reverse is

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/Posizione.h"
@@ -81,6 +82,20 @@ class OperazioneUndo {
   // Only the records of the settings that fall in one of the scopes.
   void SetSettingsSnapshot(const RigaList& settings, std::vector<SettingsScope> scopes);
 
+  // The rows of a whole-table snapshot (kind 4) are the table's rows in
+  // another order (a sort): put back as they are, unless the kind awaits a
+  // recheck (QulAction::AwaitsRecheck), when every row goes out through
+  // the kind's hooks and comes back through them, as kind 5 does: the rows
+  // of now may keep other figures than their copies in the snapshot (a row
+  // of a VAT code whose rate changed, posted again by an undone move).
+  void SetReorderOnly(bool reorder) { m_reorderOnly = reorder; }
+  // A whole-table snapshot (kind 4) of a change of these columns only (a
+  // code renamed everywhere): its undo and redo put back these cells of the
+  // rows, the others stay as they are now, so that the figures the rows
+  // keep stay those their accounts hold (a row the hooks posted again in
+  // between, in a book that awaits a recheck, keeps what they posted).
+  // The whole rows when the table no longer has as many rows.
+  void SetOnlyColumns(std::vector<int> columns) { m_onlyColumns = std::move(columns); }
   bool GetTableWasModified() const { return m_tableWasModified; }
   void SetTableWasModified(bool modified) { m_tableWasModified = modified; }
   const Posizione& GetCursor() const { return m_cursor; }
@@ -103,6 +118,7 @@ class OperazioneUndo {
   void ApplyRowsInserted();
   void ApplyRowsChanged();
   void ApplyTableRowsReplaced(bool withHooks);
+  void ApplyColumnsReplaced();
   void ApplyMemorizedTexts();
 
   int m_kind;
@@ -116,6 +132,8 @@ class OperazioneUndo {
   std::unique_ptr<RigaList> m_settings;
   std::vector<SettingsScope> m_settingsScopes;  // empty: the whole table
   bool m_tableWasModified = true;
+  bool m_reorderOnly = false;
+  std::vector<int> m_onlyColumns;
   Posizione m_cursor{-1, -1};
   int32_t m_firstRow = -1;
   int32_t m_count = 0;

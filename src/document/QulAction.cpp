@@ -179,6 +179,8 @@ bool QulAction::OnCellChanging(int, int, int) { return true; }
 bool QulAction::OnRowChanging(int table, int row) { return OnCellChanging(table, row, -1); }
 bool QulAction::OnRowChanged(int table, int row) { return OnCellChanged(table, row, -1); }
 bool QulAction::TakesInsertedRowsTogether(int, int32_t) { return false; }
+void QulAction::OnRowsReordered(int) {}
+bool QulAction::AwaitsRecheck() const { return false; }
 void QulAction::OnRowsInserted(int table, int32_t first, int32_t count) {
   for (int32_t row = first; row < first + count; ++row) OnRowChanged(table, row);
 }

@@ -208,6 +208,14 @@ class QulAction : public OWL::TEventHandler {
   // OnRowChanged of the count rows from first on; the default runs them
   // one by one.
   virtual void OnRowsInserted(int table, int32_t first, int32_t count);
+  // The rows of the table were put in another order, none changed (the
+  // grid's Sort rows): a figure the kind keeps along the rows (a cash
+  // book's running balance) follows at the next update of its totals.
+  virtual void OnRowsReordered(int table);
+  // The kind's kept figures wait for a recheck the book asked for (a VAT
+  // code's rate changed, say): the hooks of a row may then derive other
+  // figures than the row keeps, so rows put back by an undo go through them.
+  virtual bool AwaitsRecheck() const;
   // Typed text before the data-type check (may rewrite it) and after it
   // (false rejects).
   virtual void PrepareCellInput(int table, int column, CStringWBase& text);

@@ -449,6 +449,9 @@ class ContDoppia : public ContBase {
   // --- Row hooks and postings (ContDoppiaHooks.cpp) ---
   // The hook of each table; after false is the call before the change.
   void OnAccountRowChange(bool after, int rowIndex, int column);
+  // A row of ExchangeRates changed (after): the openings of the accounts
+  // in other currencies converted again, the group totals to update.
+  void OnRateRowChange(bool after, int rowIndex, int column);
   void OnTransactionRowChange(bool after, int rowIndex, int column);
   void OnBudgetRowChange(bool after, int rowIndex, int column);
   // 1353, 1354 and 1123 of the row from its Amount and VAT split (the VAT

@@ -201,6 +201,9 @@ bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column)
     case acc::table::kVatCodes:
       OnVatCodeRowChange(after, row, column);
       break;
+    case acc::table::kExchangeRates:
+      OnRateRowChange(after, row, column);
+      break;
     case kMemorizedTextsTable:
       if (after) ClearComputedFields(tableId, row, column);
       break;
@@ -297,6 +300,31 @@ void ContDoppia::OnAccountRowChange(bool after, int rowIndex, int column) {
       table->SetRowMessageLevel(rowIndex, record.messageLevel);
     }
   }
+}
+
+// --- ExchangeRates ---
+
+void ContDoppia::OnRateRowChange(bool after, int /*rowIndex*/, int /*column*/) {
+  // The openings in the basic currency of the accounts kept in another
+  // currency are converted with the rates of the table (the opening rate),
+  // their exchange differences with the rate: once a rate row changed,
+  // each such account's opening, balance and what they post to the
+  // openings' difference and the Totals are taken back as kept and posted
+  // again as the table now converts them (the row itself may be a new one:
+  // nothing is taken from before the change), and the group totals with
+  // the exchange differences follow.
+  if (!after || !GetBaseData().ConMultiDivisa) return;
+  BDTabDati* accounts = GetAccounts();
+  if (accounts == nullptr) return;
+  const CStringW& basic = GetBaseData().DivisaBase;
+  for (int32_t i = 0; i < accounts->GetRowCount(); ++i) {
+    const Riga* row = accounts->GetRows().GetAt(i);
+    const std::u16string_view currency = row->GetFieldView(dbl::account::kCurrency);
+    if (row->GetFieldView(dbl::account::kAccount).empty() || currency.empty() || currency == basic.View()) continue;
+    OnAccountRowChange(false, i, dbl::account::kOpeningCurrency);
+    OnAccountRowChange(true, i, dbl::account::kOpeningCurrency);
+  }
+  GetBaseData().DeveRicalcolareTotali = true;
 }
 
 // --- Transactions and Budget ---

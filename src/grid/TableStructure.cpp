@@ -9,6 +9,7 @@
 #include "document/ColonnaList.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "document/TableIds.h"
@@ -115,12 +116,13 @@ bool SortTableRows(BDTabDati& table, const StruCampiChiaviSort& criteria) {
   QulCartella* file = table.GetFile();
   if (StoriaUndo* undo = UndoOf(table)) {
     auto step = std::make_unique<PassoUndo>(PassoUndo::kNameSortRows);
-    step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, &table, -1, 0)
-        ->GetRows()
-        .Assign(table.GetRows());
+    OperazioneUndo* operation = step->AddTableOperation(OperazioneUndo::kTableRowsReplaced, &table, -1, 0);
+    operation->GetRows().Assign(table.GetRows());
+    operation->SetReorderOnly(true);
     undo->PushStep(std::move(step));
   }
   table.SortRows(criteria);
+  if (QulAction* action = table.GetAction()) action->OnRowsReordered(table.GetId());
   if (file != nullptr) file->RefreshComputedData();
   return true;
 }
