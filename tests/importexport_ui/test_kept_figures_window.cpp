@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/SharedBooks.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
@@ -104,15 +105,6 @@ const BookCase kBooks[] = {
     {"cash book", Source::kGenerated, "", TipoCartella(130, 100, 100), 130, 80, 1},
 };
 
-// The books of the shared folder beside the checkout (or beside the folder
-// of worktrees); empty when there is none.
-std::string SharedBook(const std::string& name) {
-  for (const char* up : {"/../shared/books/", "/../../shared/books/"}) {
-    const std::string path = std::string(QUILLO_TEST_SOURCE_DIR) + up + name;
-    if (std::filesystem::exists(path)) return path;
-  }
-  return std::string();
-}
 
 Riga MakeRow(std::initializer_list<std::pair<int, std::string>> cells) {
   Riga row;
