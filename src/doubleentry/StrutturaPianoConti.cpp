@@ -16,6 +16,7 @@ constexpr unsigned kMsgClassWithoutGr = 9514;      // "Warning: BClass 1,2,3 or 
 constexpr unsigned kMsgGroupWithClass = 9515;      // "Warning: BClass 1,2,3 or 4 without an account"
 constexpr unsigned kMsgGroupWithoutGr = 9520;      // "Warning: Group without GR"
 constexpr unsigned kMsgAccountWithoutClass = 9513; // "Warning: account without BClass"
+constexpr unsigned kMsgGroupNotFound = 6052;       // "Group not found"
 
 struct TextLess {
   bool operator()(const CStringW& a, const CStringW& b) const { return a.Less(b); }
@@ -57,6 +58,10 @@ void StrutturaPianoConti::GetWarnings(std::vector<TipoMessaggio>& messages) cons
       case kAccountWithoutClass:
         id = kMsgAccountWithoutClass;
         break;
+      case kGroupNotFound:
+        id = kMsgGroupNotFound;
+        column = GetGrColumn();
+        break;
       default:
         break;
     }
@@ -69,7 +74,7 @@ void StrutturaPianoConti::GetWarnings(std::vector<TipoMessaggio>& messages) cons
       number.SetInt(warning.kind, true);
       text.Append(number);
     }
-    messages.emplace_back(nullptr, warning.row, column, CStringW(), text, static_cast<int>(id));
+    messages.emplace_back(nullptr, warning.row, column, warning.item, text, static_cast<int>(id));
   }
 }
 
@@ -215,11 +220,11 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
         if (chain.back() == mergedTop[bClass]) merge(bClass, chain);
       }
       if (!chain.empty()) ends[bClass].insert(chain.back());
-      if (gr.IsEmpty()) m_warnings.push_back({i, kClassWithoutGr});
+      if (gr.IsEmpty()) m_warnings.push_back({i, kClassWithoutGr, CStringW()});
     }
-    if (group.HasText() && bClassText.HasText()) m_warnings.push_back({i, kGroupWithClass});
+    if (group.HasText() && bClassText.HasText()) m_warnings.push_back({i, kGroupWithClass, CStringW()});
     if (GetAccountCodeKind(account) == 1 && bClassText.IsEmpty()) {
-      m_warnings.push_back({i, kAccountWithoutClass});
+      m_warnings.push_back({i, kAccountWithoutClass, CStringW()});
     }
   }
 
@@ -249,13 +254,23 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
                                    {&lowest[1], &profitLoss},
                                    {&lowest[4], &balance},
                                    {&lowest[3], &balance}};
+  // A missing group that stops the chains of two classes is said once.
+  std::set<CStringW, TextLess> notFound;
   for (int c = 1; c <= 4; ++c) {
     if (ends[c].size() <= 1) continue;
     for (const Chain* companion : companions[c]) {
       if (!companion->empty()) ends[c].erase(companion->back());
     }
     for (const CStringW& code : ends[c]) {
-      m_warnings.push_back({LookupGroup(code), kGroupWithoutGr});
+      const int groupRow = LookupGroup(code);
+      if (groupRow >= 0) {
+        m_warnings.push_back({groupRow, kGroupWithoutGr, code});
+        continue;
+      }
+      // A group the chart does not have: the rows that name it.
+      if (!notFound.insert(code).second) continue;
+      for (int32_t i = 0; i < rows.GetCount(); ++i)
+        if (rows.GetAt(i)->GetField(GetGrColumn()) == code) m_warnings.push_back({i, kGroupNotFound, code});
     }
   }
   progress->End();

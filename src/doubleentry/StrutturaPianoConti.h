@@ -23,15 +23,22 @@ class TipoMessaggio;
 
 class StrutturaPianoConti : public StrutturaGruppi {
  public:
-  // Kinds of warning (their messages: 9514, 9515, 9520, 9513).
+  // Kinds of warning (their messages: 9514, 9515, 9520, 9513, 6052).
   static constexpr int kClassWithoutGr = 1;
   static constexpr int kGroupWithClass = 2;
+  // A group without Gr at which the chains of some accounts of a class stop
+  // short of the top: on the group's row, naming the group.
   static constexpr int kGroupWithoutGr = 3;
   static constexpr int kAccountWithoutClass = 4;
+  // Chains of a class that stop at a group the chart does not have: on
+  // each row whose Gr names it, naming the group ("Group not found", as
+  // the recheck says of such a row).
+  static constexpr int kGroupNotFound = 5;
 
   struct Warning {
     int row;
     int kind;
+    CStringW item;  // the group the warning is about; empty for the others
   };
 
   StrutturaPianoConti(int groupColumn = 1010, int grColumn = 1014, int bClassColumn = 1013,

@@ -93,13 +93,13 @@ TEST(StrutturaPianoConti, WarningsWithTheirMessages) {
   std::vector<std::string> found;
   for (const TipoMessaggio& m : messages) {
     found.push_back(std::to_string(m.GetHelpTopic()) + "@" + std::to_string(m.GetRow()) + ":" +
-                    std::to_string(m.GetColumn()) + " " + Utf8(m.GetText()));
+                    std::to_string(m.GetColumn()) + " [" + Utf8(m.GetItem()) + "] " + Utf8(m.GetText()));
   }
   EXPECT_EQ(found, (std::vector<std::string>{
-                       "9514@12:1014 Warning: BClass 1,2,3 or 4 without a Gr",
-                       "9515@13:1013 Warning: BClass 1,2,3 or 4 without an account",
-                       "9513@14:1013 Warning: account without BClass",
-                       "9520@16:1014 Warning: Group without GR",
+                       "9514@12:1014 [] Warning: BClass 1,2,3 or 4 without a Gr",
+                       "9515@13:1013 [] Warning: BClass 1,2,3 or 4 without an account",
+                       "9513@14:1013 [] Warning: account without BClass",
+                       "9520@16:1014 [E2] Warning: Group without GR",
                    }));
 }
 
@@ -159,7 +159,8 @@ TEST(StrutturaPianoConti, ProfitAndLossUnderALaterBranchOfLiabilities) {
 // whose Gr names a group that is not there, an account without Gr) are
 // warned of, and the chart keeps the groups of its balance sheet, of its
 // profit and loss statement and its top: the other accounts of the class
-// still lead there. The missing group has no row to show the warning on.
+// still lead there. A missing group is said of the rows that name it, as
+// the recheck says it of each: "Group not found", naming the group.
 TEST(StrutturaPianoConti, RowsOutsideTheChartKeepItsSections) {
   struct Case {
     const char* name;
@@ -168,13 +169,21 @@ TEST(StrutturaPianoConti, RowsOutsideTheChartKeepItsSections) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"the first asset names a missing group", 0, {{"", "1001", "1", "AX"}}, {"9520@-1 Warning: Group without GR"}},
-      {"a later liability names a missing group", 4, {{"", "2001", "2", "LX"}}, {"9520@-1 Warning: Group without GR"}},
+      {"the first asset names a missing group", 0, {{"", "1001", "1", "AX"}}, {"6052@0:1014 [AX] Group not found"}},
+      {"a later liability names a missing group", 4, {{"", "2001", "2", "LX"}}, {"6052@4:1014 [LX] Group not found"}},
+      {"two assets name the same missing group",
+       2,
+       {{"", "1001", "1", "AX"}, {"", "1002", "1", "AX"}},
+       {"6052@2:1014 [AX] Group not found", "6052@3:1014 [AX] Group not found"}},
+      {"an asset and a liability name the same missing group",
+       2,
+       {{"", "1001", "1", "BX"}, {"", "2001", "2", "BX"}},
+       {"6052@2:1014 [BX] Group not found", "6052@3:1014 [BX] Group not found"}},
       {"a group of expenses names a missing group",
        0,
        {{"", "4001", "3", "E2"}, {"E2", "", "", "PLX"}},
-       {"9520@-1 Warning: Group without GR"}},
-      {"the first revenue account has no Gr", 5, {{"", "3001", "4", ""}}, {"9514@5 Warning: BClass 1,2,3 or 4 without a Gr"}},
+       {"6052@1:1014 [PLX] Group not found"}},
+      {"the first revenue account has no Gr", 5, {{"", "3001", "4", ""}}, {"9514@5:1014 [] Warning: BClass 1,2,3 or 4 without a Gr"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,7 +200,8 @@ TEST(StrutturaPianoConti, RowsOutsideTheChartKeepItsSections) {
     chart.GetWarnings(messages);
     std::vector<std::string> found;
     for (const TipoMessaggio& m : messages)
-      found.push_back(std::to_string(m.GetHelpTopic()) + "@" + std::to_string(m.GetRow()) + " " + Utf8(m.GetText()));
+      found.push_back(std::to_string(m.GetHelpTopic()) + "@" + std::to_string(m.GetRow()) + ":" +
+                      std::to_string(m.GetColumn()) + " [" + Utf8(m.GetItem()) + "] " + Utf8(m.GetText()));
     EXPECT_EQ(found, c.warnings);
   }
 }
