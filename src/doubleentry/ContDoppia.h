@@ -211,7 +211,14 @@ class ContDoppia : public ContBase {
   BDTabDati* MakeAccountingReportTable(int sourceTableId, ProspettoParam& record,
                                        StruTotaliGruppi& totals);
   // Kind 0: the Accounts rows with their own groups, the options applied,
-  // view 1 with two header lines.
+  // view 1 with two header lines. The accounts that no total of the chart
+  // adds up (their Gr names a group the chart does not have, or they have
+  // no Gr in a chart whose classes have a common group) are taken out of
+  // the lines, where they would sit among the lines of a total that does
+  // not count them or, with the group totals only, be in no line at all;
+  // those with an amount (or that the options keep without one) are named
+  // under the lines, after an empty row, one row each whose description
+  // says which and why (9522, 9523), as the statement by groups names them.
   BDTabDati* MakeReportAsAccounts(int sourceTableId, ProspettoParam& record);
   // Kind 2: the accounts placed into the group structure of the accounting
   // report file of the record, then the options applied. Null when the file

@@ -6,6 +6,9 @@
 // through. The kept rows carry the keep mark (1019).
 
 
+#include <map>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/reportfile/ContProsp1.h"
@@ -16,6 +19,7 @@
 #include "document/TipoCartella.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "doubleentry/StrutturaPianoConti.h"
 #include "doubleentry/TipoContiDoppia.h"
 #include "foundation/ContCampo.h"
 #include "foundation/FilePaths.h"
@@ -24,6 +28,7 @@
 #include "foundation/StruFiltroRighe.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/ProspettoParam.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
@@ -58,6 +63,29 @@ int32_t RptFindGroupRow(const RigaList& rows, const CStringW& group) {
     if (rows.GetAt(i)->GetField(kGroup) == group) return i;
   }
   return -1;
+}
+
+// A row taken out of the report's lines, and why.
+struct RptLeftOutRow {
+  Riga row;
+  CStringW reason;
+};
+
+// The amounts of a row taken out, as its naming line shows them: the
+// balance, else (a table by period or segment has none of its own) the
+// amounts of the computed columns, in their order.
+CStringW RptLeftOutAmount(const Riga& row, const std::vector<int>& computed) {
+  CStringW amount = row.GetField(kBalance);
+  amount.InsertThousands();
+  if (amount.HasText()) return amount;
+  for (const int column : computed) {
+    CStringW value = row.GetField(column);
+    if (value.IsEmpty()) continue;
+    value.InsertThousands();
+    if (amount.HasText()) amount = amount + CStringW(u" ");
+    amount = amount + value;
+  }
+  return amount;
 }
 
 }  // namespace
@@ -118,10 +146,70 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
   StruTotaliGruppi totals(format.decimals, format.rounding);
   BDTabDati* result = MakeAccountingReportTable(sourceTableId, record, totals);
   if (result == nullptr) return nullptr;
-  result->GetRows().RemoveFieldAllRows(kReportKeepRows);
+  RigaList& rows = result->GetRows();
+#if defined(QUILLO_TEST_BUILD)
+  // The rows the report is made from, for the check of the test build.
+  const RigaList book(rows);
+#endif
+  rows.RemoveFieldAllRows(kReportKeepRows);
+
+  // The accounts outside the chart's totals leave the lines.
+  StrutturaPianoConti chart(kGroup, kGr, kBClass, kAccount);
+  chart.BuildChart(rows);
+  QulCartella* file = GetFile();
+  const std::map<int, CStringW> outside = chart.AccountsOutsideTheChart(
+      rows, file->LoadString(StringIds::kMsgGroupNotInChart), file->LoadString(StringIds::kMsgNoGroupInChart));
+  std::vector<RptLeftOutRow> leftOut;
+  TipoContiDoppia account;
+  const bool keptWithoutAmount =
+      !record.opzioneSoloTotali && (record.opzioneSenzaMovimento || record.opzioneSaldoZero);
+  // The columns computed for a period or a segment.
+  const std::vector<int> computed = totals.GetSumColumns();
+  for (const auto& [index, reason] : outside) {
+    const Riga& row = *rows.GetAt(index);
+    ReadAccountRow(result, index, row, account);
+    bool amount = keptWithoutAmount || RptHasAnyAmount(account, row);
+    for (const int column : computed) amount = amount || RptHasText(row, column);
+    if (amount) leftOut.push_back({row, reason});
+  }
+  if (!outside.empty()) {
+    rows.RemoveRowsIf([&outside](const Riga&, int32_t position) { return outside.count(position) != 0; });
+  }
+
   MarkRowsByKind(result, true, false, !record.opzioneEscludiGruppiSenzaConti, false);
   RecalculateGroupTotals(result, false, &totals);
   ApplyReportOptions(result, record);
+
+  // Named under the lines, after an empty row.
+  if (!leftOut.empty()) {
+    const CStringW mark(u"1");
+    const Riga* last = rows.GetCount() > 0 ? rows.GetAt(rows.GetCount() - 1) : nullptr;
+    if (last != nullptr && last->HasAnyField(kGroup, kAccount, kDescription)) {
+      Riga empty;
+      rows.AppendRow(empty, true);
+    }
+    for (const RptLeftOutRow& each : leftOut) {
+      Riga line;
+      line.SetField(kDescription,
+                    StrutturaPianoConti::LeftOutLine(each.row, RptLeftOutAmount(each.row, computed), each.reason));
+      line.SetField(kReportKeepRows, mark);
+      rows.AppendRow(line, true);
+    }
+  }
+#if defined(QUILLO_TEST_BUILD)
+  AccountsReportColumns columns;
+  columns.group = kGroup;
+  columns.gr = kGr;
+  columns.account = kAccount;
+  columns.description = kDescription;
+  columns.amounts = {kOpening, kDebit, kCredit, kBalance, kBudget, kPrior};
+  columns.sums = columns.amounts;
+  for (const int column : computed) {
+    columns.amounts.push_back(column);
+    columns.sums.push_back(column);
+  }
+  AssertAccountsReportInTestBuild(rows, book, columns);
+#endif
   result->GetViews().SelectView(kReportView);
   result->GetViews().SetDisplayMode(kTwoHeaderLines);
   result->NotifyViews(10, 0, 0);

@@ -12,12 +12,14 @@
 // Building is linear in the chart: every walk up a chain finds each group
 // through the tree's index, never by a scan of the rows.
 
+#include <map>
 #include <set>
 #include <vector>
 
 #include "foundation/CStringW.h"
 #include "reportparams/StrutturaGruppi.h"
 
+class Riga;
 class RigaList;
 class TipoMessaggio;
 
@@ -58,6 +60,19 @@ class StrutturaPianoConti : public StrutturaGruppi {
   std::vector<int> GetTopGroup() const;
   const CStringW& GetCommonCode() const { return m_commonCode; }
   const std::vector<Warning>& GetWarningList() const { return m_warnings; }
+
+  // The accounts of the rows BuildChart was given that no total of the
+  // chart adds up, by row, with the reason: those whose Gr names a group
+  // the chart does not have (notInChart, its "@GN" the group), and, in a
+  // chart with a group common to its classes, those of a class 1 to 4
+  // without Gr (withoutGr). A chart without groups totals no account, and
+  // each is a line of its own.
+  std::map<int, CStringW> AccountsOutsideTheChart(const RigaList& rows, const CStringW& notInChart,
+                                                  const CStringW& withoutGr) const;
+  // The line that names a row a report leaves out of its lines: its code
+  // (the account's, else the group's), its description, the amount when
+  // there is one, and why.
+  static CStringW LeftOutLine(const Riga& row, const CStringW& amount, const CStringW& reason);
 
   // Chains are group codes from the lowest group upward.
   using Chain = std::vector<CStringW>;

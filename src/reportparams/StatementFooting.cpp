@@ -296,6 +296,12 @@ void CheckCarried(const std::vector<FootingLine>& lines, std::vector<FootingFind
 
 void PrintFindings(const std::vector<FootingFinding>& findings) {
   for (const FootingFinding& f : findings) {
+    if (f.column < 0) {
+      std::fprintf(stderr, "A report does not show an account in exactly one line: %s, %s, %s\n",
+                   CStringW(f.total.c_str()).ToStdUtf8().c_str(), CStringW(f.printed.c_str()).ToStdUtf8().c_str(),
+                   CStringW(f.lines.c_str()).ToStdUtf8().c_str());
+      continue;
+    }
     if (!f.base.empty()) {
       std::fprintf(stderr,
                    "A statement's percentage is not the share of its total: %s, percentage of amount column %d, "
@@ -503,6 +509,135 @@ void AssertFootsInTestBuild(const Report::INode& document, const std::set<std::u
   (void)document;
   (void)skipped;
   (void)bases;
+#endif
+}
+
+std::vector<FootingFinding> CheckAccountsReport(const RigaList& printed, const RigaList& book,
+                                                const AccountsReportColumns& columns) {
+  std::vector<FootingFinding> findings;
+  const auto hasAmount = [&columns](const Riga& row) {
+    for (const int column : columns.amounts)
+      if (!row.GetFieldView(column).empty()) return true;
+    return false;
+  };
+  const auto count = [](int n, const char16_t* what) {
+    CStringW number;
+    number.SetInt(n, true);
+    return std::u16string(number.View()) + what;
+  };
+  // The printed groups, the printed account lines, and the codes named by
+  // the rows of a description alone.
+  std::set<std::u16string, std::less<>> printedGroups;
+  std::unordered_map<std::u16string, int> lines;
+  std::vector<std::u16string_view> named;
+  for (int32_t i = 0; i < printed.GetCount(); ++i) {
+    const Riga& row = *printed.GetAt(i);
+    const std::u16string_view group = row.GetFieldView(columns.group);
+    const std::u16string_view account = row.GetFieldView(columns.account);
+    if (!group.empty()) {
+      printedGroups.emplace(group);
+    } else if (!account.empty()) {
+      ++lines[std::u16string(account)];
+    } else if (!row.GetFieldView(columns.description).empty()) {
+      named.push_back(row.GetFieldView(columns.description));
+    }
+  }
+  std::unordered_map<std::u16string, std::u16string> parentOf;
+  std::unordered_map<std::u16string, int> membersWithAmounts;
+  for (int32_t i = 0; i < book.GetCount(); ++i) {
+    const Riga& row = *book.GetAt(i);
+    const std::u16string_view group = row.GetFieldView(columns.group);
+    if (!group.empty()) parentOf.emplace(std::u16string(group), std::u16string(row.GetFieldView(columns.gr)));
+    if (!row.GetFieldView(columns.gr).empty() && hasAmount(row))
+      ++membersWithAmounts[std::u16string(row.GetFieldView(columns.gr))];
+  }
+  for (int32_t i = 0; i < book.GetCount(); ++i) {
+    const Riga& row = *book.GetAt(i);
+    const std::u16string code(row.GetFieldView(columns.account));
+    if (code.empty() || !row.GetFieldView(columns.group).empty() || !hasAmount(row)) continue;
+    const auto line = lines.find(code);
+    const int asLine = line != lines.end() ? line->second : 0;
+    int asNamed = 0;
+    for (const std::u16string_view text : named)
+      if (text.size() > code.size() && text.compare(0, code.size(), code) == 0 && text[code.size()] == u' ') ++asNamed;
+    const std::u16string gr(row.GetFieldView(columns.gr));
+    bool placed = false;
+    if (asLine == 1 && asNamed == 0) {
+      placed = gr.empty() || printedGroups.count(gr) != 0;
+    } else if (asLine == 0 && asNamed == 1) {
+      placed = true;
+    } else if (asLine == 0 && asNamed == 0) {
+      // In the line of the nearest printed group above it (the group totals
+      // only, or its own line left out by the options).
+      std::u16string at = gr;
+      for (size_t steps = 0; !at.empty() && steps <= parentOf.size(); ++steps) {
+        if (printedGroups.count(at) != 0) {
+          placed = true;
+          break;
+        }
+        const auto parent = parentOf.find(at);
+        if (parent == parentOf.end()) break;
+        at = parent->second;
+      }
+    }
+    if (placed) continue;
+    const std::u16string where = gr.empty() ? std::u16string(u"without Gr") : u"in " + gr;
+    findings.push_back({u"account " + code + u" (" + where + u")", -1, count(asLine, u" times a line"),
+                        count(asNamed, u" times named"), {}});
+  }
+  // The groups whose members with an amount are all printed.
+  std::unordered_map<std::u16string, std::vector<const Riga*>> members;
+  for (int32_t i = 0; i < printed.GetCount(); ++i) {
+    const Riga& row = *printed.GetAt(i);
+    if (!row.GetFieldView(columns.gr).empty()) members[std::u16string(row.GetFieldView(columns.gr))].push_back(&row);
+  }
+  for (int32_t i = 0; i < printed.GetCount(); ++i) {
+    const Riga& total = *printed.GetAt(i);
+    const std::u16string group(total.GetFieldView(columns.group));
+    const auto found = members.find(group);
+    if (group.empty() || found == members.end()) continue;
+    int withAmounts = 0;
+    for (const Riga* member : found->second)
+      if (hasAmount(*member)) ++withAmounts;
+    const auto expected = membersWithAmounts.find(group);
+    if (withAmounts != (expected != membersWithAmounts.end() ? expected->second : 0)) continue;
+    for (size_t c = 0; c < columns.sums.size(); ++c) {
+      const int column = columns.sums[c];
+      const std::optional<Decimal> amount = FootingAmount(total.GetFieldView(column));
+      if (!amount) continue;
+      const int decimals = FootingDecimals(total.GetFieldView(column));
+      Decimal sum;
+      bool known = true;
+      for (const Riga* member : found->second) {
+        const std::u16string_view text = member->GetFieldView(column);
+        const std::optional<Decimal> part = FootingAmount(text);
+        // A line typed with more decimals than its total prints: the total
+        // rounds, the column is not checked.
+        if (!part || (!text.empty() && !total.GetFieldView(column).empty() && FootingDecimals(text) > decimals)) {
+          known = false;
+          break;
+        }
+        sum += *part;
+      }
+      if (!known || sum == *amount) continue;
+      findings.push_back({u"group " + group, static_cast<int>(c), TextOf(*amount), TextOf(sum), {}});
+    }
+  }
+  return findings;
+}
+
+void AssertAccountsReportInTestBuild(const RigaList& printed, const RigaList& book,
+                                     const AccountsReportColumns& columns) {
+#if defined(QUILLO_TEST_BUILD)
+  if (g_faultExpected.load() > 0) return;
+  const std::vector<FootingFinding> findings = CheckAccountsReport(printed, book, columns);
+  if (findings.empty()) return;
+  PrintFindings(findings);
+  std::abort();
+#else
+  (void)printed;
+  (void)book;
+  (void)columns;
 #endif
 }
 

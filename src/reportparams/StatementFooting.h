@@ -51,7 +51,9 @@ class INode;
 
 struct FootingFinding {
   std::u16string total;  // the total row's test node (of a percentage: the line's)
-  int column = 0;        // the amount column, from 0
+  // The amount column, from 0; -1 for an account that is not in exactly
+  // one line (printed: how often it is a line, lines: how often named).
+  int column = 0;
   std::u16string printed;
   std::u16string lines;  // the sum of the lines above it (of a percentage: the share computed)
   // Of a percentage: the base row's test node; empty for a total.
@@ -157,6 +159,32 @@ std::vector<FootingLine> FootingLinesOfGroupedTable(const RigaList& rows, const 
 std::vector<FootingFinding> CheckFootingLines(const std::vector<FootingLine>& lines,
                                               const std::set<std::u16string>& skipped);
 void AssertLinesFootInTestBuild(const std::vector<FootingLine>& lines, const std::set<std::u16string>& skipped);
+
+// The accounting report made from a table of accounts and its own groups
+// (its rows as printed) against the rows it was made from: every account
+// of those rows with an amount (a text in one of the amount columns) is
+// in exactly one printed line, or named once under the lines, never both:
+// its own row, whose Gr is empty or names a printed group; or, its row
+// not printed, the nearest printed group its chain of Gr reaches; or a
+// row with nothing but a description that begins with its code and a
+// space (the report's line naming it). And every printed group whose
+// members with an amount are all printed is, in each sum column, the sum
+// of the printed rows whose Gr names it. The test build asserts both for
+// every such report made (AssertAccountsReportInTestBuild stops the
+// program naming the account and how often it is printed and named, or the
+// group, the column, its amount and the sum of its lines).
+struct AccountsReportColumns {
+  int group = 0;
+  int gr = 0;
+  int account = 0;
+  int description = 0;
+  std::vector<int> amounts;  // the texts that make an account one with an amount
+  std::vector<int> sums;     // the columns each group totals
+};
+std::vector<FootingFinding> CheckAccountsReport(const RigaList& printed, const RigaList& book,
+                                                const AccountsReportColumns& columns);
+void AssertAccountsReportInTestBuild(const RigaList& printed, const RigaList& book,
+                                     const AccountsReportColumns& columns);
 
 // A finished account card as printed: the totals row's debit and credit
 // are the sums of the rows above it, and each row's balance is the one

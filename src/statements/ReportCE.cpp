@@ -152,25 +152,8 @@ void ReportCE::CollectGroupMembers() {
 }
 
 void ReportCE::CollectAccountsOutsideTheChart(const RigaList& rows) {
-  m_outsideTheChart.clear();
-  // A chart with a group common to its classes totals every account of a
-  // class in it; in a chart without groups each account is a line of its
-  // own, as the statement prints it.
-  const bool grouped = m_structure.GetCommonCode().HasText();
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const Riga* row = rows.GetAt(i);
-    if (row == nullptr || !row->HasAnyField(kAccountColumn)) continue;
-    const CStringW gr = row->GetField(kGrColumn);
-    if (gr.HasText()) {
-      if (m_structure.LookupGroup(gr) >= 0) continue;
-      CStringW text = LoadString(StatementIds::kMsgGroupNotInChart);
-      text.ReplaceAll(CStringW(u"@GN"), gr);
-      m_outsideTheChart.emplace(i, text);
-    } else if (grouped) {
-      const int rowClass = row->GetField(kBClassColumn).ToInt();
-      if (rowClass >= 1 && rowClass <= 4) m_outsideTheChart.emplace(i, LoadString(StatementIds::kMsgNoGroupInChart));
-    }
-  }
+  m_outsideTheChart = m_structure.AccountsOutsideTheChart(rows, LoadString(StatementIds::kMsgGroupNotInChart),
+                                                          LoadString(StatementIds::kMsgNoGroupInChart));
 }
 
 void ReportCE::CheckTotalsInTheirSections() {
@@ -316,13 +299,7 @@ void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
         break;
       }
     }
-    const CStringW code = row->HasAnyField(kAccountColumn) ? row->GetField(kAccountColumn)
-                                                            : row->GetField(kGroupColumn);
-    // An account with a movement and no balance has no amount to show.
-    CStringW line = code + CStringW(u" ") + row->GetField(kDescriptionColumn);
-    if (amount.HasText()) line = line + CStringW(u" ") + amount;
-    line = line + CStringW(u": ") + text;
-    document->AppendChild(Paragraph(line, u"left-out", u"left_out"));
+    document->AppendChild(Paragraph(StrutturaPianoConti::LeftOutLine(*row, amount, text), u"left-out", u"left_out"));
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // String ids of the statements (resources/lang/<code>/strings.txt).
 
+#include "shell/StringIds.h"
+
 namespace StatementIds {
 
 // --- Texts of the statements ---
@@ -38,8 +40,9 @@ inline constexpr unsigned kMsgNoSection = 9517;               // "Account plan d
 inline constexpr unsigned kMsgNoDifferenceGroup = 9518;       // "Account plan doesn't have a group for difference ..."
 inline constexpr unsigned kMsgGroupWithoutGr = 9520;          // "Warning: Group without GR"
 inline constexpr unsigned kMsgTotalInOtherSection = 9521;     // "Adds to the total of group @GN, which is in another section: ..."
-inline constexpr unsigned kMsgGroupNotInChart = 9522;         // "Its group @GN is not in the chart of accounts: ..."
-inline constexpr unsigned kMsgNoGroupInChart = 9523;          // "It has no group (Gr) in the chart of accounts: ..."
+// The accounting report names the accounts it leaves out with them too.
+inline constexpr unsigned kMsgGroupNotInChart = StringIds::kMsgGroupNotInChart;
+inline constexpr unsigned kMsgNoGroupInChart = StringIds::kMsgNoGroupInChart;
 inline constexpr unsigned kMsgLeftOutByRowOptions = 9524;     // "Left out by the report's row options: ..."
 
 // --- Automatic sections ---

@@ -11,9 +11,16 @@
 // under the tables as left out, with the reason. So too with an account
 // whose Gr is emptied among grouped accounts, and with the shared chart of
 // another writer whose group row G1000 gets another code.
+//
+// The accounting report as on the Accounts table (its lines, and its group
+// totals only) is made from the same books: every printed account line is
+// in the totals above it, the chart's top totals add up the whole book but
+// the accounts it names under its rows, with the same text as the
+// statement.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -21,11 +28,15 @@
 #include <vector>
 
 #include "../common/SharedBooks.h"
+#include "accounting/AccountingIds.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
+#include "foundation/Decimal.h"
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "reportparams/ContiPerPeriodo_Parametri.h"
+#include "reportparams/ProspettoParam.h"
+#include "reportparams/StatementFooting.h"
 #include "statements/ReportBilancio.h"
 #include "statements/ReportBilancioOpzioni.h"
 #include "statements/ReportBilancioOpzioni2.h"
@@ -279,6 +290,356 @@ TEST_F(MissingGroupStatementTest, TheSharedChartOfTwelveHundredAccounts) {
     if (recheck) kind.RecheckAll();
     ExpectEveryAccountPlacedOnce(StatementByGroups(file, kind, false), AccountsWithAmounts(), members, "G1000");
   }
+}
+
+// The accounting report as on the Accounts table, grouped by Gr (as the
+// report's page offers it), its group totals only or with its accounts,
+// made as the command makes it; its rows as printed.
+BDTabDati* AccountingReport(ContDoppia& kind, bool totalsOnly) {
+  ProspettoParam record;
+  record.tipoProspetto = 0;
+  record.ncdGRConti = dbl::account::kGr;
+  record.opzioneSoloTotali = totalsOnly;
+  return kind.MakeReportOfKind(acc::table::kAccounts, record);
+}
+
+Decimal Amount(const Riga& row, int column) { return Decimal::FromText(row.GetField(column)); }
+
+// What the accounting report prints against the book's Accounts rows:
+// each account with an amount is an account line once (none with the group
+// totals only) or named once under the rows, and named exactly as
+// expected, after an empty row that ends the report's lines; every group
+// whose accounts with amounts are all printed totals the lines that name
+// it; the totals at the top of the chart (the rows in no group) and the
+// accounts named add up the debits and credits of all the book's accounts.
+void ExpectReportAddsUp(const BDTabDati& result, const RigaList& book, bool totalsOnly,
+                        const std::vector<std::string>& expectedNamed) {
+  using namespace dbl::account;
+  const RigaList& rows = result.GetRows();
+  std::map<std::string, int> lines;
+  std::map<std::string, const Riga*> bookAccounts;
+  std::vector<std::string> named;
+  int32_t firstNamed = rows.GetCount();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    if (row.HasAnyField(kAccount)) ++lines[Utf8(row.GetField(kAccount))];
+    if (!row.HasAnyField(kAccount, kGroup) && Utf8(row.GetField(kDescription)).find(": It") != std::string::npos) {
+      firstNamed = std::min(firstNamed, i);
+      named.push_back(Utf8(row.GetField(kDescription)));
+    }
+  }
+  EXPECT_EQ(named, expectedNamed);
+  if (!expectedNamed.empty()) {
+    ASSERT_GE(firstNamed, 1);
+    EXPECT_TRUE(rows.GetAt(firstNamed - 1)->IsEmpty()) << "no empty row above the accounts named";
+    EXPECT_EQ(rows.GetCount() - firstNamed, static_cast<int32_t>(expectedNamed.size()));
+  }
+  Decimal bookDebit;
+  Decimal bookCredit;
+  Decimal namedDebit;
+  Decimal namedCredit;
+  for (int32_t i = 0; i < book.GetCount(); ++i) {
+    const Riga& row = *book.GetAt(i);
+    if (!row.HasAnyField(kAccount)) continue;
+    const std::string code = Utf8(row.GetField(kAccount));
+    bookAccounts[code] = &row;
+    bookDebit += Amount(row, kDebit);
+    bookCredit += Amount(row, kCredit);
+    if (!row.HasAnyField(kBalance, kDebit, kCredit)) continue;
+    SCOPED_TRACE("account " + code);
+    int namedTimes = 0;
+    for (const std::string& text : named)
+      if (text.rfind(code + " ", 0) == 0) ++namedTimes;
+    const int printed = lines.count(code) ? lines.at(code) : 0;
+    EXPECT_EQ(printed, totalsOnly || namedTimes ? 0 : 1);
+    EXPECT_LE(namedTimes, 1);
+    if (namedTimes) {
+      namedDebit += Amount(row, kDebit);
+      namedCredit += Amount(row, kCredit);
+    }
+  }
+  // The groups and their printed lines.
+  std::map<std::string, std::vector<const Riga*>> printedMembers;
+  for (int32_t i = 0; i < rows.GetCount(); ++i)
+    if (rows.GetAt(i)->HasAnyField(kGr)) printedMembers[Utf8(rows.GetAt(i)->GetField(kGr))].push_back(rows.GetAt(i));
+  std::map<std::string, int> bookMembersWithAmounts;
+  for (int32_t i = 0; i < book.GetCount(); ++i) {
+    const Riga& row = *book.GetAt(i);
+    if (row.HasAnyField(kGr) && row.HasAnyField(kBalance, kDebit, kCredit))
+      ++bookMembersWithAmounts[Utf8(row.GetField(kGr))];
+  }
+  Decimal topDebit;
+  Decimal topCredit;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    if (!row.HasAnyField(kGroup)) continue;
+    const std::string group = Utf8(row.GetField(kGroup));
+    if (!row.HasAnyField(kGr)) {
+      topDebit += Amount(row, kDebit);
+      topCredit += Amount(row, kCredit);
+    }
+    const auto members = printedMembers.find(group);
+    if (members == printedMembers.end()) continue;
+    int withAmounts = 0;
+    for (const Riga* member : members->second)
+      if (member->HasAnyField(kBalance, kDebit, kCredit)) ++withAmounts;
+    if (withAmounts != bookMembersWithAmounts[group]) continue;
+    for (const int column : {kDebit, kCredit, kBalance}) {
+      Decimal sum;
+      for (const Riga* member : members->second) sum += Amount(*member, column);
+      EXPECT_TRUE(sum == Amount(row, column))
+          << "group " << group << ", column " << column << ": " << Utf8(Amount(row, column).ToText(true))
+          << ", its lines " << Utf8(sum.ToText(true));
+    }
+  }
+  EXPECT_EQ(Utf8((topDebit + namedDebit).ToText(true)), Utf8(bookDebit.ToText(true)));
+  EXPECT_EQ(Utf8((topCredit + namedCredit).ToText(true)), Utf8(bookCredit.ToText(true)));
+}
+
+// The line naming an account of the book, as the report prints it: its
+// code, description and balance (with the thousands separated), and why.
+std::string NamedLine(const RigaList& book, const std::string& code, const std::string& reason) {
+  for (int32_t i = 0; i < book.GetCount(); ++i) {
+    const Riga& row = *book.GetAt(i);
+    if (Utf8(row.GetField(dbl::account::kAccount)) != code) continue;
+    CStringW balance = row.GetField(dbl::account::kBalance);
+    balance.InsertThousands();
+    std::string line = code + " " + Utf8(row.GetField(dbl::account::kDescription));
+    if (balance.HasText()) line += " " + Utf8(balance);
+    return line + ": " + reason;
+  }
+  ADD_FAILURE() << "no account " << code;
+  return {};
+}
+
+std::string NotInChart(const std::string& group) {
+  return "Its group " + group + " is not in the chart of accounts: no line shows its amount";
+}
+
+TEST_F(MissingGroupStatementTest, TheAccountingReportNamesTheAccountsOfAMissingGroup) {
+  for (const bool recheck : {false, true}) {
+    for (const bool totalsOnly : {false, true}) {
+      SCOPED_TRACE(std::string(recheck ? "rechecked" : "kept figures") + (totalsOnly ? ", totals only" : ""));
+      ContDoppia& kind = MakeChart(false);
+      RenameTheFirstGroup();
+      if (recheck) kind.RecheckAll();
+      BDTabDati* result = AccountingReport(kind, totalsOnly);
+      ASSERT_NE(result, nullptr);
+      std::vector<std::string> named;
+      for (const char* code : {"1000", "1001", "1002", "1003"}) named.push_back(NamedLine(Accounts(), code, NotInChart("G100")));
+      ExpectReportAddsUp(*result, Accounts(), totalsOnly, named);
+    }
+  }
+}
+
+TEST_F(MissingGroupStatementTest, TheAccountingReportNamesAnAccountWithoutGrAmongGroupedAccounts) {
+  for (const bool totalsOnly : {false, true}) {
+    SCOPED_TRACE(totalsOnly ? "totals only" : "with the accounts");
+    ContDoppia& kind = MakeChart(false);
+    int row = -1;
+    for (int i = 0; i < Accounts().GetCount(); ++i)
+      if (Cell(i, dbl::account::kAccount) == "4011") row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(kind.GetAccounts()->SetCellValue(row, dbl::account::kGr, W("")));
+    kind.RecheckAll();
+    BDTabDati* result = AccountingReport(kind, totalsOnly);
+    ASSERT_NE(result, nullptr);
+    ExpectReportAddsUp(*result, Accounts(), totalsOnly,
+                       {NamedLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount")});
+  }
+}
+
+// The report by quarters, from the computed period tables: the accounts of
+// the missing group are named, none is printed.
+TEST_F(MissingGroupStatementTest, TheAccountingReportByQuartersNamesTheAccountsOfAMissingGroup) {
+  ContDoppia& kind = MakeChart(false);
+  RenameTheFirstGroup();
+  kind.RecheckAll();
+  ProspettoParam record;
+  record.ncdGRConti = dbl::account::kGr;
+  ContiPerPeriodo_Parametri& periods = record.paramContiPeriodo;
+  periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  periods.frequency = 3;
+  periods.period.specified = true;
+  periods.period.begin = W("20260101");
+  periods.period.end = W("20261231");
+  BDTabDati* result = kind.MakeReportOfKind(acc::table::kAccounts, record);
+  ASSERT_NE(result, nullptr);
+  std::vector<std::string> named;
+  std::vector<std::string> printed;
+  for (int32_t i = 0; i < result->GetRowCount(); ++i) {
+    const Riga& row = *result->GetRows().GetAt(i);
+    if (row.HasAnyField(dbl::account::kAccount)) printed.push_back(Utf8(row.GetField(dbl::account::kAccount)));
+    const std::string text = Utf8(row.GetField(dbl::account::kDescription));
+    if (!row.HasAnyField(dbl::account::kAccount, dbl::account::kGroup) && text.find(": It") != std::string::npos)
+      named.push_back(text.substr(0, text.find(' ')) + " ... " + text.substr(text.find(": ") + 2));
+  }
+  for (const char* code : {"1000", "1001", "1002", "1003"})
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), code), 0) << code;
+  EXPECT_EQ(printed.size(), 44u);
+  EXPECT_EQ(named, (std::vector<std::string>{"1000 ... " + NotInChart("G100"), "1001 ... " + NotInChart("G100"),
+                                              "1002 ... " + NotInChart("G100"), "1003 ... " + NotInChart("G100")}));
+}
+
+// The shared chart of 1,191 accounts, copied: the Gr of its first account
+// (10000, in G1000) is set to a code the chart does not have, as the user
+// types it; the report with its accounts and with the group totals only.
+TEST_F(MissingGroupStatementTest, TheAccountingReportOfTheSharedChartWithAnAccountInAMissingGroup) {
+  const std::string source = SharedBook("chart-1200-accounts.ac2");
+  if (source.empty()) GTEST_SKIP() << "the shared book chart-1200-accounts.ac2 is not there (QUILLO_SHARED_BOOKS)";
+  const std::string copy = dir.Path() + "/chart.ac2";
+  std::filesystem::copy_file(source, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  file = Open(copy);
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = dbltest::Kind(*file);
+  ASSERT_EQ(GroupRow("G1000Z"), -1);
+  int row = -1;
+  for (int i = 0; i < Accounts().GetCount(); ++i)
+    if (Cell(i, dbl::account::kAccount) == "10000") row = i;
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(Cell(row, dbl::account::kGr), "G1000");
+  ASSERT_TRUE(kind.GetAccounts()->SetCellValue(row, dbl::account::kGr, W("G1000Z")));
+  for (const bool recheck : {false, true}) {
+    if (recheck) kind.RecheckAll();
+    for (const bool totalsOnly : {false, true}) {
+      SCOPED_TRACE(std::string(recheck ? "rechecked" : "kept figures") + (totalsOnly ? ", totals only" : ""));
+      BDTabDati* result = AccountingReport(kind, totalsOnly);
+      ASSERT_NE(result, nullptr);
+      ExpectReportAddsUp(*result, Accounts(), totalsOnly, {NamedLine(Accounts(), "10000", NotInChart("G1000Z"))});
+    }
+  }
+}
+
+// The check the test build runs over every accounting report as on the
+// Accounts table, given the report the real code makes of the book whose
+// first group lost its code, and then that report as it was before its
+// accounts outside the chart were named (its naming rows taken away, or
+// the accounts printed among the lines as the table has them), with a
+// line twice, and with a total that is not the sum of its lines.
+TEST_F(MissingGroupStatementTest, TheAccountingReportCheckFindsAnAccountInNoLineOrTwice) {
+  using namespace dbl::account;
+  ContDoppia& kind = MakeChart(false);
+  RenameTheFirstGroup();
+  kind.RecheckAll();
+  const RigaList book(Accounts());
+  BDTabDati* result = AccountingReport(kind, false);
+  ASSERT_NE(result, nullptr);
+  AccountsReportColumns columns;
+  columns.group = kGroup;
+  columns.gr = kGr;
+  columns.account = kAccount;
+  columns.description = kDescription;
+  columns.amounts = {kOpening, kDebit, kCredit, kBalance, kBudget, kPrior};
+  columns.sums = columns.amounts;
+  const auto findings = [&](const RigaList& printed) {
+    std::vector<std::string> found;
+    for (const FootingFinding& f : CheckAccountsReport(printed, book, columns))
+      found.push_back(U8(f.total) + " [" + std::to_string(f.column) + "] " + U8(f.printed) + " / " + U8(f.lines));
+    return found;
+  };
+  EXPECT_EQ(findings(result->GetRows()), std::vector<std::string>{});
+
+  // The accounts named under the lines taken away.
+  RigaList unnamed(result->GetRows());
+  unnamed.RemoveRowsIf([](const Riga& row, int32_t) { return !row.HasAnyField(kAccount, kGroup); });
+  const std::vector<std::string> inNoLine = {"account 1000 (in G100) [-1] 0 times a line / 0 times named",
+                                             "account 1001 (in G100) [-1] 0 times a line / 0 times named",
+                                             "account 1002 (in G100) [-1] 0 times a line / 0 times named",
+                                             "account 1003 (in G100) [-1] 0 times a line / 0 times named"};
+  EXPECT_EQ(findings(unnamed), inNoLine);
+
+  // Printed among the lines, in no printed group.
+  RigaList printedInNoGroup(unnamed);
+  for (int32_t i = 0; i < book.GetCount(); ++i)
+    if (book.GetAt(i)->GetField(kGr) == W("G100")) printedInNoGroup.InsertRow(0, *book.GetAt(i), true);
+  EXPECT_EQ(findings(printedInNoGroup), (std::vector<std::string>{
+                                             "account 1000 (in G100) [-1] 1 times a line / 0 times named",
+                                             "account 1001 (in G100) [-1] 1 times a line / 0 times named",
+                                             "account 1002 (in G100) [-1] 1 times a line / 0 times named",
+                                             "account 1003 (in G100) [-1] 1 times a line / 0 times named"}));
+
+  // An account line twice, and a total one cent off its lines.
+  RigaList twice(result->GetRows());
+  int32_t line = -1;
+  int32_t total = -1;
+  int32_t classTotal = -1;
+  for (int32_t i = 0; i < twice.GetCount(); ++i) {
+    if (twice.GetAt(i)->GetField(kAccount) == W("2000")) line = i;
+    if (twice.GetAt(i)->GetField(kGroup) == W("G300")) total = i;
+    if (twice.GetAt(i)->GetField(kGroup) == W("C3")) classTotal = i;
+  }
+  ASSERT_GE(line, 0);
+  ASSERT_GE(total, 0);
+  ASSERT_GE(classTotal, 0);
+  const Decimal cent = Decimal::FromText(W("0.01"));
+  const Decimal debit = Amount(*twice.GetAt(total), kDebit);
+  const Decimal classDebit = Amount(*twice.GetAt(classTotal), kDebit);
+  twice.GetAt(total)->SetField(kDebit, (debit + cent).ToText(true));
+  twice.InsertRow(line, *twice.GetAt(line), true);
+  // The class total is no longer the sum of its groups either.
+  EXPECT_EQ(findings(twice), (std::vector<std::string>{
+                                 "account 2000 (in G200) [-1] 2 times a line / 0 times named",
+                                 "group G300 [1] " + Utf8((debit + cent).ToText(true)) + " / " + Utf8(debit.ToText(true)),
+                                 "group C3 [1] " + Utf8(classDebit.ToText(true)) + " / " +
+                                     Utf8((classDebit + cent).ToText(true))}));
+}
+
+// Every variant of the accounting report as on the Accounts table on each
+// shared book, copied, with the figures the book kept and after a recheck:
+// the check of the test build runs as each is made, and each adds up.
+TEST_F(MissingGroupStatementTest, TheAccountingReportsOfTheSharedBooks) {
+  struct Variant {
+    const char* name;
+    bool totalsOnly;
+    bool zeroBalance;
+    bool withoutMovements;
+    bool excludeGroups;
+    int subdivision;  // 0 none, by period (quarters), by segment
+  };
+  const Variant variants[] = {
+      {"as the table", false, false, false, false, 0},
+      {"totals only", true, false, false, false, 0},
+      {"with zero balances", false, true, false, false, 0},
+      {"without movements", false, false, true, false, 0},
+      {"groups without accounts left out", false, false, false, true, 0},
+      {"totals only, groups without accounts left out", true, false, false, true, 0},
+      {"by quarters", false, false, false, false, ContiPerPeriodo_Parametri::kByPeriod},
+      {"by quarters, totals only", true, false, false, false, ContiPerPeriodo_Parametri::kByPeriod},
+  };
+  int books = 0;
+  for (const char* name : {"chart-250-accounts-3-years.ac2", "chart-1200-accounts.ac2", "other-writer-no-kept-figures.ac2"}) {
+    const std::string source = SharedBook(name);
+    if (source.empty()) continue;
+    ++books;
+    const std::string copy = dir.Path() + "/" + name;
+    std::filesystem::copy_file(source, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    file = Open(copy);
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    for (const bool recheck : {false, true}) {
+      if (recheck) kind.RecheckAll();
+      for (const Variant& v : variants) {
+        SCOPED_TRACE(std::string(name) + ", " + (recheck ? "rechecked" : "kept figures") + ", " + v.name);
+        ProspettoParam record;
+        record.ncdGRConti = dbl::account::kGr;
+        record.opzioneSoloTotali = v.totalsOnly;
+        record.opzioneSaldoZero = v.zeroBalance;
+        record.opzioneSenzaMovimento = v.withoutMovements;
+        record.opzioneEscludiGruppiSenzaConti = v.excludeGroups;
+        if (v.subdivision != 0) {
+          ContiPerPeriodo_Parametri& periods = record.paramContiPeriodo;
+          periods.subdivisionKind = v.subdivision;
+          periods.frequency = 3;
+        }
+        BDTabDati* result = kind.MakeReportOfKind(acc::table::kAccounts, record);
+        ASSERT_NE(result, nullptr);
+        if (v.subdivision == 0) ExpectReportAddsUp(*result, Accounts(), v.totalsOnly, {});
+      }
+    }
+  }
+  if (books == 0) GTEST_SKIP() << "the shared books are not there (QUILLO_SHARED_BOOKS)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, MissingGroupTest,
