@@ -55,7 +55,7 @@ struct JournalAccountInfo {
   CStringW spare[4];  // kept empty
   // The account data a journal row of the account carries but the amount by
   // section, as its record (JournalTransactions::AddAccountData's order):
-  // the rows share it.
+  // the rows share it, after the account's entry (JournalBuilder).
   ContCampo rowData;
 };
 
@@ -78,7 +78,9 @@ struct JournalRowStates {
 
 // One row of a journal: its values, its id, its states (an index into the
 // journal's states; 0 those of a new row) and which of its shared parts
-// holds its account data (0 none, else the part's index plus one).
+// holds its account data (0 none, else the part's index plus one). A row
+// written with its account's data shares the account's entry with it: that
+// part is the account's entry, then its data.
 struct JournalRow {
   SharedRowValues values;
   int32_t rowId = 0;

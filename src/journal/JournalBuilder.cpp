@@ -276,11 +276,17 @@ const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view 
   memo.account.assign(account);
   memo.info = m_journal->FindRowInfo(account);
   memo.reversed = memo.info != nullptr && JournalTransactions::ReversedBySection(*memo.info);
-  // A copy of the units, in a block of its own.
+  // The account's entry and its data, in a block of its own.
   memo.rowData.Empty();
-  if (memo.info != nullptr && memo.info->rowData.HasText()) {
+  memo.holdsAccount = false;
+  if (memo.info != nullptr) {
     const ContCampo& data = memo.info->rowData;
-    if (!memo.rowData.AssignUnits(data.GetRawBuffer(), data.GetLength())) memo.rowData = data;
+    std::u16string units;
+    Put(units, kAccount, account);
+    if (data.HasText()) units.append(data.GetRawBuffer(), data.GetLength());
+    memo.holdsAccount = memo.rowData.AssignUnits(units.data(), static_cast<uint32_t>(units.size()));
+    // Without a block of its own, the journal's record of the data.
+    if (!memo.holdsAccount) memo.rowData = data;
   }
   return memo;
 }
@@ -409,9 +415,9 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
                                          int accountType, std::u16string_view contra, const Posting* posting) {
   if (!m_param.accounts.empty() && m_param.accounts.count(account) == 0) return;
   // The account and its data first: the selections read them most, and a
-  // walk of the record stops at the field it looks for. The account data
-  // (but the amount by section) and the source row's entries are shared
-  // records, spliced in where a whole record holds them. The row's own
+  // walk of the record stops at the field it looks for. The account with
+  // its data (but the amount by section) and the source row's entries are
+  // shared records, spliced in where a whole record holds them. The row's own
   // entries are written straight in the compact form the row keeps.
   SharedRowValues::OwnWriter& own = m_own;
   own.Clear();
@@ -419,11 +425,13 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   uint32_t offsets[SharedRowValues::kMaxParts];
   int count = 0;
   uint32_t accountPart = 0;
-  PutOwn(kAccount, account);
   const InfoMemo& found = FindRowInfo(account);
   const JournalAccountInfo* info = found.info;
+  if (!found.holdsAccount) PutOwn(kAccount, account);
   if (info == nullptr && !account.empty()) NoteUnknownCode();
   if (info != nullptr) {
+    // The account's entry and its data: one record that the rows of the
+    // account share (the journal holds millions of rows).
     if (found.rowData.HasText()) {
       parts[count] = &found.rowData;
       offsets[count++] = own.Position();

@@ -14,9 +14,10 @@
 // after entry, straight in the compact form the row keeps them in
 // (SharedRowValues::OwnWriter), then copied into the chunks of a block pool;
 // the entries that all postings of a source row share after its values are
-// put together and looked up once for the row; the source row's values and the account data the journal
-// holds for its account (JournalTransactions::FindRowInfo) are shared with
-// the row (JournalRow), not copied. A source row whose values hold journal
+// put together and looked up once for the row; the source row's values, and
+// the account with the data the journal holds for it
+// (JournalTransactions::FindRowInfo), are shared with the row (JournalRow),
+// not copied. A source row whose values hold journal
 // fields or a repeated key is copied into the row as before. The Transactions rows of a double-entry file are
 // read on several threads, each thread writing the rows of its blocks of
 // source rows; the blocks are taken into the journal in order, where the
@@ -217,7 +218,12 @@ class JournalBuilder {
     std::u16string account;
     const JournalAccountInfo* info = nullptr;
     bool reversed = false;  // its amount by section is the amount negated
+    // The record the rows of the account share: the account's entry, then
+    // the data the journal holds for it (JournalAccountInfo::rowData);
+    // without the account's entry (holdsAccount false) when no block could
+    // be had for it.
     ContCampo rowData;
+    bool holdsAccount = false;
   };
   static constexpr size_t kInfoMemoSlots = 4096;
   std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);

@@ -1,6 +1,8 @@
 #include "journal/JournalTransactions.h"
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
@@ -204,6 +206,31 @@ bool SameAccountData(const JournalAccountInfo& a, const JournalAccountInfo& b) {
          a.grDescription == b.grDescription && a.grPath == b.grPath && a.bClass == b.bClass;
 }
 
+// The row's whole record but the account's data and its amount by section,
+// as own entries of the row: the account's entry stays where it is. False,
+// with the row as it was, when the record cannot be had.
+bool DropAccountData(SharedRowValues& values) {
+  std::u16string whole(values.RecordLength(), u'\0');
+  values.WriteRecord(whole.data());
+  ContCampo record;
+  if (!record.AssignUnits(whole.data(), static_cast<uint32_t>(whole.size()))) return false;
+  std::u16string units;
+  for (int at = record.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = record.NextEntry(at)) {
+    const int key = record.GetEntryKey(at);
+    if ((key >= kAccountDescription && key <= kAccountGrPath) || key == kAmountSection) continue;
+    const std::u16string_view value = record.GetFieldView(key);
+    const auto count = static_cast<uint32_t>(value.size());
+    const char16_t head[3] = {static_cast<char16_t>(key), static_cast<char16_t>(count & 0xFFFFu),
+                              static_cast<char16_t>(count >> 16)};
+    units.append(head, 3);
+    units.append(value);
+  }
+  SharedRowValues kept;
+  kept.Assign(units, nullptr, nullptr, 0);
+  values = std::move(kept);
+  return true;
+}
+
 }  // namespace
 
 void JournalTransactions::CompleteRows() {
@@ -236,7 +263,11 @@ void JournalTransactions::CompleteRows() {
     const std::u16string_view account = read.values.GetFieldView(kAccount);
     if (account.empty() || changed.count(account) == 0) continue;
     JournalRow& row = EditRow(i);
-    if (row.accountPart != 0) row.values.DropPart(static_cast<int>(row.accountPart) - 1);
+    // A shared record that holds the account's entry too goes with the
+    // row's other entries into its own: the account stays first.
+    if (row.accountPart != 0 && !(row.values.PartsHold(kAccount) && DropAccountData(row.values))) {
+      row.values.DropPart(static_cast<int>(row.accountPart) - 1);
+    }
     row.accountPart = 0;
     row.values.SetOwnField(kAmountSection, {});
     const JournalAccountInfo* info = FindRowInfo(row.values.GetFieldView(kAccount));

@@ -30,6 +30,18 @@ std::vector<std::string> PostingLines(const RigaList& rows) {
                       kPeriodFourMonths, kPeriodMonth});
 }
 
+// The whole record of the journal's row, entry after entry: "key=value;".
+std::string RecordText(const JournalTransactions& journal, int32_t index) {
+  Riga row;
+  journal.CopyRow(journal.GetRow(index), row);
+  std::string text;
+  for (int at = row.values.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = row.values.NextEntry(at)) {
+    const int key = row.values.GetEntryKey(at);
+    text += std::to_string(key) + "=" + Utf8(row.values.GetField(key)) + ";";
+  }
+  return text;
+}
+
 }  // namespace
 
 TEST_F(JournalRowsTest, EveryPostingOfTheBookInItsOrder) {
@@ -427,6 +439,8 @@ TEST_F(JournalRowsTest, CompleteRowsFollowsChangedAccountData) {
   const std::initializer_list<int> columns = {kAccount, kAccountDescription, kAccountSection, kAccountGrOriginal,
                                               kAccountGrPath, kAmount, kAmountSection};
   const std::vector<std::string> built = Lines(journal.GetRows(), columns);
+  std::vector<std::string> builtRecords;
+  for (int32_t i = 0; i < journal.GetRowCount(); ++i) builtRecords.push_back(RecordText(journal, i));
   RigaList& accounts = journal.GetAccountList();
   int32_t sales = -1;
   ASSERT_TRUE(accounts.FindRowByField(acc::account::kAccount, W("3000"), sales));
@@ -449,6 +463,20 @@ TEST_F(JournalRowsTest, CompleteRowsFollowsChangedAccountData) {
   }
   EXPECT_EQ(changed, 5);  // invoices F1, F2, F3 twice and the reminder
   EXPECT_EQ(completed[3], "3000|Revenue|4|2|2|-100.00|100.00");
+  // A completed row keeps its other entries where they were (the account
+  // first) and takes the account's data, then its amount by section, after
+  // them.
+  const std::string before = builtRecords[3];
+  EXPECT_EQ(before.rfind("2013=3000;2015=Sales;2017=4;2018=4;2019=Total revenue;2020=4;2016=4;2024=100.00;"
+                         "2025=1100;2003=1;2022=-100.00;2031=100.00;1010=20250301;",
+                         0),
+            0u)
+      << before;
+  EXPECT_EQ(RecordText(journal, 3), "2013=3000;" + before.substr(before.find("2025=")) +
+                                        "2015=Revenue;2017=4;2018=2;2019=Total liabilities;2020=2;2016=4;2024=100.00;");
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (built[i].rfind("3000|", 0) != 0) EXPECT_EQ(RecordText(journal, static_cast<int32_t>(i)), builtRecords[i]);
+  }
 }
 
 // The rows lie in chunks of a fixed count: rows on both sides of a chunk's
