@@ -117,6 +117,13 @@ CStringW RateOrderText(const Riga& code) {
   return order;
 }
 
+// A field's units as a text of their own, every unit kept.
+CStringW ExactText(std::u16string_view units) {
+  CStringW text;
+  if (!units.empty()) text.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+  return text;
+}
+
 // A field's units as a text of their own.
 CStringW TextOf(std::u16string_view units) { return CStringW(std::u16string(units).c_str()); }
 
@@ -126,6 +133,20 @@ CStringW SignedAmount(const CStringWBase& amount, bool negative) {
   text.MakePositive();
   if (negative && text.HasText()) text.MakeNegative();
   return text;
+}
+
+// A field of the row set as Riga::SetField sets it (an empty text removes
+// it, a text goes last in the record); present tells whether the row has
+// the field now. A new field of a record of the row's own is appended
+// without the search for the old entry.
+void SetLineField(Riga& row, int key, std::u16string_view text, bool present) {
+  if (!present && !row.HasSharedValues()) {
+    if (!text.empty()) row.values.AppendFieldUnits(key, text.data(), static_cast<uint32_t>(text.size()));
+    return;
+  }
+  CStringW value;
+  if (!text.empty()) value.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+  row.SetField(key, value);
 }
 
 // A thread's writes into the rows of a pass, each row's record ending in a
@@ -600,6 +621,7 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
+  PerThreadObjects<std::u16string> codes([] { return std::make_unique<std::u16string>(); });
   const auto splitRow = [&](Riga& row) {
     ContBase::VatLineReader& reader = readers.Get();
     PooledRecordWriter& writer = writers.Get();
@@ -609,37 +631,53 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     // Only a row without a VAT number gets one.
     if (number.HasText()) row.SetField(trans::kVatNumber, number);
     const ContBase::VatLineVerdict verdict = reader.Read(row.sourceIndex, row);
+    bool kept = true;
+    bool marked = false;
+    std::u16string& code = codes.Get();
     if (verdict.error) {
       for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
                          trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
         row.RemoveField(column);
       }
     } else {
-      bool negative = IsReversedCode(row.GetFieldView(trans::kVatCode));
+      // One walk of the record for what the split reads and for the
+      // fields it writes (the views end with the first write).
+      static const int kSplitKeys[] = {trans::kVatCode,        trans::kVatTaxable, trans::kVatPosted,
+                                       trans::kVatIsDue,       kAmount,            trans::kVatDue,
+                                       trans::kVatRecoverable, kKeepField,         trans::kVatGr};
+      static const ContCampo::FieldKeys kSplitPlan(kSplitKeys, 9);
+      std::u16string_view views[9];
+      const uint64_t found = row.GetFieldViews(kSplitPlan, views);
+      const auto has = [found](int index) { return (found & (uint64_t{1} << index)) != 0; };
+      bool negative = IsReversedCode(views[0]);
       // A credit note (a double-entry row with a negative amount) lessens
       // the VAT of its code; with a code written with a minus it adds again.
       if (verdict.creditNote) negative = !negative;
-      const CStringW taxable = SignedAmount(row.GetField(trans::kVatTaxable), negative);
-      const CStringW amount = SignedAmount(row.GetField(trans::kVatPosted), negative);
-      const bool due = !row.GetFieldView(trans::kVatIsDue).empty();
+      const CStringW taxable = SignedAmount(ExactText(views[1]), negative);
+      const CStringW amount = SignedAmount(ExactText(views[2]), negative);
+      const bool due = !views[3].empty();
+      const CStringW withVat = negative && work.doubleEntry ? SignedAmount(ExactText(views[4]), true) : CStringW();
+      if (mark) code.assign(views[0]);
       CStringW taxable2;
       CStringW amount2;
       if (work.currency2) {
         m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
         m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
       }
-      if (negative) row.SetField(trans::kVatTaxable, taxable);
+      if (negative) SetLineField(row, trans::kVatTaxable, taxable.View(), has(1));
       // The amount with VAT of a credit note lessens the code's total as its
       // taxable amount and VAT do (a code written with a minus on a positive
       // amount as well).
-      if (negative && work.doubleEntry) row.SetField(kAmount, SignedAmount(row.GetField(kAmount), true));
-      row.SetField(due ? trans::kVatDue : trans::kVatRecoverable, amount);
+      if (negative && work.doubleEntry) SetLineField(row, kAmount, withVat.View(), has(4));
+      SetLineField(row, due ? trans::kVatDue : trans::kVatRecoverable, amount.View(), has(due ? 5 : 6));
       if (work.currency2) {
         row.SetField(trans::kVatTaxableCurrency2, taxable2);
         row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
       }
+      if (mark) kept = MarkRow(work, threadParents.Get(), row, code, has(7), has(8));
+      marked = true;
     }
-    const bool kept = !mark || MarkRow(work, threadParents.Get(), row);
+    if (!marked) kept = !mark || MarkRow(work, threadParents.Get(), row);
     // Room for the running balances written after the totals.
     writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
     return kept;
@@ -741,9 +779,18 @@ void RiassuntoIva::FillVatNumbers() {
 }
 
 bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) const {
+  static const int kKeys[] = {trans::kVatCode, kKeepField, trans::kVatGr};
+  static const ContCampo::FieldKeys kPlan(kKeys, 3);
+  std::u16string_view views[3];
+  const uint64_t found = row.GetFieldViews(kPlan, views);
+  return MarkRow(work, parents, row, views[0], (found & 2) != 0, (found & 4) != 0);
+}
+
+bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row, std::u16string_view written,
+                           bool hasKeep, bool hasGr) const {
   // Kept by the code as written: its brackets and minus leave its group as
   // it is.
-  std::u16string key(row.GetFieldView(trans::kVatCode));
+  std::u16string key(written);
   auto known = parents.find(key);
   if (known == parents.end()) {
     bool negative = false;
@@ -757,8 +804,8 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) co
     known = parents.emplace(std::move(key), std::move(parent)).first;
   }
   if (!known->second.found) return false;
-  if (m_params.includiMov) row.SetField(kKeepField, u"1");
-  row.SetField(trans::kVatGr, known->second.key);
+  if (m_params.includiMov) SetLineField(row, kKeepField, u"1", hasKeep);
+  SetLineField(row, trans::kVatGr, known->second.key.View(), hasGr);
   return true;
 }
 

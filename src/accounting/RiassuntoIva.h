@@ -25,6 +25,7 @@
 // number of threads.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,10 @@ class RiassuntoIva {
   // A selected row's keep mark and group, the group of its code found in
   // the thread's parents; false, the row unchanged, for a code without one.
   bool MarkRow(const Work& work, CodeParents& parents, Riga& row) const;
+  // The same for a row whose code as written and whether it has the keep
+  // mark and a Gr were read (the views end with the first write).
+  bool MarkRow(const Work& work, CodeParents& parents, Riga& row, std::u16string_view written, bool hasKeep,
+               bool hasGr) const;
   void PrepareTable(BDTabDati& report) const;
   void SelectCodes(Work& work, const BDTabDati& vatCodes);
   void AddUserGroups(Work& work, const BDTabDati& vatCodes);

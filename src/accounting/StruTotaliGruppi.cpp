@@ -827,6 +827,16 @@ int CompareGroupPathKeys(const GroupPathKey& a, const GroupPathKey& b) {
   }
 }
 
+// The order of two paths where they differ within the shorter one (as the
+// key texts compare there); 0 where one begins with the other.
+int PathsDiffer(std::u16string_view a, std::u16string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void StruTotaliGruppi::SortByGroupPaths(RigaList& rows, const std::vector<int32_t>& target,
@@ -977,6 +987,13 @@ void StruTotaliGruppi::SortByGroupPaths(RigaList& rows, const std::vector<int32_
     const int c = CompareGroupPathKeys(a.key, b.key);
     return c != 0 ? c > 0 : a.row > b.row;
   };
+  // The first unit of a row's own part (the first of its ten index digits
+  // when it has no order text).
+  auto firstPartUnit = [&](int32_t i) {
+    if (!orderText[i].empty()) return orderText[i][0];
+    return static_cast<char16_t>(u'0' + (static_cast<uint32_t>(i) / 1000000000u) % 10);
+  };
+  std::u16string otherKey;
   std::vector<int32_t> heap;
   for (size_t h = 0; h < heads.size(); ++h) {
     keyOf(heads[h].row, heads[h].key);
@@ -990,12 +1007,34 @@ void StruTotaliGruppi::SortByGroupPaths(RigaList& rows, const std::vector<int32_
     // The class's rows are taken while they come before the least head of
     // the other classes: classes mostly follow each other in long runs.
     const Head* other = heap.size() > 1 ? &heads[heap.front()] : nullptr;
+    // The least other head's key as one text. Where the class's path and
+    // that text differ within the shorter one, every remaining row of the
+    // class comes first (so do they when no other class is left); where the
+    // path is the beginning of that text, a row whose own part begins with
+    // a unit below the text's next one comes before it.
+    otherKey.clear();
+    if (other != nullptr) {
+      otherKey.append(other->key.prefix);
+      otherKey.append(other->key.part);
+      otherKey.push_back(u'|');
+      if (other->key.group) otherKey.append(u"ZZZZ");
+    }
+    const std::u16string_view prefix = head.key.prefix;
+    const int byPath = other != nullptr ? PathsDiffer(prefix, otherKey) : -1;
+    if (byPath < 0) {
+      for (; head.position < head.end; ++head.position) order.push_back(static_cast<uint32_t>(byClass[head.position]));
+      heap.pop_back();
+      continue;
+    }
+    const bool byUnit = byPath == 0 && prefix.size() < otherKey.size();
+    const char16_t nextUnit = byUnit ? otherKey[prefix.size()] : u'\0';
     for (;;) {
       order.push_back(static_cast<uint32_t>(head.row));
       if (++head.position == head.end) break;
       head.row = byClass[head.position];
+      if (byUnit && firstPartUnit(head.row) < nextUnit) continue;
       keyOf(head.row, head.key);
-      if (other != nullptr && headAfter(head, *other)) break;
+      if (headAfter(head, *other)) break;
     }
     if (head.position == head.end) {
       heap.pop_back();
