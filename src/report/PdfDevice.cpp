@@ -101,7 +101,7 @@ void* PdfDevice::CurrentPage() const {
   return HPDF_GetCurrentPage(doc);
 }
 
-void* PdfDevice::PreparePage() {
+void* PdfDevice::PreparePageKeepingState() {
   void* page = CurrentPage();
   if (page == nullptr) return nullptr;
   // Nearly every operation draws on the page prepared last: no lookup among
@@ -117,11 +117,37 @@ void* PdfDevice::PreparePage() {
   return page;
 }
 
+void* PdfDevice::PreparePage() {
+  void* page = PreparePageKeepingState();
+  if (page != nullptr && !m_pendingState.empty()) WritePendingState(page);
+  return page;
+}
+
+void PdfDevice::WritePendingState(void* pageObject) {
+  HPDF_Page page = AsPage(pageObject);
+  for (const PendingState& state : m_pendingState) {
+    if (state.save) {
+      if (!PdfContentOps::SaveState(page)) HPDF_Page_GSave(page);
+      continue;
+    }
+    const float* m = state.matrix;
+    if (!PdfContentOps::Concat(page, m[0], m[1], m[2], m[3], m[4], m[5])) {
+      HPDF_Page_Concat(page, m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+  }
+  m_pendingState.clear();
+  m_pendingSaves = 0;
+}
+
 bool PdfDevice::AddPage(float width, float height) {
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
-  // Nothing is drawn on a page once the next one is added.
-  if (void* finished = CurrentPage()) m_glyphFonts->FinishPage(AsPage(finished));
+  // Nothing is drawn on a page once the next one is added; a state saved
+  // on it and not restored is written as it was saved.
+  if (void* finished = CurrentPage()) {
+    if (!m_pendingState.empty()) WritePendingState(finished);
+    m_glyphFonts->FinishPage(AsPage(finished));
+  }
   if (m_pageSpill != nullptr) {
     if (void* finished = CurrentPage()) {
       m_pageSpill->MovePage(m_document, finished);
@@ -144,6 +170,7 @@ bool PdfDevice::AddPage(float width, float height) {
 void PdfDevice::SetCurrentPageSize(float width, float height) {
   void* page = CurrentPage();
   if (page == nullptr) return;
+  if (!m_pendingState.empty()) WritePendingState(page);
   HPDF_Page_SetWidth(AsPage(page), width);
   HPDF_Page_SetHeight(AsPage(page), height);
   if (HpdfFailed(AsDoc(m_document))) return;
@@ -157,6 +184,7 @@ void PdfDevice::SetCurrentPageSize(float width, float height) {
 }
 
 void PdfDevice::Finish() {
+  if (void* page = CurrentPage(); page != nullptr && !m_pendingState.empty()) WritePendingState(page);
   ResolveLinks();
   // Every glyph the texts use is in the embedded subsets, with the parts of
   // the letters made of other glyphs.
@@ -223,22 +251,36 @@ void PdfDevice::DrawImage(IBaseImage* image, const FloatRect& rect, int /*reserv
 // --- State ---
 
 void PdfDevice::SetTransform(float m11, float m12, float m21, float m22, float dx, float dy) {
-  HPDF_Page page = AsPage(PreparePage());
+  HPDF_Page page = AsPage(PreparePageKeepingState());
   if (page == nullptr) return;
+  // No move at all: nothing to write (the matrix stays as it is).
+  if (m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1 && dx == 0 && dy == 0) return;
+  if (m_pendingSaves > 0) {
+    m_pendingState.push_back(PendingState{false, {m11, -m12, -m21, m22, dx, -dy}});
+    return;
+  }
   if (PdfContentOps::Concat(page, m11, -m12, -m21, m22, dx, -dy)) return;
   HPDF_Page_Concat(page, m11, -m12, -m21, m22, dx, -dy);
 }
 
 void PdfDevice::SaveState() {
-  HPDF_Page page = AsPage(PreparePage());
-  if (page == nullptr) return;
-  if (PdfContentOps::SaveState(page)) return;
-  HPDF_Page_GSave(page);
+  // Written with the first operation that draws after it (PreparePage).
+  if (PreparePageKeepingState() == nullptr) return;
+  m_pendingState.push_back(PendingState{true, {}});
+  ++m_pendingSaves;
 }
 
 void PdfDevice::RestoreState() {
   HPDF_Page page = AsPage(CurrentPage());
   if (page == nullptr) return;
+  if (m_pendingSaves > 0) {
+    // Nothing drawn since the state was saved: neither it nor its moves
+    // are written.
+    while (!m_pendingState.back().save) m_pendingState.pop_back();
+    m_pendingState.pop_back();
+    --m_pendingSaves;
+    return;
+  }
   if (PdfContentOps::RestoreState(page)) return;
   HPDF_Page_GRestore(page);
 }

@@ -22,6 +22,12 @@
 // (PdfGlyphFonts), with the text as written in its text layer. With TrueType
 // off every text takes the code-page way.
 //
+// State: a state saved (with the moves after it) is written with the first
+// operation that draws after it; one restored with nothing drawn in
+// between leaves nothing in the page, nor does a move by nothing. The
+// cells of a table save, move and restore the state whether they draw or
+// not: most of a long table's empty cells cost nothing in the file.
+//
 // Links: an anchor becomes a destination (fit width, 30 points above it; a
 // later anchor of the same name is ignored). Internal links wait until
 // ResolveLinks, which links those whose target exists and drops the others;
@@ -264,8 +270,14 @@ class PdfDevice : public IBaseDevice {
   void RegisterCjk(int codePage);
   // The current page; null without one or after an error.
   void* CurrentPage() const;
-  // The current page with its origin transformation applied.
+  // The current page with its origin transformation applied, and the
+  // states saved and moves not written yet written into it: before every
+  // operation that draws or reads the page's state.
   void* PreparePage();
+  // The same without writing the states saved and moves not written yet.
+  void* PreparePageKeepingState();
+  // Writes the states saved and the moves not written yet into the page.
+  void WritePendingState(void* page);
   // Notes the text drawn at the font's size on the page (see
   // GetSmallestTextDrawn).
   void RecordDrawnText(void* page, std::u16string_view text, float size);
@@ -285,6 +297,18 @@ class PdfDevice : public IBaseDevice {
   std::map<void*, float> m_preparedPages;
   // The page PreparePage answered last (it is in m_preparedPages).
   void* m_lastPreparedPage = nullptr;
+  // A state saved (a "q" to write) or a move (its matrix as written), on
+  // the current page and not written yet: a state saved is written with the
+  // first operation that draws after it, so that a state saved, moved and
+  // restored with nothing drawn in between (an empty cell of a table)
+  // leaves nothing in the page. A move outside any such state is written
+  // at once.
+  struct PendingState {
+    bool save = false;
+    float matrix[6] = {};
+  };
+  std::vector<PendingState> m_pendingState;
+  size_t m_pendingSaves = 0;
   std::set<char32_t> m_missingLetters;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;

@@ -221,6 +221,8 @@ void RecordingDevice::DrawImage(IBaseImage* image, const FloatRect& rect, int, i
 }
 
 void RecordingDevice::SetTransform(float m11, float m12, float m21, float m22, float dx, float dy) {
+  // No move at all: the drawing device writes nothing for it.
+  if (m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1 && dx == 0 && dy == 0) return;
   Op& op = Add(Op::kTransform);
   op.values[0] = m11;
   op.values[1] = m12;
@@ -232,7 +234,20 @@ void RecordingDevice::SetTransform(float m11, float m12, float m21, float m22, f
 
 void RecordingDevice::SaveState() { Add(Op::kSave); }
 
-void RecordingDevice::RestoreState() { Add(Op::kRestore); }
+void RecordingDevice::RestoreState() {
+  // A state saved and moved with nothing drawn since (an empty cell): the
+  // drawing device writes nothing of it, and the record keeps nothing.
+  if (m_record != nullptr) {
+    std::vector<Op>& ops = m_record->pages.empty() ? m_record->prelude : m_record->pages.back().ops;
+    size_t end = ops.size();
+    while (end > 0 && ops[end - 1].kind == Op::kTransform) --end;
+    if (end > 0 && ops[end - 1].kind == Op::kSave) {
+      ops.resize(end - 1);
+      return;
+    }
+  }
+  Add(Op::kRestore);
+}
 
 void RecordingDevice::ClipRect(const FloatRect& rect) { SetRect(Add(Op::kClip), rect); }
 

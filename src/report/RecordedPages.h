@@ -5,7 +5,9 @@
 // the drawing operations (RecordingDevice); the PDF output later replays
 // the record onto its device (ReportPfdOut::DrawRecorded), which draws the
 // same operations, with the same values, in the same order as painting the
-// pages there would. A font is recorded by the four values it was asked
+// pages there would (a state saved and restored with nothing drawn in
+// between, and a move by nothing, which the PDF's device writes nothing
+// of, are not recorded). A font is recorded by the four values it was asked
 // for (family or the default face, size, bold, italic) and asked again of
 // the drawing device; an image by its path.
 //

@@ -565,6 +565,65 @@ TEST_F(PdfDeviceTest, TransformationsAccumulateAndStateRestores) {
   EXPECT_NE(content.find("Q\n"), std::string::npos);
 }
 
+// The cells of a table save the state, move and restore it whether or not
+// they draw anything: a state with nothing drawn in it and a move by nothing
+// leave nothing in the page; the saves and moves before a drawing are
+// written before it, in their order.
+TEST_F(PdfDeviceTest, StatesWithNothingDrawnAndMovesByNothingLeaveNothing) {
+  device.FillRect(0, FloatRect(0, 0, 5, 5));
+  // An empty cell, with an empty one inside it.
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 10, 20);
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 1, 1);
+  device.RestoreState();
+  device.RestoreState();
+  device.SetTransform(1, 0, 0, 1, 0, 0);
+  // A cell that draws, with an empty one after the drawing.
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 30, 0);
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 0, 0);
+  device.SetTransform(1, 0, 0, 1, 2, 3);
+  device.FillRect(0x0000FF, FloatRect(0, 0, 4, 4));
+  device.RestoreState();
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 5, 5);
+  device.RestoreState();
+  device.RestoreState();
+  EXPECT_EQ(doc.Error(), 0u);
+  const std::string path = Save();
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  const std::string content = pdftest::ReadAll(path);
+  EXPECT_NE(content.find("1 0 0 1 0 842 cm\n"
+                         "0 0 0 rg\n0 -5 5 5 re\nf\n"
+                         "q\n1 0 0 1 30 0 cm\n"
+                         "q\n1 0 0 1 2 -3 cm\n"
+                         "1 0 0 rg\n0 -4 4 4 re\nf\n"
+                         "Q\nQ\n"),
+            std::string::npos)
+      << content;
+  EXPECT_EQ(pdftest::CountOf(content, " cm\n"), 3u) << content;
+  EXPECT_EQ(pdftest::CountOf(content, "Q\n"), 2u) << content;
+}
+
+// A state saved on a page and not restored when the next page comes is
+// written on its page, as it was saved (the save closes it there); nothing
+// of it goes to the next page.
+TEST_F(PdfDeviceTest, StateLeftSavedAtThePageEndStaysOnItsPage) {
+  device.SaveState();
+  device.SetTransform(1, 0, 0, 1, 7, 7);
+  ASSERT_TRUE(device.AddPage(kPageWidth, kPageHeight));
+  device.FillRect(0, FloatRect(0, 0, 5, 5));
+  EXPECT_EQ(doc.Error(), 0u);
+  const std::string path = Save();
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  const std::string content = pdftest::ReadAll(path);
+  EXPECT_NE(content.find("1 0 0 1 0 842 cm\nq\n1 0 0 1 7 -7 cm\nQ\n\nendstream"), std::string::npos) << content;
+  EXPECT_NE(content.find("1 0 0 1 0 842 cm\n0 0 0 rg\n0 -5 5 5 re\nf\n\nendstream"), std::string::npos) << content;
+  EXPECT_EQ(pdftest::CountOf(content, "q\n"), 1u) << content;
+}
+
 TEST_F(PdfDeviceTest, RestoreWithoutSaveEndsTheDrawing) {
   device.RestoreState();
   EXPECT_EQ(doc.Error(), HPDF_PAGE_CANNOT_RESTORE_GSTATE);
