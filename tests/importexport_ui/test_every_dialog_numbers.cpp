@@ -86,6 +86,7 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/WindowPosizione.h"
 #include "statements/ui/StatementsUi.h"
 #include "../common/TestText.h"
 
@@ -631,6 +632,8 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
     for (QWidget* widget : frameWidget->findChildren<QWidget*>()) {
       if (dynamic_cast<QulDataWindow*>(OWL::TWindow::GetWindowPtr(widget)) != nullptr) grids.push_back(widget);
     }
+    // The last new row's document: a long number.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(last, acc::trans::kDoc, "2026-000123456789012345"));
     grid->MoveCursorTo(first, grid->GetGridColumns().FindColumnIndex(amountColumn));
     for (int row = first; row < last; ++row) {
       QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
@@ -650,6 +653,27 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
       for (const uitest::DrawnNumber& drawn : uitest::DrawnNumbers(frameWidget)) {
         CheckDrawn(drawn, where + " label/edit", cuts, numbers);
       }
+      // The tip beside the vertical bar while its box is dragged to the
+      // last new row: the row's number, date and document.
+      grid->OnVScroll(SB_THUMBTRACK, static_cast<unsigned>(last), nullptr);
+      PumpFor(5);
+      WindowPosizione* tip = GetWindowPosizione();
+      ASSERT_NE(tip, nullptr);
+      ASSERT_TRUE(tip->IsShown());
+      auto* tipWidget = static_cast<QWidget*>(tip->GetHandle());
+      const auto tipTexts = uitest::TextsDrawnBy(tipWidget);
+      ASSERT_EQ(tipTexts.size(), 1u);
+      const std::string tipText = tipTexts.front().text.ToStdUtf8();
+      // Wide, the document whole at the end; narrow, whole or marked.
+      const std::string document = "Doc: 2026-000123456789012345";
+      if (width == 1200) {
+        EXPECT_EQ(tipText.substr(tipText.size() - std::min(tipText.size(), document.size())), document) << tipText;
+      }
+      for (const uitest::DrawnNumber& drawn : uitest::NumbersDrawnBy(tipWidget)) {
+        CheckDrawn(drawn, where + " row tip", cuts, numbers);
+      }
+      grid->OnVScroll(SB_ENDSCROLL, static_cast<unsigned>(last), nullptr);
+      PumpFor(5);
       if (width == 1200) {
         // Wide, the status bar draws its text as it is.
         std::vector<std::string> drawn;
