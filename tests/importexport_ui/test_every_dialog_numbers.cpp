@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -214,7 +215,9 @@ void CheckSelfDrawn(QWidget* root, const std::string& where, std::vector<Cut>& c
       cuts.push_back({where + " " + Name(widget) + " (drawn over \"" + first + "\")", second, 0, 0});
     }
     std::vector<uitest::DrawnNumber> drawnNumbers;
-    uitest::NumbersInDrawnTexts(texts, widget->width(), drawnNumbers);
+    // The room ends at the widget's edge, unless it scrolls sideways.
+    const double right = uitest::ScrollsSideways(widget) ? std::numeric_limits<double>::max() : widget->width();
+    uitest::NumbersInDrawnTexts(texts, right, drawnNumbers);
     for (const uitest::DrawnNumber& drawn : drawnNumbers) {
       CheckDrawn(drawn, where + " " + Name(widget) + " (painted)", cuts, numbers);
     }
@@ -644,7 +647,7 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
     ASSERT_NE(bar, nullptr);
     const std::string sum = bar->GetText().ToStdUtf8();
     EXPECT_NE(sum.find("Sum="), std::string::npos) << sum;
-    for (const int width : {1200, 640, 420}) {
+    for (const int width : {1200, 640, 420, 330}) {
       frame->MoveWindow(0, 0, width, 700);
       PumpFor(5);
       const std::string where = "the window " + std::to_string(width) + " pixels wide";
@@ -682,6 +685,28 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
         }
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), sum), drawn.end()) << sum;
       }
+      walked[where] = numbers - before;
+    }
+    // The input bar with the cursor on the fourth new row's amount (a
+    // quadrillion in most books), wide and narrow, as it draws the cell's
+    // text: the amount whole at the bar's left, or marks.
+    grid->MoveCursorTo(first + 3, grid->GetGridColumns().FindColumnIndex(amountColumn));
+    const std::string amount = Cell(first + 3, amountColumn);
+    for (const int width : {1200, 330}) {
+      frame->MoveWindow(0, 0, width, 700);
+      PumpFor(5);
+      const std::string where = "the window " + std::to_string(width) + " pixels wide, the input bar";
+      const int before = numbers;
+      std::vector<std::string> shown;
+      for (QLineEdit* edit : frameWidget->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->text().isEmpty()) continue;
+        for (const auto& text : uitest::TextsDrawnBy(edit)) shown.push_back(text.text.ToStdUtf8());
+        for (const uitest::DrawnNumber& drawn : uitest::NumbersDrawnBy(edit)) CheckDrawn(drawn, where, cuts, numbers);
+      }
+      ASSERT_EQ(shown.size(), 1u) << where;
+      if (width == 1200) EXPECT_EQ(shown.front(), amount) << where;
+      else EXPECT_TRUE(shown.front() == amount || uitest::IsMarksText(QString::fromStdString(shown.front())))
+          << where << ": " << shown.front();
       walked[where] = numbers - before;
     }
     frame->MoveWindow(0, 0, 1200, 700);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,9 +153,19 @@ inline void NumbersInDrawnTexts(const std::vector<OWL::TTextCheckDC::DrawnText>&
   }
 }
 
+// A widget with a horizontal bar of its own: what lies past its right edge
+// is scrolled into view, not cut.
+inline bool ScrollsSideways(QWidget* widget) {
+  for (QScrollBar* bar : widget->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (bar->orientation() == Qt::Horizontal) return true;
+  }
+  return false;
+}
+
 // The texts a widget draws as it paints itself, on a context that notes
 // them: a window of the program that paints itself by its Paint (as its
-// client area, at the size it has), any other widget as Qt renders it.
+// client area, at the size it has, and as wide as it scrolls when it
+// scrolls sideways), any other widget as Qt renders it.
 inline std::vector<OWL::TTextCheckDC::DrawnText> TextsDrawnBy(QWidget* widget) {
   struct OpenWindow : OWL::TWindow {
     using OWL::TWindow::Paint;
@@ -162,7 +174,8 @@ inline std::vector<OWL::TTextCheckDC::DrawnText> TextsDrawnBy(QWidget* widget) {
   OWL::TWindowPrivate* d = window != nullptr ? OWL::TWindowPrivate::Of(window) : nullptr;
   if (d != nullptr && d->paintsItself && d->widget == widget) {
     OWL::TRect client = window->GetClientRect();
-    OWL::TTextCheckDC dc(std::max(client.Width(), 1), std::max(client.Height(), 1), 96, 96);
+    const int wide = ScrollsSideways(widget) ? 100000 : client.Width();
+    OWL::TTextCheckDC dc(std::max(wide, 1), std::max(client.Height(), 1), 96, 96);
     (window->*&OpenWindow::Paint)(dc, true, client);
     return dc.GetDrawnTexts();
   }
@@ -172,10 +185,12 @@ inline std::vector<OWL::TTextCheckDC::DrawnText> TextsDrawnBy(QWidget* widget) {
 }
 
 // Every number a widget draws itself, read from its drawing (TextsDrawnBy),
-// the room ending at the widget's right edge.
+// the room ending at the widget's right edge, unless the widget scrolls
+// sideways (a horizontal bar of its own brings what lies past the edge).
 inline std::vector<DrawnNumber> NumbersDrawnBy(QWidget* widget) {
+  const double right = ScrollsSideways(widget) ? std::numeric_limits<double>::max() : widget->width();
   std::vector<DrawnNumber> numbers;
-  NumbersInDrawnTexts(TextsDrawnBy(widget), widget->width(), numbers);
+  NumbersInDrawnTexts(TextsDrawnBy(widget), right, numbers);
   return numbers;
 }
 
