@@ -7,10 +7,14 @@
 // layout's TextView, in hundredths of a point) both decide by it, so the
 // screen, the preview, the print and the PDF show a value alike.
 //
+// A line that mixes words and numbers (a status bar's "Count=4  Sum=-1,234.00")
+// gives each of its numbers to the same rule (WholeNumbersOrMarks).
+//
 // Errors: nothing fails; an empty line stays empty, a room too narrow for
 // one mark still gets one.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/CStringW.h"
 
@@ -29,4 +33,52 @@ inline CStringW WholeValueOrMarks(ITextMeasure& measure, const CStringW& line, i
   const char16_t mark = u'#';
   while (measure.GetTextWidth(marks) + measure.GetTextWidth(&mark, 1) <= room) marks.AppendChar(mark);
   return marks;
+}
+
+// A line of words and numbers in a room: the line when it fits. Else the
+// line up to the first of its parts that does not fit: a number there (its
+// sign and digits, with the separators between its digits) is given what is
+// left of the room by WholeValueOrMarks, and its marks end the line; words
+// there stay for the caller to cut or elide, but never beside a number that
+// the ellipsis would shorten: then the line ends with that number.
+inline CStringW WholeNumbersOrMarks(ITextMeasure& measure, const CStringW& line, int room) {
+  if (line.IsEmpty() || measure.GetTextWidth(line) <= room) return line;
+  const std::u16string_view text = line.View();
+  const auto digit = [&text](size_t at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+  // A separator of thousands or decimals between two digits.
+  const std::u16string_view separators = u".,' \u00A0\u2019\u202F";
+  const auto inside = [&text, &digit, separators](size_t at) {
+    return separators.find(text[at]) != std::u16string_view::npos && digit(at - 1) && digit(at + 1);
+  };
+  const auto width = [&measure, &text](size_t count) {
+    return measure.GetTextWidth(text.data(), static_cast<uint32_t>(count));
+  };
+  const char16_t ellipsis = u'\u2026';
+  size_t at = 0;
+  size_t lastNumberEnd = 0;
+  while (at < text.size()) {
+    const size_t begin = at;
+    const bool sign = (text[at] == u'-' || text[at] == u'+') && digit(at + 1);
+    if (sign || digit(at)) {
+      at += sign ? 2 : 1;
+      while (at < text.size() && (digit(at) || inside(at))) ++at;
+      if (width(at) > room) {
+        CStringW shown = line.Mid(0, static_cast<uint32_t>(begin));
+        const CStringW number = line.Mid(static_cast<uint32_t>(begin), static_cast<uint32_t>(at - begin));
+        shown.Append(WholeValueOrMarks(measure, number, room - width(begin)));
+        return shown;
+      }
+      lastNumberEnd = at;
+      continue;
+    }
+    while (at < text.size() && !digit(at) && !((text[at] == u'-' || text[at] == u'+') && digit(at + 1))) ++at;
+    if (width(at) > room) {
+      // Elided, the words keep the number before them whole.
+      if (lastNumberEnd > 0 && width(lastNumberEnd) + measure.GetTextWidth(&ellipsis, 1) > room) {
+        return line.Mid(0, static_cast<uint32_t>(lastNumberEnd));
+      }
+      return line.Mid(0, static_cast<uint32_t>(at));
+    }
+  }
+  return line;
 }

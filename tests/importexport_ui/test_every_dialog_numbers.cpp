@@ -30,14 +30,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,9 +74,12 @@
 #include "importexport/ui/ImportExportUi.h"
 #include "journal/ui/ReminderUi.h"
 #include "platform/owl/TDialog.h"
+#include "platform/owl/TGadgets.h"
 #include "platform/owl/TMenu.h"
 #include "platform/owl/TWindow_p.h"
 #include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
+#include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
 #include "platform/sys/Installed.h"
 #include "shell/UserDialogs.h"
@@ -80,6 +87,7 @@
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/ShBaseFrame.h"
 #include "shell/ui/ShellUserDialogs.h"
+#include "shell/ui/WindowPosizione.h"
 #include "statements/ui/StatementsUi.h"
 #include "../common/TestText.h"
 
@@ -112,6 +120,12 @@ const std::map<int, const char*> kSkipped = {
     {2172, "Cut empties the amount under the cursor"},
     {2149, "Paste writes over the amount under the cursor"},
     {2179, "Paste rows writes rows from the clipboard"},
+};
+
+// The boxes that are let run to their end (after they are walked) instead
+// of being closed, with the reason: the window behind them is walked too.
+const std::map<std::string, const char*> kLetFinish = {
+    {"Layouting in progress", "the print preview comes up when its pages are laid out"},
 };
 
 // The menus' commands whose first dialog is taken with OK, so that the
@@ -159,14 +173,61 @@ struct Cut {
 };
 
 std::string Name(const QWidget* widget) {
+  // A window of the program's by its own class.
   std::string name = widget->metaObject()->className();
+  if (const OWL::TWindow* window = OWL::TWindow::GetWindowPtr(const_cast<QWidget*>(widget))) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*window).name(), nullptr, nullptr, &status);
+    if (status == 0 && demangled != nullptr) name = demangled;
+    std::free(demangled);
+  }
   if (!widget->objectName().isEmpty()) name += "#" + widget->objectName().toStdString();
   return name;
+}
+
+// A number read from a drawing, cut when it is neither marked nor drawn
+// whole within its room.
+void CheckDrawn(const uitest::DrawnNumber& drawn, const std::string& where, std::vector<Cut>& cuts, int& numbers) {
+  ++numbers;
+  if (drawn.marked) return;
+  if (!drawn.whole) {
+    cuts.push_back({where + " (not drawn whole)", drawn.text, drawn.width, drawn.room});
+  } else if (drawn.width > drawn.room) {
+    cuts.push_back({where, drawn.text, drawn.width, drawn.room});
+  }
+}
+
+// What the widgets under root draw themselves, read from their drawing: the
+// labels whose text mixes words and numbers, and the windows the program
+// paints itself (but those left out).
+void CheckSelfDrawn(QWidget* root, const std::string& where, std::vector<Cut>& cuts, int& numbers,
+                    const std::vector<QWidget*>& leftOut = {}) {
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisible() || !uitest::HasNumberAmongWords(label->text())) continue;
+    for (const uitest::DrawnNumber& drawn : uitest::NumbersDrawnBy(label)) {
+      CheckDrawn(drawn, where + " " + Name(label) + " \"" + label->text().toStdString() + "\"", cuts, numbers);
+    }
+  }
+  for (QWidget* widget : uitest::SelfPaintedWidgets(root, leftOut)) {
+    const std::vector<OWL::TTextCheckDC::DrawnText> texts = uitest::TextsDrawnBy(widget);
+    // Headings and figures side by side, never one over the other.
+    for (const auto& [first, second] : uitest::OverlappingTexts(texts)) {
+      cuts.push_back({where + " " + Name(widget) + " (drawn over \"" + first + "\")", second, 0, 0});
+    }
+    std::vector<uitest::DrawnNumber> drawnNumbers;
+    // The room ends at the widget's edge, unless it scrolls sideways.
+    const double right = uitest::ScrollsSideways(widget) ? std::numeric_limits<double>::max() : widget->width();
+    uitest::NumbersInDrawnTexts(texts, right, drawnNumbers);
+    for (const uitest::DrawnNumber& drawn : drawnNumbers) {
+      CheckDrawn(drawn, where + " " + Name(widget) + " (painted)", cuts, numbers);
+    }
+  }
 }
 
 // Every visible widget under root that shows a number: its text's width in
 // its font against the room the widget gives it.
 void CheckNumbers(QWidget* root, const std::string& dialog, std::vector<Cut>& cuts, int& numbers) {
+  CheckSelfDrawn(root, dialog, cuts, numbers);
   for (const uitest::DrawnNumber& drawn : uitest::DrawnNumbers(root)) {
     ++numbers;
     if (!drawn.marked && drawn.width > drawn.room) cuts.push_back({dialog + " label/edit", drawn.text, drawn.width, drawn.room});
@@ -304,11 +365,13 @@ std::vector<Typed> CashRows(const char* account) {
   return typed;
 }
 
-// A double-entry chart's account (its class, its group, its currency) and
-// group (the group it totals into).
-Written ChartAccount(const char* code, const char* bClass, const char* gr, const char* currency) {
+// A double-entry chart's account (its class, its group, its currency, a
+// description when given) and group (the group it totals into).
+Written ChartAccount(const char* code, const char* bClass, const char* gr, const char* currency,
+                     const char* description = "") {
   return {kAccounts,
           {{account::kAccount, code},
+           {account::kDescription, description},
            {dbl::account::kBClass, bClass},
            {account::kGr, gr},
            {account::kCurrency, currency}}};
@@ -348,7 +411,11 @@ const std::vector<WalkedBook>& Books() {
       // of a billion to a quadrillion converted at the rate; sales and
       // purchases of a billion and more with VAT codes.
       {"MultiCurrencyWithVat", false, TipoCartella(100, 130, 100), "CHF", "3000", "4000",
-       {ChartAccount("1000", "1", "10", "CHF"), ChartAccount("1010", "1", "10", "EUR"), ChartGroup("10", "1"),
+       // The bank's description ends with its contract's number, longer
+       // than the balances panel's column of descriptions.
+       {ChartAccount("1000", "1", "10", "CHF"),
+        ChartAccount("1010", "1", "10", "EUR", "Bank in EUR, contract of account 2026-123456789012345"),
+        ChartGroup("10", "1"),
         ChartAccount("2000", "2", "20", "CHF"), ChartAccount("2200", "2", "20", "CHF"), ChartGroup("20", "2"),
         ChartAccount("3000", "4", "3", "CHF"), ChartAccount("4000", "3", "4", "CHF"), ChartGroup("1", ""),
         ChartGroup("2", ""), ChartGroup("3", ""), ChartGroup("4", ""),
@@ -551,9 +618,103 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   const int amountColumn = book.kind.group == 100 ? trans::kAmount : cash::kExpenses;
   grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(amountColumn));
   PumpFor(5);
-  std::vector<std::pair<int, std::string>> items;
   ShBaseFrame* frame = GetShBaseFrame();
   ASSERT_NE(frame, nullptr);
+  std::vector<Cut> cuts;
+  std::map<std::string, int> walked;
+  int numbers = 0;
+
+  // The window itself, as wide as the walk has it and narrow, with the
+  // amounts of the new rows selected: the status bar's count and sum of
+  // them, the balances panel, the input bar and whatever else it paints
+  // itself, read from its drawing (the grid's cells are its own tests').
+  {
+    auto* frameWidget = static_cast<QWidget*>(frame->GetHandle());
+    ASSERT_NE(frameWidget, nullptr);
+    std::vector<QWidget*> grids;
+    for (QWidget* widget : frameWidget->findChildren<QWidget*>()) {
+      if (dynamic_cast<QulDataWindow*>(OWL::TWindow::GetWindowPtr(widget)) != nullptr) grids.push_back(widget);
+    }
+    // The last new row's document: a long number.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(last, acc::trans::kDoc, "2026-000123456789012345"));
+    grid->MoveCursorTo(first, grid->GetGridColumns().FindColumnIndex(amountColumn));
+    for (int row = first; row < last; ++row) {
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+      QApplication::sendEvent(QApplication::focusWidget(), &down);
+    }
+    PumpFor(5);
+    const OWL::TStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const std::string sum = bar->GetText().ToStdUtf8();
+    EXPECT_NE(sum.find("Sum="), std::string::npos) << sum;
+    for (const int width : {1200, 640, 420, 330}) {
+      frame->MoveWindow(0, 0, width, 700);
+      PumpFor(5);
+      const std::string where = "the window " + std::to_string(width) + " pixels wide";
+      const int before = numbers;
+      CheckSelfDrawn(frameWidget, where, cuts, numbers, grids);
+      for (const uitest::DrawnNumber& drawn : uitest::DrawnNumbers(frameWidget)) {
+        CheckDrawn(drawn, where + " label/edit", cuts, numbers);
+      }
+      // The tip beside the vertical bar while its box is dragged to the
+      // last new row: the row's number, date and document.
+      grid->OnVScroll(SB_THUMBTRACK, static_cast<unsigned>(last), nullptr);
+      PumpFor(5);
+      WindowPosizione* tip = GetWindowPosizione();
+      ASSERT_NE(tip, nullptr);
+      ASSERT_TRUE(tip->IsShown());
+      auto* tipWidget = static_cast<QWidget*>(tip->GetHandle());
+      const auto tipTexts = uitest::TextsDrawnBy(tipWidget);
+      ASSERT_EQ(tipTexts.size(), 1u);
+      const std::string tipText = tipTexts.front().text.ToStdUtf8();
+      // Wide, the document whole at the end; narrow, whole or marked.
+      const std::string document = "Doc: 2026-000123456789012345";
+      if (width == 1200) {
+        EXPECT_EQ(tipText.substr(tipText.size() - std::min(tipText.size(), document.size())), document) << tipText;
+      }
+      for (const uitest::DrawnNumber& drawn : uitest::NumbersDrawnBy(tipWidget)) {
+        CheckDrawn(drawn, where + " row tip", cuts, numbers);
+      }
+      grid->OnVScroll(SB_ENDSCROLL, static_cast<unsigned>(last), nullptr);
+      PumpFor(5);
+      if (width == 1200) {
+        // Wide, the status bar draws its text as it is.
+        std::vector<std::string> drawn;
+        for (const auto& text : uitest::TextsDrawnBy(static_cast<QWidget*>(bar->GetHandle()))) {
+          drawn.push_back(text.text.ToStdUtf8());
+        }
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), sum), drawn.end()) << sum;
+      }
+      walked[where] = numbers - before;
+    }
+    // The input bar with the cursor on the fourth new row's amount (a
+    // quadrillion in most books), wide and narrow, as it draws the cell's
+    // text: the amount whole at the bar's left, or marks.
+    grid->MoveCursorTo(first + 3, grid->GetGridColumns().FindColumnIndex(amountColumn));
+    const std::string amount = Cell(first + 3, amountColumn);
+    for (const int width : {1200, 330}) {
+      frame->MoveWindow(0, 0, width, 700);
+      PumpFor(5);
+      const std::string where = "the window " + std::to_string(width) + " pixels wide, the input bar";
+      const int before = numbers;
+      std::vector<std::string> shown;
+      for (QLineEdit* edit : frameWidget->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->text().isEmpty()) continue;
+        for (const auto& text : uitest::TextsDrawnBy(edit)) shown.push_back(text.text.ToStdUtf8());
+        for (const uitest::DrawnNumber& drawn : uitest::NumbersDrawnBy(edit)) CheckDrawn(drawn, where, cuts, numbers);
+      }
+      ASSERT_EQ(shown.size(), 1u) << where;
+      if (width == 1200) EXPECT_EQ(shown.front(), amount) << where;
+      else EXPECT_TRUE(shown.front() == amount || uitest::IsMarksText(QString::fromStdString(shown.front())))
+          << where << ": " << shown.front();
+      walked[where] = numbers - before;
+    }
+    frame->MoveWindow(0, 0, 1200, 700);
+    PumpFor(5);
+    grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(amountColumn));
+  }
+
+  std::vector<std::pair<int, std::string>> items;
   MenuCommands(frame->GetMenu(), items);
   ASSERT_GT(items.size(), 60u);
   // Each skipped command is one of the menus' (the list does not outlive them).
@@ -574,9 +735,6 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
   const ScopedInstall<IUserDialogs> asked(&questions);
   // Tools > Program options, as the program installs it.
   const ScopedInstall<ProgramOptionsRunner> options(&RunProgramOptions);
-  std::vector<Cut> cuts;
-  std::map<std::string, int> walked;
-  int numbers = 0;
   for (const auto& item : items) {
     const int id = item.first;
     const std::string& text = item.second;
@@ -594,6 +752,20 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
     const auto accepting = kAccepted.find(id);
     int toAccept = accepting != kAccepted.end() ? 1 : 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+      // The print preview, a window with its own run: walked, then closed
+      // by its Close.
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(top));
+        if (preview == nullptr || !top->isVisible() || preview->IsEnded()) continue;
+        if (seen.insert(top).second) {
+          const std::string name = text + " > " + top->windowTitle().toStdString();
+          const int before = numbers;
+          WalkDialog(top, name, cuts, numbers);
+          walked[name] += numbers - before;
+        }
+        preview->RouteCommand(CommandIds::kPreviewClose);
+        return;
+      }
       QWidget* modal = QApplication::activeModalWidget();
       if (modal == nullptr || !modal->isVisible()) return;
       if (seen.insert(modal).second) {
@@ -620,6 +792,7 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
           }
         }
       }
+      if (kLetFinish.count(modal->windowTitle().toStdString()) != 0) return;
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(modal, &escape);
       if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible()) dialog->reject();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -19,12 +20,16 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/owl/QtBridge_p.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TWindow.h"
+#include "platform/owl/TWindow_p.h"
 #include "shell/ui/TLevelCheckList.h"
 #include "shell/ui/TListBoxBm.h"
 
@@ -96,6 +101,151 @@ inline DrawnNumber DrawnNumberIn(const std::vector<OWL::TTextCheckDC::DrawnText>
       return {drawn.text.ToStdUtf8(), 0, 0, true};
   }
   return {};
+}
+
+// The numbers in texts as they were drawn: each run of digits (a sign just
+// before it and separators between digits belong to it), with its width and
+// the room from its left edge to the right edge of what the drawing let
+// through, no further than right (the widget's edge); not whole when an
+// ellipsis stands for digits beside it; a run of marks ("#") alone, marked.
+inline void NumbersInDrawnTexts(const std::vector<OWL::TTextCheckDC::DrawnText>& texts, double right,
+                                std::vector<DrawnNumber>& numbers) {
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  const std::u16string_view separators = u".,'\u2019\u00A0\u202F";
+  const auto part = [](std::u16string_view text, size_t begin, size_t end) {
+    CStringW chars;
+    chars.AssignChars(text.data() + begin, static_cast<uint32_t>(end - begin));
+    return chars.ToStdUtf8();
+  };
+  for (const OWL::TTextCheckDC::DrawnText& drawn : texts) {
+    const std::u16string_view text = drawn.text.View();
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t begin = i;
+      if (text[i] == u'#') {
+        while (i < text.size() && text[i] == u'#') ++i;
+        // Marks in a number's place: no letter or digit joined to them.
+        const auto word = [&digit](char16_t c) {
+          return digit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        };
+        const bool alone = (begin == 0 || !word(text[begin - 1])) && (i == text.size() || !word(text[i]));
+        if (alone) numbers.push_back({part(text, begin, i), 0, 0, true});
+        continue;
+      }
+      const bool sign = (text[i] == u'-' || text[i] == u'+') && i + 1 < text.size() && digit(text[i + 1]);
+      if (!sign && !digit(text[i])) {
+        ++i;
+        continue;
+      }
+      i += sign ? 2 : 1;
+      while (i < text.size() &&
+             (digit(text[i]) ||
+              (separators.find(text[i]) != std::u16string_view::npos && i + 1 < text.size() && digit(text[i + 1]))))
+        ++i;
+      const double left = drawn.edges[begin];
+      const double end = drawn.edges[i];
+      const double edge = std::min(drawn.clipRight, right);
+      const double room = left >= drawn.clipLeft - 0.5 && left >= -0.5 ? edge - left : -1;
+      const bool elided = (i < text.size() && text[i] == u'\u2026') || (begin > 0 && text[begin - 1] == u'\u2026');
+      numbers.push_back({part(text, begin, i), static_cast<int>(end - left + 0.5),
+                         static_cast<int>(room + 0.5), false, !elided});
+    }
+  }
+}
+
+// A widget with a horizontal bar of its own: what lies past its right edge
+// is scrolled into view, not cut.
+inline bool ScrollsSideways(QWidget* widget) {
+  for (QScrollBar* bar : widget->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (bar->orientation() == Qt::Horizontal) return true;
+  }
+  return false;
+}
+
+// The texts a widget draws as it paints itself, on a context that notes
+// them: a window of the program that paints itself by its Paint (as its
+// client area, at the size it has, and as wide as it scrolls when it
+// scrolls sideways), any other widget as Qt renders it.
+inline std::vector<OWL::TTextCheckDC::DrawnText> TextsDrawnBy(QWidget* widget) {
+  struct OpenWindow : OWL::TWindow {
+    using OWL::TWindow::Paint;
+  };
+  OWL::TWindow* window = OWL::TWindow::GetWindowPtr(widget);
+  OWL::TWindowPrivate* d = window != nullptr ? OWL::TWindowPrivate::Of(window) : nullptr;
+  if (d != nullptr && d->paintsItself && d->widget == widget) {
+    OWL::TRect client = window->GetClientRect();
+    const int wide = ScrollsSideways(widget) ? 100000 : client.Width();
+    OWL::TTextCheckDC dc(std::max(wide, 1), std::max(client.Height(), 1), 96, 96);
+    (window->*&OpenWindow::Paint)(dc, true, client);
+    return dc.GetDrawnTexts();
+  }
+  OWL::TTextCheckDC dc(std::max(widget->width(), 1), std::max(widget->height(), 1), 96, 96);
+  widget->render(OWL::PainterOf(dc), QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  return dc.GetDrawnTexts();
+}
+
+// Every number a widget draws itself, read from its drawing (TextsDrawnBy),
+// the room ending at the widget's right edge, unless the widget scrolls
+// sideways (a horizontal bar of its own brings what lies past the edge).
+inline std::vector<DrawnNumber> NumbersDrawnBy(QWidget* widget) {
+  const double right = ScrollsSideways(widget) ? std::numeric_limits<double>::max() : widget->width();
+  std::vector<DrawnNumber> numbers;
+  NumbersInDrawnTexts(TextsDrawnBy(widget), right, numbers);
+  return numbers;
+}
+
+// Two texts drawn on one line whose visible parts (from the first to the
+// last character that is not a blank, within what the drawing let through)
+// cover each other, as a heading drawn over its neighbour: each pair.
+inline std::vector<std::pair<std::string, std::string>> OverlappingTexts(
+    const std::vector<OWL::TTextCheckDC::DrawnText>& texts) {
+  struct Extent {
+    double left = 0;
+    double right = 0;
+  };
+  const auto extent = [](const OWL::TTextCheckDC::DrawnText& drawn) {
+    const std::u16string_view text = drawn.text.View();
+    const size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) return Extent{};
+    const size_t last = text.find_last_not_of(u' ');
+    return Extent{std::max(drawn.edges[first], drawn.clipLeft), std::min(drawn.edges[last + 1], drawn.clipRight)};
+  };
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t a = 0; a < texts.size(); ++a) {
+    const Extent first = extent(texts[a]);
+    if (first.right - first.left < 0.5) continue;
+    for (size_t b = a + 1; b < texts.size(); ++b) {
+      if (std::abs(texts[a].baseline - texts[b].baseline) > 0.5) continue;
+      const Extent second = extent(texts[b]);
+      if (second.right - second.left < 0.5) continue;
+      if (first.left < second.right - 0.5 && second.left < first.right - 0.5) {
+        pairs.emplace_back(texts[a].text.ToStdUtf8(), texts[b].text.ToStdUtf8());
+      }
+    }
+  }
+  return pairs;
+}
+
+// A text that mixes words and numbers (a label "Balance: -1,234.00").
+inline bool HasNumberAmongWords(const QString& text) {
+  bool digit = false;
+  for (const QChar c : text) digit = digit || c.isDigit();
+  return digit && !IsNumberText(text);
+}
+
+// Every visible widget under root (root too) that the program paints
+// itself: a window of its own with a Paint of its own.
+inline std::vector<QWidget*> SelfPaintedWidgets(QWidget* root, const std::vector<QWidget*>& leftOut = {}) {
+  std::vector<QWidget*> widgets;
+  QList<QWidget*> all = root->findChildren<QWidget*>();
+  all.prepend(root);
+  for (QWidget* widget : all) {
+    if (!widget->isVisible() || std::find(leftOut.begin(), leftOut.end(), widget) != leftOut.end()) continue;
+    OWL::TWindow* window = OWL::TWindow::GetWindowPtr(widget);
+    OWL::TWindowPrivate* d = window != nullptr ? OWL::TWindowPrivate::Of(window) : nullptr;
+    if (d != nullptr && d->paintsItself && d->widget == widget) widgets.push_back(widget);
+  }
+  return widgets;
 }
 
 // What a painted cell draws of each number its text holds (the text's

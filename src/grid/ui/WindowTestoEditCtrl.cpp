@@ -9,11 +9,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 #include "document/QulAction.h"
+#include "foundation/WholeValueText.h"
 #include "document/QulCartella.h"
 #include "document/QulDataUnit.h"
 #include "grid/ui/QulDataView.h"
@@ -43,6 +47,7 @@ QLineEdit* LineOf(const OWL::TWindow* window) { return qobject_cast<QLineEdit*>(
 
 // The line edit's own handling of an event, which the filter below stands in front of.
 struct LineAccess : QLineEdit {
+  using QLineEdit::initStyleOption;
   using QLineEdit::focusInEvent;
   using QLineEdit::focusOutEvent;
   using QLineEdit::inputMethodEvent;
@@ -72,6 +77,42 @@ unsigned VirtualKey(const QKeyEvent& key) {
     case Qt::Key_Down: return VK_DOWN;
     default: return 0;
   }
+}
+
+// Widths of texts in the bar's font, for the fit rule of numbers.
+class BarTextMeasure : public ITextMeasure {
+ public:
+  explicit BarTextMeasure(const QFontMetrics& metrics) : m_metrics(metrics) {}
+  int GetTextWidth(const char16_t* text, uint32_t count) override {
+    return m_metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(count)));
+  }
+  using ITextMeasure::GetTextWidth;
+
+ private:
+  const QFontMetrics& m_metrics;
+};
+
+// The bar while it only shows the current cell (it has not the focus): a
+// text wider than its room has its numbers drawn whole or marked, as the
+// cell draws them, never with leading digits or the sign scrolled away;
+// the text itself is unchanged, and the edit shows it as it is once the
+// user edits in it. False: the edit draws itself.
+bool PaintShownCellText(QLineEdit* line) {
+  QStyleOptionFrame panel;
+  (line->*(&LineAccess::initStyleOption))(&panel);
+  QRect room = line->style()->subElementRect(QStyle::SE_LineEditContents, &panel, line);
+  room = room.marginsRemoved(line->textMargins()).adjusted(2, 0, -2, 0);  // the edit's own margin of two pixels
+  const QString text = line->text();
+  const QFontMetrics metrics = line->fontMetrics();
+  if (metrics.horizontalAdvance(text) <= room.width()) return false;
+  BarTextMeasure measure(metrics);
+  const CStringW shown = WholeNumbersOrMarks(measure, OWL::FromQString(text), room.width());
+  QPainter painter(line);
+  line->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, line);
+  painter.setPen(line->palette().color(QPalette::Text));
+  painter.setClipRect(room);
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, OWL::ToQString(shown));
+  return true;
 }
 
 bool IsWordCharacter(char16_t c) { return QChar(c).isLetterOrNumber(); }
@@ -106,6 +147,7 @@ class WindowTestoEditFilter : public QObject {
         m_owner->LeftButtonDoubleClick([access, mouse] { (access->*(&LineAccess::mouseDoubleClickEvent))(mouse); });
         return true;
       }
+      case QEvent::Paint: return !line->hasFocus() && PaintShownCellText(line);
       case QEvent::Wheel: m_owner->MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y()); return true;
       case QEvent::InputMethod: InputMethod(static_cast<QInputMethodEvent*>(event)); return true;
       case QEvent::FocusIn:

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "foundation/WholeValueText.h"
+#include "platform/owl/DcTextMeasure.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
@@ -198,7 +200,11 @@ void TStatusBar::Paint(TDC& dc, bool, TRect&) {
   TRect textRect = GetTextRect();
   dc.DrawEdge(textRect, BDR_SUNKENOUTER, BF_RECT);
   TRect inner(textRect.left + 4, textRect.top, textRect.right - 2, textRect.bottom);
-  dc.DrawText(m_text, -1, inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  // The numbers of the text (a selection's count and sum) whole or marked;
+  // only its words are elided.
+  DcTextMeasure measure(dc);
+  const CStringW shown = WholeNumbersOrMarks(measure, m_text, inner.Width());
+  dc.DrawText(shown, -1, inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   for (int i = 0; i < IndicatorCount; ++i) {
     TRect box = IndicatorRect(i);
     dc.DrawEdge(box, BDR_SUNKENOUTER, BF_RECT);

@@ -130,9 +130,12 @@ void InfoWindow::PaintCells(OWL::TDC& dc) {
     }
     OWL::TRect rect(item.left - origin.x, item.top - origin.y, item.right - origin.x, item.bottom - origin.y);
     // An amount is drawn whole or marked, never with its leading digits or
-    // its sign cut off by the cell's edge.
+    // its sign cut off by the cell's edge; so is a number in a text (a
+    // description that ends with a contract's number), whose words the
+    // cell's edge may cut.
     DcTextMeasure measure(dc);
-    const CStringW shown = item.rightAligned ? WholeValueOrMarks(measure, item.text, rect.Width()) : item.text;
+    const CStringW shown = item.rightAligned ? WholeValueOrMarks(measure, item.text, rect.Width())
+                                             : WholeNumbersOrMarks(measure, item.text, rect.Width());
     dc.DrawText(shown, -1, rect, (item.rightAligned ? DT_RIGHT : DT_LEFT) | DT_SINGLELINE | DT_NOPREFIX);
   }
   dc.RestoreFont();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "foundation/WholeValueText.h"
+#include "platform/owl/DcTextMeasure.h"
 #include "platform/owl/SystemMetrics.h"
 #include "platform/owl/TDC.h"
 #include "platform/owl/TFont.h"
@@ -97,5 +99,12 @@ void WindowPosizione::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(OWL::GetSysColor(COLOR_INFOTEXT));
   client.left += OWL::GetSystemMetrics(SM_CXBORDER) + 1;
-  dc.DrawText(m_text, -1, client, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  // On one line, as drawn; the tip is no wider than the grid beside it, so
+  // its numbers (a row's date and document) are drawn whole or marked.
+  CStringW line = m_text;
+  line.ReplaceAll(CStringW(u"\r"), CStringW());
+  line.ReplaceAll(CStringW(u"\n"), CStringW(u" "));
+  DcTextMeasure measure(dc);
+  const CStringW shown = WholeNumbersOrMarks(measure, line, client.Width());
+  dc.DrawText(shown, -1, client, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
