@@ -38,12 +38,7 @@ inline constexpr int kAmount = 1352;
 inline constexpr int kExchangeCurrency = 1370;
 inline constexpr int kExchangeRate = 1372;
 
-Decimal Amount(std::u16string_view text) {
-  if (text.empty()) return Decimal();
-  CStringW copy;
-  copy.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
-  return Decimal::FromText(copy);
-}
+Decimal Amount(std::u16string_view text) { return Decimal::FromText(text); }
 
 CStringW Shown(const Decimal& value) { return value.ToText(true); }
 
@@ -67,21 +62,22 @@ CStringW Number(int32_t value) {
 // and each segment of the account columns (the n-th part after the
 // account is the code of n ":" and the part). has answers whether a code is
 // in the book; missing(what, code) is called for each one it lacks.
+// centres: the row's Cc1, Cc2 and Cc3; accountTexts: what the row writes
+// in its account columns.
 template <typename Has, typename Missing>
-void CheckCentresAndSegments(const Riga& row, const TipoCampoConParti& segments, std::initializer_list<int> accountColumns,
-                             Has has, Missing missing) {
-  static constexpr int kCostCentres[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
+void CheckCentresAndSegments(const std::u16string_view (&centres)[3], const TipoCampoConParti& segments,
+                             std::initializer_list<std::u16string_view> accountTexts, Has has, Missing missing) {
   static constexpr char16_t kPrefixes[3] = {u'.', u',', u';'};
   for (int n = 0; n < 3; ++n) {
-    const std::u16string_view written = row.GetFieldView(kCostCentres[n]);
+    const std::u16string_view written = centres[n];
     if (written.empty()) continue;
     CStringW code = Text(written);
     StripNumberSign(code, kPrefixes[n]);
     if (code.GetLength() > 1 && !has(code)) missing(u"cost centre", code);
   }
-  for (const int column : accountColumns) {
-    const std::u16string_view written = row.GetFieldView(column);
-    if (written.empty()) continue;
+  for (const std::u16string_view written : accountTexts) {
+    // A code without a separator has no segments.
+    if (written.find(segments.GetSeparator()) == std::u16string_view::npos) continue;
     const CStringW text = Text(written);
     const int32_t parts = segments.CountParts(text);
     for (int32_t i = 1; i < parts; ++i) {
@@ -102,12 +98,51 @@ struct Without {
   bool Skips(const BDTabDati* of, int32_t row) const { return of != nullptr && of == table && row >= first && row <= last; }
 };
 
+// Sets and maps of codes looked up by a view of a cell, without a copy.
+struct CodeHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view code) const { return std::hash<std::u16string_view>{}(code); }
+};
+using CodeSet = std::unordered_set<std::u16string, CodeHash, std::equal_to<>>;
+template <typename Value>
+using CodeMap = std::unordered_map<std::u16string, Value, CodeHash, std::equal_to<>>;
+
 // What a book holds that the rows may name.
 struct Codes {
-  std::unordered_set<std::u16string> accounts;
-  std::unordered_set<std::u16string> vatCodes;
-  std::unordered_set<std::u16string> currencies;
+  CodeSet accounts;
+  CodeSet vatCodes;
+  CodeSet currencies;
 };
+
+// Part 0 of a code with segments (TipoCampoConParti::GetPart(text, 0)): the
+// units before the first separator.
+std::u16string_view CodePart(std::u16string_view written, char16_t separator) {
+  return written.substr(0, written.find(separator));
+}
+
+// The cells of a Transactions row the double-entry check reads, in one walk
+// of the row.
+enum RowCell : int {
+  kCellDebit,
+  kCellCredit,
+  kCellVatAccount,
+  kCellDebitPosted,
+  kCellCreditPosted,
+  kCellVatPosted,
+  kCellVatCode,
+  kCellCurrency,
+  kCellRate,
+  kCellAmount,
+  kCellCc1,
+  kCellCc2,
+  kCellCc3,
+  kRowCells
+};
+// The keys of the cells, in the order of RowCell.
+constexpr int kRowCellKeys[kRowCells] = {
+    kAccountDebit,     kAccountCredit, trans::kVatAccount, trans::kAccountDebitAmount, trans::kAccountCreditAmount,
+    trans::kVatPostedAmount, trans::kVatCode, kExchangeCurrency, kExchangeRate, kAmount,
+    trans::kCc1,       trans::kCc2,    trans::kCc3};
 
 // The rows of a double-entry book and the book's figures, read from the
 // cells.
@@ -171,63 +206,74 @@ class Reader {
     m_findings.back().marked = row.messageLevel >= TipoRigaBase::kLevelMessage;
   }
 
-  // The account a side names: its code without segments; empty for none
-  // and for a cost centre.
-  std::u16string AccountOf(const Riga& row, int column) {
-    const std::u16string_view written = row.GetFieldView(column);
-    if (written.empty()) return {};
-    CStringW code;
-    m_segments.GetPart(Text(written), 0, code);
-    if (code.IsEmpty() || IsCostCentreCode(code)) return {};
-    return std::u16string(code.View());
+  // The account a side names (the text written in its column): its code
+  // without segments; empty for none and for a cost centre.
+  std::u16string_view AccountOf(std::u16string_view written) const {
+    const std::u16string_view code = CodePart(written, m_segments.GetSeparator());
+    if (code.empty() || code.front() == u'.' || code.front() == u',' || code.front() == u';') return {};
+    return code;
   }
 
-  // Rules 1 and 4 for one row; adds what the row posts to the sums.
+  // The sum of an account (added as 0 the first time).
+  Decimal& SumOf(std::u16string_view code) {
+    auto found = m_sums.find(code);
+    if (found == m_sums.end()) found = m_sums.emplace(std::u16string(code), Decimal()).first;
+    return found->second;
+  }
+
+  // A code of an account as the findings name it (up to a zero unit).
+  static CStringW Named(std::u16string_view code) { return CStringW(std::u16string(code).c_str()); }
+
+  // Rules 1 and 4 for one row; adds what the row posts to the sums. The
+  // row's cells are read in one walk and looked up without copies; the
+  // texts of a finding are made only for a finding.
   void ReadRow(int32_t index, const Riga& row) {
-    const std::u16string debit = AccountOf(row, kAccountDebit);
-    const std::u16string credit = AccountOf(row, kAccountCredit);
-    const std::u16string_view vatAccountView = m_vat ? row.GetFieldView(trans::kVatAccount) : std::u16string_view();
-    const Decimal postedDebit = Amount(row.GetFieldView(trans::kAccountDebitAmount));
-    const Decimal postedCredit = Amount(row.GetFieldView(trans::kAccountCreditAmount));
-    const Decimal postedVat = m_vat ? Amount(row.GetFieldView(trans::kVatPostedAmount)) : Decimal();
-    const CStringW line = Number(index + 1);
+    std::u16string_view cells[kRowCells];
+    row.GetFieldViews(m_rowCells, cells);
+    const std::u16string_view debit = AccountOf(cells[kCellDebit]);
+    const std::u16string_view credit = AccountOf(cells[kCellCredit]);
+    const std::u16string_view vatAccountView = m_vat ? cells[kCellVatAccount] : std::u16string_view();
+    const Decimal postedDebit = Amount(cells[kCellDebitPosted]);
+    const Decimal postedCredit = Amount(cells[kCellCreditPosted]);
+    const Decimal postedVat = m_vat ? Amount(cells[kCellVatPosted]) : Decimal();
+    const auto line = [index] { return Number(index + 1); };
     const bool inError = row.messageLevel >= TipoRigaBase::kLevelError;
     m_rowMarked = inError;
 
     // Every code the row names exists.
-    for (const std::u16string* code : {&debit, &credit}) {
-      if (!code->empty() && m_codes.accounts.count(*code) == 0) {
-        Missing(index, line, u"account", CStringW(code->c_str()));
+    for (const std::u16string_view code : {debit, credit}) {
+      if (!code.empty() && !m_codes.accounts.contains(code)) {
+        Missing(index, line(), u"account", Named(code));
       }
     }
     // The cost centres and segments, which the book keeps in Accounts too.
+    const std::u16string_view centres[3] = {cells[kCellCc1], cells[kCellCc2], cells[kCellCc3]};
     CheckCentresAndSegments(
-        row, m_segments, {kAccountDebit, kAccountCredit},
-        [this](const CStringW& code) { return m_codes.accounts.count(std::u16string(code.View())) != 0; },
-        [&](const char16_t* what, const CStringW& code) { MissingPart(index, row, line, what, code); });
+        centres, m_segments, {cells[kCellDebit], cells[kCellCredit]},
+        [this](const CStringW& code) { return m_codes.accounts.contains(code.View()); },
+        [&](const char16_t* what, const CStringW& code) { MissingPart(index, row, line(), what, code); });
     if (m_vat) {
       // "-V8": the code V8 with its sign turned.
-      std::u16string_view vatCode = row.GetFieldView(trans::kVatCode);
+      std::u16string_view vatCode = cells[kCellVatCode];
       if (!vatCode.empty() && vatCode.front() == u'-') vatCode.remove_prefix(1);
-      if (!vatCode.empty() && m_codes.vatCodes.count(std::u16string(vatCode)) == 0) {
-        Missing(index, line, u"VAT code", Text(vatCode));
+      if (!vatCode.empty() && !m_codes.vatCodes.contains(vatCode)) {
+        Missing(index, line(), u"VAT code", Text(vatCode));
       }
       if (!vatAccountView.empty() && !postedVat.IsZero()) {
-        CStringW code;
-        m_segments.GetPart(Text(vatAccountView), 0, code);
-        if (m_codes.accounts.count(std::u16string(code.View())) == 0) {
-          Missing(index, line, u"VAT account", code);
+        const std::u16string_view code = CodePart(vatAccountView, m_segments.GetSeparator());
+        if (!m_codes.accounts.contains(code)) {
+          Missing(index, line(), u"VAT account", Text(code));
         }
       }
     }
     if (m_multiCurrency) {
-      const std::u16string_view currency = row.GetFieldView(kExchangeCurrency);
-      if (!currency.empty() && m_codes.currencies.count(std::u16string(currency)) == 0) {
-        Missing(index, line, u"currency", Text(currency));
+      const std::u16string_view currency = cells[kCellCurrency];
+      if (!currency.empty() && !m_codes.currencies.contains(currency)) {
+        Missing(index, line(), u"currency", Text(currency));
       }
-      const std::u16string_view rate = row.GetFieldView(kExchangeRate);
+      const std::u16string_view rate = cells[kCellRate];
       if (!rate.empty() && Amount(rate).Sign() <= 0) {
-        Add(index, MoneyInvariant::Kind::kRate, Fill(StringIds::kMsgMoneyRowRateNotPositive, {line, Text(rate)}));
+        Add(index, MoneyInvariant::Kind::kRate, Fill(StringIds::kMsgMoneyRowRateNotPositive, {line(), Text(rate)}));
       }
     }
 
@@ -235,40 +281,45 @@ class Reader {
     const Decimal rowSum = postedDebit + postedCredit + postedVat;
     if (!debit.empty() && !credit.empty() && !rowSum.IsZero()) {
       Add(index, MoneyInvariant::Kind::kRowUnbalanced, Fill(StringIds::kMsgMoneyRowUnbalanced,
-                      {line, Shown(postedDebit + (postedVat.Sign() > 0 ? postedVat : Decimal())),
+                      {line(), Shown(postedDebit + (postedVat.Sign() > 0 ? postedVat : Decimal())),
                        Shown((postedCredit + (postedVat.Sign() < 0 ? postedVat : Decimal())).Negated()),
                        Shown(rowSum)}));
     }
     // A side named and posted nothing while the row has an amount (as the
     // book shows it: 0.005 in a book of two decimals rounding half to even
-    // is 0.00 and posts nothing).
-    const Decimal amount = Amount(row.GetFieldView(kAmount));
-    if (!inError && !amount.IsZero() && !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero()) {
-      if (!debit.empty() && postedDebit.IsZero()) {
-        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(debit.c_str()), Shown(amount)}));
+    // is 0.00 and posts nothing). A row in error that names a side and
+    // posts nothing at all leaves the amount out of the book. The amount is
+    // read only for a row that may be either.
+    const bool debitUnposted = !debit.empty() && postedDebit.IsZero();
+    const bool creditUnposted = !credit.empty() && postedCredit.IsZero();
+    const bool unbooked = inError && (!debit.empty() || !credit.empty()) && postedDebit.IsZero() &&
+                          postedCredit.IsZero() && postedVat.IsZero();
+    if ((!inError && (debitUnposted || creditUnposted)) || unbooked) {
+      const Decimal amount = Amount(cells[kCellAmount]);
+      const bool hasAmount =
+          !amount.IsZero() && !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero();
+      if (hasAmount && !inError) {
+        if (debitUnposted) {
+          Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line(), Named(debit), Shown(amount)}));
+        }
+        if (creditUnposted) {
+          Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line(), Named(credit), Shown(amount)}));
+        }
       }
-      if (!credit.empty() && postedCredit.IsZero()) {
-        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(credit.c_str()), Shown(amount)}));
+      // A row the kind marked in error (no date, a currency that is not
+      // its account's, a code the book lacks): a finding like a row
+      // posting one side, named with its amount (the kind named its error).
+      if (hasAmount && unbooked) {
+        Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowInErrorUnbooked, {line(), Shown(amount)}));
       }
-    }
-    // A row the kind marked in error (no date, a currency that is not its
-    // account's, a code the book lacks) that names an amount and posts
-    // nothing leaves that amount out of the book: a finding like a row
-    // posting one side, named with its amount (the kind named its error).
-    if (inError && (!debit.empty() || !credit.empty()) && !amount.IsZero() &&
-        !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero() && postedDebit.IsZero() &&
-        postedCredit.IsZero() && postedVat.IsZero()) {
-      Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowInErrorUnbooked, {line, Shown(amount)}));
     }
 
     if (!m_summing) return;
     m_difference += rowSum;
-    if (!debit.empty()) m_sums[debit] += postedDebit;
-    if (!credit.empty()) m_sums[credit] += postedCredit;
+    if (!debit.empty()) SumOf(debit) += postedDebit;
+    if (!credit.empty()) SumOf(credit) += postedCredit;
     if (!vatAccountView.empty() && !postedVat.IsZero()) {
-      CStringW code;
-      m_segments.GetPart(Text(vatAccountView), 0, code);
-      m_sums[std::u16string(code.View())] += postedVat;
+      SumOf(CodePart(vatAccountView, m_segments.GetSeparator())) += postedVat;
     }
   }
 
@@ -347,7 +398,8 @@ class Reader {
   bool m_multiCurrency = false;
   bool m_vat = false;
   DecimalFormat m_amountFormat;
-  std::unordered_map<std::u16string, Decimal> m_sums;
+  CodeMap<Decimal> m_sums;
+  const ContCampo::FieldKeys m_rowCells{kRowCellKeys, kRowCells};
 };
 
 
@@ -440,8 +492,10 @@ class CashReader {
       Missing(index, line, u"category", CStringW(category.c_str()));
     }
     // The cost centres and segments, kept in Accounts or Categories.
+    const std::u16string_view centres[3] = {row.GetFieldView(trans::kCc1), row.GetFieldView(trans::kCc2),
+                                            row.GetFieldView(trans::kCc3)};
     CheckCentresAndSegments(
-        row, m_segments, {cash::kAccount, cash::kCategory},
+        centres, m_segments, {row.GetFieldView(cash::kAccount), row.GetFieldView(cash::kCategory)},
         [this](const CStringW& code) {
           const std::u16string key(code.View());
           return m_accounts.count(key) != 0 || m_categories.count(key) != 0 || m_centres.count(key) != 0;

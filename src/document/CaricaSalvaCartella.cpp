@@ -26,6 +26,7 @@
 #include "foundation/ProgramIdentity.h"
 #include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
+#include "platform/sys/Processors.h"
 #include "shell/MsgMgr.h"
 #include "foundation/Progress.h"
 #include "shell/StringIds.h"
@@ -38,6 +39,9 @@ using carica_record::SetInt;
 namespace {
 
 constexpr unsigned kLoadingTextId = 3113;
+// From this size on a load has the pages of its rows cleared ahead on
+// another thread (HugePageSupply).
+constexpr int64_t kSuppliedFileBytes = int64_t{16} << 20;
 constexpr unsigned kSavingTextId = 3114;
 constexpr int kConverterSlots = 2;  // versions 300 and 400
 
@@ -370,6 +374,14 @@ bool CaricaSalvaCartella::Load() {
   // in page faults than the decoding itself.
   HugePageScope hugePages;
   BlockPool pool;
+  // The pages of a large book are cleared on another processor, ahead of
+  // the rows that fill them: about the file's size and a quarter more (a
+  // row takes a little more memory than its records take in the file). The
+  // check of a written file keeps no rows.
+  const int64_t fileBytes = m_file->GetLength();
+  const bool supplied = (m_figures == nullptr || m_keepRows) && fileBytes >= kSuppliedFileBytes &&
+                        sys::UsableProcessors() > 1;
+  HugePageSupply pages(supplied ? static_cast<size_t>(fileBytes + fileBytes / 4) : 0);
   if (!ReadDocumentHeader(*m_file, m_header)) return false;
   m_digestChecked = false;
   // The check of a written file compares the file's bytes with the ones

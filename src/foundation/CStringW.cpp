@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "foundation/HugePages.h"
@@ -97,6 +100,7 @@ static_assert(kHugePageBytes == 2 * kPoolChunkBytes);
 std::atomic<bool> g_hugePagesAllowed{true};
 thread_local int t_hugePageScopes = 0;
 thread_local unsigned char* t_spare = nullptr;
+thread_local size_t t_sparePresent = 0;  // bytes of the spare made present
 thread_local const BlockPool* t_spareOwner = nullptr;
 
 void ReleaseSpare() {
@@ -104,20 +108,110 @@ void ReleaseSpare() {
   ::munmap(t_spare, kPoolChunkBytes);
   g_poolChunks.fetch_sub(1, std::memory_order_relaxed);
   t_spare = nullptr;
+  t_sparePresent = 0;
   t_spareOwner = nullptr;
 }
 
-// The spare chunk when the pool mapped it; null otherwise.
-void* TakeSpare(const BlockPool* pool) {
+// The spare chunk when the pool mapped it, with its present bytes; null
+// otherwise.
+void* TakeSpare(const BlockPool* pool, size_t& present) {
   if (t_spare == nullptr || t_spareOwner != pool) return nullptr;
   void* chunk = t_spare;
+  present = t_sparePresent;
   t_spare = nullptr;
+  t_sparePresent = 0;
   t_spareOwner = nullptr;
   return chunk;
 }
 
-void* MapChunk(const BlockPool* pool) {
+// A huge-page region mapped and marked, not yet touched; null when the
+// system gives none.
+unsigned char* MapHugePageRegion() {
+  const size_t span = 2 * kHugePageBytes;
+  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t region = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+  if (region > start) ::munmap(mapped, region - start);
+  const uintptr_t after = region + kHugePageBytes;
+  if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(region), kHugePageBytes, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<unsigned char*>(region);
+}
+
+// The regions of the HugePageSupply in use: made present on its thread, a
+// few ahead of the pools that take them. Guarded by mutex.
+struct RegionSupply {
+  std::mutex mutex;
+  std::condition_variable wake;  // the thread: a region taken, or the end
+  std::vector<unsigned char*> ready;  // oldest first
+  size_t budget = 0;   // regions the thread may still make
+  int scopes = 0;
+  bool stop = false;
+  std::thread thread;
+};
+// Regions made ahead: enough that the pools rarely wait for the thread's
+// next, few enough that the memory made present and never used stays small.
+constexpr size_t kRegionsAhead = 8;
+// Never destroyed: its thread may outlive the statics at the end of the process.
+RegionSupply& g_supply = *new RegionSupply;
+// Held while a supply starts or ends its thread: a supply that starts waits
+// for the end of the last one's.
+std::mutex g_supplyLife;
+std::atomic<bool> g_supplied{false};  // mirrors whether a supply is in use
+
+void SupplyRegions() {
+  std::unique_lock<std::mutex> lock(g_supply.mutex);
+  for (;;) {
+    g_supply.wake.wait(lock, [] { return g_supply.stop || (g_supply.ready.size() < kRegionsAhead && g_supply.budget > 0); });
+    if (g_supply.stop) return;
+    --g_supply.budget;
+    lock.unlock();
+    unsigned char* region = MapHugePageRegion();
+#ifdef MADV_POPULATE_WRITE
+    if (region != nullptr) ::madvise(region, kHugePageBytes, MADV_POPULATE_WRITE);
+#endif
+    lock.lock();
+    if (region == nullptr) return;  // no memory to be had: the pools map their own
+    if (g_supply.stop) {
+      ::munmap(region, kHugePageBytes);
+      return;
+    }
+    g_supply.ready.push_back(region);
+  }
+}
+
+// A region of the supply, made present; null when none is ready.
+unsigned char* TakeSuppliedRegion() {
+  if (!g_supplied.load(std::memory_order_acquire)) return nullptr;
+  unsigned char* region = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_supply.mutex);
+    if (g_supply.ready.empty()) return nullptr;
+    region = g_supply.ready.front();
+    g_supply.ready.erase(g_supply.ready.begin());
+  }
+  g_supply.wake.notify_one();
+  return region;
+}
+
+// present: the bytes of the chunk made present already.
+void* MapChunk(const BlockPool* pool, size_t& present) {
+  present = 0;
   const bool hugePages = t_hugePageScopes > 0 && g_hugePagesAllowed.load(std::memory_order_relaxed);
+  if (hugePages) {
+    if (unsigned char* region = TakeSuppliedRegion()) {
+      ReleaseSpare();  // another pool's, unused
+      t_spare = region + kPoolChunkBytes;
+      t_sparePresent = kPoolChunkBytes;
+      t_spareOwner = pool;
+      g_poolChunks.fetch_add(2, std::memory_order_relaxed);
+      present = kPoolChunkBytes;
+      return region;
+    }
+  }
   const size_t region = hugePages ? kHugePageBytes : kPoolChunkBytes;
   const size_t span = 2 * region;
   void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -133,6 +227,7 @@ void* MapChunk(const BlockPool* pool) {
 #endif
     ReleaseSpare();  // another pool's, unused
     t_spare = reinterpret_cast<unsigned char*>(chunk + kPoolChunkBytes);
+    t_sparePresent = 0;
     t_spareOwner = pool;
     g_poolChunks.fetch_add(1, std::memory_order_relaxed);
   }
@@ -274,6 +369,45 @@ HugePageScope::~HugePageScope() {
 
 void HugePageScope::AllowHugePages(bool allow) { g_hugePagesAllowed.store(allow, std::memory_order_relaxed); }
 
+HugePageSupply::HugePageSupply(size_t bytes) {
+  if (!g_hugePagesAllowed.load(std::memory_order_relaxed)) return;
+  const size_t regions = (bytes + kHugePageBytes - 1) / kHugePageBytes;
+  if (regions == 0) return;
+  std::lock_guard<std::mutex> life(g_supplyLife);
+  std::lock_guard<std::mutex> lock(g_supply.mutex);
+  if (g_supply.scopes == 0) {
+    g_supply.stop = false;
+    g_supply.budget = 0;
+    try {
+      g_supply.thread = std::thread(SupplyRegions);
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the pools map their own regions
+    }
+  }
+  ++g_supply.scopes;
+  g_supply.budget += regions;
+  m_active = true;
+  g_supplied.store(true, std::memory_order_release);
+  g_supply.wake.notify_one();
+}
+
+HugePageSupply::~HugePageSupply() {
+  if (!m_active) return;
+  std::lock_guard<std::mutex> life(g_supplyLife);
+  std::vector<unsigned char*> unused;
+  {
+    std::lock_guard<std::mutex> lock(g_supply.mutex);
+    if (--g_supply.scopes > 0) return;
+    g_supplied.store(false, std::memory_order_release);
+    g_supply.stop = true;
+    g_supply.budget = 0;
+    unused.swap(g_supply.ready);
+  }
+  g_supply.wake.notify_all();
+  g_supply.thread.join();
+  for (unsigned char* region : unused) ::munmap(region, kHugePageBytes);
+}
+
 namespace {
 
 size_t HugePageRounded(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
@@ -325,8 +459,8 @@ void* BlockPool::Allocate(size_t bytes) {
   if (pool->m_chunk == nullptr || pool->m_used + bytes > kPoolChunkBytes) {
     size_t present = 0;
     void* memory = TakeKeptChunk(present);
-    if (memory == nullptr) memory = TakeSpare(pool);
-    if (memory == nullptr) memory = MapChunk(pool);
+    if (memory == nullptr) memory = TakeSpare(pool, present);
+    if (memory == nullptr) memory = MapChunk(pool, present);
     if (memory == nullptr) return nullptr;
     pool->LeaveChunk();
     new (memory) PoolChunkHead{kPoolHold, present};

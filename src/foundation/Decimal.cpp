@@ -123,11 +123,15 @@ Decimal Decimal::FromText(const char* text) {
 
 Decimal Decimal::FromText(const CStringWBase& text) {
   if (text.IsEmpty()) return Decimal();
+  return FromText(text.View());
+}
+
+Decimal Decimal::FromText(std::u16string_view units) {
+  if (units.empty()) return Decimal();
   // A number text is ASCII; any other unit must not be narrowed into a digit
   // (U+0131 would otherwise read as "1"). The whole text is converted: cutting
   // it short would change the value.
   // Amount texts are short: they are narrowed on the stack.
-  const std::u16string_view units = text.View();
   char small[64];
   std::string large;
   char* bytes = small;

@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CStringW;
 class CStringWBase;
@@ -74,6 +75,8 @@ class Decimal {
   static Decimal FromText(const char* text);
   // Empty text gives 0. A unit outside ASCII makes the text not a number.
   static Decimal FromText(const CStringWBase& text);
+  // The same of units read in place (a cell's view): no copy of the text.
+  static Decimal FromText(std::u16string_view text);
   static Decimal FromInt(int32_t value);
   // 0, ±1..±7, ±10, ±100 and ±1000 are exact; any other value is first written
   // with six decimals ("%f") and that text converted.

@@ -16,6 +16,26 @@
 
 #include <cstddef>
 
+// HugePageSupply: while one is in use (on any thread), a thread of its own
+// maps huge-page regions and makes their pages present, a few regions ahead,
+// and the pools of the threads with a HugePageScope take their new regions
+// from it before mapping their own: the clearing of the fresh pages that a
+// large file read fills runs on another processor, beside the work that
+// fills them, instead of in that work's page faults. bytes: about the memory
+// the pass will fill; the thread makes no more regions than that (and
+// none for 0). Regions not taken when the last supply ends go back to the
+// system. Supplies nest; a pool that finds no region ready maps its own.
+class HugePageSupply {
+ public:
+  explicit HugePageSupply(size_t bytes);
+  ~HugePageSupply();
+  HugePageSupply(const HugePageSupply&) = delete;
+  HugePageSupply& operator=(const HugePageSupply&) = delete;
+
+ private:
+  bool m_active = false;
+};
+
 class HugePageScope {
  public:
   explicit HugePageScope(bool wanted = true);

@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "accounting/AccountingIds.h"
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoRigaBase.h"
 #include "doubleentry/ContDoppia.h"
@@ -196,6 +199,85 @@ TEST_F(MoneyInvariantTest, CodesTheBookLacksAndRatesNotAboveZeroAreNamed) {
   EXPECT_NE(findings.find("0: Row 1 names account 9999, which the book lacks\n"), std::string::npos) << findings;
   EXPECT_NE(findings.find("1: Row 2 names VAT code X9, which the book lacks\n"), std::string::npos) << findings;
   EXPECT_NE(findings.find("-1: The exchange rate -1.05 of EUR is not above zero\n"), std::string::npos) << findings;
+}
+
+// Cells as another program may leave them in a file (the kind's posting
+// never ran over them): each row alone in a book with VAT and foreign
+// currencies, every finding it gives named exactly. The VAT account posts to
+// its code without segments, a VAT code's "-" turns its sign, a side naming
+// a cost centre or a code without part 0 names no account, and the sums of
+// the accounts take each posted amount as written.
+TEST_F(MoneyInvariantTest, EachCellARowNamesIsCheckedAsWritten) {
+  const struct {
+    const char* name;
+    bool minusSegments;  // segments after "-" instead of ":"
+    std::vector<std::pair<int, const char*>> cells;
+    const char* findings;
+  } cases[] = {
+      {"a VAT code with its sign turned that the book lacks", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kVatCode, "-X9"}},
+       "0: Row 1 names VAT code X9, which the book lacks\n"},
+      {"a VAT code with its sign turned that the book has", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kVatCode, "-V8"}},
+       ""},
+      {"VAT posted to an account with a segment: its code takes it", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kVatCode, "V8"},
+        {trans::kVatAccount, "2000:S"}, {acc::trans::kVatPostedAmount, "8.00"},
+        {trans::kDebitAmount, "100.00"}, {trans::kCreditAmount, "-108.00"}},
+       "-1: Account 1000 has the balance 0, its opening and its rows give 100.00\n"
+       "-1: Account 2000 has the balance 0, its opening and its rows give 8.00\n"
+       "-1: Account 3000 has the balance 0, its opening and its rows give -108.00\n"},
+      {"VAT posted to an account the book lacks", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kVatAccount, "8888:S"},
+        {acc::trans::kVatPostedAmount, "8.00"}, {trans::kDebitAmount, "100.00"},
+        {trans::kCreditAmount, "-108.00"}},
+       "0: Row 1 names VAT account 8888, which the book lacks\n"
+       "-1: Account 1000 has the balance 0, its opening and its rows give 100.00\n"
+       "-1: Account 3000 has the balance 0, its opening and its rows give -108.00\n"},
+      {"a VAT account without VAT posted is not looked up", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kVatAccount, "8888"}},
+       ""},
+      {"a currency the book lacks and a rate not above zero", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kExchangeCurrency, "XYZ"},
+        {trans::kExchangeRate, "0"}},
+       "0: Row 1 names currency XYZ, which the book lacks\n"
+       "0: Row 1 has the exchange rate 0, which is not above zero\n"},
+      {"sides that differ, VAT included", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {acc::trans::kVatPostedAmount, "-1.50"},
+        {trans::kDebitAmount, "10.00"}, {trans::kCreditAmount, "-7.50"}},
+       "0: Row 1 posts 10.00 in debit and 9.00 in credit (VAT included): a difference of 1.00\n"
+       "-1: Account 1000 has the balance 0, its opening and its rows give 10.00\n"
+       "-1: Account 3000 has the balance 0, its opening and its rows give -7.50\n"
+       "-1: The book does not balance: its rows give a debit/credit difference of 1.00\n"
+       "-1: The book keeps the debit/credit difference 0, its rows give 1.00\n"},
+      {"a side with a segment the book lacks that posts nothing", false,
+       {{trans::kAccountDebit, "1000:S"}, {trans::kAccountCredit, "3000"}, {trans::kAmount, "5.00"},
+        {trans::kCreditAmount, "-5.00"}},
+       "0: Row 1 names segment :S, which the book lacks\n"
+       "0: Row 1 posts 0 in debit and 5.00 in credit (VAT included): a difference of -5.00\n"
+       "0: Row 1 names account 1000 and posts nothing there (amount 5.00)\n"
+       "-1: Account 3000 has the balance 0, its opening and its rows give -5.00\n"
+       "-1: The book does not balance: its rows give a debit/credit difference of -5.00\n"
+       "-1: The book keeps the debit/credit difference 0, its rows give -5.00\n"},
+      {"segments after a minus sign", true,
+       {{trans::kAccountDebit, "1000-S"}, {trans::kAccountCredit, "3000:T"}},
+       "0: Row 1 names account 3000:T, which the book lacks\n0: Row 1 names segment :S, which the book lacks\n"},
+      {"a cost centre and a code without part 0 name no account", false,
+       {{trans::kAccountDebit, ".P"}, {trans::kAccountCredit, ":A"}, {trans::kAmount, "5.00"}},
+       "0: Row 1 names segment :A, which the book lacks\n"},
+      {"an amount that rounds to nothing posts nothing", false,
+       {{trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kAmount, "0.004"}},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContDoppia& kind = MakeBook(TipoCartella(100, 130, 100));
+    kind.GetBaseData().usaSegnoMenoComeSeparatoreSegmenti = c.minusSegments;
+    Riga row;
+    for (const auto& [key, text] : c.cells) row.SetField(key, W(text));
+    kind.GetTransactions()->GetRows().AppendRow(row, true);
+    EXPECT_EQ(Findings(MoneyInvariant::Check(kind)), c.findings);
+  }
 }
 
 // Named: each finding is a message of Transactions with its row, and the
