@@ -113,8 +113,11 @@ class CommandChange {
     m_file = file;
     m_wasModified = file->IsModified();
     m_newestBefore = file->GetUndoHistory().GetUndoStep(0);
-    // The snapshot writes the properties and the windows' places into the
-    // settings first, as a save does: the digest is taken after.
+    // The properties, the windows' places and the views' state are written
+    // into the settings first, as a save does before it writes (a save the
+    // command makes and that is refused has then nothing of its own to
+    // leave behind): the snapshot and the digest are taken after.
+    file->PrepareSave();
     m_snapshot = file->MakeFileSnapshot();
 #if defined(QUILLO_TEST_BUILD)
     m_digest = file->ContentDigest();

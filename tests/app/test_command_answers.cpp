@@ -5,6 +5,9 @@
 // client hands the text to the program as the program reads it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/SharedBooks.h"
 #include "program_runner.h"
 #include "foundation/CStringW.h"
 #include "foundation/ProgramIdentity.h"
@@ -254,6 +258,45 @@ TEST_F(CommandAnswers, AMissingFileHandedOverIsAnsweredWithoutABox) {
     EXPECT_EQ(cell.out, "Balance sheet\n");
   }
   ProgramRunner::Stop(program);
+}
+
+// A book another program holds (a shared hold on its file, as every Quillo
+// process keeps on the books it has open) opens read only in the window; a
+// script's save of it is refused with 17, naming the holder, and the window
+// program goes on answering, the book open as it was read and its file
+// untouched. Before, the save stored the window's state in the book before
+// it was refused, the command's roll-back did not take it back, and the
+// check after a refused command stopped the program of the test build (the
+// client got no answer).
+TEST_F(CommandAnswers, AScriptsSaveOfABookHeldElsewhereIsRefusedAndTheProgramGoesOn) {
+  const std::string shared = SharedBook("chart-250-accounts-3-years.ac2");
+  if (shared.empty()) GTEST_SKIP() << "the shared books are not there";
+  const std::string held = a + "/held.ac2";
+  std::filesystem::copy_file(shared, held);
+  std::filesystem::permissions(held, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::string onDisk = apptest::ReadProgramFile(held);
+  const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+
+  const pid_t program = StartProgram();
+  ASSERT_GT(program, 0);
+  const ProgramRun open = Quillo({"--ipc-open", held});
+  EXPECT_EQ(open.code, 0) << open.out << open.err;
+  const ProgramRun save = Quillo({"--ipc-execute", "cmd=file_save cmd_file=" + held});
+  EXPECT_EQ(save.code, 1) << save.err;
+  EXPECT_EQ(save.out, "017: COMMAND ERROR:File not saved or written: " + held +
+                          " (The name is a book open in another running program, such as Quillo's window; it is "
+                          "not written over)\n");
+  const ProgramRun rows = Quillo({"--ipc-request", "cmd=get_tableinfo cmd_file=" + held + " cmd_table=Accounts"});
+  EXPECT_EQ(rows.code, 0);
+  EXPECT_EQ(rows.out.substr(0, 14), "LineCount\t284\n");
+  EXPECT_TRUE(apptest::ReadProgramFile(held) == onDisk);
+  ProgramRunner::Stop(program);
+  ::close(holder);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RecheckDifferences.h"
+#include "../common/SharedBooks.h"
 #include "../common/TempFolder.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
@@ -39,6 +42,7 @@
 #include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "foundation/ProgramIdentity.h"
@@ -561,6 +565,82 @@ TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
   EXPECT_EQ(booksWhileUp, 2);
   EXPECT_EQ(GetListaCartelle()->GetCount(), 3);
   EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+}
+
+// Another running program holds B (a shared hold on its file, as every
+// Quillo process keeps on its open books): a script's save of B in the
+// window is refused with 17, naming the holder, and the book is as it was
+// before the command, with the user's unsaved change and its undo step:
+// the same saved content, still modified, the same undo list, Undo giving
+// back the user's step; the file on disk is untouched.
+TEST_F(OutsideCommands, AScriptsSaveOfABookHeldElsewhereLeavesTheWindowsBookAsItWas) {
+  // The user's change: row 3's credit account, typed and confirmed.
+  BDTView* grid = GridB();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->MoveCursorTo(2, grid->GetGridColumns().FindColumnIndex(dbl::trans::kAccountCredit)));
+  Type("1000");
+  Key(Qt::Key_Return);
+  PumpFor(20);
+  ASSERT_FALSE(grid->GetCursor().IsEditing());
+  ASSERT_EQ(CreditB(2), "1000");
+  ASSERT_TRUE(bookB->IsModified());
+  const std::string onDisk = ReadAll(pathB);
+  HeldByOtherProgram other(pathB);
+  ASSERT_TRUE(other.IsHeld());
+  bookB->PrepareSave();
+  const CStringW digest = bookB->ContentDigest();
+  const size_t undoSteps = bookB->GetUndoHistory().GetUndoCount();
+
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=file_save cmd_file=" + pathB}),
+            "017: COMMAND ERROR:File not saved or written: " + pathB +
+                " (The name is a book open in another running program, such as Quillo's window; it is not written "
+                "over)");
+  bookB->PrepareSave();
+  EXPECT_TRUE(bookB->ContentDigest() == digest);
+  EXPECT_TRUE(bookB->IsModified());
+  EXPECT_EQ(CreditB(2), "1000");
+  EXPECT_EQ(bookB->GetUndoHistory().GetUndoCount(), undoSteps);
+  EXPECT_EQ(ReadAll(pathB), onDisk);
+  ASSERT_TRUE(bookB->GetUndoHistory().Undo());
+  EXPECT_EQ(CreditB(2), "3000");
+}
+
+// A book another program held when the window opened it (a copy of the
+// shared three-year book) is open read only in the window: a script's save
+// of it is refused with 17 and the book is as it was read (the same saved
+// content, not modified, nothing to undo), its file untouched, also after
+// the user gave its window another place than the file keeps.
+TEST_F(OutsideCommands, AScriptsSaveOfABookOpenedReadOnlyLeavesItAsItWas) {
+  const std::string shared = SharedBook("chart-250-accounts-3-years.ac2");
+  if (shared.empty()) GTEST_SKIP() << "the shared books are not there";
+  const std::string pathD = books->home.Root() + "/D.ac2";
+  std::filesystem::copy_file(shared, pathD);
+  std::filesystem::permissions(pathD, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const std::string onDisk = ReadAll(pathD);
+  HeldByOtherProgram other(pathD);
+  ASSERT_TRUE(other.IsHeld());
+  EXPECT_EQ(Client({"--ipc-open", pathD}), "");
+  QulCartella* bookD = GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathD));
+  ASSERT_NE(bookD, nullptr);
+  ASSERT_TRUE(bookD->IsReadOnly());
+  // The user gives the book's window another place than the file keeps.
+  for (QulDataWindow* shown : GetWindowManager().GetWindows()) {
+    if (shown->GetFile() == bookD) shown->GetParentO()->MoveWindow(10, 20, 900, 400);
+  }
+  PumpFor(20);
+  bookD->PrepareSave();
+  const CStringW digest = bookD->ContentDigest();
+  const size_t undoSteps = bookD->GetUndoHistory().GetUndoCount();
+
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=file_save cmd_file=" + pathD}),
+            "017: COMMAND ERROR:File not saved or written: " + pathD +
+                " (The name is a book open in another running program, such as Quillo's window; it is not written "
+                "over)");
+  bookD->PrepareSave();
+  EXPECT_TRUE(bookD->ContentDigest() == digest);
+  EXPECT_FALSE(bookD->IsModified());
+  EXPECT_EQ(bookD->GetUndoHistory().GetUndoCount(), undoSteps);
+  EXPECT_EQ(ReadAll(pathD), onDisk);
 }
 
 }  // namespace
