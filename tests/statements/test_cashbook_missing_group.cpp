@@ -24,6 +24,7 @@
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/ListaPreferiti.h"
 #include "reportparams/ProspettoParam.h"
+#include "reportparams/StatementFooting.h"
 #include "statements/ProspettoComando.h"
 #include "test_statement_book.h"
 
@@ -236,6 +237,36 @@ TEST_F(CashMissingGroupTest, TheReportByQuartersNamesThemUnderTheQuarters) {
             (std::vector<std::string>{"IN in RES:     ", "C2 in EX: -1620.50 -120.50  -1500.00 ",
                                       "EX in RES: -1620.50 -120.50  -1500.00 ", "RES in : -1620.50 -120.50  -1500.00 ",
                                       "", "C1 Sales 1'780.00: " + NotInChart("INX"), "C3 Fees -30.00: " + kWithoutGr}));
+}
+
+// The check the test build runs over each report, given the Categories
+// report the real code made and then that report without its naming rows:
+// the categories no total adds up are then in no line and named nowhere.
+TEST_F(CashMissingGroupTest, TheCheckFindsTheCategoriesInNoLine) {
+  ContCassa& kind = MakeBook(false);
+  CashGroupSheet sheet;
+  CashGroupHost host;
+  ASSERT_NE(ProspettoComando::CmdAccountingReport(kind, sheet), nullptr);
+  const BDTabDati* report = file->GetTable(acc::table::kPeriodTable2);
+  ASSERT_NE(report, nullptr);
+  AccountsReportColumns columns;
+  columns.group = account::kGroup;
+  columns.gr = account::kGr;
+  columns.account = account::kAccount;
+  columns.description = account::kDescription;
+  columns.amounts = {account::kOpening, account::kDebit, account::kCredit, account::kBalance};
+  columns.sums = columns.amounts;
+  const RigaList& book = kind.GetCategories()->GetRows();
+  EXPECT_TRUE(CheckAccountsReport(report->GetRows(), book, columns).empty());
+  RigaList unnamed(report->GetRows());
+  unnamed.RemoveRowsIf([](const Riga& row, int32_t) {
+    return Utf8(row.GetField(account::kDescription)).find(": It") != std::string::npos;
+  });
+  std::vector<std::string> found;
+  for (const FootingFinding& finding : CheckAccountsReport(unnamed, book, columns))
+    found.push_back(U8(finding.total) + ": " + U8(finding.printed) + ", " + U8(finding.lines));
+  EXPECT_EQ(found, (std::vector<std::string>{"account C1 (in INX): 0 times a line, 0 times named",
+                                              "account C3 (without Gr): 0 times a line, 0 times named"}));
 }
 
 }  // namespace
