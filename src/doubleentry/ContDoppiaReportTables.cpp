@@ -29,6 +29,7 @@
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/ProspettoParam.h"
 #include "reportparams/StatementFooting.h"
+#include "reportparams/StrutturaGruppi.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
@@ -70,23 +71,6 @@ struct RptLeftOutRow {
   Riga row;
   CStringW reason;
 };
-
-// The amounts of a row taken out, as its naming line shows them: the
-// balance, else (a table by period or segment has none of its own) the
-// amounts of the computed columns, in their order.
-CStringW RptLeftOutAmount(const Riga& row, const std::vector<int>& computed) {
-  CStringW amount = row.GetField(kBalance);
-  amount.InsertThousands();
-  if (amount.HasText()) return amount;
-  for (const int column : computed) {
-    CStringW value = row.GetField(column);
-    if (value.IsEmpty()) continue;
-    value.InsertThousands();
-    if (amount.HasText()) amount = amount + CStringW(u" ");
-    amount = amount + value;
-  }
-  return amount;
-}
 
 }  // namespace
 
@@ -191,7 +175,8 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
     for (const RptLeftOutRow& each : leftOut) {
       Riga line;
       line.SetField(kDescription,
-                    StrutturaPianoConti::LeftOutLine(each.row, RptLeftOutAmount(each.row, computed), each.reason));
+                    StrutturaGruppi::LeftOutLine(each.row, StrutturaGruppi::LeftOutAmount(each.row, kBalance, computed),
+                                                 each.reason));
       line.SetField(kReportKeepRows, mark);
       rows.AppendRow(line, true);
     }

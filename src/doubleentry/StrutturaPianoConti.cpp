@@ -17,11 +17,6 @@ constexpr unsigned kMsgGroupWithClass = 9515;      // "Warning: BClass 1,2,3 or 
 constexpr unsigned kMsgGroupWithoutGr = 9520;      // "Warning: Group without GR"
 constexpr unsigned kMsgAccountWithoutClass = 9513; // "Warning: account without BClass"
 constexpr unsigned kMsgGroupNotFound = 6052;       // "Group not found"
-// The columns of the Accounts table, which the statements and the
-// accounting report name a left-out row by.
-constexpr int kLeftOutGroupColumn = 1010;
-constexpr int kLeftOutAccountColumn = 1011;
-constexpr int kLeftOutDescriptionColumn = 1012;
 
 struct TextLess {
   bool operator()(const CStringW& a, const CStringW& b) const { return a.Less(b); }
@@ -286,32 +281,15 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
 std::map<int, CStringW> StrutturaPianoConti::AccountsOutsideTheChart(const RigaList& rows,
                                                                       const CStringW& notInChart,
                                                                       const CStringW& withoutGr) const {
-  std::map<int, CStringW> outside;
   // A chart with a group common to its classes totals every account of a
   // class in it.
   const bool grouped = m_commonCode.HasText();
-  for (int32_t i = 0; i < rows.GetCount(); ++i) {
-    const Riga* row = rows.GetAt(i);
-    if (row == nullptr || !row->HasAnyField(m_accountColumn)) continue;
-    const CStringW gr = row->GetField(GetGrColumn());
-    if (gr.HasText()) {
-      if (LookupGroup(gr) >= 0) continue;
-      CStringW text = notInChart;
-      text.ReplaceAll(CStringW(u"@GN"), gr);
-      outside.emplace(i, text);
-    } else if (grouped) {
-      const int rowClass = row->GetField(m_bClassColumn).ToInt();
-      if (rowClass >= 1 && rowClass <= 4) outside.emplace(i, withoutGr);
-    }
-  }
-  return outside;
-}
-
-CStringW StrutturaPianoConti::LeftOutLine(const Riga& row, const CStringW& amount, const CStringW& reason) {
-  const CStringW code = row.HasAnyField(kLeftOutAccountColumn) ? row.GetField(kLeftOutAccountColumn)
-                                                                 : row.GetField(kLeftOutGroupColumn);
-  CStringW line = code + CStringW(u" ") + row.GetField(kLeftOutDescriptionColumn);
-  // An account with a movement and no balance has no amount to show.
-  if (amount.HasText()) line = line + CStringW(u" ") + amount;
-  return line + CStringW(u": ") + reason;
+  const int bClassColumn = m_bClassColumn;
+  return StrutturaGruppi::AccountsOutsideTheChart(
+      rows, m_accountColumn,
+      [grouped, bClassColumn](const Riga& row) {
+        const int rowClass = row.GetField(bClassColumn).ToInt();
+        return grouped && rowClass >= 1 && rowClass <= 4;
+      },
+      notInChart, withoutGr);
 }

@@ -19,7 +19,6 @@
 #include "foundation/CStringW.h"
 #include "reportparams/StrutturaGruppi.h"
 
-class Riga;
 class RigaList;
 class TipoMessaggio;
 
@@ -66,13 +65,11 @@ class StrutturaPianoConti : public StrutturaGruppi {
   // the chart does not have (notInChart, its "@GN" the group), and, in a
   // chart with a group common to its classes, those of a class 1 to 4
   // without Gr (withoutGr). A chart without groups totals no account, and
-  // each is a line of its own.
+  // each is a line of its own. The group tree's rule, the class deciding
+  // which accounts need a Gr.
   std::map<int, CStringW> AccountsOutsideTheChart(const RigaList& rows, const CStringW& notInChart,
                                                   const CStringW& withoutGr) const;
-  // The line that names a row a report leaves out of its lines: its code
-  // (the account's, else the group's), its description, the amount when
-  // there is one, and why.
-  static CStringW LeftOutLine(const Riga& row, const CStringW& amount, const CStringW& reason);
+  using StrutturaGruppi::AccountsOutsideTheChart;
 
   // Chains are group codes from the lowest group upward.
   using Chain = std::vector<CStringW>;

@@ -7,7 +7,58 @@
 #include "shell/TipoMessaggio.h"
 
 namespace {
+
+// The columns of the Accounts and Categories tables that name a row left
+// out of a report's lines.
+constexpr int kLeftOutGroupColumn = 1010;
+constexpr int kLeftOutAccountColumn = 1011;
+constexpr int kLeftOutDescriptionColumn = 1012;
+
 }  // namespace
+
+std::map<int, CStringW> StrutturaGruppi::AccountsOutsideTheChart(const RigaList& rows, int accountColumn,
+                                                                 const std::function<bool(const Riga&)>& needsGr,
+                                                                 const CStringW& notInChart,
+                                                                 const CStringW& withoutGr) const {
+  std::map<int, CStringW> outside;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    if (row == nullptr || !row->HasAnyField(accountColumn)) continue;
+    const CStringW gr = row->GetField(m_grColumn);
+    if (gr.HasText()) {
+      if (LookupGroup(gr) >= 0) continue;
+      CStringW text = notInChart;
+      text.ReplaceAll(CStringW(u"@GN"), gr);
+      outside.emplace(i, text);
+    } else if (needsGr && needsGr(*row)) {
+      outside.emplace(i, withoutGr);
+    }
+  }
+  return outside;
+}
+
+CStringW StrutturaGruppi::LeftOutLine(const Riga& row, const CStringW& amount, const CStringW& reason) {
+  const CStringW code = row.HasAnyField(kLeftOutAccountColumn) ? row.GetField(kLeftOutAccountColumn)
+                                                                 : row.GetField(kLeftOutGroupColumn);
+  CStringW line = code + CStringW(u" ") + row.GetField(kLeftOutDescriptionColumn);
+  // An account with a movement and no balance has no amount to show.
+  if (amount.HasText()) line = line + CStringW(u" ") + amount;
+  return line + CStringW(u": ") + reason;
+}
+
+CStringW StrutturaGruppi::LeftOutAmount(const Riga& row, int balanceColumn, const std::vector<int>& computed) {
+  CStringW amount = row.GetField(balanceColumn);
+  amount.InsertThousands();
+  if (amount.HasText()) return amount;
+  for (const int column : computed) {
+    CStringW value = row.GetField(column);
+    if (value.IsEmpty()) continue;
+    value.InsertThousands();
+    if (amount.HasText()) amount = amount + CStringW(u" ");
+    amount = amount + value;
+  }
+  return amount;
+}
 
 void StrutturaGruppi::Clear() {
   m_loopRows.clear();

@@ -11,6 +11,7 @@
 // A loop row has no parent, so every walk (FindRoot, loop checks) stops at
 // the first loop row and ends. Loops are reported by GetWarnings (3021).
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "foundation/CStringW.h"
 
+class Riga;
 class RigaList;
 class TipoMessaggio;
 
@@ -59,6 +61,26 @@ class StrutturaGruppi {
   bool IsLoopRow(int row) const { return m_loopRows.count(row) != 0; }
   int GetGroupColumn() const { return m_groupColumn; }
   int GetGrColumn() const { return m_grColumn; }
+
+  // The accounts of the rows Build was given (rows with a text in
+  // accountColumn) that no group total adds up, by row, with the reason:
+  // those whose Gr names a group the tree does not have (notInChart, its
+  // "@GN" the group), and those without Gr for which needsGr answers true
+  // (withoutGr): where the groups lead to one total, such an account's
+  // amount is in no total. The statements by groups and the accounting
+  // reports of every kind of file take them out of their lines and name
+  // them under them.
+  std::map<int, CStringW> AccountsOutsideTheChart(const RigaList& rows, int accountColumn,
+                                                  const std::function<bool(const Riga&)>& needsGr,
+                                                  const CStringW& notInChart, const CStringW& withoutGr) const;
+  // The line that names a row a report leaves out of its lines: its code
+  // (the account's, else the group's), its description, the amount when
+  // there is one, and why.
+  static CStringW LeftOutLine(const Riga& row, const CStringW& amount, const CStringW& reason);
+  // The amount a naming line shows of a report row: its balance, else (a
+  // table by period or segment has none of its own) the amounts of the
+  // computed columns, in their order; thousands separated.
+  static CStringW LeftOutAmount(const Riga& row, int balanceColumn, const std::vector<int>& computed);
 
  private:
   void CheckLoop(int row);

@@ -1,6 +1,7 @@
 #include "statements/ProspettoComando.h"
 
 #include <string>
+#include <vector>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
@@ -87,21 +88,25 @@ BDTabDati* CmdAccountingReport(ContCassa& kind, IProspettoSheet& sheet) {
   const DecimalFormat format = kind.GetFileAmountFormat();
   BDTabDati* accounts = nullptr;
   BDTabDati* categories = nullptr;
+  // The columns computed for a period, by table.
+  std::vector<int> accountsComputed;
+  std::vector<int> categoriesComputed;
   if (kind.GetAccounts() != nullptr) {
     StruTotaliGruppi totals(format.decimals, format.rounding);
     accounts = kind.MakeAccountingReportTable(acc::table::kAccounts, record, totals);
+    accountsComputed = totals.GetSumColumns();
   }
   if (kind.GetCategories() != nullptr) {
     StruTotaliGruppi totals(format.decimals, format.rounding);
     categories = kind.MakeAccountingReportTable(acc::table::kCategories, record, totals);
+    categoriesComputed = totals.GetSumColumns();
   }
   if (accounts == nullptr && categories == nullptr) return nullptr;
   const ContCassa::ReportRowChoice choice{record.ncdGRConti, record.opzioneSaldoZero,
                                           record.opzioneEscludiGruppiSenzaConti,
                                           record.opzioneSenzaMovimento, record.opzioneSoloTotali};
-  for (BDTabDati* table : {accounts, categories}) {
-    if (table != nullptr) kind.BuildAccountingReportTable(table, choice);
-  }
+  if (accounts != nullptr) kind.BuildAccountingReportTable(accounts, choice, accountsComputed);
+  if (categories != nullptr) kind.BuildAccountingReportTable(categories, choice, categoriesComputed);
   kind.ShowAccountingReportTables(accounts, categories, record.tabIdVisibile);
   if (record.tabIdVisibile == acc::table::kAccounts) return accounts != nullptr ? accounts : categories;
   return categories != nullptr ? categories : accounts;

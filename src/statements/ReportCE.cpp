@@ -23,6 +23,7 @@
 #include "report/SectionNode.h"
 #include "reportparams/IStyleBuilder.h"
 #include "reportparams/StatementFooting.h"
+#include "reportparams/StrutturaGruppi.h"
 #include "reportparams/StyleTable.h"
 #include "statements/ParametriReportCE.h"
 #include "statements/ReportBilancioOpzioni2.h"
@@ -299,7 +300,7 @@ void ReportCE::AddLeftOutLines(Report::DocumentNode* document) {
         break;
       }
     }
-    document->AppendChild(Paragraph(StrutturaPianoConti::LeftOutLine(*row, amount, text), u"left-out", u"left_out"));
+    document->AppendChild(Paragraph(StrutturaGruppi::LeftOutLine(*row, amount, text), u"left-out", u"left_out"));
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "accounting/ContBase.h"
 #include "document/TipoCartella.h"
@@ -284,8 +285,19 @@ class ContCassa : public ContBase {
   // The kind's steps on a report table the statements made from Accounts
   // or Categories: the keep marks cleared, the title rows and (unless
   // groups need a kept account) the group rows marked, the rest selected,
-  // view 1 current.
-  void BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice);
+  // view 1 current. The accounts or categories that no total of the table
+  // adds up (their Gr names a group the table does not have, or they have
+  // no Gr in a table whose groups lead to one total, or in a report of the
+  // group totals only, where no line would show them) are taken out of the
+  // lines, where they would sit among the lines of a total that does not
+  // count them or, with the group totals only, be in no line at all;
+  // those with an amount (in the table's own columns or in the computed
+  // ones of a period, computed) or that the options keep without one are
+  // named under the lines, after an empty row, one row each whose
+  // description says which and why (9522, 9523), as the double-entry
+  // report names them.
+  void BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice,
+                                  const std::vector<int>& computed = {});
   // Every row of the report tables protected; the active window shows them,
   // the Categories report first when visibleTableId is 100, else the
   // Accounts report first (the table shown last comes to the front).

@@ -1,12 +1,18 @@
 // The rows of the accounting report of a cash book or income-and-expense
 // file: which rows of a report table are kept, and the removal of the rest.
 
+#include <map>
+#include <vector>
+
 #include "accounting/AccountingIds.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
+#include "document/QulCartella.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "reportparams/StatementFooting.h"
+#include "reportparams/StrutturaGruppi.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
 
@@ -33,6 +39,24 @@ bool HasAnyReportAmount(const Riga& row) {
   }
   return false;
 }
+
+// The table's groups lead to one total: exactly one group row has no Gr.
+bool HasOneTopGroup(const RigaList& rows) {
+  int tops = 0;
+  for (const auto& row : rows) {
+    if (row->GetField(account::kGroup).HasText() && row->GetField(account::kAccount).IsEmpty() &&
+        row->GetField(account::kGr).IsEmpty()) {
+      ++tops;
+    }
+  }
+  return tops == 1;
+}
+
+// A row taken out of the report's lines, and why.
+struct CashLeftOutRow {
+  Riga row;
+  CStringW reason;
+};
 
 }  // namespace
 
@@ -127,11 +151,76 @@ void ContCassa::SelectAccountingReportRows(BDTabDati* table, const ReportRowChoi
   table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
 }
 
-void ContCassa::BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice) {
+void ContCassa::BuildAccountingReportTable(BDTabDati* table, const ReportRowChoice& choice,
+                                           const std::vector<int>& computed) {
   if (table == nullptr) return;
-  table->GetRows().RemoveFieldAllRows(kReportKeepColumn);
+  RigaList& rows = table->GetRows();
+  rows.RemoveFieldAllRows(kReportKeepColumn);
+#if defined(QUILLO_TEST_BUILD)
+  // The rows the report is made from, for the check of the test build.
+  const RigaList book(rows);
+#endif
+
+  // The accounts or categories outside the table's totals leave the lines.
+  // The totals were made along Gr, whatever column the report groups by.
+  StrutturaGruppi groups(account::kGroup, account::kGr);
+  groups.Build(rows);
+  // Without Gr, an account is in no total where the groups lead to one;
+  // and with the group totals only, it would be in no line at all.
+  const bool needsGr = choice.onlyTotals || HasOneTopGroup(rows);
+  QulCartella* file = GetFile();
+  const std::map<int, CStringW> outside = groups.AccountsOutsideTheChart(
+      rows, account::kAccount, [needsGr](const Riga&) { return needsGr; },
+      file != nullptr ? file->LoadString(StringIds::kMsgGroupNotInChart) : CStringW(),
+      file != nullptr ? file->LoadString(StringIds::kMsgNoGroupInChart) : CStringW());
+  const bool keptWithoutAmount = !choice.onlyTotals && (choice.withoutMovement || choice.zeroBalance);
+  std::vector<CashLeftOutRow> leftOut;
+  for (const auto& [index, reason] : outside) {
+    const Riga& row = *rows.GetAt(index);
+    bool amount = keptWithoutAmount || HasAnyReportAmount(row);
+    for (const int column : computed) amount = amount || row.GetField(column).HasText();
+    if (amount) leftOut.push_back({row, reason});
+  }
+  if (!outside.empty()) {
+    rows.RemoveRowsIf([&outside](const Riga&, int32_t position) { return outside.count(position) != 0; });
+  }
+
   MarkReportRows(table, true, false, !choice.excludeGroupsWithoutAccounts, false);
   SelectAccountingReportRows(table, choice);
+
+  // Named under the lines, after an empty row.
+  if (!leftOut.empty()) {
+    const CStringW mark(u"1");
+    const Riga* last = rows.GetCount() > 0 ? rows.GetAt(rows.GetCount() - 1) : nullptr;
+    if (last != nullptr && !IsReportRowEmpty(*last)) {
+      Riga empty;
+      empty.SetField(kReportKeepColumn, mark);
+      rows.AppendRow(empty, true);
+    }
+    for (const CashLeftOutRow& each : leftOut) {
+      Riga line;
+      line.SetField(account::kDescription,
+                    StrutturaGruppi::LeftOutLine(
+                        each.row, StrutturaGruppi::LeftOutAmount(each.row, account::kBalance, computed), each.reason));
+      line.SetField(kReportKeepColumn, mark);
+      rows.AppendRow(line, true);
+    }
+  }
+#if defined(QUILLO_TEST_BUILD)
+  AccountsReportColumns columns;
+  columns.group = account::kGroup;
+  columns.gr = account::kGr;
+  columns.account = account::kAccount;
+  columns.description = account::kDescription;
+  columns.amounts = {account::kOpening, account::kDebit, account::kCredit,
+                     account::kBalance, account::kBudget, account::kPrior};
+  columns.sums = columns.amounts;
+  for (const int column : computed) {
+    columns.amounts.push_back(column);
+    columns.sums.push_back(column);
+  }
+  AssertAccountsReportInTestBuild(rows, book, columns);
+#endif
   table->GetViews().SetCurrentViewId(1);
 }
 
