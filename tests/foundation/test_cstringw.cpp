@@ -334,6 +334,59 @@ TEST(CStringWBlock, HugePagePoolMapsChunksInPairsAndGivesBackItsSpare) {
   HugePageScope::AllowHugePages(true);
 }
 
+// A large file's read takes its pools' regions from a HugePageSupply, made
+// present on the supply's own thread: the texts laid in them read back
+// whole, a pool that finds no region ready (the supply used up, or smaller
+// than the pass) maps its own, the regions the supply made and no pool took
+// go back at its end, and every chunk goes back with the last of its
+// blocks. The same with huge pages refused, where the supply does nothing.
+TEST(CStringWBlock, PoolsTakeTheirRegionsFromASupplyAndGiveEveryChunkBack) {
+  struct Case {
+    const char* name;
+    bool allowed;
+    size_t supplyBytes;
+    size_t texts;
+  };
+  const Case cases[] = {
+      {"a supply smaller than the pass", true, size_t{4} << 20, 60000},
+      {"a supply larger than the pass", true, size_t{48} << 20, 20000},
+      {"no supply", true, 0, 20000},
+      {"huge pages refused", false, size_t{16} << 20, 20000},
+  };
+  auto textOf = [](size_t i) { return std::u16string(100 + i % 70, static_cast<char16_t>(u'a' + i % 26)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HugePageScope::AllowHugePages(c.allowed);
+    const size_t chunksBefore = strblock::PoolChunkCountForTests();
+    {
+      std::vector<CStringW> texts(c.texts);
+      {
+        HugePageSupply supply(c.supplyBytes);
+        BlockPool pool;
+        HugePageScope hugePages;
+        for (size_t i = 0; i < texts.size(); ++i) {
+          ASSERT_TRUE(texts[i].AssignExactCopy(CStringW(textOf(i).c_str())));
+        }
+        // A nested supply on another thread's read shares the same thread.
+        std::thread([&] {
+          HugePageSupply nested(size_t{4} << 20);
+          BlockPool otherPool;
+          HugePageScope otherHugePages;
+          CStringW other;
+          ASSERT_TRUE(other.AssignExactCopy(CStringW(u"read beside")));
+          EXPECT_EQ(other.View(), u"read beside");
+        }).join();
+      }
+      for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(texts[i].View(), textOf(i)) << "text " << i;
+      }
+      EXPECT_GT(strblock::PoolChunkCountForTests(), chunksBefore);
+    }
+    EXPECT_EQ(strblock::PoolChunkCountForTests(), chunksBefore);
+  }
+  HugePageScope::AllowHugePages(true);
+}
+
 // While a ChunkReuseScope is in use, the chunks whose blocks are all
 // released (on any thread) are kept and the next pools fill them: no chunk
 // is mapped anew and the new texts read right. The kept chunks go back when
