@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/AccountsReportColumns.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/reportfile/ContProsp1.h"
 #include "document/BDTabDati.h"
@@ -182,18 +183,7 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
     }
   }
 #if defined(QUILLO_TEST_BUILD)
-  AccountsReportColumns columns;
-  columns.group = kGroup;
-  columns.gr = kGr;
-  columns.account = kAccount;
-  columns.description = kDescription;
-  columns.amounts = {kOpening, kDebit, kCredit, kBalance, kBudget, kPrior};
-  columns.sums = columns.amounts;
-  for (const int column : computed) {
-    columns.amounts.push_back(column);
-    columns.sums.push_back(column);
-  }
-  AssertAccountsReportInTestBuild(rows, book, columns);
+  AssertAccountsReportInTestBuild(rows, book, AccountsTableReportColumns(computed));
 #endif
   result->GetViews().SelectView(kReportView);
   result->GetViews().SetDisplayMode(kTwoHeaderLines);

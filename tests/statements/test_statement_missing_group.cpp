@@ -29,6 +29,7 @@
 
 #include "../common/SharedBooks.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/AccountsReportColumns.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "foundation/Decimal.h"
@@ -525,13 +526,7 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportCheckFindsAnAccountInNoLine
   const RigaList book(Accounts());
   BDTabDati* result = AccountingReport(kind, false);
   ASSERT_NE(result, nullptr);
-  AccountsReportColumns columns;
-  columns.group = kGroup;
-  columns.gr = kGr;
-  columns.account = kAccount;
-  columns.description = kDescription;
-  columns.amounts = {kOpening, kDebit, kCredit, kBalance, kBudget, kPrior};
-  columns.sums = columns.amounts;
+  const AccountsReportColumns columns = AccountsTableReportColumns({});
   const auto findings = [&](const RigaList& printed) {
     std::vector<std::string> found;
     for (const FootingFinding& f : CheckAccountsReport(printed, book, columns))

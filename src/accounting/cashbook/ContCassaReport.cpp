@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/AccountsReportColumns.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "document/BDTabDati.h"
@@ -207,19 +208,7 @@ void ContCassa::BuildAccountingReportTable(BDTabDati* table, const ReportRowChoi
     }
   }
 #if defined(QUILLO_TEST_BUILD)
-  AccountsReportColumns columns;
-  columns.group = account::kGroup;
-  columns.gr = account::kGr;
-  columns.account = account::kAccount;
-  columns.description = account::kDescription;
-  columns.amounts = {account::kOpening, account::kDebit, account::kCredit,
-                     account::kBalance, account::kBudget, account::kPrior};
-  columns.sums = columns.amounts;
-  for (const int column : computed) {
-    columns.amounts.push_back(column);
-    columns.sums.push_back(column);
-  }
-  AssertAccountsReportInTestBuild(rows, book, columns);
+  AssertAccountsReportInTestBuild(rows, book, AccountsTableReportColumns(computed));
 #endif
   table->GetViews().SetCurrentViewId(1);
 }
