@@ -254,8 +254,10 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
                                    {&lowest[1], &profitLoss},
                                    {&lowest[4], &balance},
                                    {&lowest[3], &balance}};
-  // A missing group that stops the chains of two classes is said once.
+  // A missing group that stops the chains of two classes is said once. The
+  // rows naming each Gr are listed once, when a missing group is first met.
   std::set<CStringW, TextLess> notFound;
+  std::map<CStringW, std::vector<int32_t>, TextLess> rowsNaming;
   for (int c = 1; c <= 4; ++c) {
     if (ends[c].size() <= 1) continue;
     for (const Chain* companion : companions[c]) {
@@ -269,8 +271,12 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
       }
       // A group the chart does not have: the rows that name it.
       if (!notFound.insert(code).second) continue;
-      for (int32_t i = 0; i < rows.GetCount(); ++i)
-        if (rows.GetAt(i)->GetField(GetGrColumn()) == code) m_warnings.push_back({i, kGroupNotFound, code});
+      if (rowsNaming.empty()) {
+        for (int32_t i = 0; i < rows.GetCount(); ++i) rowsNaming[rows.GetAt(i)->GetField(GetGrColumn())].push_back(i);
+      }
+      const auto naming = rowsNaming.find(code);
+      if (naming == rowsNaming.end()) continue;
+      for (const int32_t i : naming->second) m_warnings.push_back({i, kGroupNotFound, code});
     }
   }
   progress->End();
