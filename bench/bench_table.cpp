@@ -158,4 +158,18 @@ void BM_SortByDateAndAmount(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByDateAndAmount)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The row names an export gives (AssignRowIdentifiers) to a table whose keys
+// repeat, as a journal's document numbers or dates do: each of ten keys on a
+// tenth of the rows, so every name after a key's first takes a number.
+// Rows/<n>: the time a row should stay the same from 10^4 to 10^5 rows.
+void BM_AssignRowIdentifiersOfRepeatedKeys(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  auto table = MakeTable(rows);
+  RigaList& list = table->GetRows();
+  for (int i = 0; i < rows; ++i) list.GetAt(i)->SetField(kAccount, Format("A%d", i % 10));
+  for (auto _ : state) table->AssignRowIdentifiers(CStringW(u"Rows"));
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_AssignRowIdentifiersOfRepeatedKeys)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

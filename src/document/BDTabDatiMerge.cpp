@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/BDTabDati.h"
@@ -150,6 +151,11 @@ void BDTabDati::AssignRowIdentifiers(const CStringWBase& prefix) {
   const char16_t fill = IdentifierFillChar();
   const CStringW fillText(std::u16string(1, fill).c_str());
   std::unordered_set<std::u16string> given;
+  // For each bare form, the number of its next try (0: the bare form itself).
+  // The names given only grow, so the tries before it are all taken still:
+  // a row starts where the last row of the same bare form stopped, not at
+  // the bare form again, which made a table of repeated keys quadratic.
+  std::unordered_map<std::u16string, int32_t> nextTry;
   QulAction* kind = GetAction();
 
   BeginProgress(m_rows->GetCount(), 0);
@@ -161,16 +167,21 @@ void BDTabDati::AssignRowIdentifiers(const CStringWBase& prefix) {
       if (GetKeyColumn() > 0 && key.HasText()) text = base + fillText + key;
     }
     const CStringW bare = text.ToIdentifier(false);
-    CStringW identifier = bare;
-    // X, then X_2, X_4, X_6 ...: each try starts again from the bare form.
-    for (int32_t number = 2; identifier.HasText() && given.count(std::u16string(identifier.View()));
-         number += 2) {
-      CStringW suffix;
-      suffix.SetInt(number, true);
-      identifier = bare + fillText + suffix;
-    }
-    if (identifier.HasText()) {
-      given.insert(std::u16string(identifier.View()));
+    // X, then X_2, X_4, X_6 ...: the first that no row was given.
+    if (bare.HasText()) {
+      int32_t& number = nextTry[std::u16string(bare.View())];
+      CStringW identifier;
+      for (;; number += 2) {
+        if (number == 0) {
+          identifier = bare;
+        } else {
+          CStringW suffix;
+          suffix.SetInt(number, true);
+          identifier = bare + fillText + suffix;
+        }
+        if (given.insert(std::u16string(identifier.View())).second) break;
+      }
+      number += 2;
       row.SetField(kRowIdentifierField, identifier);
     } else {
       row.RemoveField(kRowIdentifierField);

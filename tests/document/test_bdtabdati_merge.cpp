@@ -1,6 +1,10 @@
 // The data table: column changes, merging another table (columns, rows and
 // memorized texts) and the identifiers given to rows for the exporters.
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "test_bdtabdati_support.h"
 
 #include "document/StoriaUndo.h"
@@ -303,6 +307,32 @@ TEST_F(BDTabDatiMerge, IdentifiersAreUniqueWithNumbersGrowingByTwo) {
   for (int32_t i = 0; i < table->GetRowCount(); ++i) ids.push_back(Cell(*table, i, 1));
   // Identifier form of "acc_1000" is "Acc_1000"; an empty key leaves no identifier.
   EXPECT_EQ(ids, (std::vector<std::string>{"Acc_1000", "Acc_1000_2", "Acc_1000_4", "", "Acc_2000"}));
+}
+
+// Keys that repeat, in any order, and keys that look like a numbered form
+// of another ("1000_2"): each row gets the first of X, X_2, X_4 ... that no
+// row above it got, computed here by trying every form from the start.
+TEST_F(BDTabDatiMerge, IdentifiersOfRepeatedKeysAreTheFirstFreeNumberedForm) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"1000", "1000", "1000_2", "1000", "1000_4", "1000", "1000_2"},
+      {"1000_2", "1000_4", "1000", "1000", "1000", "1000_4_2", "1000_4"},
+      {"7", "7", "", "7", "7_6", "7", "7", "7_2_2", "7_2", "7"},
+  };
+  for (const auto& keys : cases) {
+    auto table = MakeTable(keys);
+    table->AssignRowIdentifiers(W("acc"));
+    std::set<std::string> given;
+    for (int32_t i = 0; i < table->GetRowCount(); ++i) {
+      std::string expected;
+      if (*keys[i] != 0) {
+        const std::string bare = std::string("Acc_") + keys[i];
+        expected = bare;
+        for (int number = 2; given.count(expected) != 0; number += 2) expected = bare + "_" + std::to_string(number);
+        given.insert(expected);
+      }
+      EXPECT_EQ(Cell(*table, i, 1), expected) << "row " << i << " of the case starting " << keys[0];
+    }
+  }
 }
 
 TEST_F(BDTabDatiMerge, IdentifiersUseTheXmlNameOrTheKindsDescription) {
