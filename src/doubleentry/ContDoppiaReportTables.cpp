@@ -238,8 +238,9 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
   StrutturaPianoConti chart(kGroup, kGr, kBClass, kAccount);
   chart.BuildChart(rows);
   QulCartella* file = GetFile();
-  const std::map<int, CStringW> outside = chart.AccountsOutsideTheChart(
-      rows, file->LoadString(StringIds::kMsgGroupNotInChart), file->LoadString(StringIds::kMsgNoGroupInChart));
+  const std::map<int, CStringW> outside =
+      chart.AccountsOutsideTheChart(rows, file->LoadString(StringIds::kMsgGroupNotInChart),
+                                    file->LoadString(StringIds::kMsgNoGroupInChart), record.opzioneSoloTotali);
   std::vector<RptLeftOutRow> leftOut;
   TipoContiDoppia account;
   // The columns computed for a period or a segment.
