@@ -267,6 +267,26 @@ TEST_F(AccountingReportKindsTest, TheSampleBookByClassNamesAnAccountWithoutClass
   }
 }
 
+// The sample book with a cost centre (no class, no Gr) on which the first
+// transaction posts: by class no line shows it, and it is named; the
+// message is for plain accounts only.
+TEST_F(AccountingReportKindsTest, TheSampleBookByClassNamesACostCentre) {
+  ContDoppia& kind = OpenSampleBook();
+  Riga centre;
+  centre.SetField(dbl::account::kAccount, W(".P"));
+  centre.SetField(dbl::account::kDescription, W("Project P"));
+  Accounts().AppendRow(centre, true);
+  kind.RebuildKeyIndexes(true);
+  ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, dbl::trans::kCc1, W("P")));
+  kind.RecheckAll();
+  ASSERT_TRUE(Accounts().GetAt(RowOf(".P"))->HasAnyField(dbl::account::kBalance));
+  messages.Clear();
+  BDTabDati* result = ByClass(kind);
+  ASSERT_NE(result, nullptr);
+  KindsExpectReportShowsTheBook(*result, Accounts(), {KindsNamedLine(Accounts(), ".P", kKindsWithoutGrouping)});
+  EXPECT_EQ(WithoutGroupingMessages(), std::vector<std::string>{});
+}
+
 // The sample book on a layout of its own groups: with every group there,
 // it shows every account; without the group of the own capital, that
 // account is named under the lines (reported too when asked), and the
