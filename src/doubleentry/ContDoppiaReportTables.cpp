@@ -79,12 +79,14 @@ struct RptLeftOutRow {
 };
 
 // An account left out of the lines is named when it carries an amount (its
-// own, or in a column computed for a period or a segment), or when the
-// options show accounts without one.
-bool RptNamedWhenLeftOut(const TipoContiDoppia& account, const Riga& row, const ProspettoParam& record,
-                         const std::vector<int>& computed) {
+// own, as RptHasAnyAmount reads it from the row's record, or in a column
+// computed for a period or a segment), or when the options show accounts
+// without one. The row's own cells tell it: no record is read.
+bool RptNamedWhenLeftOut(const Riga& row, const ProspettoParam& record, const std::vector<int>& computed) {
   if (!record.opzioneSoloTotali && (record.opzioneSenzaMovimento || record.opzioneSaldoZero)) return true;
-  if (RptHasAnyAmount(account, row)) return true;
+  if (row.HasAnyField(kBalance, kBalanceCurrency, kBudget) || row.HasAnyField(kPrior, kOpening, kOpeningCurrency) ||
+      row.HasAnyField(kDebit, kCredit))
+    return true;
   for (const int column : computed)
     if (RptHasText(row, column)) return true;
   return false;
@@ -126,14 +128,12 @@ std::vector<RptLeftOutRow> RptAccountsNotPlaced(ContDoppia& kind, BDTabDati* res
   }
   const CStringW reason = kind.GetFile()->LoadString(StringIds::kMsgAccountWithoutGrouping);
   std::vector<RptLeftOutRow> leftOut;
-  TipoContiDoppia account;
   for (int32_t i = 0; i < accounts.GetCount(); ++i) {
     const Riga& row = *accounts.GetAt(i);
-    kind.ReadAccountRow(result, i, row, account);
-    if (account.code.IsEmpty()) continue;
-    const CStringW grouping = record.ncdGRConti != 0 ? row.GetField(record.ncdGRConti) : CStringW();
-    if (grouping.HasText() && groups.count(grouping.View()) != 0) continue;
-    if (RptNamedWhenLeftOut(account, row, record, computed)) leftOut.push_back({row, reason});
+    if (!RptHasText(row, kAccount)) continue;
+    const std::u16string_view grouping = record.ncdGRConti != 0 ? row.GetFieldView(record.ncdGRConti) : u"";
+    if (!grouping.empty() && groups.count(grouping) != 0) continue;
+    if (RptNamedWhenLeftOut(row, record, computed)) leftOut.push_back({row, reason});
   }
   return leftOut;
 }
@@ -242,13 +242,11 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
       chart.AccountsOutsideTheChart(rows, file->LoadString(StringIds::kMsgGroupNotInChart),
                                     file->LoadString(StringIds::kMsgNoGroupInChart), record.opzioneSoloTotali);
   std::vector<RptLeftOutRow> leftOut;
-  TipoContiDoppia account;
   // The columns computed for a period or a segment.
   const std::vector<int> computed = totals.GetSumColumns();
   for (const auto& [index, reason] : outside) {
     const Riga& row = *rows.GetAt(index);
-    ReadAccountRow(result, index, row, account);
-    if (RptNamedWhenLeftOut(account, row, record, computed)) leftOut.push_back({row, reason});
+    if (RptNamedWhenLeftOut(row, record, computed)) leftOut.push_back({row, reason});
   }
   if (!outside.empty()) {
     rows.RemoveRowsIf([&outside](const Riga&, int32_t position) { return outside.count(position) != 0; });
