@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -123,11 +124,12 @@ void KindsExpectReportShowsTheBook(const BDTabDati& result, const RigaList& book
   }
 }
 
-// One row of a layout: Group, Description, Gr.
+// One row of a layout: Group, Description, Gr, and its "ReportTotalsOnly".
 struct KindsLayoutLine {
   std::string group;
   std::string description;
   std::string gr;
+  bool totalsOnly = false;
 };
 
 class AccountingReportKindsTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
@@ -188,6 +190,7 @@ class AccountingReportKindsTest : public ::testing::Test, public dbltest::Double
       if (!line.group.empty()) row.SetField(ContProsp1::kGroup, W(line.group.c_str()));
       if (!line.description.empty()) row.SetField(ContProsp1::kDescription, W(line.description.c_str()));
       if (!line.gr.empty()) row.SetField(ContProsp1::kGr, W(line.gr.c_str()));
+      if (line.totalsOnly) row.SetField(ContProsp1::kTotalsOnly, W("1"));
       rows.AppendRow(row, true);
     }
     const std::string path = dir.Path() + "/" + name;
@@ -197,14 +200,17 @@ class AccountingReportKindsTest : public ::testing::Test, public dbltest::Double
   }
 
   // The layout of the book's own groups (Group, Description, Gr), those
-  // given left out: the report grouped by Gr.
-  std::string WriteLayoutOfTheBooksGroups(const std::string& name, const std::set<std::string>& leftOut) {
+  // given left out, and those given printing their totals only: the report
+  // grouped by Gr.
+  std::string WriteLayoutOfTheBooksGroups(const std::string& name, const std::set<std::string>& leftOut,
+                                          const std::set<std::string>& totalsOnly = {}) {
     std::vector<KindsLayoutLine> lines;
     for (int32_t i = 0; i < Accounts().GetCount(); ++i) {
       const Riga& row = *Accounts().GetAt(i);
       const std::string group = Utf8(row.GetField(dbl::account::kGroup));
       if (group.empty() || leftOut.count(group)) continue;
-      lines.push_back({group, Utf8(row.GetField(dbl::account::kDescription)), Utf8(row.GetField(dbl::account::kGr))});
+      lines.push_back({group, Utf8(row.GetField(dbl::account::kDescription)), Utf8(row.GetField(dbl::account::kGr)),
+                       totalsOnly.count(group) != 0});
     }
     return WriteLayout(name, lines);
   }
@@ -309,6 +315,40 @@ TEST_F(AccountingReportKindsTest, TheSampleBookOnALayoutOfItsGroups) {
     KindsExpectReportShowsTheBook(*result, Accounts(), {KindsNamedLine(Accounts(), "2800", kKindsWithoutGrouping)});
     EXPECT_EQ(WithoutGroupingMessages(), signal ? std::vector<std::string>{"2800"} : std::vector<std::string>{});
   }
+}
+
+// The sample book on a layout of its own groups whose group 10 prints its
+// total only: its accounts are no lines and not named (the group's line
+// shows them), the group totals them as the book does, and the groups
+// above it total their lines; the check of the test build reads the
+// accounts in the group's line.
+TEST_F(AccountingReportKindsTest, TheSampleBookOnALayoutWithAGroupOfItsTotalOnly) {
+  ContDoppia& kind = OpenSampleBook();
+  const std::vector<std::string> members = AccountsOf("10");
+  ASSERT_EQ(members, (std::vector<std::string>{"1000", "1020", "1100", "1500"}));
+  BDTabDati* result = External(kind, WriteLayoutOfTheBooksGroups("total10.ac2", {}, {"10"}), false);
+  ASSERT_NE(result, nullptr);
+  std::vector<std::string> accounts;
+  std::string group10;
+  for (int32_t i = 0; i < result->GetRowCount(); ++i) {
+    const Riga& row = *result->GetRows().GetAt(i);
+    if (row.HasAnyField(dbl::account::kAccount)) accounts.push_back(Utf8(row.GetField(dbl::account::kAccount)));
+    if (Utf8(row.GetField(dbl::account::kGroup)) == "10") group10 = Utf8(row.GetField(dbl::account::kBalance));
+  }
+  for (const std::string& code : members)
+    EXPECT_EQ(std::count(accounts.begin(), accounts.end(), code), 0) << code;
+  // The other accounts with an amount (VAT due has none) are lines.
+  EXPECT_EQ(accounts, (std::vector<std::string>{"2000", "2800", "3000", "3400", "4000", "6000", "6500", "6900"}));
+  Decimal sum;
+  for (const std::string& code : members) sum += KindsAmount(*Accounts().GetAt(RowOf(code)), dbl::account::kBalance);
+  EXPECT_EQ(group10, Utf8(sum.ToText(true)));
+  // Nothing is named.
+  std::vector<std::string> named;
+  for (int32_t i = 0; i < result->GetRowCount(); ++i) {
+    const std::string text = Utf8(result->GetRows().GetAt(i)->GetField(dbl::account::kDescription));
+    if (text.find(": ") != std::string::npos) named.push_back(text);
+  }
+  EXPECT_EQ(named, std::vector<std::string>{});
 }
 
 // The shared chart of 1,191 accounts, copied: by class, then with the
