@@ -3,10 +3,15 @@
 // a period, places them into a group structure (their own groups, the
 // Totals groups by BClass, or the groups of an accounting report file),
 // recalculates the group totals and keeps only the rows the options let
-// through. The kept rows carry the keep mark (1019).
+// through. The kept rows carry the keep mark (1019). An account with an
+// amount that no line shows (its group not in the chart, no Gr where one
+// is needed, or, by class and on a report file, a grouping the structure
+// has no group for) is named under the lines with the reason.
 
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -72,6 +77,97 @@ struct RptLeftOutRow {
   Riga row;
   CStringW reason;
 };
+
+// An account left out of the lines is named when it carries an amount (its
+// own, as RptHasAnyAmount reads it from the row's record, or in a column
+// computed for a period or a segment), or when the options show accounts
+// without one. The row's own cells tell it: no record is read.
+bool RptNamedWhenLeftOut(const Riga& row, const ProspettoParam& record, const std::vector<int>& computed) {
+  if (!record.opzioneSoloTotali && (record.opzioneSenzaMovimento || record.opzioneSaldoZero)) return true;
+  if (row.HasAnyField(kBalance, kBalanceCurrency, kBudget) || row.HasAnyField(kPrior, kOpening, kOpeningCurrency) ||
+      row.HasAnyField(kDebit, kCredit))
+    return true;
+  for (const int column : computed)
+    if (RptHasText(row, column)) return true;
+  return false;
+}
+
+// The rows that name the accounts left out, under the report's lines after
+// an empty row, each kept.
+void RptAppendLeftOutLines(RigaList& rows, const std::vector<RptLeftOutRow>& leftOut,
+                           const std::vector<int>& computed) {
+  if (leftOut.empty()) return;
+  const CStringW mark(u"1");
+  const Riga* last = rows.GetCount() > 0 ? rows.GetAt(rows.GetCount() - 1) : nullptr;
+  if (last != nullptr && last->HasAnyField(kGroup, kAccount, kDescription)) {
+    Riga empty;
+    rows.AppendRow(empty, true);
+  }
+  for (const RptLeftOutRow& each : leftOut) {
+    Riga line;
+    line.SetField(kDescription,
+                  StrutturaGruppi::LeftOutLine(each.row, StrutturaGruppi::LeftOutAmount(each.row, kBalance, computed),
+                                               each.reason));
+    line.SetField(ContDoppia::kReportKeepRows, mark);
+    rows.AppendRow(line, true);
+  }
+}
+
+// The accounts of the rows a structured report was made from (kinds by
+// class and on a report file) that the merge placed in no group of the
+// structure, each named with why.
+std::vector<RptLeftOutRow> RptAccountsNotPlaced(ContDoppia& kind, BDTabDati* result, const RigaList& accounts,
+                                                const ProspettoParam& record, const std::vector<int>& computed) {
+  // The placement's own rule: a row with an account code whose text in the
+  // grouping column names a group of the structure.
+  const RigaList& placed = result->GetRows();
+  std::set<std::u16string, std::less<>> groups;
+  for (int32_t i = 0; i < placed.GetCount(); ++i) {
+    const Riga& row = *placed.GetAt(i);
+    if (RptHasText(row, kGroup)) groups.emplace(row.GetFieldView(kGroup));
+  }
+  const CStringW reason = kind.GetFile()->LoadString(StringIds::kMsgAccountWithoutGrouping);
+  std::vector<RptLeftOutRow> leftOut;
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    if (!RptHasText(row, kAccount)) continue;
+    const std::u16string_view grouping = record.ncdGRConti != 0 ? row.GetFieldView(record.ncdGRConti) : u"";
+    if (!grouping.empty() && groups.count(grouping) != 0) continue;
+    if (RptNamedWhenLeftOut(row, record, computed)) leftOut.push_back({row, reason});
+  }
+  return leftOut;
+}
+
+// The options applied to a structured report whose group totals are made,
+// and the accounts left out named under its lines.
+void RptFinishStructuredReport(ContDoppia& kind, BDTabDati* result, const ProspettoParam& record,
+                               const std::vector<RptLeftOutRow>& leftOut, const std::vector<int>& computed) {
+  RigaList& rows = result->GetRows();
+#if defined(QUILLO_TEST_BUILD)
+  // The rows the report is made from, for the check of the test build: the
+  // accounts in the structure's groups (their Gr the group they were
+  // placed in) with the groups' totals, and those left out in no group.
+  RigaList book(rows);
+  for (const RptLeftOutRow& each : leftOut) {
+    Riga row(each.row);
+    row.RemoveField(kGr);
+    row.RemoveField(kGroup);
+    book.AppendRow(row, true);
+  }
+#endif
+  kind.ApplyReportOptions(result, record);
+  // Named under the lines, after an empty row.
+  RptAppendLeftOutLines(rows, leftOut, computed);
+#if defined(QUILLO_TEST_BUILD)
+  AccountsReportColumns columns = AccountsTableReportColumns(computed);
+  // Groups whose Gr links run in a loop get no totals (the totaliser says
+  // so): only where each account is shown is checked.
+  StrutturaGruppi tree(kGroup, kGr);
+  if (tree.Build(book)) columns.sums.clear();
+  AssertAccountsReportInTestBuild(rows, book, columns);
+#endif
+  result->NotifyViews(10, 0, 0);
+}
 
 }  // namespace
 
@@ -142,20 +238,15 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
   StrutturaPianoConti chart(kGroup, kGr, kBClass, kAccount);
   chart.BuildChart(rows);
   QulCartella* file = GetFile();
-  const std::map<int, CStringW> outside = chart.AccountsOutsideTheChart(
-      rows, file->LoadString(StringIds::kMsgGroupNotInChart), file->LoadString(StringIds::kMsgNoGroupInChart));
+  const std::map<int, CStringW> outside =
+      chart.AccountsOutsideTheChart(rows, file->LoadString(StringIds::kMsgGroupNotInChart),
+                                    file->LoadString(StringIds::kMsgNoGroupInChart), record.opzioneSoloTotali);
   std::vector<RptLeftOutRow> leftOut;
-  TipoContiDoppia account;
-  const bool keptWithoutAmount =
-      !record.opzioneSoloTotali && (record.opzioneSenzaMovimento || record.opzioneSaldoZero);
   // The columns computed for a period or a segment.
   const std::vector<int> computed = totals.GetSumColumns();
   for (const auto& [index, reason] : outside) {
     const Riga& row = *rows.GetAt(index);
-    ReadAccountRow(result, index, row, account);
-    bool amount = keptWithoutAmount || RptHasAnyAmount(account, row);
-    for (const int column : computed) amount = amount || RptHasText(row, column);
-    if (amount) leftOut.push_back({row, reason});
+    if (RptNamedWhenLeftOut(row, record, computed)) leftOut.push_back({row, reason});
   }
   if (!outside.empty()) {
     rows.RemoveRowsIf([&outside](const Riga&, int32_t position) { return outside.count(position) != 0; });
@@ -166,22 +257,7 @@ BDTabDati* ContDoppia::MakeReportAsAccounts(int sourceTableId, ProspettoParam& r
   ApplyReportOptions(result, record);
 
   // Named under the lines, after an empty row.
-  if (!leftOut.empty()) {
-    const CStringW mark(u"1");
-    const Riga* last = rows.GetCount() > 0 ? rows.GetAt(rows.GetCount() - 1) : nullptr;
-    if (last != nullptr && last->HasAnyField(kGroup, kAccount, kDescription)) {
-      Riga empty;
-      rows.AppendRow(empty, true);
-    }
-    for (const RptLeftOutRow& each : leftOut) {
-      Riga line;
-      line.SetField(kDescription,
-                    StrutturaGruppi::LeftOutLine(each.row, StrutturaGruppi::LeftOutAmount(each.row, kBalance, computed),
-                                                 each.reason));
-      line.SetField(kReportKeepRows, mark);
-      rows.AppendRow(line, true);
-    }
-  }
+  RptAppendLeftOutLines(rows, leftOut, computed);
 #if defined(QUILLO_TEST_BUILD)
   AssertAccountsReportInTestBuild(rows, book, AccountsTableReportColumns(computed));
 #endif
@@ -198,11 +274,13 @@ BDTabDati* ContDoppia::MakeReportFromExternal(int sourceTableId, ProspettoParam&
   BDTabDati* structure = OpenExternalReport(record, acc::table::kReportStructure);
   if (structure == nullptr) return nullptr;
   if (result != nullptr) {
+    const RigaList accounts(result->GetRows());
     MergeGroupingStructure(result, structure, record);
+    const std::vector<RptLeftOutRow> leftOut =
+        RptAccountsNotPlaced(*this, result, accounts, record, totals.GetSumColumns());
     // A group that receives an account is kept even when its accounts go.
     RecalculateGroupTotals(result, true, &totals);
-    ApplyReportOptions(result, record);
-    result->NotifyViews(10, 0, 0);
+    RptFinishStructuredReport(*this, result, record, leftOut, totals.GetSumColumns());
   }
   GetFile()->RemoveUnit(structure);
   return result;
@@ -224,12 +302,14 @@ BDTabDati* ContDoppia::MakeReportByClass(int sourceTableId, ProspettoParam& reco
       ResetReportResultTable(file, acc::table::kReportStructure, *totalsTable, kReportStructureNames,
                        kAccountsReportDisplayGroup, acc::table::kAccounts);
   structure->GetRows().Assign(totalsTable->GetRows());
+  const RigaList accounts(result->GetRows());
   MergeGroupingStructure(result, structure, byClass);
+  const std::vector<RptLeftOutRow> leftOut =
+      RptAccountsNotPlaced(*this, result, accounts, byClass, totals.GetSumColumns());
   RecalculateGroupTotals(result, true, &totals);
   // The options are the caller's; the group of an account is looked up in
   // the column the accounts were placed by (BClass), as the merge did.
-  ApplyReportOptions(result, byClass);
-  result->NotifyViews(10, 0, 0);
+  RptFinishStructuredReport(*this, result, byClass, leftOut, totals.GetSumColumns());
   file->RemoveUnit(structure);
   return result;
 }

@@ -286,14 +286,16 @@ bool StrutturaPianoConti::BuildChart(const RigaList& rows) {
 
 std::map<int, CStringW> StrutturaPianoConti::AccountsOutsideTheChart(const RigaList& rows,
                                                                       const CStringW& notInChart,
-                                                                      const CStringW& withoutGr) const {
+                                                                      const CStringW& withoutGr,
+                                                                      bool totalsOnly) const {
   // A chart with a group common to its classes totals every account of a
   // class in it.
   const bool grouped = m_commonCode.HasText();
   const int bClassColumn = m_bClassColumn;
   return StrutturaGruppi::AccountsOutsideTheChart(
       rows, m_accountColumn,
-      [grouped, bClassColumn](const Riga& row) {
+      [grouped, bClassColumn, totalsOnly](const Riga& row) {
+        if (totalsOnly) return true;
         const int rowClass = row.GetField(bClassColumn).ToInt();
         return grouped && rowClass >= 1 && rowClass <= 4;
       },

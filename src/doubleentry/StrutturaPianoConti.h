@@ -66,9 +66,11 @@ class StrutturaPianoConti : public StrutturaGruppi {
   // chart with a group common to its classes, those of a class 1 to 4
   // without Gr (withoutGr). A chart without groups totals no account, and
   // each is a line of its own. The group tree's rule, the class deciding
-  // which accounts need a Gr.
+  // which accounts need a Gr. A report of the group totals only
+  // (totalsOnly) prints no account line: there every account without Gr is
+  // in no line, whatever the chart.
   std::map<int, CStringW> AccountsOutsideTheChart(const RigaList& rows, const CStringW& notInChart,
-                                                  const CStringW& withoutGr) const;
+                                                  const CStringW& withoutGr, bool totalsOnly = false) const;
   using StrutturaGruppi::AccountsOutsideTheChart;
 
   // Chains are group codes from the lowest group upward.

@@ -119,8 +119,9 @@ TEST_F(ExternalReportTest, AccountsArePlacedIntoTheLayoutsGroups) {
   EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
 }
 
-// An account whose grouping names no group disappears; it is reported only
-// with the option on and an amount on it.
+// An account whose grouping names no group leaves the lines and, with an
+// amount, is named under them; the message reports it only with the option
+// on and an amount on it.
 TEST_F(ExternalReportTest, AccountWithoutGroupingIsReportedOnlyWithAnAmountAndTheOption) {
   ContDoppia& kind = MakeGroupedBook();
   kind.GetAccounts()->GetRows().GetAt(RowOf("2000"))->SetField(dbl::account::kPrior, W("-300.00"));
@@ -135,7 +136,16 @@ TEST_F(ExternalReportTest, AccountWithoutGroupingIsReportedOnlyWithAnAmountAndTh
     record.opzioneSegnalaMancaRagr = signal;
     BDTabDati* result = kind.MakeReportOfKind(acc::table::kAccounts, record);
     ASSERT_NE(result, nullptr);
-    for (const std::string& label : RowLabels(*result)) EXPECT_NE(label, "2000 Payables");
+    // Payables (a prior-year amount, no balance) named after an empty row;
+    // Old (no amount, no grouping) neither a line nor named.
+    const std::vector<std::string> labels = RowLabels(*result);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(labels.end() - 2, labels.end()),
+              (std::vector<std::string>{"-", "2000 Payables: Account without grouping"}));
+    for (const std::string& label : labels) {
+      EXPECT_NE(label, "2000 Payables");
+      EXPECT_EQ(label.find("2900"), std::string::npos) << label;
+    }
     if (signal) {
       ASSERT_EQ(messages.Ids(), (std::vector<int>{9418}));
       EXPECT_EQ(messages.Item(0), "2000");
@@ -171,7 +181,8 @@ TEST_F(ExternalReportTest, GroupingColumnGivenByName) {
     EXPECT_EQ(record.ncdGRConti, gr1);
     EXPECT_EQ(RowLabels(*result).size(), 8u);
   }
-  // A name of no column groups nothing: only the layout's kept rows stay.
+  // A name of no column groups nothing: the layout's kept rows stay, and
+  // the accounts with an amount are named under them.
   ProspettoParam record;
   record.tipoProspetto = ProspettoParam::kExternalReport;
   record.csFileProsp = W(path);
@@ -179,7 +190,10 @@ TEST_F(ExternalReportTest, GroupingColumnGivenByName) {
   BDTabDati* result = kind.MakeReportOfKind(acc::table::kAccounts, record);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(record.ncdGRConti, 0);
-  EXPECT_EQ(RowLabels(*result), (std::vector<std::string>{"Kept title"}));
+  EXPECT_EQ(RowLabels(*result), (std::vector<std::string>{"Kept title", "-",
+                                                          "1000 Cash 10'000.00: Account without grouping",
+                                                          "1100 Receivables: Account without grouping",
+                                                          "2800 Capital -10'000.00: Account without grouping"}));
 }
 
 // A relative name is looked up beside the book; an open layout file is used

@@ -222,8 +222,8 @@ TEST_F(AccountingReportTablesTest, KindOneGroupsTheAccountsUnderTheTotalsStructu
   EXPECT_EQ(messages.Count(), 0u) << messages.Text(0);
 }
 
-// Kind 1 on a chart with an account without class: reported once with an
-// amount, never without one.
+// Kind 1 on a chart with an account without class: reported once and named
+// under the lines with an amount, neither without one.
 TEST_F(AccountingReportTablesTest, KindOneReportsAccountsWithoutAClassThatCarryAnAmount) {
   ContDoppia& kind = MakeReportBook();
   RigaList& accounts = kind.GetAccounts()->GetRows();
@@ -238,7 +238,14 @@ TEST_F(AccountingReportTablesTest, KindOneReportsAccountsWithoutAClassThatCarryA
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Id(0), 9418);
   EXPECT_EQ(messages.Item(0), "2800");
-  for (const std::string& label : RowLabels(*result)) EXPECT_NE(label, "2800 Capital");
+  const std::vector<std::string> labels = RowLabels(*result);
+  ASSERT_GE(labels.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(labels.end() - 2, labels.end()),
+            (std::vector<std::string>{"-", "2800 Capital -10'000.00: Account without grouping"}));
+  for (const std::string& label : labels) {
+    EXPECT_NE(label, "2800 Capital");
+    EXPECT_EQ(label.find("1020"), std::string::npos) << label;
+  }
 }
 
 // The first step for a period: the statement tables computed, 151 taken as

@@ -311,8 +311,9 @@ Decimal Amount(const Riga& row, int column) { return Decimal::FromText(row.GetFi
 // totals only) or named once under the rows, and named exactly as
 // expected, after an empty row that ends the report's lines; every group
 // whose accounts with amounts are all printed totals the lines that name
-// it; the totals at the top of the chart (the rows in no group) and the
-// accounts named add up the debits and credits of all the book's accounts.
+// it; the totals and account lines at the top of the chart (the rows in no
+// group) and the accounts named add up the debits and credits of all the
+// book's accounts.
 void ExpectReportAddsUp(const BDTabDati& result, const RigaList& book, bool totalsOnly,
                         const std::vector<std::string>& expectedNamed) {
   using namespace dbl::account;
@@ -373,12 +374,13 @@ void ExpectReportAddsUp(const BDTabDati& result, const RigaList& book, bool tota
   Decimal topCredit;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     const Riga& row = *rows.GetAt(i);
-    if (!row.HasAnyField(kGroup)) continue;
-    const std::string group = Utf8(row.GetField(kGroup));
+    if (!row.HasAnyField(kGroup, kAccount)) continue;
     if (!row.HasAnyField(kGr)) {
       topDebit += Amount(row, kDebit);
       topCredit += Amount(row, kCredit);
     }
+    if (!row.HasAnyField(kGroup)) continue;
+    const std::string group = Utf8(row.GetField(kGroup));
     const auto members = printedMembers.find(group);
     if (members == printedMembers.end()) continue;
     int withAmounts = 0;
@@ -447,6 +449,36 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportNamesAnAccountWithoutGrAmon
     ASSERT_NE(result, nullptr);
     ExpectReportAddsUp(*result, Accounts(), totalsOnly,
                        {NamedLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount")});
+  }
+}
+
+// A chart whose balance sheet and profit and loss statement have no group
+// above both (the Gr of their totals emptied, as the user types it), with
+// an account of the revenue whose Gr is emptied: with its accounts the
+// report prints it as a line of its own at the top of the chart; with the
+// group totals only no line shows it, and it is named.
+TEST_F(MissingGroupStatementTest, TheAccountingReportWithoutACommonGroupNamesAnAccountWithoutGr) {
+  for (const bool totalsOnly : {false, true}) {
+    SCOPED_TRACE(totalsOnly ? "totals only" : "with the accounts");
+    ContDoppia& kind = MakeChart(false);
+    for (const char* top : {"BS", "PL"}) {
+      const int row = GroupRow(top);
+      ASSERT_GE(row, 0);
+      ASSERT_TRUE(kind.GetAccounts()->SetCellValue(row, dbl::account::kGr, W("")));
+    }
+    int row = -1;
+    for (int i = 0; i < Accounts().GetCount(); ++i)
+      if (Cell(i, dbl::account::kAccount) == "4011") row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(kind.GetAccounts()->SetCellValue(row, dbl::account::kGr, W("")));
+    kind.RecheckAll();
+    ASSERT_TRUE(Accounts().GetAt(row)->HasAnyField(dbl::account::kBalance));
+    BDTabDati* result = AccountingReport(kind, totalsOnly);
+    ASSERT_NE(result, nullptr);
+    std::vector<std::string> named;
+    if (totalsOnly)
+      named.push_back(NamedLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount"));
+    ExpectReportAddsUp(*result, Accounts(), totalsOnly, named);
   }
 }
 
