@@ -718,6 +718,22 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
           << where << ": " << shown.front();
       walked[where] = numbers - before;
     }
+    // And on the last new row's document, in a window too narrow for it:
+    // the document whole, or marks; never its year and marks.
+    grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(acc::trans::kDoc));
+    frame->MoveWindow(0, 0, 330, 700);
+    PumpFor(5);
+    {
+      std::vector<std::string> shown;
+      for (QLineEdit* edit : frameWidget->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->text().isEmpty()) continue;
+        for (const auto& text : uitest::TextsDrawnBy(edit)) shown.push_back(text.text.ToStdUtf8());
+      }
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(shown.front() == "2026-000123456789012345" ||
+                  uitest::IsMarksText(QString::fromStdString(shown.front())))
+          << "the input bar on the document: " << shown.front();
+    }
     frame->MoveWindow(0, 0, 1200, 700);
     PumpFor(5);
     grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(amountColumn));
