@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/ContCampo.h"
+#include "foundation/WholeValueText.h"
 #include "platform/sys/Installed.h"
 
 void IInfoPane::AddLabelValue(int line, const CStringW& label, const CStringW& value, const CStringW& colour) {
@@ -72,6 +73,47 @@ std::vector<InfoPaneItem> InfoPaneCells::Layout(int charWidth, int lineHeight) c
     }
     if (cell.GetField(kFieldBold) == u"1") item.bold = true;
     items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<InfoPaneItem> InfoPaneCells::Layout(int charWidth, int lineHeight, ITextMeasure& amounts,
+                                                int room) const {
+  const std::vector<InfoPaneItem> laid = Layout(charWidth, lineHeight);
+  std::vector<InfoPaneItem> items = laid;
+  std::vector<int> columns;
+  for (const InfoPaneItem& item : laid) {
+    if (item.rightAligned) columns.push_back(item.left);
+  }
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  // Left to right, so that a column to the left keeps its amounts whole
+  // before one to its right.
+  for (const int left : columns) {
+    const auto inColumn = [left](const InfoPaneItem& item) { return item.rightAligned && item.left == left; };
+    int right = left;
+    int wider = 0;
+    for (const InfoPaneItem& item : laid) {
+      if (!inColumn(item)) continue;
+      right = std::max(right, item.right);
+      wider = std::max(wider, amounts.GetTextWidth(item.text) - (item.right - item.left));
+    }
+    if (wider <= 0) continue;
+    // The cells the column's widening reaches: its own and those right of it.
+    const auto reached = [&inColumn, right](const InfoPaneItem& item) { return inColumn(item) || item.left >= right; };
+    bool fits = true;
+    for (size_t i = 0; i < items.size() && fits; ++i) {
+      if (reached(laid[i]) && items[i].right + wider > room) fits = false;
+    }
+    if (!fits) continue;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (inColumn(laid[i])) {
+        items[i].right += wider;
+      } else if (laid[i].left >= right) {
+        items[i].left += wider;
+        items[i].right += wider;
+      }
+    }
   }
   return items;
 }

@@ -18,6 +18,8 @@
 #include "foundation/CStringW.h"
 #include "foundation/ListaContCampo.h"
 
+class ITextMeasure;
+
 class IInfoPane {
  public:
   static constexpr int kModeList = 0;   // the hidden list box is shown instead
@@ -85,6 +87,14 @@ class InfoPaneCells : public IInfoPane {
   // Where and how each cell is drawn with a font of that average character
   // width and line height; numbers take the current locale's separators.
   std::vector<InfoPaneItem> Layout(int charWidth, int lineHeight) const;
+  // The same, with each column of amounts (the amount cells that start at
+  // one place) as wide as its widest amount needs in the amounts' font when
+  // that is wider than the column, the cells right of it moved by as much,
+  // provided the widened column and the moved cells end within room (the
+  // pane's width): an amount of a trillion and more is then drawn whole
+  // where the pane has the room, and marked where it has not. A column its
+  // amounts fit keeps its place and width.
+  std::vector<InfoPaneItem> Layout(int charWidth, int lineHeight, ITextMeasure& amounts, int room) const;
   // The scroll range of the cells: the width and height of the union of
   // their rectangles, in scroll units of 7 by 16 pixels.
   struct ScrollRange {

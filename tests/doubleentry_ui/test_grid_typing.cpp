@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_save_support.h"
+#include "../shell_ui/test_drawn_numbers.h"
 #include "../shell_ui/test_main_window_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/cashbook/ContCassa.h"
@@ -647,9 +648,6 @@ TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsEveryAmountWholeOrMarked) {
   table->AppendEmptyRow();
   using namespace dbl::trans;
   const char* amounts[] = {"1000000000.00", "9999999999.00", "123456789012.34", "999999999999999.99"};
-  QFont boldFont = QApplication::font();
-  boldFont.setWeight(QFont::Bold);
-  const QFontMetrics bold(boldFont);
   InfoWindow* pane = GetShBaseFrame()->GetInfoWindow();
   ASSERT_NE(pane, nullptr);
   int marked = 0;
@@ -670,30 +668,157 @@ TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsEveryAmountWholeOrMarked) {
     EXPECT_EQ(Text(barText), amounts[row]);
     // Both postings' lines: the amount and the balance of 1020 and of 2800
     // (a credit balance, negative).
-    const std::vector<InfoPaneItem> items = pane->GetCells().Layout(pane->GetCharWidth(), pane->GetLineHeight());
+    OWL::TTextCheckDC dc(4000, 400, 96, 96);
+    const std::vector<InfoPaneItem> items = pane->LayoutCells(dc);
     std::vector<InfoPaneItem> numbers;
     for (const InfoPaneItem& item : items) {
       if (item.rightAligned && !item.text.IsEmpty()) numbers.push_back(item);
     }
     ASSERT_EQ(numbers.size(), 4u);
     EXPECT_TRUE(numbers[3].text.Contains(u"-")) << Text(numbers[3].text);
-    OWL::TTextCheckDC dc(4000, 400, 96, 96);
     pane->PaintCells(dc);
-    const std::vector<CStringW> drawn = dc.GetToolkitTexts();
+    const std::vector<OWL::TTextCheckDC::DrawnText> drawn = dc.GetDrawnTexts();
     size_t next = 0;
     for (const InfoPaneItem& item : numbers) {
       // The drawn texts in the order the cells were painted; the number's
       // is the next one that is either the number or marks.
-      while (next < drawn.size() && !(drawn[next] == item.text) && !AllMarks(drawn[next])) ++next;
+      while (next < drawn.size() && !(drawn[next].text == item.text) && !AllMarks(drawn[next].text)) ++next;
       ASSERT_LT(next, drawn.size()) << Text(item.text) << " is not drawn";
-      const CStringW shown = drawn[next++];
-      const int width = bold.horizontalAdvance(QString::fromStdU16String(std::u16string(shown.GetString(), shown.GetLength())));
-      EXPECT_LE(width, item.right - item.left) << Text(shown) << " is cut by its cell";
-      if (AllMarks(shown)) ++marked;
+      const OWL::TTextCheckDC::DrawnText& shown = drawn[next++];
+      // Drawn within its cell (the pane is not scrolled).
+      EXPECT_GE(shown.edges.front(), item.left - 0.5) << Text(shown.text) << " is cut by its cell";
+      EXPECT_LE(shown.edges.back(), item.right + 0.5) << Text(shown.text) << " is cut by its cell";
+      if (AllMarks(shown.text) || item.right - item.left > 16 * pane->GetCharWidth()) ++marked;
     }
   }
-  // The widest balances do not fit the pane's cells of 16 characters.
+  // The widest balances do not fit the pane's cells of 16 characters: they
+  // are marked, or drawn whole in a column widened for them.
   EXPECT_GT(marked, 0);
+}
+
+// A balance of a trillion and more is ordinary in IDR, VND or KRW books, and
+// does not fit the pane's amount columns of 16 characters. Where the pane
+// has the room its amount columns are as wide as their widest amount needs,
+// and the amounts are drawn whole; ordinary amounts keep their places; a
+// pane too narrow for the wider columns draws the marks.
+TEST_F(GridTypingTest, ThePaneUnderTheGridDrawsATrillionWholeWhereItHasTheRoom) {
+  LocaleInfo::Values values = DotDates();
+  values.thousands = u',';
+  values.decimal = u'.';
+  const ScopedLocaleInfo locale(values);
+  ShowTable(acc::table::kAccounts);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  const struct {
+    const char* code;
+    const char* bClass;
+  } accounts[] = {{"1020", "1"}, {"2800", "2"}, {"1000", "1"}, {"2000", "2"}};
+  for (int row = 0; row < 4; ++row) {
+    TypeInto(row, acc::account::kAccount, accounts[row].code);
+    TypeInto(row, dbl::account::kBClass, accounts[row].bClass);
+  }
+  ShowTable(acc::table::kTransactions);
+  table->GetRows().RemoveAll();
+  table->AppendEmptyRow();
+  using namespace dbl::trans;
+  const char* const amounts[] = {"1234567890123.45", "250.00"};
+  for (int row = 0; row < 2; ++row) {
+    TypeInto(row, kDate, "15.01.2026");
+    TypeInto(row, kAccountDebit, accounts[2 * row].code);
+    TypeInto(row, kAccountCredit, accounts[2 * row + 1].code);
+    TypeInto(row, kAmount, amounts[row]);
+    ASSERT_EQ(Cell(row, kAmount), amounts[row]);
+  }
+  ShBaseFrame* frame = GetShBaseFrame();
+  InfoWindow* pane = frame->GetInfoWindow();
+  ASSERT_NE(pane, nullptr);
+  auto* paneWidget = static_cast<QWidget*>(pane->GetHandle());
+  const int charWidth = pane->GetCharWidth();
+  QFont boldFont = QApplication::font();
+  boldFont.setWeight(QFont::Bold);
+  const QFontMetrics bold(boldFont);
+  const std::string trillion = "1,234,567,890,123.45";
+  // The pane's amount (column 55) and balance (column 72) of 16 characters
+  // end at these pixels; the negative trillion needs about this much more.
+  const int amountRight = 71 * charWidth;
+  const int balanceRight = 88 * charWidth;
+  const int wider = bold.horizontalAdvance(QString::fromStdString("-" + trillion)) - 16 * charWidth;
+  ASSERT_GT(wider, 0) << "the balance fits 16 characters of this font";
+  // The amounts the pane draws (the texts of numbers with decimals, or
+  // marks), each with the pixels its first character starts and its last
+  // ends at.
+  struct DrawnAmount {
+    std::string text;
+    double left = 0;
+    double right = 0;
+  };
+  const auto drawn = [paneWidget] {
+    std::vector<DrawnAmount> amounts;
+    for (const auto& text : uitest::TextsDrawnBy(paneWidget)) {
+      const QString shown = OWL::ToQString(text.text);
+      const bool amount = uitest::IsNumberText(shown) && shown.contains(QChar('.'));
+      if (!amount && !uitest::IsMarksText(shown)) continue;
+      amounts.push_back({text.text.ToStdUtf8(), text.edges.front(), text.edges.back()});
+    }
+    return amounts;
+  };
+  const auto texts = [](const std::vector<DrawnAmount>& amounts) {
+    std::vector<std::string> shown;
+    for (const DrawnAmount& amount : amounts) shown.push_back(amount.text);
+    return shown;
+  };
+  // The pane made `width` pixels wide by the main window's width.
+  const auto paneWidth = [&](int width) {
+    frame->MoveWindow(0, 0, 1200, 800);
+    PumpFor(5);
+    frame->MoveWindow(0, 0, 1200 + width - pane->GetClientRect().Width(), 800);
+    PumpFor(5);
+    ASSERT_EQ(pane->GetClientRect().Width(), width);
+  };
+  const auto cursorOn = [&](int row) {
+    grid->MoveCursorTo(row, grid->GetGridColumns().FindColumnIndex(kAmount));
+    PumpFor(5);
+  };
+
+  // Wide: the amount booked on both accounts (negative on the credit
+  // account) and both balances whole.
+  ASSERT_NO_FATAL_FAILURE(paneWidth(1500));
+  cursorOn(0);
+  const std::vector<DrawnAmount> wide = drawn();
+  EXPECT_EQ(texts(wide), (std::vector<std::string>{trillion, trillion, "-" + trillion, "-" + trillion}));
+  ASSERT_EQ(wide.size(), 4u);
+  // Each column as wide as its widest amount, the negative one: that starts
+  // at the column's left, and the balance's column is moved by as much as
+  // the amount's grew, one character after it as before.
+  EXPECT_NEAR(wide[2].left, 55 * charWidth, 1.0);
+  EXPECT_NEAR(wide[0].right, wide[2].right, 1.0);
+  const double grown = wide[2].right - amountRight;
+  EXPECT_GT(grown, 0);
+  EXPECT_NEAR(wide[3].left, wide[2].right + charWidth, 1.0);
+  EXPECT_NEAR(wide[1].right, wide[3].right, 1.0);
+  EXPECT_NEAR(wide[3].right, balanceRight + 2 * grown, 1.0);
+  for (const uitest::DrawnNumber& number : uitest::NumbersDrawnBy(paneWidget)) {
+    EXPECT_TRUE(number.marked || (number.whole && number.width <= number.room)) << number.text;
+  }
+  // Ordinary amounts where they always were.
+  cursorOn(1);
+  const std::vector<DrawnAmount> ordinary = drawn();
+  EXPECT_EQ(texts(ordinary), (std::vector<std::string>{"250.00", "250.00", "-250.00", "-250.00"}));
+  ASSERT_EQ(ordinary.size(), 4u);
+  for (size_t i = 0; i < ordinary.size(); ++i) {
+    EXPECT_NEAR(ordinary[i].right, i % 2 == 0 ? amountRight : balanceRight, 1.0) << ordinary[i].text;
+  }
+
+  // A pane with the room for the columns of 16 characters and not for the
+  // wider ones: the trillion marked in its columns.
+  ASSERT_NO_FATAL_FAILURE(paneWidth(balanceRight + wider / 2));
+  cursorOn(0);
+  const std::vector<DrawnAmount> narrow = drawn();
+  ASSERT_EQ(narrow.size(), 4u);
+  for (size_t i = 0; i < narrow.size(); ++i) {
+    EXPECT_TRUE(uitest::IsMarksText(QString::fromStdString(narrow[i].text))) << narrow[i].text;
+    EXPECT_LE(narrow[i].right, (i % 2 == 0 ? amountRight : balanceRight) + 0.5) << narrow[i].text;
+  }
 }
 
 // The guide's negative multipliers are typed into the exchange rates of a

@@ -667,10 +667,19 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
       const auto tipTexts = uitest::TextsDrawnBy(tipWidget);
       ASSERT_EQ(tipTexts.size(), 1u);
       const std::string tipText = tipTexts.front().text.ToStdUtf8();
-      // Wide, the document whole at the end; narrow, whole or marked.
+      // Wide, the document whole at the end; narrow, whole or marked: its
+      // hyphen joins its parts, never "2026" and marks for a number
+      // "-000123456789012345".
       const std::string document = "Doc: 2026-000123456789012345";
       if (width == 1200) {
         EXPECT_EQ(tipText.substr(tipText.size() - std::min(tipText.size(), document.size())), document) << tipText;
+      }
+      const size_t docAt = tipText.rfind("Doc: ");
+      if (docAt != std::string::npos) {
+        const std::string shownDocument = tipText.substr(docAt + 5);
+        EXPECT_TRUE(shownDocument == "2026-000123456789012345" ||
+                    uitest::IsMarksText(QString::fromStdString(shownDocument)))
+            << where << ": " << tipText;
       }
       for (const uitest::DrawnNumber& drawn : uitest::NumbersDrawnBy(tipWidget)) {
         CheckDrawn(drawn, where + " row tip", cuts, numbers);
@@ -708,6 +717,22 @@ TEST_P(EveryDialogNumbers, EveryDialogOfTheMenusDrawsEveryNumberWholeOrMarked) {
       else EXPECT_TRUE(shown.front() == amount || uitest::IsMarksText(QString::fromStdString(shown.front())))
           << where << ": " << shown.front();
       walked[where] = numbers - before;
+    }
+    // And on the last new row's document, in a window too narrow for it:
+    // the document whole, or marks; never its year and marks.
+    grid->MoveCursorTo(last, grid->GetGridColumns().FindColumnIndex(acc::trans::kDoc));
+    frame->MoveWindow(0, 0, 330, 700);
+    PumpFor(5);
+    {
+      std::vector<std::string> shown;
+      for (QLineEdit* edit : frameWidget->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->text().isEmpty()) continue;
+        for (const auto& text : uitest::TextsDrawnBy(edit)) shown.push_back(text.text.ToStdUtf8());
+      }
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(shown.front() == "2026-000123456789012345" ||
+                  uitest::IsMarksText(QString::fromStdString(shown.front())))
+          << "the input bar on the document: " << shown.front();
     }
     frame->MoveWindow(0, 0, 1200, 700);
     PumpFor(5);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/ContCampo.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/WholeValueText.h"
 
 namespace {
 
@@ -111,6 +116,95 @@ TEST(InfoPaneCells, ScrollRangeIsTheUnionInUnitsOfSevenBySixteen) {
   EXPECT_EQ(range.lines, 5);
   pane.Clear();
   EXPECT_EQ(pane.GetCount(), 0);
+}
+
+// Every character 10 units wide, as wide as the pane's average character
+// in the widening cases below.
+class TenUnitsEach : public ITextMeasure {
+ public:
+  int GetTextWidth(const char16_t*, uint32_t count) override { return static_cast<int>(count) * 10; }
+  using ITextMeasure::GetTextWidth;
+};
+
+using Spans = std::vector<std::pair<int, int>>;
+
+struct WideningCase {
+  const char* name;
+  int room;
+  Spans spans;  // left and right of each cell, in the order added
+};
+
+// A transaction's postings as the accounting kinds write them: code,
+// description, amount (column 55) and balance (column 72) of 16
+// characters, the account's currency (column 89), the amount and balance in
+// it (columns 99 and 116); a second posting in the basic currency only; a
+// label and its value. The first posting's amount takes 20 characters with
+// its separators (4 more than its column), its balance 21 (5 more).
+const Spans kUnwidened = {{10, 160}, {160, 560}, {550, 710}, {720, 880}, {890, 970}, {990, 1150}, {1160, 1320},
+                          {10, 160}, {160, 560}, {550, 710}, {720, 880},
+                          {10, 160}, {160, 1660}};
+const Spans kAmountWidened = {{10, 160}, {160, 560}, {550, 750}, {760, 920}, {930, 1010}, {1030, 1190}, {1200, 1360},
+                              {10, 160}, {160, 560}, {550, 750}, {760, 920},
+                              {10, 160}, {160, 1660}};
+const Spans kBothWidened = {{10, 160}, {160, 560}, {550, 750}, {760, 970}, {980, 1060}, {1080, 1240}, {1250, 1410},
+                            {10, 160}, {160, 560}, {550, 750}, {760, 970},
+                            {10, 160}, {160, 1660}};
+
+const WideningCase kWidenings[] = {
+    {"room for both columns widened", 2000, kBothWidened},
+    {"room for both, to the unit", 1410, kBothWidened},
+    // The balance's column widened would push the last cell past the room:
+    // the balance stays marked, the amount's column is widened.
+    {"room for the amount's column only", 1409, kAmountWidened},
+    {"room for the amount's column only, to the unit", 1360, kAmountWidened},
+    // Neither fits: the columns as written, their amounts marked.
+    {"no room to widen", 1359, kUnwidened},
+    {"narrower than the columns as written", 700, kUnwidened},
+};
+
+TEST(InfoPaneCells, AColumnOfAmountsWidensForItsWidestAmountWhereThePaneHasTheRoom) {
+  const ScopedLocaleInfo locale(ApostropheLocale());
+  InfoPaneCells pane;
+  pane.AddCell(0, 1, 15, Text(u"1020"), false, CStringW());
+  pane.AddCell(0, 16, 40, Text(u"Bank"), false, CStringW());
+  pane.AddCell(0, 55, 16, Text(u"1234567890123.45"), true, CStringW());
+  pane.AddCell(0, 72, 16, Text(u"-1234567890123.45"), true, CStringW());
+  pane.AddCell(0, 89, 8, Text(u"EUR"), false, CStringW());
+  pane.AddCell(0, 99, 16, Text(u"250.00"), true, CStringW());
+  pane.AddCell(0, 116, 16, Text(u"-250.00"), true, CStringW());
+  pane.AddCell(1, 1, 15, Text(u"2800"), false, CStringW());
+  pane.AddCell(1, 16, 40, Text(u"Capital"), false, CStringW());
+  pane.AddCell(1, 55, 16, Text(u"-250.00"), true, CStringW());
+  pane.AddCell(1, 72, 16, Text(u"-34.00"), true, CStringW());
+  pane.AddLabelValue(2, Text(u"V81"), Text(u"VAT 8.1%"), CStringW());
+  TenUnitsEach measure;
+  const std::vector<InfoPaneItem> unwidened = pane.Layout(10, 16);
+  for (const WideningCase& c : kWidenings) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.room));
+    const std::vector<InfoPaneItem> items = pane.Layout(10, 16, measure, c.room);
+    ASSERT_EQ(items.size(), c.spans.size());
+    Spans spans;
+    for (size_t i = 0; i < items.size(); ++i) {
+      spans.emplace_back(items[i].left, items[i].right);
+      // Only where and how wide: the text, lines and looks as written.
+      EXPECT_EQ(items[i].text, unwidened[i].text);
+      EXPECT_EQ(items[i].top, unwidened[i].top);
+      EXPECT_EQ(items[i].rightAligned, unwidened[i].rightAligned);
+      EXPECT_EQ(items[i].colour, unwidened[i].colour);
+    }
+    EXPECT_EQ(spans, c.spans);
+  }
+  // Amounts that fit their columns: the columns as written, whatever the
+  // room.
+  InfoPaneCells ordinary;
+  ordinary.AddCell(0, 1, 15, Text(u"1020"), false, CStringW());
+  ordinary.AddCell(0, 55, 16, Text(u"-123456789.45"), true, CStringW());
+  ordinary.AddCell(0, 72, 16, Text(u"250.00"), true, CStringW());
+  for (const int room : {100, 880, 5000}) {
+    Spans spans;
+    for (const InfoPaneItem& item : ordinary.Layout(10, 16, measure, room)) spans.emplace_back(item.left, item.right);
+    EXPECT_EQ(spans, (Spans{{10, 160}, {550, 710}, {720, 880}})) << room;
+  }
 }
 
 TEST(InfoPane, KindsWriteToTheInstalledPane) {

@@ -103,15 +103,20 @@ inline DrawnNumber DrawnNumberIn(const std::vector<OWL::TTextCheckDC::DrawnText>
   return {};
 }
 
-// The numbers in texts as they were drawn: each run of digits (a sign just
-// before it and separators between digits belong to it), with its width and
-// the room from its left edge to the right edge of what the drawing let
-// through, no further than right (the widget's edge); not whole when an
-// ellipsis stands for digits beside it; a run of marks ("#") alone, marked.
+// The numbers in texts as they were drawn: each run of digits (separators
+// and hyphens between digits belong to it, and so does its sign: a minus or
+// plus before it that follows no letter or digit, or a minus after it that
+// precedes none), with its width and the room from its left edge to the
+// right edge of what the drawing let through, no further than right (the
+// widget's edge); not whole when an ellipsis or marks stand for digits
+// beside it ("2026###": a number marked in part); a run of marks ("#")
+// alone, marked.
 inline void NumbersInDrawnTexts(const std::vector<OWL::TTextCheckDC::DrawnText>& texts, double right,
                                 std::vector<DrawnNumber>& numbers) {
   const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-  const std::u16string_view separators = u".,'\u2019\u00A0\u202F";
+  const auto alnum = [](char16_t c) { return QChar(c).isLetterOrNumber(); };
+  const auto minus = [](char16_t c) { return c == u'-' || c == u'\u2212'; };
+  const std::u16string_view separators = u".,'\u2019\u00A0\u202F-";
   const auto part = [](std::u16string_view text, size_t begin, size_t end) {
     CStringW chars;
     chars.AssignChars(text.data() + begin, static_cast<uint32_t>(end - begin));
@@ -132,7 +137,8 @@ inline void NumbersInDrawnTexts(const std::vector<OWL::TTextCheckDC::DrawnText>&
         if (alone) numbers.push_back({part(text, begin, i), 0, 0, true});
         continue;
       }
-      const bool sign = (text[i] == u'-' || text[i] == u'+') && i + 1 < text.size() && digit(text[i + 1]);
+      const bool sign = (minus(text[i]) || text[i] == u'+') && i + 1 < text.size() && digit(text[i + 1]) &&
+                        (i == 0 || !alnum(text[i - 1]));
       if (!sign && !digit(text[i])) {
         ++i;
         continue;
@@ -142,11 +148,13 @@ inline void NumbersInDrawnTexts(const std::vector<OWL::TTextCheckDC::DrawnText>&
              (digit(text[i]) ||
               (separators.find(text[i]) != std::u16string_view::npos && i + 1 < text.size() && digit(text[i + 1]))))
         ++i;
+      if (i < text.size() && minus(text[i]) && (i + 1 == text.size() || !alnum(text[i + 1]))) ++i;
       const double left = drawn.edges[begin];
       const double end = drawn.edges[i];
       const double edge = std::min(drawn.clipRight, right);
       const double room = left >= drawn.clipLeft - 0.5 && left >= -0.5 ? edge - left : -1;
-      const bool elided = (i < text.size() && text[i] == u'\u2026') || (begin > 0 && text[begin - 1] == u'\u2026');
+      const auto standsFor = [](char16_t c) { return c == u'\u2026' || c == u'#'; };
+      const bool elided = (i < text.size() && standsFor(text[i])) || (begin > 0 && standsFor(text[begin - 1]));
       numbers.push_back({part(text, begin, i), static_cast<int>(end - left + 0.5),
                          static_cast<int>(room + 0.5), false, !elided});
     }

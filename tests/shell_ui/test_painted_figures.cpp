@@ -145,14 +145,19 @@ class OverlappingHeadings : public OWL::TWindow {
 
 // The balances panel: a heading in bold beside an amount, each in its
 // cell; the heading longer than its cell is cut at the cell's edge, never
-// drawn over the amount, which is drawn whole in a wide cell and marked in
-// a narrow one. The reading catches headings drawn over each other.
+// drawn over the amount, which is drawn whole in a wide cell, whole in a
+// narrow cell of a wide panel (the cell widened for it), and marked in a
+// narrow cell of a panel too narrow to widen it. The reading catches
+// headings drawn over each other.
 TEST(PaintedFigures, BalancesPanelHeadingsStayInTheirCellsBesideWholeOrMarkedAmounts) {
   const struct {
     const char* name;
     int amountWidth;  // characters
+    int paneWidth;    // characters; 0: 900 pixels
     bool marked;
-  } cases[] = {{"the amount's cell wide", 30, false}, {"the amount's cell narrow", 8, true}};
+  } cases[] = {{"the amount's cell wide", 30, 0, false},
+               {"the amount's cell narrow, the panel wide", 8, 0, false},
+               {"the amount's cell narrow, the panel too", 8, 17, true}};
   LocaleInfo::Values values;
   values.thousands = u',';
   values.decimal = u'.';
@@ -162,8 +167,9 @@ TEST(PaintedFigures, BalancesPanelHeadingsStayInTheirCellsBesideWholeOrMarkedAmo
     OWL::TWindow parent(nullptr);
     auto* pane = new InfoWindow(&parent);
     ASSERT_TRUE(parent.Create());
+    const int paneWidth = c.paneWidth > 0 ? c.paneWidth * pane->GetCharWidth() : 900;
     parent.MoveWindow(0, 0, 900, 200);
-    pane->MoveWindow(0, 0, 900, 200);
+    pane->MoveWindow(0, 0, paneWidth, 200);
     parent.ShowWindow(SW_SHOW);
     PumpFor(5);
     pane->SetMode(IInfoPane::kModeCells);

@@ -117,11 +117,20 @@ void InfoWindow::Paint(OWL::TDC& dc, bool, OWL::TRect&) {
   PaintCells(dc);
 }
 
+std::vector<InfoPaneItem> InfoWindow::LayoutCells(OWL::TDC& dc) {
+  // Amounts are drawn in bold.
+  dc.SelectObject(*m_boldFont);
+  DcTextMeasure amounts(dc);
+  std::vector<InfoPaneItem> items = m_cells.Layout(m_charWidth, m_lineHeight, amounts, GetClientRect().Width());
+  dc.SelectObject(*m_font);
+  return items;
+}
+
 void InfoWindow::PaintCells(OWL::TDC& dc) {
   dc.SelectObject(*m_font);
   dc.SetBkMode(TRANSPARENT);
   const OWL::TPoint origin = m_scroller->GetOrigin();
-  for (const InfoPaneItem& item : m_cells.Layout(m_charWidth, m_lineHeight)) {
+  for (const InfoPaneItem& item : LayoutCells(dc)) {
     dc.SelectObject(item.bold ? *m_boldFont : *m_font);
     switch (item.colour) {
       case InfoPaneItem::Colour::Red: dc.SetTextColor(OWL::TColor(255, 0, 0)); break;

@@ -12,6 +12,7 @@
 // Threads: the user-interface thread.
 
 #include <memory>
+#include <vector>
 
 #include "platform/owl/TWindow.h"
 #include "shell/InfoPane.h"
@@ -45,6 +46,10 @@ class InfoWindow : public OWL::TWindow, public IInfoPane {
   int GetLineHeight() const { return m_lineHeight; }
   // The scroller over the cells (units of 7 by 16 pixels).
   OWL::TScroller& GetScroller() const { return *m_scroller; }
+  // Where and how the pane draws its cells (mode 1) on the context: the
+  // cells' layout with a column of amounts widened for an amount too wide
+  // for it where the pane is wide enough (InfoPaneCells::Layout).
+  std::vector<InfoPaneItem> LayoutCells(OWL::TDC& dc);
   // Draws the cells as the pane shows them (mode 1), on any context.
   void PaintCells(OWL::TDC& dc);
 
