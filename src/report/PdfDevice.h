@@ -255,8 +255,9 @@ class PdfDevice : public IBaseDevice {
     std::vector<float> widths;
   };
   // From the kept runs when the text was the last of its slot; valid until
-  // the next call.
-  const KeptRuns& RunsOf(IBaseFont* font, std::u16string_view text);
+  // the next call. `plain`: the text is printable ASCII. Without
+  // `measured` the widths may be missing for a text of one run.
+  const KeptRuns& RunsOf(IBaseFont* font, std::u16string_view text, bool plain, bool measured);
   // The characters of a one-run text that fit the width.
   size_t FitRun(const TextRun& run, std::u16string_view text, float width);
 
@@ -322,6 +323,8 @@ class PdfDevice : public IBaseDevice {
   // Slots of runs kept by font and text (RunsOf), made on first use.
   static constexpr size_t kKeptRunsSlots = 4096;
   std::vector<KeptRuns> m_keptRuns;
+  // The runs of the last text of printable ASCII measured or drawn.
+  KeptRuns m_plainRuns;
   PdfPageSpill* m_pageSpill = nullptr;
   DrawnText m_smallestText;
   DrawnText m_smallestUnzoomed;
