@@ -6,6 +6,7 @@
 #include <hpdf_consts.h>
 #include <hpdf_font.h>
 #include <hpdf_gstate.h>
+#include <hpdf_mmgr.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
 #include <hpdf_utils.h>
@@ -235,12 +236,56 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
   return true;
 }
 
-bool PdfContentOps::SaveState(HPDF_Page page) {
+PdfStateRecords::~PdfStateRecords() {
+  for (HPDF_GState record : m_records) m_free(record);
+}
+
+bool PdfStateRecords::Serves(HPDF_MMgr mmgr) const {
+  return mmgr != nullptr && mmgr->mpool == nullptr && mmgr->alloc_fn == m_alloc && mmgr->free_fn == m_free;
+}
+
+HPDF_GState PdfStateRecords::Take(HPDF_MMgr mmgr) {
+  if (m_records.empty() || !Serves(mmgr)) return nullptr;
+  const HPDF_GState record = m_records.back();
+  m_records.pop_back();
+  return record;
+}
+
+bool PdfStateRecords::Keep(HPDF_MMgr mmgr, HPDF_GState record) {
+  // As many as the states a page may save: more are never taken at once.
+  constexpr size_t kKept = HPDF_LIMIT_MAX_GSTATE + 4;
+  if (mmgr == nullptr || mmgr->mpool != nullptr || mmgr->free_fn == nullptr || m_records.size() >= kKept) {
+    return false;
+  }
+  if (m_records.empty()) {
+    m_alloc = mmgr->alloc_fn;
+    m_free = mmgr->free_fn;
+  } else if (!Serves(mmgr)) {
+    return false;
+  }
+  m_records.push_back(record);
+  return true;
+}
+
+bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
   if (!Ready(page)) return false;
   HPDF_PageAttr attr = Attr(page);
   HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
   if (memory == nullptr) return false;
-  const HPDF_GState saved = HPDF_GState_New(page->mmgr, attr->gstate);
+  const HPDF_GState current = attr->gstate;
+  // A record kept, filled as libharu's HPDF_GState_New fills a new one; at
+  // the depth libharu refuses, or without one, libharu's.
+  HPDF_GState saved = nullptr;
+  if (records != nullptr && current != nullptr && current->depth < HPDF_LIMIT_MAX_GSTATE) {
+    saved = records->Take(page->mmgr);
+  }
+  if (saved != nullptr) {
+    *saved = *current;
+    saved->prev = current;
+    saved->depth = current->depth + 1;
+  } else {
+    saved = HPDF_GState_New(page->mmgr, current);
+  }
   if (saved == nullptr) {
     HPDF_CheckError(page->error);
     return true;
@@ -250,14 +295,17 @@ bool PdfContentOps::SaveState(HPDF_Page page) {
   return true;
 }
 
-bool PdfContentOps::RestoreState(HPDF_Page page) {
+bool PdfContentOps::RestoreState(HPDF_Page page, PdfStateRecords* records) {
   if (!Ready(page)) return false;
   HPDF_PageAttr attr = Attr(page);
   // Nothing saved: libharu's error.
   if (attr->gstate == nullptr || attr->gstate->prev == nullptr) return false;
   HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
   if (memory == nullptr) return false;
-  attr->gstate = HPDF_GState_Free(page->mmgr, attr->gstate);
+  // What HPDF_GState_Free does, the record kept when it can be.
+  const HPDF_GState done = attr->gstate;
+  attr->gstate = done->prev;
+  if (records == nullptr || !records->Keep(page->mmgr, done)) HPDF_FreeMem(page->mmgr, done);
   CopyInto(attr->stream, memory, "Q\012", 2);
   return true;
 }

@@ -391,20 +391,24 @@ const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_vie
   // its own bytes in that code page (as MakeRuns would make it): made anew
   // in a run kept for it, which costs less than finding it among the kept
   // ones, most of a long table's texts being drawn once.
-  const int plainCodePage = PdfTextEncoder::CodePageOfClass(m_codePageClass);
-  if (plain && !text.empty() && !PdfTextEncoder::IsCjkCodePage(plainCodePage)) {
+  if (m_plainCodePage < 0) {
+    const int preferred = PdfTextEncoder::CodePageOfClass(m_codePageClass);
+    m_plainCodePage = m_encoder->KeepsPrintableAscii(preferred) ? preferred : 0;
+  }
+  if (plain && !text.empty() && m_plainCodePage != 0) {
     KeptRuns& kept = m_plainRuns;
     kept.runs.resize(1);
     TextRun& run = kept.runs.front();
-    if (m_encoder->Convert(text, plainCodePage, run.bytes)) {
-      run.start = 0;
-      run.length = text.size();
-      run.codePage = plainCodePage;
-      run.font = FontForCodePage(font, plainCodePage);
-      kept.widths.clear();
-      if (measured) kept.widths.push_back(RunWidth(run));
-      return kept;
-    }
+    // The bytes PdfTextEncoder::Convert gives.
+    run.bytes.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) run.bytes[i] = static_cast<char>(text[i]);
+    run.start = 0;
+    run.length = text.size();
+    run.codePage = m_plainCodePage;
+    run.font = FontForCodePage(font, m_plainCodePage);
+    kept.widths.clear();
+    if (measured) kept.widths.push_back(RunWidth(run));
+    return kept;
   }
   if (m_keptRuns.empty()) m_keptRuns.resize(kKeptRunsSlots);
   const size_t hash = std::hash<std::u16string_view>()(text) ^
