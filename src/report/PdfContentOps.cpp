@@ -176,12 +176,40 @@ char* Append(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The text of the colour written last on this thread ("r g b"): a page
+// sets the same colour before nearly every text and rectangle.
+struct RgbText {
+  bool set = false;
+  HPDF_REAL r = 0, g = 0, b = 0;
+  size_t length = 0;
+  char text[48] = {};
+};
+thread_local RgbText t_rgbText;
+
 char* AppendRgb(char* out, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b, std::string_view op) {
+  RgbText& kept = t_rgbText;
+  // Compared by bits: -0 and 0 are written apart.
+  if (kept.set && std::bit_cast<uint32_t>(r) == std::bit_cast<uint32_t>(kept.r) &&
+      std::bit_cast<uint32_t>(g) == std::bit_cast<uint32_t>(kept.g) &&
+      std::bit_cast<uint32_t>(b) == std::bit_cast<uint32_t>(kept.b)) {
+    std::memcpy(out, kept.text, kept.length);
+    return Append(out + kept.length, op);
+  }
+  char* const start = out;
   out = PdfAppendReal(out, r);
   *out++ = ' ';
   out = PdfAppendReal(out, g);
   *out++ = ' ';
   out = PdfAppendReal(out, b);
+  const size_t length = size_t(out - start);
+  if (length <= sizeof kept.text) {
+    kept.set = true;
+    kept.r = r;
+    kept.g = g;
+    kept.b = b;
+    kept.length = length;
+    std::memcpy(kept.text, start, length);
+  }
   return Append(out, op);
 }
 
