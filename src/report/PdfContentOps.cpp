@@ -414,6 +414,15 @@ bool PdfContentOps::ClipRect(HPDF_Page page, HPDF_REAL x, HPDF_REAL y, HPDF_REAL
   return true;
 }
 
+namespace {
+
+// The bytes of a text written with its operators in one buffer: each takes
+// at most four characters escaped, after at most 128 of the font's name,
+// size and position.
+constexpr size_t kInlineTextBytes = 90;
+
+}  // namespace
+
 bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF_REAL x, HPDF_REAL y,
                             std::string_view bytes) {
   if (!Ready(page) || !HPDF_Font_Validate(font) || page->mmgr != font->mmgr || size <= 0 ||
@@ -431,7 +440,7 @@ bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF
   if (name == nullptr) return false;
   const size_t nameLength = std::strlen(name);
   if (nameLength > 64) return false;
-  char buf[192];
+  char buf[512];
   char* out = buf;
   *out++ = '/';
   for (size_t i = 0; i < nameLength; ++i) {
@@ -455,7 +464,24 @@ bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF
         HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
     show = width.width * size / 1000 != 0;
   }
-  if (show) {
+  if (show && bytes.size() <= kInlineTextBytes) {
+    // The string as libharu's HPDF_Stream_WriteEscapeText2 writes it, in
+    // the same write as the operators around it.
+    *out++ = '(';
+    for (const char byte : bytes) {
+      const auto c = static_cast<HPDF_BYTE>(byte);
+      if (HPDF_NEEDS_ESCAPE(c)) {
+        *out++ = '\\';
+        *out++ = static_cast<char>((c >> 6) + 0x30);
+        *out++ = static_cast<char>(((c & 0x38) >> 3) + 0x30);
+        *out++ = static_cast<char>((c & 0x07) + 0x30);
+      } else {
+        *out++ = static_cast<char>(c);
+      }
+    }
+    *out++ = ')';
+    out = Append(out, " Tj\012" "ET\012");
+  } else if (show) {
     Write(page, buf, out);
     if (HPDF_Stream_WriteEscapeText2(attr->stream, bytes.data(), HPDF_UINT(bytes.size())) != HPDF_OK) {
       HPDF_CheckError(page->error);
