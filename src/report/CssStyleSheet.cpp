@@ -145,8 +145,10 @@ void CssStyleSheet::BuildDefaultRules() {
 
 void CssStyleSheet::AddStyle(CssStyle* rule) {
   if (rule == nullptr) return;
-  m_authorRules.push_back(rule);
-  std::stable_sort(m_authorRules.begin(), m_authorRules.end(), LowerSpecificity);
+  // The rules stay ordered by specificity, those of the same in the order
+  // they came: a new rule goes after every rule not more specific than it
+  // (a report's sheet gets hundreds of rules one by one).
+  m_authorRules.insert(std::upper_bound(m_authorRules.begin(), m_authorRules.end(), rule, LowerSpecificity), rule);
 }
 
 CssStyle* CssStyleSheet::AddRuleForSelector(const CssSelector& selector) {

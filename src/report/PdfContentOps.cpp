@@ -6,6 +6,7 @@
 #include <hpdf_consts.h>
 #include <hpdf_font.h>
 #include <hpdf_gstate.h>
+#include <hpdf_mmgr.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
 #include <hpdf_utils.h>
@@ -175,12 +176,40 @@ char* Append(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The text of the colour written last on this thread ("r g b"): a page
+// sets the same colour before nearly every text and rectangle.
+struct RgbText {
+  bool set = false;
+  HPDF_REAL r = 0, g = 0, b = 0;
+  size_t length = 0;
+  char text[48] = {};
+};
+thread_local RgbText t_rgbText;
+
 char* AppendRgb(char* out, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b, std::string_view op) {
+  RgbText& kept = t_rgbText;
+  // Compared by bits: -0 and 0 are written apart.
+  if (kept.set && std::bit_cast<uint32_t>(r) == std::bit_cast<uint32_t>(kept.r) &&
+      std::bit_cast<uint32_t>(g) == std::bit_cast<uint32_t>(kept.g) &&
+      std::bit_cast<uint32_t>(b) == std::bit_cast<uint32_t>(kept.b)) {
+    std::memcpy(out, kept.text, kept.length);
+    return Append(out + kept.length, op);
+  }
+  char* const start = out;
   out = PdfAppendReal(out, r);
   *out++ = ' ';
   out = PdfAppendReal(out, g);
   *out++ = ' ';
   out = PdfAppendReal(out, b);
+  const size_t length = size_t(out - start);
+  if (length <= sizeof kept.text) {
+    kept.set = true;
+    kept.r = r;
+    kept.g = g;
+    kept.b = b;
+    kept.length = length;
+    std::memcpy(kept.text, start, length);
+  }
   return Append(out, op);
 }
 
@@ -235,12 +264,56 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
   return true;
 }
 
-bool PdfContentOps::SaveState(HPDF_Page page) {
+PdfStateRecords::~PdfStateRecords() {
+  for (HPDF_GState record : m_records) m_free(record);
+}
+
+bool PdfStateRecords::Serves(HPDF_MMgr mmgr) const {
+  return mmgr != nullptr && mmgr->mpool == nullptr && mmgr->alloc_fn == m_alloc && mmgr->free_fn == m_free;
+}
+
+HPDF_GState PdfStateRecords::Take(HPDF_MMgr mmgr) {
+  if (m_records.empty() || !Serves(mmgr)) return nullptr;
+  const HPDF_GState record = m_records.back();
+  m_records.pop_back();
+  return record;
+}
+
+bool PdfStateRecords::Keep(HPDF_MMgr mmgr, HPDF_GState record) {
+  // As many as the states a page may save: more are never taken at once.
+  constexpr size_t kKept = HPDF_LIMIT_MAX_GSTATE + 4;
+  if (mmgr == nullptr || mmgr->mpool != nullptr || mmgr->free_fn == nullptr || m_records.size() >= kKept) {
+    return false;
+  }
+  if (m_records.empty()) {
+    m_alloc = mmgr->alloc_fn;
+    m_free = mmgr->free_fn;
+  } else if (!Serves(mmgr)) {
+    return false;
+  }
+  m_records.push_back(record);
+  return true;
+}
+
+bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
   if (!Ready(page)) return false;
   HPDF_PageAttr attr = Attr(page);
   HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
   if (memory == nullptr) return false;
-  const HPDF_GState saved = HPDF_GState_New(page->mmgr, attr->gstate);
+  const HPDF_GState current = attr->gstate;
+  // A record kept, filled as libharu's HPDF_GState_New fills a new one; at
+  // the depth libharu refuses, or without one, libharu's.
+  HPDF_GState saved = nullptr;
+  if (records != nullptr && current != nullptr && current->depth < HPDF_LIMIT_MAX_GSTATE) {
+    saved = records->Take(page->mmgr);
+  }
+  if (saved != nullptr) {
+    *saved = *current;
+    saved->prev = current;
+    saved->depth = current->depth + 1;
+  } else {
+    saved = HPDF_GState_New(page->mmgr, current);
+  }
   if (saved == nullptr) {
     HPDF_CheckError(page->error);
     return true;
@@ -250,14 +323,17 @@ bool PdfContentOps::SaveState(HPDF_Page page) {
   return true;
 }
 
-bool PdfContentOps::RestoreState(HPDF_Page page) {
+bool PdfContentOps::RestoreState(HPDF_Page page, PdfStateRecords* records) {
   if (!Ready(page)) return false;
   HPDF_PageAttr attr = Attr(page);
   // Nothing saved: libharu's error.
   if (attr->gstate == nullptr || attr->gstate->prev == nullptr) return false;
   HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
   if (memory == nullptr) return false;
-  attr->gstate = HPDF_GState_Free(page->mmgr, attr->gstate);
+  // What HPDF_GState_Free does, the record kept when it can be.
+  const HPDF_GState done = attr->gstate;
+  attr->gstate = done->prev;
+  if (records == nullptr || !records->Keep(page->mmgr, done)) HPDF_FreeMem(page->mmgr, done);
   CopyInto(attr->stream, memory, "Q\012", 2);
   return true;
 }
@@ -338,6 +414,15 @@ bool PdfContentOps::ClipRect(HPDF_Page page, HPDF_REAL x, HPDF_REAL y, HPDF_REAL
   return true;
 }
 
+namespace {
+
+// The bytes of a text written with its operators in one buffer: each takes
+// at most four characters escaped, after at most 128 of the font's name,
+// size and position.
+constexpr size_t kInlineTextBytes = 90;
+
+}  // namespace
+
 bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF_REAL x, HPDF_REAL y,
                             std::string_view bytes) {
   if (!Ready(page) || !HPDF_Font_Validate(font) || page->mmgr != font->mmgr || size <= 0 ||
@@ -355,7 +440,7 @@ bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF
   if (name == nullptr) return false;
   const size_t nameLength = std::strlen(name);
   if (nameLength > 64) return false;
-  char buf[192];
+  char buf[512];
   char* out = buf;
   *out++ = '/';
   for (size_t i = 0; i < nameLength; ++i) {
@@ -379,7 +464,24 @@ bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF
         HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
     show = width.width * size / 1000 != 0;
   }
-  if (show) {
+  if (show && bytes.size() <= kInlineTextBytes) {
+    // The string as libharu's HPDF_Stream_WriteEscapeText2 writes it, in
+    // the same write as the operators around it.
+    *out++ = '(';
+    for (const char byte : bytes) {
+      const auto c = static_cast<HPDF_BYTE>(byte);
+      if (HPDF_NEEDS_ESCAPE(c)) {
+        *out++ = '\\';
+        *out++ = static_cast<char>((c >> 6) + 0x30);
+        *out++ = static_cast<char>(((c & 0x38) >> 3) + 0x30);
+        *out++ = static_cast<char>((c & 0x07) + 0x30);
+      } else {
+        *out++ = static_cast<char>(c);
+      }
+    }
+    *out++ = ')';
+    out = Append(out, " Tj\012" "ET\012");
+  } else if (show) {
     Write(page, buf, out);
     if (HPDF_Stream_WriteEscapeText2(attr->stream, bytes.data(), HPDF_UINT(bytes.size())) != HPDF_OK) {
       HPDF_CheckError(page->error);

@@ -9,11 +9,43 @@
 // them when a function here returns false. Included by .cpp files only.
 
 #include <hpdf.h>
+#include <hpdf_gstate.h>
+#include <hpdf_mmgr.h>
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace Report {
+
+// Graphics-state records that RestoreState gave back, taken again by
+// SaveState instead of libharu's allocation of a new record: a table saves
+// and restores the state around every cell it draws. The records are
+// memory of documents whose manager allocates each block apart (no memory
+// pool) with the allocation and free functions of the first record kept;
+// the rest are freed at once, as libharu would. Those kept are freed with
+// that free function when the records go (before or after the documents:
+// the function needs no document). One thread's, as the device's.
+class PdfStateRecords {
+ public:
+  PdfStateRecords() = default;
+  ~PdfStateRecords();
+  PdfStateRecords(const PdfStateRecords&) = delete;
+  PdfStateRecords& operator=(const PdfStateRecords&) = delete;
+
+  // A record of the manager's kept before; null when none.
+  HPDF_GState Take(HPDF_MMgr mmgr);
+  // Keeps the record of the manager for a later Take; false (the record
+  // still to free) when records of that manager are not kept.
+  bool Keep(HPDF_MMgr mmgr, HPDF_GState record);
+
+ private:
+  bool Serves(HPDF_MMgr mmgr) const;
+
+  HPDF_Alloc_Func m_alloc = nullptr;
+  HPDF_Free_Func m_free = nullptr;
+  std::vector<HPDF_GState> m_records;
+};
 
 // Appends the number as libharu writes it in page operators (at most five
 // decimals, no trailing zeros, clamped to +-32767); returns the end.
@@ -33,9 +65,10 @@ class PdfContentOps {
   static bool Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
                      HPDF_REAL y);
   // "q" with the graphics state saved; "Q" with the saved one back (left to
-  // libharu when nothing was saved).
-  static bool SaveState(HPDF_Page page);
-  static bool RestoreState(HPDF_Page page);
+  // libharu when nothing was saved). With records, the saved state's record
+  // is taken from them when they hold one, and given back to them.
+  static bool SaveState(HPDF_Page page, PdfStateRecords* records = nullptr);
+  static bool RestoreState(HPDF_Page page, PdfStateRecords* records = nullptr);
   // "r g b rg".
   static bool SetRgbFill(HPDF_Page page, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b);
   // "/Fn size Tf", "BT", "x y Td", "(text) Tj" (left out when the text is

@@ -37,6 +37,7 @@ PdfDevice::PdfDevice(void* document) : PdfDevice(document, 0) {}
 PdfDevice::PdfDevice(void* document, int codePageClass)
     : m_document(document),
       m_codePageClass(codePageClass),
+      m_stateRecords(std::make_unique<PdfStateRecords>()),
       m_encoder(std::make_unique<PdfTextEncoder>()),
       m_fontFiles(std::make_unique<PdfFontFiles>(document)),
       m_glyphFonts(std::make_unique<PdfGlyphFonts>(AsDoc(document))) {}
@@ -65,7 +66,13 @@ void PdfDevice::PrepareFont(const std::u16string& family, float size, bool bold,
 
 PdfFont* PdfDevice::FontForCodePage(IBaseFont* font, int codePage) {
   if (font == nullptr) return nullptr;
-  return FindFont(font->GetFamily(), font->GetSize(), font->IsBold(), font->IsItalic(), codePage);
+  // Most texts are drawn in the font they were measured in, which FindFont
+  // finds as itself each time (the fonts are listed once each and never
+  // change): that font is kept, with no search by family.
+  if (font == m_fontAsItself && m_fontAsItself->GetCodePage() == codePage) return m_fontAsItself;
+  PdfFont* found = FindFont(font->GetFamily(), font->GetSize(), font->IsBold(), font->IsItalic(), codePage);
+  if (found != nullptr && found == font) m_fontAsItself = found;
+  return found;
 }
 
 PdfFont* PdfDevice::MeasuringFont(IBaseFont* font) {
@@ -127,7 +134,7 @@ void PdfDevice::WritePendingState(void* pageObject) {
   HPDF_Page page = AsPage(pageObject);
   for (const PendingState& state : m_pendingState) {
     if (state.save) {
-      if (!PdfContentOps::SaveState(page)) HPDF_Page_GSave(page);
+      if (!PdfContentOps::SaveState(page, m_stateRecords.get())) HPDF_Page_GSave(page);
       continue;
     }
     const float* m = state.matrix;
@@ -281,7 +288,7 @@ void PdfDevice::RestoreState() {
     --m_pendingSaves;
     return;
   }
-  if (PdfContentOps::RestoreState(page)) return;
+  if (PdfContentOps::RestoreState(page, m_stateRecords.get())) return;
   HPDF_Page_GRestore(page);
 }
 

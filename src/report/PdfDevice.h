@@ -57,6 +57,7 @@ class PdfFontFiles;
 class PdfGlyphFonts;
 class PdfImage;
 class PdfPageSpill;
+class PdfStateRecords;
 class PdfTextEncoder;
 
 class PdfDevice : public IBaseDevice {
@@ -255,8 +256,9 @@ class PdfDevice : public IBaseDevice {
     std::vector<float> widths;
   };
   // From the kept runs when the text was the last of its slot; valid until
-  // the next call.
-  const KeptRuns& RunsOf(IBaseFont* font, std::u16string_view text);
+  // the next call. `plain`: the text is printable ASCII. Without
+  // `measured` the widths may be missing for a text of one run.
+  const KeptRuns& RunsOf(IBaseFont* font, std::u16string_view text, bool plain, bool measured);
   // The characters of a one-run text that fit the width.
   size_t FitRun(const TextRun& run, std::u16string_view text, float width);
 
@@ -309,6 +311,8 @@ class PdfDevice : public IBaseDevice {
   };
   std::vector<PendingState> m_pendingState;
   size_t m_pendingSaves = 0;
+  // The records of the states restored, for the next states saved.
+  std::unique_ptr<PdfStateRecords> m_stateRecords;
   std::set<char32_t> m_missingLetters;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
@@ -322,6 +326,13 @@ class PdfDevice : public IBaseDevice {
   // Slots of runs kept by font and text (RunsOf), made on first use.
   static constexpr size_t kKeptRunsSlots = 4096;
   std::vector<KeptRuns> m_keptRuns;
+  // The runs of the last text of printable ASCII measured or drawn.
+  KeptRuns m_plainRuns;
+  // The code page of texts of printable ASCII (the class's, when Convert
+  // takes them as they are): 0 when none, -1 until known.
+  int m_plainCodePage = -1;
+  // The last font FontForCodePage found as itself: one of ours.
+  PdfFont* m_fontAsItself = nullptr;
   PdfPageSpill* m_pageSpill = nullptr;
   DrawnText m_smallestText;
   DrawnText m_smallestUnzoomed;

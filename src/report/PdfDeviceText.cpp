@@ -373,7 +373,43 @@ bool PdfDevice::DrawnLine(IBaseFont* font, std::u16string_view text, ShapedLine&
   return true;
 }
 
-const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_view text) {
+namespace {
+
+// Printable ASCII: the same bytes in every Latin code page of the output, no
+// layout, a glyph in every face.
+bool IsPlainAscii(std::u16string_view text) {
+  for (const char16_t unit : text)
+    if (unit < 0x20 || unit > 0x7E) return false;
+  return true;
+}
+
+}  // namespace
+
+const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_view text, bool plain, bool measured) {
+  // A text of printable ASCII (most of a report's: digits, dates, amounts,
+  // plain words) in an output of a code page that is not CJK is one run of
+  // its own bytes in that code page (as MakeRuns would make it): made anew
+  // in a run kept for it, which costs less than finding it among the kept
+  // ones, most of a long table's texts being drawn once.
+  if (m_plainCodePage < 0) {
+    const int preferred = PdfTextEncoder::CodePageOfClass(m_codePageClass);
+    m_plainCodePage = m_encoder->KeepsPrintableAscii(preferred) ? preferred : 0;
+  }
+  if (plain && !text.empty() && m_plainCodePage != 0) {
+    KeptRuns& kept = m_plainRuns;
+    kept.runs.resize(1);
+    TextRun& run = kept.runs.front();
+    // The bytes PdfTextEncoder::Convert gives.
+    run.bytes.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) run.bytes[i] = static_cast<char>(text[i]);
+    run.start = 0;
+    run.length = text.size();
+    run.codePage = m_plainCodePage;
+    run.font = FontForCodePage(font, m_plainCodePage);
+    kept.widths.clear();
+    if (measured) kept.widths.push_back(RunWidth(run));
+    return kept;
+  }
   if (m_keptRuns.empty()) m_keptRuns.resize(kKeptRunsSlots);
   const size_t hash = std::hash<std::u16string_view>()(text) ^
                       (reinterpret_cast<uintptr_t>(font) * size_t(0x9E3779B97F4A7C15ull));
@@ -390,11 +426,12 @@ const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_vie
 
 FloatSize PdfDevice::MeasureText(IBaseFont* font, std::u16string_view text) {
   if (font == nullptr || CurrentPage() == nullptr) return FloatSize();
-  if (LaysOut(text)) {
+  const bool plain = IsPlainAscii(text);
+  if (!plain && LaysOut(text)) {
     const ShapedLine& line = Layout(font, text);
     if (!line.glyphs.empty()) return FloatSize(line.width * font->GetSize(), font->GetSize());
   }
-  const KeptRuns& kept = RunsOf(font, text);
+  const KeptRuns& kept = RunsOf(font, text, plain, true);
   const std::vector<TextRun>& runs = kept.runs;
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return FloatSize();
   float width = 0;
@@ -550,7 +587,8 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   const HPDF_REAL r = HPDF_REAL(colour & 0xFF) / 255;
   const HPDF_REAL g = HPDF_REAL((colour >> 8) & 0xFF) / 255;
   const HPDF_REAL b = HPDF_REAL((colour >> 16) & 0xFF) / 255;
-  if (LaysOut(text)) {
+  const bool plain = IsPlainAscii(text);
+  if (!plain && LaysOut(text)) {
     const ShapedLine& line = Layout(font, text);
     HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
     if (!line.glyphs.empty() && page != nullptr) {
@@ -562,7 +600,9 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
       }
     }
   }
-  const KeptRuns& kept = RunsOf(font, text);
+  // The width of the last run moves nothing: a text of one run is drawn
+  // without measuring it.
+  const KeptRuns& kept = RunsOf(font, text, plain, false);
   const std::vector<TextRun>& runs = kept.runs;
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
@@ -576,15 +616,13 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   for (size_t n = 0; n < runs.size(); ++n) {
     const TextRun& run = runs[n];
     if (AsFont(run.font) == nullptr) return;
-    if (PdfContentOps::TextRun(page, AsFont(run.font), run.font->GetSize(), x, -baseline, run.bytes)) {
-      x += kept.widths[n];
-      continue;
+    if (!PdfContentOps::TextRun(page, AsFont(run.font), run.font->GetSize(), x, -baseline, run.bytes)) {
+      HPDF_Page_SetFontAndSize(page, AsFont(run.font), run.font->GetSize());
+      HPDF_Page_BeginText(page);
+      HPDF_Page_TextOut(page, x, -baseline, run.bytes.c_str());
+      HPDF_Page_EndText(page);
     }
-    HPDF_Page_SetFontAndSize(page, AsFont(run.font), run.font->GetSize());
-    HPDF_Page_BeginText(page);
-    HPDF_Page_TextOut(page, x, -baseline, run.bytes.c_str());
-    HPDF_Page_EndText(page);
-    x += kept.widths[n];
+    if (n + 1 < runs.size()) x += kept.widths[n];
   }
 }
 

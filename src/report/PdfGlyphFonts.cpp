@@ -179,6 +179,13 @@ std::u16string Utf16(std::u32string_view points) {
 long DirectionCount(std::u16string_view text) {
   long count = 0;
   for (size_t at = 0; at < text.size();) {
+    // In ASCII the letters are left-to-right, and nothing else is of
+    // either direction.
+    if (const char16_t unit = text[at]; unit < 0x80) {
+      if ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z') ++count;
+      ++at;
+      continue;
+    }
     const char32_t c = LetterAt(text, at);
     at += c > 0xFFFF ? 2 : 1;
     const UCharDirection direction = u_charDirection(UChar32(c));

@@ -55,6 +55,9 @@ class PdfTextEncoder {
   // The text's bytes in the code page; false (bytes unspecified) when a
   // character has none there. The empty text converts to nothing.
   bool Convert(std::u16string_view text, int codePage, std::string& bytes);
+  // Convert takes printable ASCII in the code page as the text's own units,
+  // one byte each: a code page that is not CJK and that iconv knows.
+  bool KeepsPrintableAscii(int codePage) { return !IsCjkCodePage(codePage) && Descriptor(codePage) != nullptr; }
   // The text in code page 1252, "?" for each character without a byte.
   std::string ConvertWithReplacement(std::u16string_view text);
   // The code page for the text, given the preferred class, and its bytes.

@@ -64,6 +64,11 @@ TableCellNode::TableCellNode(const char16_t* text, const char16_t* classes, uint
 TableCellNode::TableCellNode(const std::u16string& text, uint16_t span)
     : TableCellNode(text, std::u16string(), span) {}
 
+TableCellNode::TableCellNode(std::u16string_view text, uint16_t span)
+    : m_colSpan(span), m_textState(kKept), m_text(text) {
+  TakeSerialId();
+}
+
 TableCellNode::TableCellNode(const std::u16string& text, const std::u16string& classes,
                              uint16_t span)
     : BaseNode(classes), m_colSpan(span), m_textState(kKept), m_text(text) {

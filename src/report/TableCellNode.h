@@ -32,6 +32,7 @@ class TableCellNode : public BaseNode {
   TableCellNode(const char16_t* text, uint16_t span);
   TableCellNode(const char16_t* text, const char16_t* classes, uint16_t span = 1);
   TableCellNode(const std::u16string& text, uint16_t span);
+  TableCellNode(std::u16string_view text, uint16_t span);
   TableCellNode(const std::u16string& text, const std::u16string& classes, uint16_t span = 1);
   ~TableCellNode() override;
 

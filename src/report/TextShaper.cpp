@@ -362,10 +362,31 @@ bool IcuBreaks(std::u16string_view text, std::vector<size_t>& places) {
 
 }  // namespace
 
+namespace {
+
+// ASCII letters and digits with the points and commas of numbers, and a
+// minus before a digit at the start: a word or a number, inside which
+// ICU's line-break rules allow no break (letters and digits keep together,
+// a point or comma keeps to what is before and after it, a minus to the
+// digit after it). Most texts of a table (amounts, dates, numbers, codes).
+bool KeepsTogether(std::u16string_view text) {
+  size_t at = 0;
+  if (text.size() >= 2 && text[0] == u'-' && text[1] >= u'0' && text[1] <= u'9') at = 1;
+  for (; at < text.size(); ++at) {
+    const char16_t c = text[at];
+    const bool kept = (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || c == u'.' || c == u',';
+    if (!kept) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<size_t> TextShaper::LineBreaks(std::u16string_view text) {
   std::vector<size_t> places;
   if (text.size() < 2 || text.size() > size_t(INT32_MAX)) return places;
   g_unitsExamined.fetch_add(text.size(), std::memory_order_relaxed);
+  if (KeepsTogether(text)) return places;
   IcuBreaks<UBRK_LINE>(text, places);
   return places;
 }

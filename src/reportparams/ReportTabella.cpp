@@ -355,7 +355,9 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
     const bool textType = column->GetType() == 0;
     Report::TableCellNode* cell = nullptr;
     if (!textType || column->GetFormat().IsEmpty()) {
-      cell = node->AddCell(U16(value), std::u16string(), 1);
+      // As AddCell makes it, from the text in place.
+      cell = new Report::TableCellNode(value.View(), uint16_t(1));
+      node->AppendChild(cell);
     } else {
       CellTextFormat format;
       format.Parse(column->GetFormat());
@@ -369,7 +371,15 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
     }
     const int type = column->GetType();
     if ((type == 1 || type == 2) && value.View().starts_with(u'-')) cell->AddClass(u"negative");
-    cell->AddClass(U16(column->GetId()).c_str());
+    // The column's id as a class, kept from the row before.
+    std::u16string ownClass;
+    std::u16string* idClass = &ownClass;
+    if (memo != nullptr) {
+      if (memo->classes.size() <= static_cast<size_t>(c)) memo->classes.resize(static_cast<size_t>(c) + 1);
+      idClass = &memo->classes[static_cast<size_t>(c)];
+    }
+    if (std::u16string_view(*idClass) != column->GetId().View()) idClass->assign(column->GetId().View());
+    cell->AddClass(idClass->c_str());
   }
   if (!anyValue) node->AddClass(u"empty");
   return node;

@@ -82,6 +82,8 @@ struct ReportCellMemo {
     CStringW shown;
   };
   std::vector<Slot> columns;
+  // Each column's id as the class of its cells.
+  std::vector<std::u16string> classes;
   const ColonnaList* keysOf = nullptr;
   std::vector<int> keyList;
   std::optional<ContCampo::FieldKeys> keys;

@@ -428,6 +428,28 @@ TEST(PdfShaping, TheWorkOfALongTextGrowsWithItsLength) {
   }
 }
 
+// The places where a line may break: none inside a number, an amount, a
+// date or a code of letters and digits (most texts of a table, which take
+// no look at ICU's rules), and ICU's places in any other text.
+TEST(PdfShaping, LinesBreakOnlyBetweenWordsAndNeverInsideANumber) {
+  struct Case {
+    std::u16string text;
+    std::vector<size_t> places;
+  };
+  const std::vector<Case> cases = {
+      {u"1,234.56", {}},    {u"-1,234.56", {}},   {u"0.00", {}},       {u"A1B2", {}},
+      {u"2024-01-15", {}},  {u"1.5-2", {}},       {u"-a", {}},         {u"a-b", {2}},
+      {u"ab cd", {3}},      {u"12 345", {3}},     {u"Debit A/C", {6, 8}}, {u"x", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CStringW(c.text.c_str()).ToStdUtf8());
+    const uint64_t before = Report::TextShaper::UnitsExamined();
+    EXPECT_EQ(Report::TextShaper::LineBreaks(c.text), c.places);
+    // Every text of two units or more is counted as examined.
+    EXPECT_EQ(Report::TextShaper::UnitsExamined() - before, c.text.size() < 2 ? 0u : c.text.size());
+  }
+}
+
 // Emoji where the installed emoji font is one of colour bitmaps without
 // outlines (Debian's fonts-noto-color-emoji, which scripts/install-deps
 // installs): that font draws nothing on a PDF page, so each letter of a
