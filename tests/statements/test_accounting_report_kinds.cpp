@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../common/SharedBooks.h"
+#include "accounts_report_lines.h"
 #include "../doubleentry/test_accounting_report_support.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/reportfile/ContProsp1.h"
@@ -36,6 +37,7 @@ namespace {
 
 using dbltest::Utf8;
 using dbltest::W;
+using stmtest::LeftOutAccountLine;
 
 constexpr const char* kKindsWithoutGrouping = "Account without grouping";
 
@@ -51,21 +53,6 @@ bool KindsHasAmount(const Riga& row) {
 
 Decimal KindsAmount(const Riga& row, int column) { return Decimal::FromText(row.GetField(column)); }
 
-// The line that names an account of the book: its code, description and
-// balance (the thousands separated), and why.
-std::string KindsNamedLine(const RigaList& book, const std::string& code, const std::string& reason) {
-  for (int32_t i = 0; i < book.GetCount(); ++i) {
-    const Riga& row = *book.GetAt(i);
-    if (Utf8(row.GetField(dbl::account::kAccount)) != code) continue;
-    CStringW balance = row.GetField(dbl::account::kBalance);
-    balance.InsertThousands();
-    std::string line = code + " " + Utf8(row.GetField(dbl::account::kDescription));
-    if (balance.HasText()) line += " " + Utf8(balance);
-    return line + ": " + reason;
-  }
-  ADD_FAILURE() << "no account " << code;
-  return {};
-}
 
 // What the result shows against the book's Accounts rows: the lines that
 // name an account (a row of a description alone that starts with the code
@@ -268,7 +255,7 @@ TEST_F(AccountingReportKindsTest, TheSampleBookByClassNamesAnAccountWithoutClass
     messages.Clear();
     BDTabDati* result = ByClass(kind, signal);
     ASSERT_NE(result, nullptr);
-    KindsExpectReportShowsTheBook(*result, Accounts(), {KindsNamedLine(Accounts(), "6900", kKindsWithoutGrouping)});
+    KindsExpectReportShowsTheBook(*result, Accounts(), {LeftOutAccountLine(Accounts(), "6900", kKindsWithoutGrouping)});
     EXPECT_EQ(WithoutGroupingMessages(), std::vector<std::string>{"6900"});
   }
 }
@@ -289,7 +276,7 @@ TEST_F(AccountingReportKindsTest, TheSampleBookByClassNamesACostCentre) {
   messages.Clear();
   BDTabDati* result = ByClass(kind);
   ASSERT_NE(result, nullptr);
-  KindsExpectReportShowsTheBook(*result, Accounts(), {KindsNamedLine(Accounts(), ".P", kKindsWithoutGrouping)});
+  KindsExpectReportShowsTheBook(*result, Accounts(), {LeftOutAccountLine(Accounts(), ".P", kKindsWithoutGrouping)});
   EXPECT_EQ(WithoutGroupingMessages(), std::vector<std::string>{});
 }
 
@@ -312,7 +299,7 @@ TEST_F(AccountingReportKindsTest, TheSampleBookOnALayoutOfItsGroups) {
     messages.Clear();
     result = External(kind, without28, signal);
     ASSERT_NE(result, nullptr);
-    KindsExpectReportShowsTheBook(*result, Accounts(), {KindsNamedLine(Accounts(), "2800", kKindsWithoutGrouping)});
+    KindsExpectReportShowsTheBook(*result, Accounts(), {LeftOutAccountLine(Accounts(), "2800", kKindsWithoutGrouping)});
     EXPECT_EQ(WithoutGroupingMessages(), signal ? std::vector<std::string>{"2800"} : std::vector<std::string>{});
   }
 }
@@ -372,7 +359,7 @@ TEST_F(AccountingReportKindsTest, TheSharedChartOfTwelveHundredAccounts) {
   result = External(*kind, without, false);
   ASSERT_NE(result, nullptr);
   std::vector<std::string> named;
-  for (const std::string& code : members) named.push_back(KindsNamedLine(Accounts(), code, kKindsWithoutGrouping));
+  for (const std::string& code : members) named.push_back(LeftOutAccountLine(Accounts(), code, kKindsWithoutGrouping));
   KindsExpectReportShowsTheBook(*result, Accounts(), named);
 
   const int row = RowOf("10000");
@@ -380,7 +367,7 @@ TEST_F(AccountingReportKindsTest, TheSharedChartOfTwelveHundredAccounts) {
   ASSERT_TRUE(kind->GetAccounts()->SetCellValue(row, dbl::account::kBClass, W("")));
   result = ByClass(*kind);
   ASSERT_NE(result, nullptr);
-  KindsExpectReportShowsTheBook(*result, Accounts(), {KindsNamedLine(Accounts(), "10000", kKindsWithoutGrouping)});
+  KindsExpectReportShowsTheBook(*result, Accounts(), {LeftOutAccountLine(Accounts(), "10000", kKindsWithoutGrouping)});
 }
 
 // Every variant of both kinds on each shared book, copied, with the
@@ -446,7 +433,7 @@ TEST_F(AccountingReportKindsTest, EveryVariantOnTheSharedBooks) {
           if (reportKind == ContDoppia::kReportExternal) {
             for (const std::string& code : AccountsOf(first)) {
               if (KindsHasAmount(*Accounts().GetAt(RowOf(code))) || v.zeroBalance || v.withoutMovements)
-                named.push_back(KindsNamedLine(Accounts(), code, kKindsWithoutGrouping));
+                named.push_back(LeftOutAccountLine(Accounts(), code, kKindsWithoutGrouping));
             }
           }
           KindsExpectReportShowsTheBook(*result, Accounts(), named);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "../common/SharedBooks.h"
+#include "accounts_report_lines.h"
 #include "accounting/AccountingIds.h"
 #include "accounting/AccountsReportColumns.h"
 #include "document/BDTabDati.h"
@@ -399,21 +400,6 @@ void ExpectReportAddsUp(const BDTabDati& result, const RigaList& book, bool tota
   EXPECT_EQ(Utf8((topCredit + namedCredit).ToText(true)), Utf8(bookCredit.ToText(true)));
 }
 
-// The line naming an account of the book, as the report prints it: its
-// code, description and balance (with the thousands separated), and why.
-std::string NamedLine(const RigaList& book, const std::string& code, const std::string& reason) {
-  for (int32_t i = 0; i < book.GetCount(); ++i) {
-    const Riga& row = *book.GetAt(i);
-    if (Utf8(row.GetField(dbl::account::kAccount)) != code) continue;
-    CStringW balance = row.GetField(dbl::account::kBalance);
-    balance.InsertThousands();
-    std::string line = code + " " + Utf8(row.GetField(dbl::account::kDescription));
-    if (balance.HasText()) line += " " + Utf8(balance);
-    return line + ": " + reason;
-  }
-  ADD_FAILURE() << "no account " << code;
-  return {};
-}
 
 std::string NotInChart(const std::string& group) {
   return "Its group " + group + " is not in the chart of accounts: no line shows its amount";
@@ -429,7 +415,7 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportNamesTheAccountsOfAMissingG
       BDTabDati* result = AccountingReport(kind, totalsOnly);
       ASSERT_NE(result, nullptr);
       std::vector<std::string> named;
-      for (const char* code : {"1000", "1001", "1002", "1003"}) named.push_back(NamedLine(Accounts(), code, NotInChart("G100")));
+      for (const char* code : {"1000", "1001", "1002", "1003"}) named.push_back(LeftOutAccountLine(Accounts(), code, NotInChart("G100")));
       ExpectReportAddsUp(*result, Accounts(), totalsOnly, named);
     }
   }
@@ -448,7 +434,7 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportNamesAnAccountWithoutGrAmon
     BDTabDati* result = AccountingReport(kind, totalsOnly);
     ASSERT_NE(result, nullptr);
     ExpectReportAddsUp(*result, Accounts(), totalsOnly,
-                       {NamedLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount")});
+                       {LeftOutAccountLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount")});
   }
 }
 
@@ -477,7 +463,7 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportWithoutACommonGroupNamesAnA
     ASSERT_NE(result, nullptr);
     std::vector<std::string> named;
     if (totalsOnly)
-      named.push_back(NamedLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount"));
+      named.push_back(LeftOutAccountLine(Accounts(), "4011", "It has no group (Gr) in the chart of accounts: no line shows its amount"));
     ExpectReportAddsUp(*result, Accounts(), totalsOnly, named);
   }
 }
@@ -539,7 +525,7 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportOfTheSharedChartWithAnAccou
       SCOPED_TRACE(std::string(recheck ? "rechecked" : "kept figures") + (totalsOnly ? ", totals only" : ""));
       BDTabDati* result = AccountingReport(kind, totalsOnly);
       ASSERT_NE(result, nullptr);
-      ExpectReportAddsUp(*result, Accounts(), totalsOnly, {NamedLine(Accounts(), "10000", NotInChart("G1000Z"))});
+      ExpectReportAddsUp(*result, Accounts(), totalsOnly, {LeftOutAccountLine(Accounts(), "10000", NotInChart("G1000Z"))});
     }
   }
 }
