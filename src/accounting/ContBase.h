@@ -32,6 +32,7 @@
 #include "document/ColonnaList.h"
 #include "document/QulAction.h"
 #include "foundation/CStringW.h"
+#include "foundation/ContCampo.h"
 #include "foundation/RigaList.h"
 
 // Why an "acc_" command did not do its work, and the text naming it.
@@ -184,6 +185,17 @@ class ContBase : public QulAction {
    public:
     virtual ~VatLineReader() = default;
     virtual VatLineVerdict Read(int rowIndex, const Riga& row) = 0;
+    // The fields a reader that answers from them reads of a row, the same
+    // for every reader of the kind; null (the base) when it reads the row
+    // itself. A caller that walks the row's record for fields of its own
+    // takes these in the same walk and asks ReadViews instead of Read.
+    virtual const ContCampo::FieldKeys* ViewKeys() const { return nullptr; }
+    // Read answered from the views of the row's ViewKeys fields (in their
+    // order), read from the row as it is now.
+    virtual VatLineVerdict ReadViews(int rowIndex, const Riga& row, const std::u16string_view* views) {
+      (void)views;
+      return Read(rowIndex, row);
+    }
   };
   // A reader of the kind: the base reads each row whole with the kind's
   // record (ReadTransactionRow); null when the kind has no record of its

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "document/QulCartella.h"
 #include "document/TipoVisteList.h"
 #include "foundation/LocaleInfo.h"
+#include "foundation/PlainDigits.h"
 #include "foundation/Progress.h"
 #include "foundation/Riga.h"
 #include "foundation/StruCampiChiaviSort.h"
@@ -127,13 +129,20 @@ CStringW ExactText(std::u16string_view units) {
 // A field's units as a text of their own.
 CStringW TextOf(std::u16string_view units) { return CStringW(std::u16string(units).c_str()); }
 
-// The text made positive, then given a leading minus when asked.
-CStringW SignedAmount(const CStringWBase& amount, bool negative) {
-  CStringW text(amount);
-  text.MakePositive();
-  if (negative && text.HasText()) text.MakeNegative();
-  return text;
+// The amount's units made positive (every leading minus dropped; nothing
+// left of minus signs alone), then given a leading minus when asked, as
+// CStringWBase::MakePositive and MakeNegative make them, written into text.
+void SignedUnits(std::u16string_view amount, bool negative, std::u16string& text) {
+  const size_t digits = std::min(amount.find_first_not_of(u'-'), amount.size());
+  text.clear();
+  if (digits == amount.size()) return;
+  if (negative) text.push_back(u'-');
+  text.append(amount.substr(digits));
 }
+
+// The fields the split walks for itself, and the most one walk takes.
+constexpr int kOwnSplitKeys = 13;
+constexpr int kMostSplitKeys = 64;
 
 // A field of the row set as Riga::SetField sets it (an empty text removes
 // it, a text goes last in the record); present tells whether the row has
@@ -610,7 +619,8 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   // but the row, the book and the thread's own objects.
   const auto chosen = static_cast<int32_t>(selected.size());
   std::vector<std::unique_ptr<Riga>> copies(selected.size());
-  work.split = m_kind.MakeVatLineReader() != nullptr;
+  const std::unique_ptr<ContBase::VatLineReader> probe = m_kind.MakeVatLineReader();
+  work.split = probe != nullptr;
   const bool mark = work.split && !m_params.includiConti;
   // Copies split whose code has no group (they stay out of the table).
   std::vector<uint8_t> noGroup(mark ? selected.size() : 0, 0);
@@ -621,63 +631,113 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
   PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
-  PerThreadObjects<std::u16string> codes([] { return std::make_unique<std::u16string>(); });
+  // What the split of a row keeps of its record between its one walk and
+  // its writes: the code as written and the amounts' units, in buffers of
+  // the thread that grow once.
+  struct SplitTexts {
+    std::u16string code;
+    std::u16string taxable;
+    std::u16string posted;
+    std::u16string amount;
+    std::u16string signedTaxable;
+    std::u16string signedPosted;
+    std::u16string signedAmount;
+  };
+  PerThreadObjects<SplitTexts> threadTexts([] { return std::make_unique<SplitTexts>(); });
+  // One walk of a row's record, before any write, for what the split reads,
+  // the fields it writes and the fields of the VAT number, and for the
+  // reader's fields where it reads from views (the views end with the first
+  // write: what is needed after is kept first).
+  std::vector<int> splitKeys = {trans::kVatCode, trans::kVatTaxable, trans::kVatPosted, trans::kVatIsDue,
+                                kAmount,         trans::kVatDue,     trans::kVatRecoverable,
+                                kKeepField,      trans::kVatGr,      trans::kVatNumber,
+                                kAccountDebit,   kAccountCredit,     trans::kCc3};
+  const ContCampo::FieldKeys* readerKeys = probe != nullptr ? probe->ViewKeys() : nullptr;
+  const bool readsViews = readerKeys != nullptr && kOwnSplitKeys + readerKeys->Count() <= kMostSplitKeys;
+  if (readsViews) {
+    for (int k = 0; k < readerKeys->Count(); ++k) splitKeys.push_back(readerKeys->Key(k));
+  }
+  const ContCampo::FieldKeys splitPlan(splitKeys.data(), static_cast<int>(splitKeys.size()));
   const auto splitRow = [&](Riga& row) {
     ContBase::VatLineReader& reader = readers.Get();
     PooledRecordWriter& writer = writers.Get();
     writer.Begin(row);
+    std::u16string_view views[kMostSplitKeys];
+    const uint64_t found = row.GetFieldViews(splitPlan, views);
+    const auto has = [found](int index) { return (found & (uint64_t{1} << index)) != 0; };
+    SplitTexts& texts = threadTexts.Get();
+    // The code as written, for the mark after the writes.
+    if (mark) texts.code.assign(views[0]);
+    // The amounts where the reader reads the row after the VAT number is
+    // written: kept first.
+    std::u16string_view taxableUnits = views[1];
+    std::u16string_view postedUnits = views[2];
+    std::u16string_view amountUnits = views[4];
+    if (!readsViews) {
+      texts.taxable.assign(taxableUnits);
+      texts.posted.assign(postedUnits);
+      texts.amount.assign(amountUnits);
+      taxableUnits = texts.taxable;
+      postedUnits = texts.posted;
+      amountUnits = texts.amount;
+    }
+    const bool reversed = IsReversedCode(views[0]);
+    const bool due = !views[3].empty();
     CStringW number;
-    FindVatNumber(row, threadNumbers.Get(), number);
+    FindVatNumber(views + 9, threadNumbers.Get(), number);
+    // A credit note (a double-entry row with a negative amount) lessens
+    // the VAT of its code; with a code written with a minus it adds again.
+    // The texts the split writes are made from the units before any write.
+    ContBase::VatLineVerdict verdict;
+    bool negative = false;
+    const auto signTexts = [&] {
+      negative = verdict.creditNote ? !reversed : reversed;
+      SignedUnits(postedUnits, negative, texts.signedPosted);
+      // The taxable amount changes only with a minus, or for the second
+      // currency.
+      if (negative || work.currency2) SignedUnits(taxableUnits, negative, texts.signedTaxable);
+      if (negative && work.doubleEntry) SignedUnits(amountUnits, true, texts.signedAmount);
+    };
+    // A reader of the views reads the row as it was before the number (it
+    // reads no VAT number); the others read it after, as it is.
+    if (readsViews) {
+      verdict = reader.ReadViews(row.sourceIndex, row, views + kOwnSplitKeys);
+      if (!verdict.error) signTexts();
+    }
     // Only a row without a VAT number gets one.
     if (number.HasText()) row.SetField(trans::kVatNumber, number);
-    const ContBase::VatLineVerdict verdict = reader.Read(row.sourceIndex, row);
+    if (!readsViews) {
+      verdict = reader.Read(row.sourceIndex, row);
+      if (!verdict.error) signTexts();
+    }
     bool kept = true;
-    bool marked = false;
-    std::u16string& code = codes.Get();
     if (verdict.error) {
       for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
                          trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
         row.RemoveField(column);
       }
+      if (mark) kept = MarkRow(work, threadParents.Get(), row);
     } else {
-      // One walk of the record for what the split reads and for the
-      // fields it writes (the views end with the first write).
-      static const int kSplitKeys[] = {trans::kVatCode,        trans::kVatTaxable, trans::kVatPosted,
-                                       trans::kVatIsDue,       kAmount,            trans::kVatDue,
-                                       trans::kVatRecoverable, kKeepField,         trans::kVatGr};
-      static const ContCampo::FieldKeys kSplitPlan(kSplitKeys, 9);
-      std::u16string_view views[9];
-      const uint64_t found = row.GetFieldViews(kSplitPlan, views);
-      const auto has = [found](int index) { return (found & (uint64_t{1} << index)) != 0; };
-      bool negative = IsReversedCode(views[0]);
-      // A credit note (a double-entry row with a negative amount) lessens
-      // the VAT of its code; with a code written with a minus it adds again.
-      if (verdict.creditNote) negative = !negative;
-      const CStringW taxable = SignedAmount(ExactText(views[1]), negative);
-      const CStringW amount = SignedAmount(ExactText(views[2]), negative);
-      const bool due = !views[3].empty();
-      const CStringW withVat = negative && work.doubleEntry ? SignedAmount(ExactText(views[4]), true) : CStringW();
-      if (mark) code.assign(views[0]);
       CStringW taxable2;
       CStringW amount2;
       if (work.currency2) {
+        const CStringW taxable = ExactText(texts.signedTaxable);
+        const CStringW amount = ExactText(texts.signedPosted);
         m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
         m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
       }
-      if (negative) SetLineField(row, trans::kVatTaxable, taxable.View(), has(1));
+      if (negative) SetLineField(row, trans::kVatTaxable, texts.signedTaxable, has(1));
       // The amount with VAT of a credit note lessens the code's total as its
       // taxable amount and VAT do (a code written with a minus on a positive
       // amount as well).
-      if (negative && work.doubleEntry) SetLineField(row, kAmount, withVat.View(), has(4));
-      SetLineField(row, due ? trans::kVatDue : trans::kVatRecoverable, amount.View(), has(due ? 5 : 6));
+      if (negative && work.doubleEntry) SetLineField(row, kAmount, texts.signedAmount, has(4));
+      SetLineField(row, due ? trans::kVatDue : trans::kVatRecoverable, texts.signedPosted, has(due ? 5 : 6));
       if (work.currency2) {
         row.SetField(trans::kVatTaxableCurrency2, taxable2);
         row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
       }
-      if (mark) kept = MarkRow(work, threadParents.Get(), row, code, has(7), has(8));
-      marked = true;
+      if (mark) kept = MarkRow(work, threadParents.Get(), row, texts.code, has(7), has(8));
     }
-    if (!marked) kept = !mark || MarkRow(work, threadParents.Get(), row);
     // Room for the running balances written after the totals.
     writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
     return kept;
@@ -712,6 +772,14 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
 }
 
 void RiassuntoIva::FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const {
+  static const int kKeys[] = {trans::kVatNumber, kAccountDebit, kAccountCredit, trans::kCc3};
+  static const ContCampo::FieldKeys kPlan(kKeys, 4);
+  std::u16string_view views[4];
+  row.values.GetFieldViews(kPlan, views);
+  FindVatNumber(views, numbers, number);
+}
+
+void RiassuntoIva::FindVatNumber(const std::u16string_view* views, VatNumbers& numbers, CStringW& number) const {
   number.Empty();
   // The accounts' VAT numbers do not change during the pass: each reading
   // thread looks each code up once (an empty answer: no account, or no
@@ -728,10 +796,6 @@ void RiassuntoIva::FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW&
     }
     return numbers.emplace(std::move(key), std::move(found)).first->second;
   };
-  static const int kKeys[] = {trans::kVatNumber, kAccountDebit, kAccountCredit, trans::kCc3};
-  static const ContCampo::FieldKeys kPlan(kKeys, 4);
-  std::u16string_view views[4];
-  row.values.GetFieldViews(kPlan, views);
   if (!views[0].empty()) return;
   std::u16string_view codes[3];
   int count = 0;
@@ -879,6 +943,19 @@ constexpr int kPlaceKeys[] = {RiassuntoIva::kKeepField, kBlankOfField, trans::kV
 constexpr uint64_t kFoundRecoverableOrDue = (uint64_t{1} << 3) | (uint64_t{1} << 4);
 // The largest sum kept in units of the last decimal (18 digits).
 constexpr int64_t kMostBalanceUnits = 999999999999999999;
+// Room for a sign, 19 digits and the point of a balance's text.
+constexpr size_t kBalanceDigits = 24;
+
+// The text FormatAmountUnits gives a balance of whole units at 0 to 9
+// decimals (empty for zero), written into digits.
+std::u16string_view BalanceUnitsText(int64_t units, int decimals, char16_t (&digits)[kBalanceDigits]) {
+  if (units == 0) return {};
+  const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  char16_t* const end = digits + kBalanceDigits;
+  char16_t* begin = WritePlainDigits(magnitude, decimals, end);
+  if (units < 0) *--begin = u'-';
+  return {begin, static_cast<size_t>(end - begin)};
+}
 
 // An amount of a balance in whole units of the last decimal: an empty text
 // is 0; false for any text ParseAmountUnits does not take.
@@ -1136,18 +1213,24 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows, const
     const uint8_t flags = kind[i];
     if ((flags & (kGoes | kBlank)) != 0 || (flags & kAmounts) == 0) return;
     Riga& row = *rows.GetAt(i);
-    const CStringW text = FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding);
-    CStringW text2;
-    if (work.currency2) text2 = FormatAmountUnits(balance2[i], format2.decimals, format2.rounding);
     if ((flags & kAppendBalances) != 0) {
-      const std::u16string_view units = text.View();
+      // Written straight from the digits (the texts FormatAmountUnits
+      // gives; nothing for zero).
+      char16_t digits[kBalanceDigits];
+      const std::u16string_view units = BalanceUnitsText(balance[i], m_format.decimals, digits);
       row.values.AppendFieldUnits(trans::kVatBalance, units.data(), static_cast<uint32_t>(units.size()));
-      const std::u16string_view units2 = text2.View();
-      row.values.AppendFieldUnits(trans::kVatBalanceCurrency2, units2.data(), static_cast<uint32_t>(units2.size()));
+      if (work.currency2) {
+        const std::u16string_view units2 = BalanceUnitsText(balance2[i], format2.decimals, digits);
+        row.values.AppendFieldUnits(trans::kVatBalanceCurrency2, units2.data(),
+                                    static_cast<uint32_t>(units2.size()));
+      }
       return;
     }
+    const CStringW text = FormatAmountUnits(balance[i], m_format.decimals, m_format.rounding);
     row.SetField(trans::kVatBalance, text);
-    if (work.currency2) row.SetField(trans::kVatBalanceCurrency2, text2);
+    if (work.currency2) {
+      row.SetField(trans::kVatBalanceCurrency2, FormatAmountUnits(balance2[i], format2.decimals, format2.rounding));
+    }
   });
   progress.Step(count);
   progress.End();

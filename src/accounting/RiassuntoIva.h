@@ -113,6 +113,9 @@ class RiassuntoIva {
   // none, or when the row has its own. Numbers caches the accounts' numbers
   // of one thread.
   void FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const;
+  // The same from the views of the row's VatNumber, debit and credit
+  // accounts and cost centre 3.
+  void FindVatNumber(const std::u16string_view* views, VatNumbers& numbers, CStringW& number) const;
   // Each selected row without a VAT number given its account's (where the
   // kind reads the VAT of its lines, the selection does it itself while it
   // splits the rows).

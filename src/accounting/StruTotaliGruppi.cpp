@@ -254,13 +254,19 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   std::vector<uint8_t> negative(count, 0);
   std::vector<uint8_t> grText(count, 0);
   {
-    // The answers of the last Gr copy a thread met.
-    struct LastGr {
-      const std::u16string* code = nullptr;
-      bool known = false;
+    // What a Gr copy answers; each thread works out each copy it meets
+    // once (the copies are the texts: one pointer, one text), the last one
+    // tried first.
+    struct GrAnswer {
       int32_t target = -1;
       uint8_t negative = 0;
       uint8_t text = 0;
+    };
+    struct LastGr {
+      const std::u16string* code = nullptr;
+      bool known = false;
+      GrAnswer answer;
+      std::unordered_map<const std::u16string*, GrAnswer> answers;
       CStringW stripped;
     };
     PerThreadObjects<LastGr> threadLast([] { return std::make_unique<LastGr>(); });
@@ -268,26 +274,31 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
       LastGr& last = threadLast.Get();
       const std::u16string* code = grOf[i];
       if (!last.known || code != last.code) {
-        const std::u16string_view gr = code != nullptr ? std::u16string_view(*code) : std::u16string_view();
-        if (signedGr) {
-          if (gr.empty()) {
-            last.stripped.Empty();
+        const auto [it, added] = last.answers.try_emplace(code);
+        GrAnswer& answer = it->second;
+        if (added) {
+          const std::u16string_view gr = code != nullptr ? std::u16string_view(*code) : std::u16string_view();
+          if (signedGr) {
+            if (gr.empty()) {
+              last.stripped.Empty();
+            } else {
+              last.stripped.AssignChars(gr.data(), static_cast<uint32_t>(gr.size()));
+            }
+            answer.negative = StripNumberSign(last.stripped, 0) ? 1 : 0;
+            answer.text = last.stripped.HasText() ? 1 : 0;
+            answer.target = FindTotalsGroup(index, last.stripped.View());
           } else {
-            last.stripped.AssignChars(gr.data(), static_cast<uint32_t>(gr.size()));
+            answer.text = gr.empty() ? 0 : 1;
+            answer.target = FindTotalsGroup(index, gr);
           }
-          last.negative = StripNumberSign(last.stripped, 0) ? 1 : 0;
-          last.text = last.stripped.HasText() ? 1 : 0;
-          last.target = FindTotalsGroup(index, last.stripped.View());
-        } else {
-          last.text = gr.empty() ? 0 : 1;
-          last.target = FindTotalsGroup(index, gr);
         }
+        last.answer = answer;
         last.code = code;
         last.known = true;
       }
-      negative[i] = last.negative;
-      grText[i] = last.text;
-      target[i] = last.target;
+      negative[i] = last.answer.negative;
+      grText[i] = last.answer.text;
+      target[i] = last.answer.target;
     });
   }
   grOf.clear();

@@ -2,6 +2,7 @@
 // Budget row into a TipoMovDoppia, an Accounts row into a TipoContiDoppia,
 // and the messages of their flags. The readers change nothing: they look
 // up Accounts, VatCodes, ExchangeRates and Totals and the base data.
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -603,11 +604,16 @@ class PassMemo {
  public:
   // The key of the texts given, each with its length before it.
   std::u16string& Key(std::initializer_list<std::u16string_view> parts) {
-    m_key.clear();
+    // Sized once, then written in place (the key's room is kept from row
+    // to row).
+    size_t length = 0;
+    for (const std::u16string_view part : parts) length += 2 + part.size();
+    m_key.resize(length);
+    char16_t* at = m_key.data();
     for (const std::u16string_view part : parts) {
-      m_key.push_back(static_cast<char16_t>(part.size() & 0xFFFF));
-      m_key.push_back(static_cast<char16_t>(part.size() >> 16));
-      m_key.append(part);
+      *at++ = static_cast<char16_t>(part.size() & 0xFFFF);
+      *at++ = static_cast<char16_t>(part.size() >> 16);
+      at = std::copy(part.begin(), part.end(), at);
     }
     return m_key;
   }
@@ -638,26 +644,17 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
   explicit BasicCurrencyVatLineReader(ContDoppia& kind) : m_kind(kind), m_splitter(kind.MakeSegmentSplitter()) {}
 
   ContBase::VatLineVerdict Read(int rowIndex, const Riga& row) override {
-    namespace at = acc::trans;
-    namespace dt = dbl::trans;
+    if (row.attribute3 == kSummaryRow) return ContBase::VatLineVerdict();
+    std::u16string_view views[vCount];
+    row.values.GetFieldViews(Keys(), views);
+    return ReadViews(rowIndex, row, views);
+  }
+
+  const ContCampo::FieldKeys* ViewKeys() const override { return &Keys(); }
+
+  ContBase::VatLineVerdict ReadViews(int rowIndex, const Riga& row, const std::u16string_view* views) override {
     ContBase::VatLineVerdict verdict;
     if (row.attribute3 == kSummaryRow) return verdict;
-    static constexpr int kKeyList[] = {
-        at::kDate,          at::kCc1,           at::kCc2,           at::kCc3,
-        at::kVatCode,       at::kVatRate,       at::kVatIsDue,      at::kVatAmountType,
-        at::kVatAccount,    at::kVatRateOnGross, at::kVatRoundMin,  at::kVatAmountError,
-        at::kVatPosted,     at::kVatAmountWithVat, at::kVatAmountLessPosted, dt::kAmount,
-        dt::kAccountDebit,  dt::kDebitPosted,   dt::kAccountCredit, dt::kCreditPosted,
-        at::kLockNumber};
-    enum {
-      vDate, vCc1, vCc2, vCc3, vCode, vRate, vIsDue, vAmountType, vAccount, vRateOnGross, vRoundMin,
-      vAmountError, vPosted, vAmountWithVat, vAmountLessPosted, vAmount, vDebit, vDebitPosted, vCredit,
-      vCreditPosted, vLockNumber, vCount
-    };
-    static_assert(sizeof kKeyList / sizeof kKeyList[0] == vCount);
-    static const ContCampo::FieldKeys kKeys(kKeyList, vCount);
-    std::u16string_view views[vCount];
-    row.values.GetFieldViews(kKeys, views);
     const DatiBaseConta& data = m_kind.GetBaseData();
     const bool vat = data.ConIva;
 
@@ -722,6 +719,27 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
   }
 
  private:
+  // The fields the reader reads, in the order of its views.
+  enum {
+    vDate, vCc1, vCc2, vCc3, vCode, vRate, vIsDue, vAmountType, vAccount, vRateOnGross, vRoundMin,
+    vAmountError, vPosted, vAmountWithVat, vAmountLessPosted, vAmount, vDebit, vDebitPosted, vCredit,
+    vCreditPosted, vLockNumber, vCount
+  };
+  static const ContCampo::FieldKeys& Keys() {
+    namespace at = acc::trans;
+    namespace dt = dbl::trans;
+    static constexpr int kKeyList[] = {
+        at::kDate,          at::kCc1,           at::kCc2,           at::kCc3,
+        at::kVatCode,       at::kVatRate,       at::kVatIsDue,      at::kVatAmountType,
+        at::kVatAccount,    at::kVatRateOnGross, at::kVatRoundMin,  at::kVatAmountError,
+        at::kVatPosted,     at::kVatAmountWithVat, at::kVatAmountLessPosted, dt::kAmount,
+        dt::kAccountDebit,  dt::kDebitPosted,   dt::kAccountCredit, dt::kCreditPosted,
+        at::kLockNumber};
+    static_assert(sizeof kKeyList / sizeof kKeyList[0] == vCount);
+    static const ContCampo::FieldKeys kKeys(kKeyList, vCount);
+    return kKeys;
+  }
+
   struct Common {
     bool error = false;
     bool content = false;  // a VAT account or a cost centre
