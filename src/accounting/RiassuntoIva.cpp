@@ -943,19 +943,6 @@ constexpr int kPlaceKeys[] = {RiassuntoIva::kKeepField, kBlankOfField, trans::kV
 constexpr uint64_t kFoundRecoverableOrDue = (uint64_t{1} << 3) | (uint64_t{1} << 4);
 // The largest sum kept in units of the last decimal (18 digits).
 constexpr int64_t kMostBalanceUnits = 999999999999999999;
-// Room for a sign, 19 digits and the point of a balance's text.
-constexpr size_t kBalanceDigits = 24;
-
-// The text FormatAmountUnits gives a balance of whole units at 0 to 9
-// decimals (empty for zero), written into digits.
-std::u16string_view BalanceUnitsText(int64_t units, int decimals, char16_t (&digits)[kBalanceDigits]) {
-  if (units == 0) return {};
-  const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-  char16_t* const end = digits + kBalanceDigits;
-  char16_t* begin = WritePlainDigits(magnitude, decimals, end);
-  if (units < 0) *--begin = u'-';
-  return {begin, static_cast<size_t>(end - begin)};
-}
 
 // An amount of a balance in whole units of the last decimal: an empty text
 // is 0; false for any text ParseAmountUnits does not take.
@@ -1216,11 +1203,11 @@ bool RiassuntoIva::PlaceRowsWithBalances(const Work& work, RigaList& rows, const
     if ((flags & kAppendBalances) != 0) {
       // Written straight from the digits (the texts FormatAmountUnits
       // gives; nothing for zero).
-      char16_t digits[kBalanceDigits];
-      const std::u16string_view units = BalanceUnitsText(balance[i], m_format.decimals, digits);
+      char16_t digits[kPlainUnitsDigits];
+      const std::u16string_view units = PlainUnitsText(balance[i], m_format.decimals, digits);
       row.values.AppendFieldUnits(trans::kVatBalance, units.data(), static_cast<uint32_t>(units.size()));
       if (work.currency2) {
-        const std::u16string_view units2 = BalanceUnitsText(balance2[i], format2.decimals, digits);
+        const std::u16string_view units2 = PlainUnitsText(balance2[i], format2.decimals, digits);
         row.values.AppendFieldUnits(trans::kVatBalanceCurrency2, units2.data(),
                                     static_cast<uint32_t>(units2.size()));
       }

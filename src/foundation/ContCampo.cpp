@@ -604,25 +604,6 @@ int ContCampo::SetFieldInt(int key, int32_t value) {
   return SetField(key, text);
 }
 
-namespace {
-
-// Room for a sign, 19 digits and the point of a plain amount.
-constexpr size_t kPlainAmountUnits = 24;
-
-// The stored text of a whole number of units of an amount of 0 to 9
-// decimals, written into digits: the text FormatAmountUnits gives (empty
-// for zero), without a string made.
-std::u16string_view UnitsAmountText(int64_t units, int decimals, char16_t (&digits)[kPlainAmountUnits]) {
-  if (units == 0) return {};
-  const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-  char16_t* const end = digits + kPlainAmountUnits;
-  char16_t* begin = WritePlainDigits(magnitude, decimals, end);
-  if (units < 0) *--begin = u'-';
-  return {begin, static_cast<size_t>(end - begin)};
-}
-
-}  // namespace
-
 int ContCampo::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int rounding,
                                int operation) {
   switch (operation) {
@@ -632,8 +613,8 @@ int ContCampo::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int 
       // arithmetic gives it, without a decimal number made.
       int64_t units = 0;
       if (decimals >= 0 && decimals <= 9 && ParseAmountUnits(amount.View(), decimals, units)) {
-        char16_t digits[kPlainAmountUnits];
-        const std::u16string_view text = UnitsAmountText(units, decimals, digits);
+        char16_t digits[kPlainUnitsDigits];
+        const std::u16string_view text = PlainUnitsText(units, decimals, digits);
         // Most amounts come in that form already.
         if (amount.View() != text) amount.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
       } else {
@@ -658,9 +639,9 @@ int ContCampo::SetFieldDecimal(int key, CStringWBase& amount, int decimals, int 
       if (decimals >= 0 && decimals <= 9 && (stored.empty() || ParseAmountUnits(stored, decimals, units)) &&
           ParseAmountUnits(amount.View(), decimals, other)) {
         // Each side is below 10^18: the sum stays within 64 bits.
-        char16_t digits[kPlainAmountUnits];
+        char16_t digits[kPlainUnitsDigits];
         const std::u16string_view text =
-            UnitsAmountText(operation == kDecimalAdd ? units + other : units - other, decimals, digits);
+            PlainUnitsText(operation == kDecimalAdd ? units + other : units - other, decimals, digits);
         return SetFieldUnits(key, text.data(), static_cast<uint32_t>(text.size()));
       }
       CStringW value = GetField(key);
