@@ -37,7 +37,10 @@ namespace {
 
 using dbltest::Utf8;
 using dbltest::W;
+using stmtest::ApplyReportVariant;
+using stmtest::kReportVariants;
 using stmtest::LeftOutAccountLine;
+using stmtest::ReportVariant;
 
 constexpr const char* kKindsWithoutGrouping = "Account without grouping";
 
@@ -375,24 +378,6 @@ TEST_F(AccountingReportKindsTest, TheSharedChartOfTwelveHundredAccounts) {
 // layout of the book's own groups less one: the test build's check runs as each report is made;
 // those without periods show every account of the book once.
 TEST_F(AccountingReportKindsTest, EveryVariantOnTheSharedBooks) {
-  struct Variant {
-    const char* name;
-    bool totalsOnly;
-    bool zeroBalance;
-    bool withoutMovements;
-    bool excludeGroups;
-    int subdivision;  // 0 none, by period (quarters)
-  };
-  const Variant variants[] = {
-      {"as the structure", false, false, false, false, 0},
-      {"totals only", true, false, false, false, 0},
-      {"with zero balances", false, true, false, false, 0},
-      {"without movements", false, false, true, false, 0},
-      {"groups without accounts left out", false, false, false, true, 0},
-      {"totals only, groups without accounts left out", true, false, false, true, 0},
-      {"by quarters", false, false, false, false, ContiPerPeriodo_Parametri::kByPeriod},
-      {"by quarters, totals only", true, false, false, false, ContiPerPeriodo_Parametri::kByPeriod},
-  };
   int books = 0;
   for (const char* name : {"chart-250-accounts-3-years.ac2", "chart-1200-accounts.ac2", "other-writer-no-kept-figures.ac2"}) {
     ContDoppia* kind = OpenSharedCopy(name);
@@ -411,21 +396,13 @@ TEST_F(AccountingReportKindsTest, EveryVariantOnTheSharedBooks) {
       if (recheck && keptFigures) continue;
       if (recheck) kind->RecheckAll();
       for (const int reportKind : {ContDoppia::kReportByClass, ContDoppia::kReportExternal}) {
-        for (const Variant& v : variants) {
+        for (const ReportVariant& v : kReportVariants) {
           SCOPED_TRACE(std::string(name) + ", " + (recheck ? "rechecked" : "kept figures") + ", kind " +
                        std::to_string(reportKind) + ", " + v.name);
           ProspettoParam record;
           record.tipoProspetto = reportKind;
           record.csFileProsp = W(layout);
-          record.ncdGRConti = dbl::account::kGr;
-          record.opzioneSoloTotali = v.totalsOnly;
-          record.opzioneSaldoZero = v.zeroBalance;
-          record.opzioneSenzaMovimento = v.withoutMovements;
-          record.opzioneEscludiGruppiSenzaConti = v.excludeGroups;
-          if (v.subdivision != 0) {
-            record.paramContiPeriodo.subdivisionKind = v.subdivision;
-            record.paramContiPeriodo.frequency = 3;
-          }
+          ApplyReportVariant(record, v);
           BDTabDati* result = kind->MakeReportOfKind(acc::table::kAccounts, record);
           ASSERT_NE(result, nullptr);
           if (v.subdivision != 0 || v.totalsOnly) continue;

@@ -602,24 +602,6 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportCheckFindsAnAccountInNoLine
 // shared book, copied, with the figures the book kept and after a recheck:
 // the check of the test build runs as each is made, and each adds up.
 TEST_F(MissingGroupStatementTest, TheAccountingReportsOfTheSharedBooks) {
-  struct Variant {
-    const char* name;
-    bool totalsOnly;
-    bool zeroBalance;
-    bool withoutMovements;
-    bool excludeGroups;
-    int subdivision;  // 0 none, by period (quarters), by segment
-  };
-  const Variant variants[] = {
-      {"as the table", false, false, false, false, 0},
-      {"totals only", true, false, false, false, 0},
-      {"with zero balances", false, true, false, false, 0},
-      {"without movements", false, false, true, false, 0},
-      {"groups without accounts left out", false, false, false, true, 0},
-      {"totals only, groups without accounts left out", true, false, false, true, 0},
-      {"by quarters", false, false, false, false, ContiPerPeriodo_Parametri::kByPeriod},
-      {"by quarters, totals only", true, false, false, false, ContiPerPeriodo_Parametri::kByPeriod},
-  };
   int books = 0;
   for (const char* name : {"chart-250-accounts-3-years.ac2", "chart-1200-accounts.ac2", "other-writer-no-kept-figures.ac2"}) {
     const std::string source = SharedBook(name);
@@ -633,19 +615,10 @@ TEST_F(MissingGroupStatementTest, TheAccountingReportsOfTheSharedBooks) {
     ContDoppia& kind = dbltest::Kind(*file);
     for (const bool recheck : {false, true}) {
       if (recheck) kind.RecheckAll();
-      for (const Variant& v : variants) {
+      for (const ReportVariant& v : kReportVariants) {
         SCOPED_TRACE(std::string(name) + ", " + (recheck ? "rechecked" : "kept figures") + ", " + v.name);
         ProspettoParam record;
-        record.ncdGRConti = dbl::account::kGr;
-        record.opzioneSoloTotali = v.totalsOnly;
-        record.opzioneSaldoZero = v.zeroBalance;
-        record.opzioneSenzaMovimento = v.withoutMovements;
-        record.opzioneEscludiGruppiSenzaConti = v.excludeGroups;
-        if (v.subdivision != 0) {
-          ContiPerPeriodo_Parametri& periods = record.paramContiPeriodo;
-          periods.subdivisionKind = v.subdivision;
-          periods.frequency = 3;
-        }
+        ApplyReportVariant(record, v);
         BDTabDati* result = kind.MakeReportOfKind(acc::table::kAccounts, record);
         ASSERT_NE(result, nullptr);
         if (v.subdivision == 0) ExpectReportAddsUp(*result, Accounts(), v.totalsOnly, {});
