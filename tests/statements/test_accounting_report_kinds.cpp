@@ -122,8 +122,19 @@ struct KindsLayoutLine {
   bool totalsOnly = false;
 };
 
+#ifndef QUILLO_SAMPLE_BOOKS
+#define QUILLO_SAMPLE_BOOKS ""
+#endif
+
 class AccountingReportKindsTest : public ::testing::Test, public dbltest::DoubleEntryFixture {
  protected:
+  // The tests of the sample book need the program's maker of it.
+  void SetUp() override {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (std::string(QUILLO_SAMPLE_BOOKS).empty() && test.rfind("TheSampleBook", 0) == 0)
+      GTEST_SKIP() << "this build has no maker of the sample book (a build without the windows)";
+  }
+
   // The sample book as the program's maker writes it, opened.
   ContDoppia& OpenSampleBook() {
     const std::string path = dir.Path() + "/sample.ac2";
