@@ -124,22 +124,27 @@ void* TakeSpare(const BlockPool* pool, size_t& present) {
   return chunk;
 }
 
-// A huge-page region mapped and marked, not yet touched; null when the
-// system gives none.
-unsigned char* MapHugePageRegion() {
-  const size_t span = 2 * kHugePageBytes;
+// A region of size bytes (whole huge pages) on a huge page's boundary,
+// mapped and marked for huge pages, not yet touched; null when the system
+// gives none. A huge page more than needed is mapped, then the parts before
+// and after the aligned region are given back.
+unsigned char* MapHugePageAligned(size_t size) {
+  const size_t span = size + kHugePageBytes;
   void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
   const uintptr_t region = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
   if (region > start) ::munmap(mapped, region - start);
-  const uintptr_t after = region + kHugePageBytes;
+  const uintptr_t after = region + size;
   if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
 #ifdef MADV_HUGEPAGE
-  ::madvise(reinterpret_cast<void*>(region), kHugePageBytes, MADV_HUGEPAGE);
+  ::madvise(reinterpret_cast<void*>(region), size, MADV_HUGEPAGE);
 #endif
   return reinterpret_cast<unsigned char*>(region);
 }
+
+// One huge page's region, as above.
+unsigned char* MapHugePageRegion() { return MapHugePageAligned(kHugePageBytes); }
 
 // The regions of the HugePageSupply in use: made present on its thread, a
 // few ahead of the pools that take them. Guarded by mutex.
@@ -422,20 +427,7 @@ void* HugePageScope::MapRegion(size_t bytes) {
     void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return mapped == MAP_FAILED ? nullptr : mapped;
   }
-  // A huge page more than needed, then the parts before and after the
-  // aligned region given back.
-  const size_t span = size + kHugePageBytes;
-  void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t region = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
-  if (region > start) ::munmap(mapped, region - start);
-  const uintptr_t after = region + size;
-  if (start + span > after) ::munmap(reinterpret_cast<void*>(after), start + span - after);
-#ifdef MADV_HUGEPAGE
-  ::madvise(reinterpret_cast<void*>(region), size, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<void*>(region);
+  return MapHugePageAligned(size);
 }
 
 void HugePageScope::UnmapRegion(void* region, size_t bytes) {
