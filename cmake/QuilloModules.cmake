@@ -99,6 +99,11 @@ endfunction()
 # paid N times per program instead of once per case, which on a two-core CI
 # machine is most of the test time. scripts/test uses shards.
 set(QUILLO_TEST_SHARDS 0 CACHE STRING "Processes per test program (0: one per test case)")
+# Test programs (module names) that this build folder defines but neither
+# builds with quillo_tests nor runs: scripts/test runs them from its
+# address-sanitizer folder only, so the undefined-behaviour folder need not
+# compile them.
+set(QUILLO_TESTS_RUN_ELSEWHERE "" CACHE STRING "Test programs built and run from another build folder")
 
 # quillo_tests builds every test program and nothing else (not the program,
 # not the benchmarks): what ctest runs.
@@ -247,6 +252,10 @@ function(quillo_add_test name)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     get_filename_component(QUILLO_UNITY_TEST_FOLDER ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     include(${PROJECT_SOURCE_DIR}/tests/UnityGroups.cmake)
+  endif()
+  if(name IN_LIST QUILLO_TESTS_RUN_ELSEWHERE)
+    set_target_properties(test_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   quillo_add_to_tests(test_${name})
   set(_env "QT_QPA_PLATFORM=offscreen;QUILLO_RESOURCE_DIR=${QUILLO_RESOURCE_DIR}")
