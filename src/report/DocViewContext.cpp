@@ -9,6 +9,8 @@
 #include "foundation/WorkerThread.h"
 #include "report/BlockView.h"
 #include "report/CellView.h"
+#include "report/CssBorderSide.h"
+#include "report/CssColor.h"
 #include "report/CssProperty.h"
 #include "report/CssStyleSheet.h"
 #include "report/FieldView.h"
@@ -264,6 +266,13 @@ void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& fact
   facts.lineBreakAfter = always(CssProp::LineBreakAfter);
   facts.pageBreakBefore = always(CssProp::PageBreakBefore);
   facts.pageBreakAfter = always(CssProp::PageBreakAfter);
+  facts.boxPaintsNothing = StyleValue<CssColor>(style, CssProp::BackgroundColor).GetColor() == CssColor::NoColor;
+  for (int side = 0; side < 4 && facts.boxPaintsNothing; ++side) {
+    // What CssBorderSide::Paint draws nothing for.
+    const CssBorderSide border(style, side);
+    facts.boxPaintsNothing =
+        border.GetStyle() == nullptr || border.GetWidth() == 0 || border.GetColor() == CssColor::NoColor;
+  }
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContext* context, const ICssStyle* style) {

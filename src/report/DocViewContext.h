@@ -112,6 +112,9 @@ class DocViewContext {
     bool lineBreakAfter = false;
     bool pageBreakBefore = false;
     bool pageBreakAfter = false;
+    // Neither a background colour nor a border side that draws: the box of
+    // a view of the style paints nothing (see BoxView::PaintBox).
+    bool boxPaintsNothing = false;
   };
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style) {
     // The latest styles asked for answer without a call.
