@@ -266,7 +266,10 @@ void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& fact
   facts.lineBreakAfter = always(CssProp::LineBreakAfter);
   facts.pageBreakBefore = always(CssProp::PageBreakBefore);
   facts.pageBreakAfter = always(CssProp::PageBreakAfter);
-  facts.boxPaintsNothing = StyleValue<CssColor>(style, CssProp::BackgroundColor).GetColor() == CssColor::NoColor;
+  facts.background = StyleValue<CssColor>(style, CssProp::BackgroundColor).GetColor();
+  facts.colour = StyleValue<CssColor>(style, CssProp::Color).GetColor();
+  facts.decoration = StyleValue<CssTextDecoration>(style, CssProp::TextDecoration);
+  facts.boxPaintsNothing = facts.background == CssColor::NoColor;
   for (int side = 0; side < 4 && facts.boxPaintsNothing; ++side) {
     // What CssBorderSide::Paint draws nothing for.
     const CssBorderSide border(style, side);

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/INode.h"
 #include "report/LayoutWarning.h"
@@ -115,6 +116,11 @@ class DocViewContext {
     // Neither a background colour nor a border side that draws: the box of
     // a view of the style paints nothing (see BoxView::PaintBox).
     bool boxPaintsNothing = false;
+    // "background-color" and "color" as CssColor gives them, and
+    // "text-decoration": what painting a table's rows and texts reads.
+    uint32_t background = CssColor::NoColor;
+    uint32_t colour = CssColor::NoColor;
+    CssTextDecoration decoration;
   };
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style) {
     // The latest styles asked for answer without a call.
