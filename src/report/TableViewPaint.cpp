@@ -53,6 +53,7 @@ std::vector<TableView::GridSegment> TableView::GetGridSegments() const {
     grid.visible = part->IsVisible();
     if (!grid.visible) continue;
     grid.sides = sides.Of(part);
+    grid.rows.reserve(part->GetChildren().size());
     for (const IView* row : part->GetChildren()) {
       if (context->IsCancelled()) {
         grid.cut = true;
@@ -62,6 +63,7 @@ std::vector<TableView::GridSegment> TableView::GetGridSegments() const {
       BorderGridRow& gridRow = grid.rows.emplace_back();
       gridRow.height = row->GetScaledSize().height;
       gridRow.sides = sides.Of(row);
+      gridRow.cells.reserve(row->GetChildren().size());
       for (const IView* cell : row->GetChildren()) {
         gridRow.cells.push_back({SpanOf(cell), cell->IsVisible(), sides.Of(cell)});
       }
