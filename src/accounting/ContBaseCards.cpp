@@ -221,11 +221,12 @@ void ContBase::SetAccountCardTitles(const SchedaConto_Parametri& params, const C
 
 bool ContBase::IsCardRowInPeriod(const SchedaConto_Parametri& params, Riga& row) const {
   const int dateColumn = params.period.sortColumn;
-  if (dateColumn != 0 && row.GetField(dateColumn).IsEmpty()) {
+  if (dateColumn != 0 && row.GetFieldView(dateColumn).empty()) {
     const CStringW documentDate = row.GetField(acc::trans::kDateDocument);
     if (documentDate.HasText()) row.SetField(dateColumn, documentDate);
   }
-  const CStringW date = dateColumn != 0 ? row.GetField(dateColumn) : CStringW();
+  // Read in place: nothing changes the row before it is compared.
+  const std::u16string_view date = dateColumn != 0 ? row.GetFieldView(dateColumn) : std::u16string_view();
   if (params.period.IsAfterEnd(date)) return false;
   row.protection = Riga::kProtected;
   row.newPage = false;

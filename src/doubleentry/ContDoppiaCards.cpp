@@ -47,7 +47,8 @@ CStringW Padded(const CStringWBase& text, uint32_t width) {
   return padded;
 }
 
-Decimal FieldValue(const Riga& row, int field) { return Decimal::FromText(row.GetField(field)); }
+// Read in place, without a copy of the text.
+Decimal FieldValue(const Riga& row, int field) { return Decimal::FromText(row.GetFieldView(field)); }
 
 // The debit, credit and balance columns of the card: basic, in the
 // account's currency, in the second currency.
@@ -428,16 +429,20 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
     for (int32_t i = 0; i < rows.GetCount();) {
       progress.Step();
       Riga& row = *rows.GetAt(i);
-      const CStringW date = dateColumn != 0 ? row.GetField(dateColumn) : CStringW();
+      // The date is read in place before the row's balance is written (which
+      // may move the row's texts).
+      const std::u16string_view date = dateColumn != 0 ? row.GetFieldView(dateColumn) : std::u16string_view();
       const bool stays = period.ContainsDate(date);
+      const bool before = !stays && period.IsBeforeStart(date);
       for (int k = 0; k < kinds; ++k) {
         const Columns& c = columns[k];
-        balance[k] += FieldValue(row, c.balance) + FieldValue(row, c.debit) -
-                      FieldValue(row, c.credit);
+        const Decimal rowDebit = FieldValue(row, c.debit);
+        const Decimal rowCredit = FieldValue(row, c.credit);
+        balance[k] += FieldValue(row, c.balance) + rowDebit - rowCredit;
         SetAmount(row, c.balance, balance[k], k == 0 ? format : currencyFormat, true);
         if (stays) {
-          debit[k] += FieldValue(row, c.debit);
-          credit[k] += FieldValue(row, c.credit);
+          debit[k] += rowDebit;
+          credit[k] += rowCredit;
         }
       }
       if (stays) {
@@ -445,7 +450,7 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
         ++i;
         continue;
       }
-      if (period.IsBeforeStart(date)) {
+      if (before) {
         anyBefore = true;
         for (int k = 0; k < kinds; ++k) {
           SetAmount(carryForward, columns[k].balance, balance[k], k == 0 ? format : currencyFormat,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <clocale>
 #include <cstdlib>
+#include <iterator>
 #include <locale.h>
 #include <string>
 
@@ -283,13 +284,26 @@ void CStringWBase::InsertThousands() {
   const bool negative = !text.empty() && text[0] == u'-';
   const size_t first = negative ? 2 : 1;
   if (end < first + 3) return;
-  std::u16string grouped;
-  grouped.reserve(text.size() + (end - first) / 3);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i >= first && i < end && (end - i) % 3 == 0) grouped.push_back(separators.thousands);
-    grouped.push_back(text[i]);
+  // An amount's text fits the buffer on the stack; a longer text takes one
+  // from the heap.
+  const size_t size = text.size() + (end - first) / 3;
+  char16_t local[64];
+  std::u16string heap;
+  char16_t* grouped = local;
+  if (size > std::size(local)) {
+    heap.resize(size);
+    grouped = heap.data();
   }
-  AssignText(*this, grouped);
+  size_t written = 0;
+  size_t untilMark = (end - first) % 3;  // (end - i) % 3 for the unit i at hand
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i >= first && i < end) {
+      if (untilMark == 0) grouped[written++] = separators.thousands;
+      untilMark = untilMark == 0 ? 2 : untilMark - 1;
+    }
+    grouped[written++] = text[i];
+  }
+  AssignChars(grouped, static_cast<uint32_t>(written));
 }
 
 void CStringWBase::DotToLocaleDecimal() {

@@ -6,6 +6,7 @@
 #include "report/CssColor.h"
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
+#include "report/DocViewContext.h"
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
 #include "report/ViewStyle_p.h"
@@ -200,6 +201,10 @@ FloatSize BoxView::GetOuterSize(const FloatSize& contentSize) const {
 void BoxView::PaintBox(IBaseDevice& device) {
   const ICssStyle* style = GetStyle();
   if (style == nullptr) return;
+  // Most boxes of a report (every table cell's text) have neither: their
+  // style tells once per context.
+  DocViewContext* context = GetContext();
+  if (context != nullptr && context->GetCellStyleFacts(style).boxPaintsNothing) return;
   const FloatRect r = GetBorderBoxRect();
   if ((m_suppressed & SuppressBackground) == 0) {
     const uint32_t colour = StyleValue<CssColor>(style, CssProp::BackgroundColor).GetColor();

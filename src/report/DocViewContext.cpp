@@ -9,6 +9,8 @@
 #include "foundation/WorkerThread.h"
 #include "report/BlockView.h"
 #include "report/CellView.h"
+#include "report/CssBorderSide.h"
+#include "report/CssColor.h"
 #include "report/CssProperty.h"
 #include "report/CssStyleSheet.h"
 #include "report/FieldView.h"
@@ -239,7 +241,7 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::FindCellStyleFacts(const ICssStyle* style) {
-  RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
+  RecentFacts& recent = m_recentFacts[RecentFactsSlot(style)];
   auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
   CellStyleFacts& facts = found->second;
   recent = RecentFacts{style, &facts};
@@ -264,6 +266,16 @@ void DocViewContext::ReadStyleFacts(const ICssStyle* style, CellStyleFacts& fact
   facts.lineBreakAfter = always(CssProp::LineBreakAfter);
   facts.pageBreakBefore = always(CssProp::PageBreakBefore);
   facts.pageBreakAfter = always(CssProp::PageBreakAfter);
+  facts.background = StyleValue<CssColor>(style, CssProp::BackgroundColor).GetColor();
+  facts.colour = StyleValue<CssColor>(style, CssProp::Color).GetColor();
+  facts.decoration = StyleValue<CssTextDecoration>(style, CssProp::TextDecoration);
+  facts.boxPaintsNothing = facts.background == CssColor::NoColor;
+  for (int side = 0; side < 4 && facts.boxPaintsNothing; ++side) {
+    // What CssBorderSide::Paint draws nothing for.
+    const CssBorderSide border(style, side);
+    facts.boxPaintsNothing =
+        border.GetStyle() == nullptr || border.GetWidth() == 0 || border.GetColor() == CssColor::NoColor;
+  }
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::StyleFactsOf(DocViewContext* context, const ICssStyle* style) {

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/INode.h"
 #include "report/LayoutWarning.h"
@@ -112,10 +113,18 @@ class DocViewContext {
     bool lineBreakAfter = false;
     bool pageBreakBefore = false;
     bool pageBreakAfter = false;
+    // Neither a background colour nor a border side that draws: the box of
+    // a view of the style paints nothing (see BoxView::PaintBox).
+    bool boxPaintsNothing = false;
+    // "background-color" and "color" as CssColor gives them, and
+    // "text-decoration": what painting a table's rows and texts reads.
+    uint32_t background = CssColor::NoColor;
+    uint32_t colour = CssColor::NoColor;
+    CssTextDecoration decoration;
   };
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style) {
     // The latest styles asked for answer without a call.
-    const RecentFacts& recent = m_recentFacts[(reinterpret_cast<uintptr_t>(style) >> 4) % m_recentFacts.size()];
+    const RecentFacts& recent = m_recentFacts[RecentFactsSlot(style)];
     if (recent.facts != nullptr && recent.style == style) return *recent.facts;
     return FindCellStyleFacts(style);
   }
@@ -225,7 +234,14 @@ class DocViewContext {
     const ICssStyle* style = nullptr;
     const CellStyleFacts* facts = nullptr;
   };
-  std::array<RecentFacts, 16> m_recentFacts{};
+  static constexpr int kRecentFactsBits = 6;
+  std::array<RecentFacts, size_t{1} << kRecentFactsBits> m_recentFacts{};
+  // A style's place among the latest: the bits of its whole address mixed
+  // (computed styles lie a fixed size apart, so their low bits alone would
+  // send them all to a few places).
+  static size_t RecentFactsSlot(const ICssStyle* style) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(style) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentFactsBits));
+  }
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
   // The kept cell measures: a table of slots, each found by a hash of the
   // style, width, span and text. A measure found counts for its slot; a new

@@ -53,6 +53,7 @@ std::vector<TableView::GridSegment> TableView::GetGridSegments() const {
     grid.visible = part->IsVisible();
     if (!grid.visible) continue;
     grid.sides = sides.Of(part);
+    grid.rows.reserve(part->GetChildren().size());
     for (const IView* row : part->GetChildren()) {
       if (context->IsCancelled()) {
         grid.cut = true;
@@ -62,6 +63,7 @@ std::vector<TableView::GridSegment> TableView::GetGridSegments() const {
       BorderGridRow& gridRow = grid.rows.emplace_back();
       gridRow.height = row->GetScaledSize().height;
       gridRow.sides = sides.Of(row);
+      gridRow.cells.reserve(row->GetChildren().size());
       for (const IView* cell : row->GetChildren()) {
         gridRow.cells.push_back({SpanOf(cell), cell->IsVisible(), sides.Of(cell)});
       }
@@ -82,13 +84,19 @@ std::vector<TableView::GridSegment> TableView::GetGridSegments() const {
 void TableView::PaintRows(IBaseDevice& device, BlockView* part, const ViewList& rows, float& y) {
   const float spacing = GetSpacing();
   const float contentWidth = m_columnOffsets.back() + spacing;
-  const uint32_t partColour = BackgroundOf(part);
+  // The colours of the rows' and cells' styles, read once per style.
+  DocViewContext* context = GetContext();
+  auto background = [context](const IView* view) {
+    return context != nullptr && view != nullptr ? context->GetCellStyleFacts(view->GetStyle()).background
+                                                 : BackgroundOf(view);
+  };
+  const uint32_t partColour = background(part);
   for (IView* row : rows) {
     if (!row->IsVisible()) continue;
     const float rh = row->GetScaledSize().height + spacing;
     device.SaveState();
     device.SetTransform(1, 0, 0, 1, 0, y);
-    uint32_t colour = BackgroundOf(row);
+    uint32_t colour = background(row);
     if (!HasColour(colour)) colour = partColour;
     if (HasColour(colour)) device.FillRect(colour, FloatRect(0, 0, contentWidth, rh));
     int c = 0;
@@ -97,7 +105,7 @@ void TableView::PaintRows(IBaseDevice& device, BlockView* part, const ViewList& 
       bool anyVisible = false;
       for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
       if (anyVisible && cell->IsVisible()) {
-        const uint32_t cellColour = BackgroundOf(cell);
+        const uint32_t cellColour = background(cell);
         if (HasColour(cellColour)) {
           for (int k = c; k < c + span && k < GetColumnCount(); ++k) {
             if (!IsColumnVisible(k)) continue;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -125,7 +126,12 @@ struct SideCache {
     static const BorderSides kNone{};
     const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
     if (style == nullptr) return kNone;
+    // The styles of a row's cells come again on every row: the latest
+    // answer without the map (which keeps the sides in place).
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(style) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits)];
+    if (slot.style == style) return *slot.sides;
     auto [found, inserted] = sets.try_emplace(style);
+    slot = Recent{style, &found->second};
     if (inserted) {
       for (int side = 0; side < 4; ++side) {
         const CssBorderSide border(style, side);
@@ -139,6 +145,12 @@ struct SideCache {
 
   std::unordered_map<const ICssStyle*, BorderSides> sets;
   std::vector<CssBorderSide> borders;
+  struct Recent {
+    const ICssStyle* style = nullptr;
+    const BorderSides* sides = nullptr;
+  };
+  static constexpr int kRecentBits = 5;
+  std::array<Recent, size_t{1} << kRecentBits> recent{};
 };
 
 }  // namespace TableViewHelpers

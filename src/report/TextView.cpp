@@ -368,7 +368,9 @@ void TextView::Paint(IBaseDevice& device) {
   if (m_start >= ShownText(storage).size()) return;
   const CssViewFont viewFont(device, this);
   IBaseFont* font = viewFont.GetDeviceFont();
-  const uint32_t colour = StyleValue<CssColor>(style, CssProp::Color).GetColor();
+  const DocViewContext::CellStyleFacts& facts = DocViewContext::StyleFactsOf(GetContext(), style);
+  const uint32_t colour = facts.colour;
+  const CssTextDecoration decoration = facts.decoration;
   const std::u16string piece = GetPaintedText();
 
   RegisterLinks(device);
@@ -376,8 +378,6 @@ void TextView::Paint(IBaseDevice& device) {
   const FloatSize size = GetSize();
   device.DrawText(piece, FloatRect::FromSize(size), font, colour, false);
 
-  const CssTextDecoration decoration =
-      StyleValue<CssTextDecoration>(style, CssProp::TextDecoration);
   if (decoration.IsSet() && decoration.GetValue() != 0) {
     const float y = device.GetTextAscent(font) + 0.2f * size.height;
     const float t = std::max(1.0f, 0.02f * size.height);

@@ -468,8 +468,9 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
   for (int i = 0; i < rows.GetCount(); ++i) {
     const Riga* row = rows.GetAt(i);
     if (row == nullptr) break;
-    const CStringW kind = row->GetField(kFieldRowKind);
-    if (kind.View() == kSectionHeader) {
+    // Read in place: the rows stay as they are while the tables are made.
+    const std::u16string_view kind = row->GetFieldView(kFieldRowKind);
+    if (kind == kSectionHeader) {
       m_title = row->GetField(kFieldSectionTitle);
       headersWanted = row->GetField(kFieldSectionOptions).View() != kNoColumnHeaders;
       sectionPageBreak = row->newPage;
@@ -501,7 +502,7 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
       AddColumnHeaderRow(*table);
       headersWanted = false;
     }
-    if (kind.View() != kNoPrint) bodyRows.push_back(i);
+    if (kind != kNoPrint) bodyRows.push_back(i);
   }
   if (table != nullptr) AddBodyRows(*table, bodyRows);
 }
