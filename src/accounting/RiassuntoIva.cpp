@@ -333,7 +333,14 @@ bool RiassuntoIva::Build() {
 }
 
 void RiassuntoIva::PrepareTable(BDTabDati& report) const {
-  report.GetRows().RemoveAll();
+  // The rows of the report before are let go on all threads, each with a
+  // block pool in use, so that its releases into one pool chunk are counted
+  // together; the table keeps its room for the rows.
+  report.GetRows().RemoveAllBy([this](std::unique_ptr<Riga>* rows, int32_t count) {
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+    workers.Stream(
+        count, [rows](int32_t i) { rows[i].reset(); }, [](int32_t, int32_t) { return true; }, true);
+  });
   // The grid's jump to the source row opens the transaction a line came from.
   report.SetSourceTableId(acc::table::kTransactions);
   report.SetShown(true);

@@ -65,6 +65,15 @@ class RigaList {
   void Swap(RigaList& other) noexcept;
   // Removes all rows and sets the row-id counter to 0; true.
   bool RemoveAll();
+  // RemoveAll with the rows deleted by release(rows, count) first, given
+  // the list's owning pointers in list order to reset (a caller with many
+  // rows deletes them on several threads); the rows it leaves are deleted
+  // here. The list keeps its room for rows, as RemoveAll does.
+  template <class Release>
+  void RemoveAllBy(Release release) {
+    release(m_rows.data(), GetCount());
+    RemoveAll();
+  }
 
   // --- Row ids ---
   int32_t NextRowId() { return ++m_rowIdCounter; }

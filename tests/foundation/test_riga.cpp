@@ -391,6 +391,25 @@ TEST(RigaList, ReorderRowsMovesTheRowsThemselvesOrChangesNothing) {
   }
 }
 
+// Removing all rows by a release hands it the list's own rows in list
+// order; the rows it does not delete are deleted after, and the list is
+// left as RemoveAll leaves it: empty, its ids starting again, its kind kept.
+TEST(RigaList, RemoveAllByHandsTheRowsToTheReleaseThenEmptiesTheList) {
+  RigaList list = MakeList({u"a", u"b", u"c"});
+  list.SetListKind(2);
+  std::vector<std::string> given;
+  list.RemoveAllBy([&given](std::unique_ptr<Riga>* rows, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) given.push_back(U8(rows[i]->GetField(10)));
+    rows[0].reset();
+    rows[2].reset();
+  });
+  EXPECT_EQ(given, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_EQ(list.GetListKind(), 2);
+  list.AppendRow(Riga(), true);
+  EXPECT_EQ(list.GetAt(0)->rowId, 1);
+}
+
 TEST(RigaList, RowIdsStartAgainAfterRemoveAll) {
   RigaList list = MakeList({u"a", u"b"});
   EXPECT_EQ(list.GetRowIdCounter(), 2);
