@@ -296,6 +296,7 @@ void RiassuntoIva::AddTotal(Work& work, const CStringW& key, const CStringW& par
   if (!work.totalKeys.insert(KeyOf(key)).second) return;
   Riga total;
   total.attribute3 = kSummaryRowKind;
+  total.protection = Riga::kProtected;
   total.SetField(trans::kVatGroup, key);
   total.SetField(trans::kVatGr, parent);
   total.SetField(trans::kDescription, description);
@@ -308,6 +309,7 @@ void RiassuntoIva::AddTotal(Work& work, const CStringW& key, const CStringW& par
   if (!blankAfter || !keep) return;
   Riga blank;
   blank.attribute3 = kSummaryRowKind;
+  blank.protection = Riga::kProtected;
   blank.SetField(trans::kVatGr, parent);
   blank.SetField(kOrderField, order);
   blank.SetField(kKeepField, u"1");
@@ -365,7 +367,8 @@ bool RiassuntoIva::Build() {
   for (int32_t i = 0; i < m_totals.GetCount(); ++i) rows.AppendRow(*m_totals.GetAt(i), true);
   ComputeTotals(work, *report);
 
-  for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->protection = Riga::kProtected;
+  // Every row of the table is protected: the lines from their copying on,
+  // the total and blank rows from their definitions.
   data.Divisa2_Molt = savedMultiplier;
   data.Divisa2_Cambio = savedRate;
   data.FormatoImportiDivisa2 = savedFormat2;
@@ -792,6 +795,7 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     std::unique_ptr<Riga>& copy = copies[static_cast<size_t>(p)];
     copy = Riga::NewPooled();
     *copy = *rows.GetAt(i);
+    copy->protection = Riga::kProtected;
     // The copy keeps the transaction's row id, by which its line leads back
     // to the transaction (BDTabDati::FindOriginalRow) whatever rows are
     // deleted, inserted or sorted there later, and notes its position.
