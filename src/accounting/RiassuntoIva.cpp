@@ -260,6 +260,9 @@ struct RiassuntoIva::Work {
   // The selected rows whose code has no group (they stay out of the
   // table), once the rows have their group; empty before.
   std::vector<uint8_t> leftOut;
+  // The ids of the selected rows, by their place (noted as they are
+  // copied: the rows are then moved without being read again).
+  std::vector<int32_t> lineIds;
 };
 
 RiassuntoIva::RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params, const CStringW& vatCode)
@@ -800,8 +803,10 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     // to the transaction (BDTabDati::FindOriginalRow) whatever rows are
     // deleted, inserted or sorted there later, and notes its position.
     copy->sourceIndex = i;
+    work.lineIds[static_cast<size_t>(p)] = copy->rowId;
     if (work.split && !splitRow(*copy) && mark) noGroup[static_cast<size_t>(p)] = 1;
   };
+  work.lineIds.assign(selected.size(), 0);
   progress.Begin(chosen, StringIds::kTextDataPreparation);
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
@@ -814,8 +819,8 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     workers.Stream(chosen, copyRow, stepRows, true);
   }
   progress.End();
-  m_transactions.Reserve(chosen);
-  for (std::unique_ptr<Riga>& copy : copies) m_transactions.AppendOwnedRow(std::move(copy));
+  const int32_t highest = work.lineIds.empty() ? 0 : *std::max_element(work.lineIds.begin(), work.lineIds.end());
+  m_transactions.AppendOwnedRows(copies.data(), chosen, highest);
   // The rows marked above whose code has no group, by their place.
   if (mark) work.leftOut = std::move(noGroup);
 }
@@ -939,10 +944,17 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
     });
   }
   // The rows of codes without a group are left out, the others move into
-  // the table in their order.
-  m_transactions.RemoveRowsIf([&work](const Riga&, int32_t i) { return work.leftOut[i] != 0; });
-  rows.InsertOwnedRows(rows.GetCount(), m_transactions, false);
-  m_transactions.RemoveAll();
+  // the table in their order, with the ids they were copied with.
+  int32_t highest = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (work.leftOut[i] == 0) highest = std::max(highest, work.lineIds[i]);
+  }
+  m_transactions.RemoveAllBy([&](std::unique_ptr<Riga>* lines, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (work.leftOut[i] != 0) lines[i].reset();
+    }
+    rows.AppendOwnedRows(lines, n, highest);
+  });
 }
 
 void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {

@@ -118,6 +118,11 @@ class RigaList {
   // Appends the row itself (no copy); a null row is ignored. The list's
   // next id stays above the row's id.
   void AppendOwnedRow(std::unique_ptr<Riga> row);
+  // Appends the rows themselves (no copies) of count owning pointers in
+  // their order, leaving the pointers null (null ones are skipped), without
+  // reading them: the caller gives their highest id (a caller that made
+  // them on several threads knows it), above which the list's next id stays.
+  void AppendOwnedRows(std::unique_ptr<Riga>* rows, int32_t count, int32_t highestId);
   // Moves the rows of the other list themselves (no copies) before the
   // position, at the end when the position is past the end or negative,
   // in one move of the rows after them; with newId each gets the next id

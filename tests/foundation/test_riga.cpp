@@ -410,6 +410,25 @@ TEST(RigaList, RemoveAllByHandsTheRowsToTheReleaseThenEmptiesTheList) {
   EXPECT_EQ(list.GetAt(0)->rowId, 1);
 }
 
+// Appending owned rows moves the rows themselves in their order, skips
+// null ones and leaves the pointers null; the next id goes above the
+// highest id given, never below the list's own.
+TEST(RigaList, AppendOwnedRowsMovesTheRowsAndTakesTheHighestIdGiven) {
+  RigaList list = MakeList({u"a"});
+  std::unique_ptr<Riga> made[3] = {std::make_unique<Riga>(MakeRow({{10, u"b"}})), nullptr,
+                                   std::make_unique<Riga>(MakeRow({{10, u"c"}}))};
+  const Riga* last = made[2].get();
+  list.AppendOwnedRows(made, 3, 40);
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(list.GetAt(2), last);
+  EXPECT_TRUE(made[0] == nullptr && made[2] == nullptr);
+  EXPECT_EQ(list.GetRowIdCounter(), 40);
+  list.AppendOwnedRows(nullptr, 0, 7);
+  EXPECT_EQ(list.GetRowIdCounter(), 40);
+  list.AppendRow(Riga(), true);
+  EXPECT_EQ(list.GetAt(3)->rowId, 41);
+}
+
 TEST(RigaList, RowIdsStartAgainAfterRemoveAll) {
   RigaList list = MakeList({u"a", u"b"});
   EXPECT_EQ(list.GetRowIdCounter(), 2);
