@@ -140,6 +140,48 @@ void SignedUnits(std::u16string_view amount, bool negative, std::u16string& text
   text.append(amount.substr(digits));
 }
 
+// The hash of a text looked up by its units (a key of its own or a view).
+struct TextUnitsHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+};
+
+// Answers by a short text (a VAT code as written) that one thread works out
+// once per text: the few texts most books use are compared in a list, the
+// texts beyond them hashed.
+template <class Answer>
+class CodeTextMemo {
+ public:
+  CodeTextMemo() { m_few.reserve(kFew); }
+  // The answer kept for the text; null when none.
+  const Answer* Find(std::u16string_view text) const {
+    for (const Entry& entry : m_few) {
+      if (entry.text == text) return &entry.answer;
+    }
+    if (m_many.empty()) return nullptr;
+    const auto found = m_many.find(text);
+    return found == m_many.end() ? nullptr : &found->second;
+  }
+  // Keeps the answer of a text not kept yet (it stays where it is while
+  // the memo lives).
+  const Answer& Keep(std::u16string_view text, Answer answer) {
+    if (m_few.size() < kFew) {
+      m_few.push_back(Entry{std::u16string(text), std::move(answer)});
+      return m_few.back().answer;
+    }
+    return m_many.emplace(std::u16string(text), std::move(answer)).first->second;
+  }
+
+ private:
+  static constexpr size_t kFew = 16;
+  struct Entry {
+    std::u16string text;
+    Answer answer;
+  };
+  std::vector<Entry> m_few;  // room for kFew made first: the entries never move
+  std::unordered_map<std::u16string, Answer, TextUnitsHash, std::equal_to<>> m_many;
+};
+
 // The fields the split walks for itself, and the most one walk takes.
 constexpr int kOwnSplitKeys = 13;
 constexpr int kMostSplitKeys = 64;
@@ -218,6 +260,9 @@ struct RiassuntoIva::Work {
   // The selected rows whose code has no group (they stay out of the
   // table), once the rows have their group; empty before.
   std::vector<uint8_t> leftOut;
+  // The ids of the selected rows, by their place (noted as they are
+  // copied: the rows are then moved without being read again).
+  std::vector<int32_t> lineIds;
 };
 
 RiassuntoIva::RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params, const CStringW& vatCode)
@@ -254,6 +299,7 @@ void RiassuntoIva::AddTotal(Work& work, const CStringW& key, const CStringW& par
   if (!work.totalKeys.insert(KeyOf(key)).second) return;
   Riga total;
   total.attribute3 = kSummaryRowKind;
+  total.protection = Riga::kProtected;
   total.SetField(trans::kVatGroup, key);
   total.SetField(trans::kVatGr, parent);
   total.SetField(trans::kDescription, description);
@@ -266,6 +312,7 @@ void RiassuntoIva::AddTotal(Work& work, const CStringW& key, const CStringW& par
   if (!blankAfter || !keep) return;
   Riga blank;
   blank.attribute3 = kSummaryRowKind;
+  blank.protection = Riga::kProtected;
   blank.SetField(trans::kVatGr, parent);
   blank.SetField(kOrderField, order);
   blank.SetField(kKeepField, u"1");
@@ -323,7 +370,8 @@ bool RiassuntoIva::Build() {
   for (int32_t i = 0; i < m_totals.GetCount(); ++i) rows.AppendRow(*m_totals.GetAt(i), true);
   ComputeTotals(work, *report);
 
-  for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->protection = Riga::kProtected;
+  // Every row of the table is protected: the lines from their copying on,
+  // the total and blank rows from their definitions.
   data.Divisa2_Molt = savedMultiplier;
   data.Divisa2_Cambio = savedRate;
   data.FormatoImportiDivisa2 = savedFormat2;
@@ -333,7 +381,14 @@ bool RiassuntoIva::Build() {
 }
 
 void RiassuntoIva::PrepareTable(BDTabDati& report) const {
-  report.GetRows().RemoveAll();
+  // The rows of the report before are let go on all threads, each with a
+  // block pool in use, so that its releases into one pool chunk are counted
+  // together; the table keeps its room for the rows.
+  report.GetRows().RemoveAllBy([this](std::unique_ptr<Riga>* rows, int32_t count) {
+    RowWorkers workers(RowWorkers::ThreadsFor(m_kind.recheckThreads, count));
+    workers.Stream(
+        count, [rows](int32_t i) { rows[i].reset(); }, [](int32_t, int32_t) { return true; }, true);
+  });
   // The grid's jump to the source row opens the transaction a line came from.
   report.SetSourceTableId(acc::table::kTransactions);
   report.SetShown(true);
@@ -431,6 +486,14 @@ struct RiassuntoIva::CodeParent {
   CStringW key;
 };
 
+struct RiassuntoIva::CodeParents : CodeTextMemo<CodeParent> {};
+
+// The VAT numbers of the accounts (an empty text: no account, or no
+// number), looked up once per account text by each thread.
+struct RiassuntoIva::VatNumbers {
+  std::unordered_map<std::u16string, CStringW, TextUnitsHash, std::equal_to<>> byCode;
+};
+
 namespace {
 
 // The most digits of a sort value read as a number for the order of the
@@ -508,12 +571,7 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   // selected), a report (not in VatCodes) or the row's selection; each
   // thread judges each code it meets once.
   enum : uint8_t { kCodeNone = 0, kCodeUnknown = 1, kCodeSelected = 2 };
-  struct CodeVerdicts {
-    std::unordered_map<std::u16string, uint8_t> byCode;
-    std::u16string last;
-    uint8_t lastVerdict = kCodeNone;
-    bool any = false;
-  };
+  using CodeVerdicts = CodeTextMemo<uint8_t>;
   PerThreadObjects<CodeVerdicts> threadVerdicts([] { return std::make_unique<CodeVerdicts>(); });
   const auto codeVerdict = [&work](std::u16string_view written) {
     // As CleanVatCode reads it.
@@ -534,16 +592,9 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     row.GetFieldViews(judgeFields, views);
     if (views[0].empty()) return;
     CodeVerdicts& verdicts = threadVerdicts.Get();
-    if (!verdicts.any || verdicts.last != views[0]) {
-      auto known = verdicts.byCode.find(std::u16string(views[0]));
-      if (known == verdicts.byCode.end()) {
-        known = verdicts.byCode.emplace(std::u16string(views[0]), codeVerdict(views[0])).first;
-      }
-      verdicts.last = known->first;
-      verdicts.lastVerdict = known->second;
-      verdicts.any = true;
-    }
-    const uint8_t code = verdicts.lastVerdict;
+    const uint8_t* known = verdicts.Find(views[0]);
+    if (known == nullptr) known = &verdicts.Keep(views[0], codeVerdict(views[0]));
+    const uint8_t code = *known;
     if (code == kCodeNone || !m_params.period.ContainsDate(views[1])) return;
     if (code == kCodeUnknown) {
       verdict[i] = kUnknownCode;
@@ -747,12 +798,15 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     std::unique_ptr<Riga>& copy = copies[static_cast<size_t>(p)];
     copy = Riga::NewPooled();
     *copy = *rows.GetAt(i);
+    copy->protection = Riga::kProtected;
     // The copy keeps the transaction's row id, by which its line leads back
     // to the transaction (BDTabDati::FindOriginalRow) whatever rows are
     // deleted, inserted or sorted there later, and notes its position.
     copy->sourceIndex = i;
+    work.lineIds[static_cast<size_t>(p)] = copy->rowId;
     if (work.split && !splitRow(*copy) && mark) noGroup[static_cast<size_t>(p)] = 1;
   };
+  work.lineIds.assign(selected.size(), 0);
   progress.Begin(chosen, StringIds::kTextDataPreparation);
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
@@ -765,8 +819,8 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     workers.Stream(chosen, copyRow, stepRows, true);
   }
   progress.End();
-  m_transactions.Reserve(chosen);
-  for (std::unique_ptr<Riga>& copy : copies) m_transactions.AppendOwnedRow(std::move(copy));
+  const int32_t highest = work.lineIds.empty() ? 0 : *std::max_element(work.lineIds.begin(), work.lineIds.end());
+  m_transactions.AppendOwnedRows(copies.data(), chosen, highest);
   // The rows marked above whose code has no group, by their place.
   if (mark) work.leftOut = std::move(noGroup);
 }
@@ -785,16 +839,16 @@ void RiassuntoIva::FindVatNumber(const std::u16string_view* views, VatNumbers& n
   // thread looks each code up once (an empty answer: no account, or no
   // number).
   auto numberOf = [&](std::u16string_view code) -> const CStringW& {
+    const auto known = numbers.byCode.find(code);
+    if (known != numbers.byCode.end()) return known->second;
     std::u16string key(code);
-    auto known = numbers.find(key);
-    if (known != numbers.end()) return known->second;
     CStringW found;
     int tableId = 0;
     int accountRow = -1;
     if (m_kind.FindAccount(CStringW(key.c_str()), tableId, accountRow)) {
       m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, found);
     }
-    return numbers.emplace(std::move(key), std::move(found)).first->second;
+    return numbers.byCode.emplace(std::move(key), std::move(found)).first->second;
   };
   if (!views[0].empty()) return;
   std::u16string_view codes[3];
@@ -854,9 +908,8 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row, st
                            bool hasKeep, bool hasGr) const {
   // Kept by the code as written: its brackets and minus leave its group as
   // it is.
-  std::u16string key(written);
-  auto known = parents.find(key);
-  if (known == parents.end()) {
+  const CodeParent* known = parents.Find(written);
+  if (known == nullptr) {
     bool negative = false;
     const CStringW code = CleanVatCode(row, negative);
     CodeParent parent;
@@ -865,11 +918,11 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row, st
       parent.found = true;
       parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
     }
-    known = parents.emplace(std::move(key), std::move(parent)).first;
+    known = &parents.Keep(written, std::move(parent));
   }
-  if (!known->second.found) return false;
+  if (!known->found) return false;
   if (m_params.includiMov) SetLineField(row, kKeepField, u"1", hasKeep);
-  SetLineField(row, trans::kVatGr, known->second.key.View(), hasGr);
+  SetLineField(row, trans::kVatGr, known->key.View(), hasGr);
   return true;
 }
 
@@ -891,10 +944,17 @@ void RiassuntoIva::AppendTransactions(Work& work, BDTabDati& report) {
     });
   }
   // The rows of codes without a group are left out, the others move into
-  // the table in their order.
-  m_transactions.RemoveRowsIf([&work](const Riga&, int32_t i) { return work.leftOut[i] != 0; });
-  rows.InsertOwnedRows(rows.GetCount(), m_transactions, false);
-  m_transactions.RemoveAll();
+  // the table in their order, with the ids they were copied with.
+  int32_t highest = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (work.leftOut[i] == 0) highest = std::max(highest, work.lineIds[i]);
+  }
+  m_transactions.RemoveAllBy([&](std::unique_ptr<Riga>* lines, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (work.leftOut[i] != 0) lines[i].reset();
+    }
+    rows.AppendOwnedRows(lines, n, highest);
+  });
 }
 
 void RiassuntoIva::AppendTransactionsByAccount(Work& work, RigaList& rows) {

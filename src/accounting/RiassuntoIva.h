@@ -78,8 +78,8 @@ class RiassuntoIva {
   struct Work;
   struct CodeParent;
   struct LineReads;
-  using CodeParents = std::unordered_map<std::u16string, CodeParent>;
-  using VatNumbers = std::unordered_map<std::u16string, CStringW>;
+  struct CodeParents;
+  struct VatNumbers;
 
   // Keys of a selected code (its Gr already the effective group): the group
   // (level 4), the rate (3) and the code (2); the promoted key of a level

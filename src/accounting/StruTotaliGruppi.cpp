@@ -310,7 +310,14 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
   progress->Begin(count, StringIds::kTextRecalculating);
 
   // Level pass: a group is one level above its deepest member. The levels
-  // change in place, in row order, as the sweep meets the members.
+  // change in place, in row order, as the sweep meets the members. Only the
+  // group rows change level: after the first sweep, which meets the rows
+  // of level 0, the others can meet only the group rows and the rows read
+  // with another level, in row order.
+  std::vector<int32_t> laterRows;
+  for (int32_t i = 0; i < count; ++i) {
+    if (hasCode[i] != 0 || level[i] != 0) laterRows.push_back(i);
+  }
   int sweeps = 0;
   bool loop = false;
   int32_t lastGrRow = -1;
@@ -321,9 +328,11 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     }
     ++sweeps;
     progress->SetTotal(outerTotal + count * sweeps);
+    progress->Step(count);
     bool changed = false;
-    for (int32_t i = 0; i < count; ++i) {
-      progress->Step();
+    const int32_t met = sweeps == 1 ? count : static_cast<int32_t>(laterRows.size());
+    for (int32_t k = 0; k < met; ++k) {
+      const int32_t i = sweeps == 1 ? k : laterRows[static_cast<size_t>(k)];
       if (level[i] != sweeps - 1) continue;
       lastGrRow = i;
       const int32_t group = target[i];
@@ -549,11 +558,26 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
         const bool minus = negative[i] != 0;
         for (size_t c = 0; c < columnCount; ++c) {
           // Most members leave most columns empty.
-          if (memberSlot < 0 && readState[at * columnCount + c] == kValueEmpty) continue;
-          memberValue(member, readState[at * columnCount + c], readUnits[at * columnCount + c], memberSlot, c, value);
+          const uint8_t state = readState[at * columnCount + c];
+          if (memberSlot < 0 && state == kValueEmpty) continue;
+          TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
+          if (memberSlot < 0 && state == kValueUnits && !sum.stepwise) {
+            // A line's amount in whole units into a sum kept in them (most
+            // members): added here unless the sum would leave them.
+            const int64_t units = readUnits[at * columnCount + c];
+            int64_t next = 0;
+            const bool overflow = minus ? __builtin_sub_overflow(sum.scaled, units, &next)
+                                        : __builtin_add_overflow(sum.scaled, units, &next);
+            if (!overflow && next < int64_t{1000000000000000000} && next > -int64_t{1000000000000000000}) {
+              sum.touched = true;
+              sum.scaled = next;
+              if (next != 0) sum.lastSet = ++clock;
+              continue;
+            }
+          }
+          memberValue(member, state, readUnits[at * columnCount + c], memberSlot, c, value);
           if (value.empty) continue;
           const Column& column = columns[c];
-          TotalsColumnSum& sum = sums[static_cast<size_t>(slot) * columnCount + c];
           sum.touched = true;
           if (!sum.stepwise && value.scaled) {
             int64_t next = 0;

@@ -167,6 +167,15 @@ void RigaList::AppendOwnedRow(std::unique_ptr<Riga> row) {
   m_rows.push_back(std::move(row));
 }
 
+void RigaList::AppendOwnedRows(std::unique_ptr<Riga>* rows, int32_t count, int32_t highestId) {
+  if (highestId > m_rowIdCounter) m_rowIdCounter = highestId;
+  if (rows == nullptr || count <= 0) return;
+  m_rows.reserve(m_rows.size() + static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    if (rows[i] != nullptr) m_rows.push_back(std::move(rows[i]));
+  }
+}
+
 void RigaList::InsertOwnedRows(int32_t position, RigaList& rows, bool newId) {
   if (&rows == this) return;
   Rows moved;

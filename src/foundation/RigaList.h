@@ -65,6 +65,15 @@ class RigaList {
   void Swap(RigaList& other) noexcept;
   // Removes all rows and sets the row-id counter to 0; true.
   bool RemoveAll();
+  // RemoveAll with the rows deleted by release(rows, count) first, given
+  // the list's owning pointers in list order to reset (a caller with many
+  // rows deletes them on several threads); the rows it leaves are deleted
+  // here. The list keeps its room for rows, as RemoveAll does.
+  template <class Release>
+  void RemoveAllBy(Release release) {
+    release(m_rows.data(), GetCount());
+    RemoveAll();
+  }
 
   // --- Row ids ---
   int32_t NextRowId() { return ++m_rowIdCounter; }
@@ -109,6 +118,11 @@ class RigaList {
   // Appends the row itself (no copy); a null row is ignored. The list's
   // next id stays above the row's id.
   void AppendOwnedRow(std::unique_ptr<Riga> row);
+  // Appends the rows themselves (no copies) of count owning pointers in
+  // their order, leaving the pointers null (null ones are skipped), without
+  // reading them: the caller gives their highest id (a caller that made
+  // them on several threads knows it), above which the list's next id stays.
+  void AppendOwnedRows(std::unique_ptr<Riga>* rows, int32_t count, int32_t highestId);
   // Moves the rows of the other list themselves (no copies) before the
   // position, at the end when the position is past the end or negative,
   // in one move of the rows after them; with newId each gets the next id

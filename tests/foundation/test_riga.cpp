@@ -391,6 +391,44 @@ TEST(RigaList, ReorderRowsMovesTheRowsThemselvesOrChangesNothing) {
   }
 }
 
+// Removing all rows by a release hands it the list's own rows in list
+// order; the rows it does not delete are deleted after, and the list is
+// left as RemoveAll leaves it: empty, its ids starting again, its kind kept.
+TEST(RigaList, RemoveAllByHandsTheRowsToTheReleaseThenEmptiesTheList) {
+  RigaList list = MakeList({u"a", u"b", u"c"});
+  list.SetListKind(2);
+  std::vector<std::string> given;
+  list.RemoveAllBy([&given](std::unique_ptr<Riga>* rows, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) given.push_back(U8(rows[i]->GetField(10)));
+    rows[0].reset();
+    rows[2].reset();
+  });
+  EXPECT_EQ(given, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_EQ(list.GetListKind(), 2);
+  list.AppendRow(Riga(), true);
+  EXPECT_EQ(list.GetAt(0)->rowId, 1);
+}
+
+// Appending owned rows moves the rows themselves in their order, skips
+// null ones and leaves the pointers null; the next id goes above the
+// highest id given, never below the list's own.
+TEST(RigaList, AppendOwnedRowsMovesTheRowsAndTakesTheHighestIdGiven) {
+  RigaList list = MakeList({u"a"});
+  std::unique_ptr<Riga> made[3] = {std::make_unique<Riga>(MakeRow({{10, u"b"}})), nullptr,
+                                   std::make_unique<Riga>(MakeRow({{10, u"c"}}))};
+  const Riga* last = made[2].get();
+  list.AppendOwnedRows(made, 3, 40);
+  EXPECT_EQ(Column(list, 10), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(list.GetAt(2), last);
+  EXPECT_TRUE(made[0] == nullptr && made[2] == nullptr);
+  EXPECT_EQ(list.GetRowIdCounter(), 40);
+  list.AppendOwnedRows(nullptr, 0, 7);
+  EXPECT_EQ(list.GetRowIdCounter(), 40);
+  list.AppendRow(Riga(), true);
+  EXPECT_EQ(list.GetAt(3)->rowId, 41);
+}
+
 TEST(RigaList, RowIdsStartAgainAfterRemoveAll) {
   RigaList list = MakeList({u"a", u"b"});
   EXPECT_EQ(list.GetRowIdCounter(), 2);
