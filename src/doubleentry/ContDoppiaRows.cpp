@@ -597,6 +597,28 @@ void ContDoppia::ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia&
 
 namespace {
 
+// TipoMovBase::IsKeptNumber with the amounts of nearly every row answered
+// inline: a short plain number ("-", digits, "." and digits; at most 15
+// units, within the limit of the whole digits) is kept as it stands.
+bool IsReaderAmountKept(std::u16string_view amount) {
+  const size_t size = amount.size();
+  if (size == 0) return true;
+  if (size <= 15) {
+    const auto isDigit = [&](size_t at) { return amount[at] >= u'0' && amount[at] <= u'9'; };
+    size_t i = amount[0] == u'-' ? 1 : 0;
+    const size_t first = i;
+    while (i < size && isDigit(i)) ++i;
+    if (i > first) {
+      if (i == size) return true;
+      if (amount[i] == u'.' && ++i < size) {
+        while (i < size && isDigit(i)) ++i;
+        if (i == size) return true;
+      }
+    }
+  }
+  return TipoMovBase::IsKeptNumber(amount);
+}
+
 // A lookup's answers by the texts that decide them, for the rows of one
 // pass on one thread; emptied when it grows past its room (books whose
 // rows all differ then cost a lookup per row, as without it). The texts
@@ -732,18 +754,18 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
     bool postedHasText = false;
     if (vat) {
       AssignView(m_posted, views[vPosted]);
-      if (!TipoMovBase::IsKeptNumber(m_posted.View())) {
+      if (!IsReaderAmountKept(m_posted.View())) {
         notNumber = true;
         m_posted.Empty();
       }
       m_posted.MakePositive();
       postedHasText = m_posted.HasText();
-      notNumber = notNumber || !TipoMovBase::IsKeptNumber(views[vAmountWithVat]) ||
-                  !TipoMovBase::IsKeptNumber(views[vAmountLessPosted]);
+      notNumber = notNumber || !IsReaderAmountKept(views[vAmountWithVat]) ||
+                  !IsReaderAmountKept(views[vAmountLessPosted]);
     }
-    const bool amountKept = TipoMovBase::IsKeptNumber(views[vAmount]);
-    notNumber = notNumber || !amountKept || !TipoMovBase::IsKeptNumber(views[vDebitPosted]) ||
-                !TipoMovBase::IsKeptNumber(views[vCreditPosted]);
+    const bool amountKept = IsReaderAmountKept(views[vAmount]);
+    notNumber = notNumber || !amountKept || !IsReaderAmountKept(views[vDebitPosted]) ||
+                !IsReaderAmountKept(views[vCreditPosted]);
     const std::u16string_view amount = amountKept ? views[vAmount] : std::u16string_view();
     verdict.creditNote = vat && postedHasText && !amount.empty() && amount[0] == u'-';
 
