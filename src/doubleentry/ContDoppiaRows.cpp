@@ -3,11 +3,11 @@
 // and the messages of their flags. The readers change nothing: they look
 // up Accounts, VatCodes, ExchangeRates and Totals and the base data.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -596,40 +596,129 @@ void ContDoppia::ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia&
 
 namespace {
 
+// TipoMovBase::IsKeptNumber with the amounts of nearly every row answered
+// inline: a short plain number ("-", digits, "." and digits; at most 15
+// units, within the limit of the whole digits) is kept as it stands.
+bool IsReaderAmountKept(std::u16string_view amount) {
+  const size_t size = amount.size();
+  if (size == 0) return true;
+  if (size <= 15) {
+    const auto isDigit = [&](size_t at) { return amount[at] >= u'0' && amount[at] <= u'9'; };
+    size_t i = amount[0] == u'-' ? 1 : 0;
+    const size_t first = i;
+    while (i < size && isDigit(i)) ++i;
+    if (i > first) {
+      if (i == size) return true;
+      if (amount[i] == u'.' && ++i < size) {
+        while (i < size && isDigit(i)) ++i;
+        if (i == size) return true;
+      }
+    }
+  }
+  return TipoMovBase::IsKeptNumber(amount);
+}
+
 // A lookup's answers by the texts that decide them, for the rows of one
 // pass on one thread; emptied when it grows past its room (books whose
-// rows all differ then cost a lookup per row, as without it).
+// rows all differ then cost a lookup per row, as without it). The texts
+// are hashed and compared where they stand: a key of them (each with its
+// length before it) is made only for a new answer.
 template <class Answer>
 class PassMemo {
  public:
-  // The key of the texts given, each with its length before it.
-  std::u16string& Key(std::initializer_list<std::u16string_view> parts) {
-    // Sized once, then written in place (the key's room is kept from row
-    // to row).
+  using Parts = std::initializer_list<std::u16string_view>;
+
+  // The answer kept for these texts, or none (the place for it is noted
+  // for the Keep that follows).
+  const Answer* Find(Parts parts) {
+    m_hash = HashOf(parts);
+    if (m_slots.empty()) return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = m_hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = m_slots[at];
+      if (slot.generation != m_generation) return nullptr;
+      if (slot.hash == m_hash && Same(slot.key, parts)) return &slot.answer;
+    }
+  }
+
+  // Keeps the answer for the texts just looked up in vain; the answer
+  // given back stays until the next Keep.
+  const Answer& Keep(Parts parts, const Answer& answer) {
+    if (m_count >= kRoom) {
+      ++m_generation;
+      m_count = 0;
+    }
+    if (2 * (m_count + 1) > m_slots.size()) Grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t at = m_hash & mask;
+    while (m_slots[at].generation == m_generation) at = (at + 1) & mask;
+    Slot& slot = m_slots[at];
+    slot.generation = m_generation;
+    slot.hash = m_hash;
     size_t length = 0;
     for (const std::u16string_view part : parts) length += 2 + part.size();
-    m_key.resize(length);
-    char16_t* at = m_key.data();
+    slot.key.resize(length);
+    char16_t* to = slot.key.data();
     for (const std::u16string_view part : parts) {
-      *at++ = static_cast<char16_t>(part.size() & 0xFFFF);
-      *at++ = static_cast<char16_t>(part.size() >> 16);
-      at = std::copy(part.begin(), part.end(), at);
+      *to++ = static_cast<char16_t>(part.size() & 0xFFFF);
+      *to++ = static_cast<char16_t>(part.size() >> 16);
+      to = std::copy(part.begin(), part.end(), to);
     }
-    return m_key;
-  }
-  const Answer* Find(const std::u16string& key) const {
-    const auto found = m_answers.find(key);
-    return found == m_answers.end() ? nullptr : &found->second;
-  }
-  const Answer& Keep(const std::u16string& key, const Answer& answer) {
-    if (m_answers.size() >= kRoom) m_answers.clear();
-    return m_answers.emplace(key, answer).first->second;
+    slot.answer = answer;
+    ++m_count;
+    return slot.answer;
   }
 
  private:
   static constexpr size_t kRoom = 1 << 14;
-  std::u16string m_key;
-  std::unordered_map<std::u16string, Answer> m_answers;
+  struct Slot {
+    uint32_t generation = 0;
+    uint64_t hash = 0;
+    std::u16string key;
+    Answer answer{};
+  };
+
+  // The texts are short (codes, rates, flags): a unit at a time, inline.
+  static uint64_t HashOf(Parts parts) {
+    uint64_t h = 0xCBF29CE484222325ULL;
+    for (const std::u16string_view part : parts) {
+      h = (h ^ (part.size() + 0x10000)) * 0x100000001B3ULL;
+      for (const char16_t unit : part) h = (h ^ unit) * 0x100000001B3ULL;
+    }
+    return h ^ (h >> 29);
+  }
+  static bool Same(const std::u16string& key, Parts parts) {
+    const char16_t* at = key.data();
+    const char16_t* const end = at + key.size();
+    for (const std::u16string_view part : parts) {
+      if (end - at < 2) return false;
+      const size_t length = static_cast<size_t>(at[0]) | (static_cast<size_t>(at[1]) << 16);
+      at += 2;
+      if (length != part.size() || static_cast<size_t>(end - at) < length) return false;
+      for (const char16_t unit : part) {
+        if (*at++ != unit) return false;
+      }
+    }
+    return at == end;
+  }
+  // Twice the room, the kept answers placed again.
+  void Grow() {
+    std::vector<Slot> old(m_slots.empty() ? 64 : 2 * m_slots.size());
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (Slot& slot : old) {
+      if (slot.generation != m_generation) continue;
+      size_t at = slot.hash & mask;
+      while (m_slots[at].generation == m_generation) at = (at + 1) & mask;
+      m_slots[at] = std::move(slot);
+    }
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_count = 0;
+  // Slots of an earlier generation are empty; 0 marks slots never used.
+  uint32_t m_generation = 1;
+  uint64_t m_hash = 0;
 };
 
 // The VAT summary's reader of the rows of a book in its basic currency
@@ -664,30 +753,30 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
     bool postedHasText = false;
     if (vat) {
       AssignView(m_posted, views[vPosted]);
-      if (!TipoMovBase::IsKeptNumber(m_posted.View())) {
+      if (!IsReaderAmountKept(m_posted.View())) {
         notNumber = true;
         m_posted.Empty();
       }
       m_posted.MakePositive();
       postedHasText = m_posted.HasText();
-      notNumber = notNumber || !TipoMovBase::IsKeptNumber(views[vAmountWithVat]) ||
-                  !TipoMovBase::IsKeptNumber(views[vAmountLessPosted]);
+      notNumber = notNumber || !IsReaderAmountKept(views[vAmountWithVat]) ||
+                  !IsReaderAmountKept(views[vAmountLessPosted]);
     }
-    const bool amountKept = TipoMovBase::IsKeptNumber(views[vAmount]);
-    notNumber = notNumber || !amountKept || !TipoMovBase::IsKeptNumber(views[vDebitPosted]) ||
-                !TipoMovBase::IsKeptNumber(views[vCreditPosted]);
+    const bool amountKept = IsReaderAmountKept(views[vAmount]);
+    notNumber = notNumber || !amountKept || !IsReaderAmountKept(views[vDebitPosted]) ||
+                !IsReaderAmountKept(views[vCreditPosted]);
     const std::u16string_view amount = amountKept ? views[vAmount] : std::u16string_view();
     verdict.creditNote = vat && postedHasText && !amount.empty() && amount[0] == u'-';
 
     // The VAT code, the VAT account and the cost centres.
     const bool noVat = !vat;
     const std::u16string_view none;
-    std::u16string& key = m_common.Key(
-        {noVat ? none : views[vCode], noVat ? none : views[vRate], noVat ? none : views[vIsDue],
-         noVat ? none : views[vAmountType], noVat ? none : views[vAccount], noVat ? none : views[vRateOnGross],
-         noVat ? none : views[vRoundMin], noVat ? none : views[vAmountError],
-         postedHasText ? std::u16string_view(u"1") : none, views[vCc1], views[vCc2], views[vCc3]});
-    const Common* common = m_common.Find(key);
+    const PassMemo<Common>::Parts parts = {
+        noVat ? none : views[vCode], noVat ? none : views[vRate], noVat ? none : views[vIsDue],
+        noVat ? none : views[vAmountType], noVat ? none : views[vAccount], noVat ? none : views[vRateOnGross],
+        noVat ? none : views[vRoundMin], noVat ? none : views[vAmountError],
+        postedHasText ? std::u16string_view(u"1") : none, views[vCc1], views[vCc2], views[vCc3]};
+    const Common* common = m_common.Find(parts);
     if (common == nullptr) {
       m_record.Reset(rowIndex);
       m_record.ReadCommon(row, m_kind);
@@ -696,12 +785,12 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
                     m_record.vatGreaterThanAmount || m_record.vatResultTooLarge;
       for (const TipoMovBase::CostCenter& centre : m_record.cc) found.error = found.error || centre.notFound;
       found.content = m_record.hasContent || m_record.vatAccount.HasText();
-      common = &m_common.Keep(key, found);
+      common = &m_common.Keep(parts, found);
     }
 
     // The accounts: a code that Accounts lacks puts the row in error.
-    const Side& debit = ReadSide(views[vDebit]);
-    const Side& credit = ReadSide(views[vCredit]);
+    const Side debit = ReadSide(views[vDebit]);
+    const Side credit = ReadSide(views[vCredit]);
     const bool hasContent = common->content || debit.code || credit.code || !amount.empty();
 
     // The dates and the lock, as TipoMovBase::CheckDatesAndState reads them.
@@ -755,9 +844,8 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
 
   // A debit or credit account as entered: its code before the segments,
   // looked up in Accounts.
-  const Side& ReadSide(std::u16string_view entered) {
-    std::u16string& key = m_sides.Key({entered});
-    if (const Side* known = m_sides.Find(key)) return *known;
+  Side ReadSide(std::u16string_view entered) {
+    if (const Side* known = m_sides.Find({entered})) return *known;
     Side side;
     AssignView(m_entered, entered);
     m_splitter.GetPart(m_entered, 0, m_code);
@@ -766,7 +854,7 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
       int row = -1;
       side.notFound = !m_kind.FindAccountInAccounts(m_code, row);
     }
-    return m_sides.Keep(key, side);
+    return m_sides.Keep({entered}, side);
   }
 
   ContDoppia& m_kind;

@@ -1370,6 +1370,13 @@ TEST_F(VatSummaryBookTest, VatLineReaderAnswersAsTheWholeReader) {
     vatRow("-", "8.10", "", "2200");
     vatRow("--5", "--8.10", "", "2200");
     vatRow("-108.10", "abc", "", "2200");
+    // Forms near a plain number's: a point without decimals or without
+    // whole digits, a sign alone before the point, whole parts of 15 and
+    // 16 digits.
+    vatRow("108.", "8.10", "", "2200");
+    vatRow(".10", "-.10", "", "2200");
+    vatRow("100000000000000", "8.10", "", "2200");
+    vatRow("1000000000000000", "1000000000000000.5", "", "2200");
     vatRow("108.10", "8.10", "1", "2200");
     vatRow("108.10", "8.10", "2", "2200");
     vatRow("108.10", "8.10", "", "");
