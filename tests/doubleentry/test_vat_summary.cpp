@@ -883,6 +883,30 @@ TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
   }
 }
 
+// More accounts as entered than the line reader keeps answers for (its
+// memo starts again when full, at 16,384): on the line where the credit
+// account's answer fills it, the debit account's answer read just before
+// stays the line's own. Each line names two accounts of its own that
+// Accounts lacks, so every line is read the same way.
+TEST_F(VatSummaryBookTest, LinesNamingMoreAccountsThanTheReaderKeepsAreEachReadAlike) {
+  ContDoppia& kind = MakeVatBook();
+  RigaList& transactions = kind.GetTransactions()->GetRows();
+  transactions.RemoveAll();
+  constexpr int kLines = 9000;  // two new texts a line: 18,000 answers
+  for (int k = 0; k < kLines; ++k) {
+    const std::string debit = "D" + std::to_string(k);
+    const std::string credit = "C" + std::to_string(k);
+    AddVatTransaction("20260110", "Unknown accounts", debit.c_str(), credit.c_str(), "11.00", "V1");
+  }
+  // One reader reads every line (each thread keeps a memo of its own).
+  kind.recheckThreads = 1;
+  const std::vector<std::string> rows = Build(RiassuntoIva_Parametri());
+  ASSERT_GT(rows.size(), static_cast<size_t>(kLines));
+  for (int k = 0; k < kLines; ++k) {
+    ASSERT_EQ(rows[static_cast<size_t>(k)], "|_c_V1|Unknown accounts||||||1") << "line " << k;
+  }
+}
+
 // With a second currency, lines read on several threads carry the same
 // converted amounts and balances as with one thread.
 TEST_F(VatSummaryBookTest, ManySecondCurrencyLinesReadOnSeveralThreads) {
