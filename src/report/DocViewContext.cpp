@@ -1,6 +1,7 @@
 #include "report/DocViewContext.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <new>
@@ -300,22 +301,22 @@ void DocViewContext::RememberPlainTextStyle(const ICssStyle* parentStyle, const 
   if (parentStyle != nullptr && style != nullptr) m_plainTextStyles.emplace(parentStyle, style);
 }
 
-DocViewContext::MeasuredSlot* DocViewContext::SlotFor(const ICssStyle* style, std::u16string_view text,
-                                                     uint32_t widthBits, int span) {
+DocViewContext::MeasuredSlot* DocViewContext::SlotFor(std::vector<MeasuredSlot>& slots, const ICssStyle* style,
+                                                     std::u16string_view text, uint32_t widthBits, int span) {
   if (style == nullptr || text.size() > kMeasuredTextUnits) return nullptr;
-  if (m_measuredCells.empty()) m_measuredCells.resize(kMeasuredCellSlots);
+  if (slots.empty()) slots.resize(kMeasuredCellSlots);
   uint64_t hash = reinterpret_cast<uintptr_t>(style) ^ (uint64_t(widthBits) << 32) ^ uint64_t(uint32_t(span));
   for (const char16_t unit : text) hash = (hash ^ unit) * 0x100000001b3ULL;
   hash ^= hash >> 29;
   hash *= 0xbf58476d1ce4e5b9ULL;
   hash ^= hash >> 32;
-  return &m_measuredCells[hash & (kMeasuredCellSlots - 1)];
+  return &slots[hash & (kMeasuredCellSlots - 1)];
 }
 
-const DocViewContext::MeasuredCell* DocViewContext::FindMeasuredCell(const ICssStyle* style, std::u16string_view text,
-                                                                    float width, int span) {
+const DocViewContext::MeasuredCell* DocViewContext::FindIn(std::vector<MeasuredSlot>& slots, const ICssStyle* style,
+                                                          std::u16string_view text, float width, int span) {
   const uint32_t widthBits = std::bit_cast<uint32_t>(width);
-  MeasuredSlot* slot = SlotFor(style, text, widthBits, span);
+  MeasuredSlot* slot = SlotFor(slots, style, text, widthBits, span);
   if (slot == nullptr || slot->style != style || slot->widthBits != widthBits || slot->span != span ||
       std::u16string_view(slot->text, slot->length) != text) {
     return nullptr;
@@ -325,10 +326,10 @@ const DocViewContext::MeasuredCell* DocViewContext::FindMeasuredCell(const ICssS
   return &slot->measured;
 }
 
-void DocViewContext::KeepMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span,
-                                      const MeasuredCell& measured) {
+void DocViewContext::KeepIn(std::vector<MeasuredSlot>& slots, const ICssStyle* style, std::u16string_view text,
+                            float width, int span, const MeasuredCell& measured) {
   const uint32_t widthBits = std::bit_cast<uint32_t>(width);
-  MeasuredSlot* slot = SlotFor(style, text, widthBits, span);
+  MeasuredSlot* slot = SlotFor(slots, style, text, widthBits, span);
   if (slot == nullptr) return;
   if (slot->style != nullptr && slot->found > 0) {
     --slot->found;
@@ -340,6 +341,40 @@ void DocViewContext::KeepMeasuredCell(const ICssStyle* style, std::u16string_vie
   slot->length = static_cast<uint16_t>(text.size());
   std::copy(text.begin(), text.end(), slot->text);
   slot->measured = measured;
+}
+
+const DocViewContext::MeasuredCell* DocViewContext::FindMeasuredCell(const ICssStyle* style, std::u16string_view text,
+                                                                    float width, int span) {
+  return FindIn(m_measuredCells, style, text, width, span);
+}
+
+void DocViewContext::KeepMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span,
+                                      const MeasuredCell& measured) {
+  KeepIn(m_measuredCells, style, text, width, span, measured);
+}
+
+namespace {
+
+// A word's size as the text of its key: the bits of its width and height.
+std::array<char16_t, 4> SizeKey(const FloatSize& size) {
+  const auto width = std::bit_cast<uint32_t>(size.width);
+  const auto height = std::bit_cast<uint32_t>(size.height);
+  return {static_cast<char16_t>(width), static_cast<char16_t>(width >> 16), static_cast<char16_t>(height),
+          static_cast<char16_t>(height >> 16)};
+}
+
+}  // namespace
+
+const DocViewContext::MeasuredCell* DocViewContext::FindMeasuredWord(const ICssStyle* style, const FloatSize& text,
+                                                                    float width, int span) {
+  const std::array<char16_t, 4> key = SizeKey(text);
+  return FindIn(m_measuredWords, style, std::u16string_view(key.data(), key.size()), width, span);
+}
+
+void DocViewContext::KeepMeasuredWord(const ICssStyle* style, const FloatSize& text, float width, int span,
+                                      const MeasuredCell& measured) {
+  const std::array<char16_t, 4> key = SizeKey(text);
+  KeepIn(m_measuredWords, style, std::u16string_view(key.data(), key.size()), width, span, measured);
 }
 
 TableColumnLayout* DocViewContext::GetTableLayout(const std::u16string& name, float width) {

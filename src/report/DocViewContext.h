@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/FloatGeometry.h"
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/INode.h"
@@ -180,6 +181,15 @@ class DocViewContext {
   const MeasuredCell* FindMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span);
   void KeepMeasuredCell(const ICssStyle* style, std::u16string_view text, float width, int span,
                         const MeasuredCell& measured);
+  // The measure of a cell of that computed style holding one word of plain
+  // text (see TableView::MeasureFresh) whose text measured that size in its
+  // font: the measuring layouts see such a word only through that size, so
+  // every word of that size gives the same measure (a table's row numbers,
+  // amounts and dates, each unique, share a few sizes). Kept apart from
+  // the texts' measures, in slots alike.
+  const MeasuredCell* FindMeasuredWord(const ICssStyle* style, const FloatSize& text, float width, int span);
+  void KeepMeasuredWord(const ICssStyle* style, const FloatSize& text, float width, int span,
+                        const MeasuredCell& measured);
   static constexpr size_t kMeasuredCellSlots = 1024;
   // The measures FindMeasuredCell found, over the contexts that ended so far
   // (every thread).
@@ -260,8 +270,15 @@ class DocViewContext {
     MeasuredCell measured;
   };
   // Null when the text cannot be kept; else the slot of the key.
-  MeasuredSlot* SlotFor(const ICssStyle* style, std::u16string_view text, uint32_t widthBits, int span);
+  MeasuredSlot* SlotFor(std::vector<MeasuredSlot>& slots, const ICssStyle* style, std::u16string_view text,
+                        uint32_t widthBits, int span);
+  const MeasuredCell* FindIn(std::vector<MeasuredSlot>& slots, const ICssStyle* style, std::u16string_view text,
+                             float width, int span);
+  void KeepIn(std::vector<MeasuredSlot>& slots, const ICssStyle* style, std::u16string_view text, float width,
+              int span, const MeasuredCell& measured);
   std::vector<MeasuredSlot> m_measuredCells;
+  // The words' measures: the key's text is the bits of the word's size.
+  std::vector<MeasuredSlot> m_measuredWords;
   size_t m_measuredCellsFound = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
 #include "report/CssStringValue.h"
+#include "report/CssViewFont.h"
 #include "report/DocViewContext.h"
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
@@ -29,6 +30,7 @@
 #include "report/TableColumnNode.h"
 #include "report/TableNode.h"
 #include "report/TableView_p.h"
+#include "report/TextShaper.h"
 #include "report/ViewStyle_p.h"
 #include "report/VirtualNode.h"
 #include "report/VirtualNodeView.h"
@@ -336,12 +338,35 @@ std::atomic<bool> g_repeatedCellsMeasuredOnce{true};
 
 void TableView::SetRepeatedCellsMeasuredOnce(bool on) { g_repeatedCellsMeasuredOnce.store(on); }
 
+namespace {
+
+// A text of one word the layouts take whole: printable ASCII without a
+// blank (no tab, line feed, soft hyphen or letter that is laid out) where
+// ICU's rules let no line break (none between digits).
+bool IsOneWord(std::u16string_view text) {
+  if (text.empty()) return false;
+  bool digits = true;
+  for (const char16_t unit : text) {
+    if (unit <= 0x20 || unit > 0x7E) return false;
+    digits = digits && unit >= u'0' && unit <= u'9';
+  }
+  return digits || TextShaper::LineBreaks(text).empty();
+}
+
+}  // namespace
+
 // A cell that holds one plain text (kept by its node) and that the measuring
 // layouts leave compact, without a warning, ends in a state that depends on
 // nothing but its computed style, its text, the width and its span (its
 // text's style follows from its own, its flags from its style): that state
 // is kept, and a fresh view of a cell like it takes it as the view made
 // again for a placed row does (RestoreMeasured), without the layouts.
+//
+// When the text is one word that the layouts take whole (neither the cell
+// nor its text clips, the text does not break anywhere), they see it only
+// through its size in its font, which the text view measures as it is: the
+// state is kept for that size too, and a word of the same size (a row's
+// number, an amount, a date) takes it after measuring its text alone.
 void TableView::MeasureFresh(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,
                              bool fresh, float& minimum, float& preferred) {
   CellView* compact = fresh && g_repeatedCellsMeasuredOnce.load(std::memory_order_relaxed) ? CellView::Of(cell) : nullptr;
@@ -351,17 +376,34 @@ void TableView::MeasureFresh(IBaseDevice& device, DocViewContext* context, IView
     MeasureLayouts(device, context, cell, width, span, minimum, preferred);
     return;
   }
+  auto restore = [&](const DocViewContext::MeasuredCell& known) {
+    CellView::Measured measured;
+    measured.size = FloatSize(known.width, known.height);
+    measured.minWidth = known.minWidth;
+    measured.maxWidth = known.maxWidth;
+    measured.text = FloatSize(known.textWidth, known.textHeight);
+    compact->RestoreMeasured(measured);
+    minimum = known.minimum;
+    preferred = known.preferred;
+  };
   const std::u16string_view text = node->GetKeptText();
   if (const DocViewContext::MeasuredCell* known = context->FindMeasuredCell(style, text, width, span)) {
-    CellView::Measured measured;
-    measured.size = FloatSize(known->width, known->height);
-    measured.minWidth = known->minWidth;
-    measured.maxWidth = known->maxWidth;
-    measured.text = FloatSize(known->textWidth, known->textHeight);
-    compact->RestoreMeasured(measured);
-    minimum = known->minimum;
-    preferred = known->preferred;
+    restore(*known);
     return;
+  }
+  // The word's size, when the cell holds one the layouts take whole.
+  const ICssStyle* plain = nullptr;
+  FloatSize word(std::nanf(""), 0);
+  if (!context->GetCellStyleFacts(style).clips) plain = context->FindPlainTextStyle(style);
+  if (plain != nullptr) {
+    const DocViewContext::CellStyleFacts& facts = context->GetCellStyleFacts(plain);
+    if (!facts.clips && !facts.lineBreakAnywhere && IsOneWord(text)) {
+      word = device.MeasureText(CssViewFont::DeviceFontOf(device, plain), text);
+      if (const DocViewContext::MeasuredCell* known = context->FindMeasuredWord(style, word, width, span)) {
+        restore(*known);
+        return;
+      }
+    }
   }
   const size_t warnings = context->GetWarningCount();
   MeasureLayouts(device, context, cell, width, span, minimum, preferred);
@@ -377,6 +419,11 @@ void TableView::MeasureFresh(IBaseDevice& device, DocViewContext* context, IView
   kept.textWidth = measured.text.width;
   kept.textHeight = measured.text.height;
   context->KeepMeasuredCell(style, text, width, span, kept);
+  // The text view's style is the one found by the cell's (a plain text's
+  // follows from its cell's alone).
+  if (!std::isnan(word.width) && context->FindPlainTextStyle(style) == plain) {
+    context->KeepMeasuredWord(style, word, width, span, kept);
+  }
 }
 
 void TableView::MeasureLayouts(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,

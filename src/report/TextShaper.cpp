@@ -364,17 +364,20 @@ bool IcuBreaks(std::u16string_view text, std::vector<size_t>& places) {
 
 namespace {
 
-// ASCII letters and digits with the points and commas of numbers, and a
-// minus before a digit at the start: a word or a number, inside which
-// ICU's line-break rules allow no break (letters and digits keep together,
-// a point or comma keeps to what is before and after it, a minus to the
-// digit after it). Most texts of a table (amounts, dates, numbers, codes).
+// ASCII letters, digits and low lines with the points, commas and
+// apostrophes of numbers, and a minus before a digit at the start: a word or a number, inside which
+// ICU's line-break rules allow no break (letters, digits and the low line
+// keep together, a point or comma keeps to what is before and after it, an
+// apostrophe (a quotation mark: the thousands mark of some places) too, a
+// minus to the digit after it). Most texts of a table (amounts, dates,
+// numbers, codes).
 bool KeepsTogether(std::u16string_view text) {
   size_t at = 0;
   if (text.size() >= 2 && text[0] == u'-' && text[1] >= u'0' && text[1] <= u'9') at = 1;
   for (; at < text.size(); ++at) {
     const char16_t c = text[at];
-    const bool kept = (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || c == u'.' || c == u',';
+    const bool kept = (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || c == u'.' || c == u',' ||
+                      c == u'\'' || c == u'_';
     if (!kept) return false;
   }
   return true;

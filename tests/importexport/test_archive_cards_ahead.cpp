@@ -178,7 +178,9 @@ TEST_F(ArchiveCardsAheadTest, ArchiveIsTheOneOfEachCardConvertedInTurn) {
 }
 
 // The cells of the body rows that repeat a measured one (dates, accounts,
-// amounts, empty cells) take its measure instead of being laid out again:
+// amounts, empty cells), or hold one word of the size of a measured one's
+// (row numbers, amounts, dates), take its measure instead of being laid out
+// again:
 // the archive (cards laid out ahead and tables converted in turn alike) is
 // byte for byte the one where every cell is laid out.
 TEST_F(ArchiveCardsAheadTest, RepeatedCellsMeasuredOnceDrawTheArchiveOfEveryCellLaidOut) {
