@@ -887,13 +887,15 @@ TEST_F(VatSummaryBookTest, ManyLinesReadOnSeveralThreadsKeepTheirOwnSplit) {
 // memo starts again when full, at 16,384): on the line where the credit
 // account's answer fills it, the debit account's answer read just before
 // stays the line's own. Each line names two accounts of its own that
-// Accounts lacks, so every line is read the same way.
+// Accounts lacks, so every line is read the same way; the first names one
+// account on both sides, so that the memo fills on a credit account.
 TEST_F(VatSummaryBookTest, LinesNamingMoreAccountsThanTheReaderKeepsAreEachReadAlike) {
   ContDoppia& kind = MakeVatBook();
   RigaList& transactions = kind.GetTransactions()->GetRows();
   transactions.RemoveAll();
-  constexpr int kLines = 9000;  // two new texts a line: 18,000 answers
-  for (int k = 0; k < kLines; ++k) {
+  AddVatTransaction("20260110", "Unknown accounts", "B", "B", "11.00", "V1");
+  constexpr int kLines = 9000;  // two new texts a line: 18,001 answers
+  for (int k = 1; k < kLines; ++k) {
     const std::string debit = "D" + std::to_string(k);
     const std::string credit = "C" + std::to_string(k);
     AddVatTransaction("20260110", "Unknown accounts", debit.c_str(), credit.c_str(), "11.00", "V1");
