@@ -242,10 +242,9 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::FindCellStyleFacts(const ICssStyle* style) {
-  RecentFacts& recent = m_recentFacts[RecentFactsSlot(style)];
   auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
   CellStyleFacts& facts = found->second;
-  recent = RecentFacts{style, &facts};
+  m_recentFacts.Note(style, &facts);
   if (!inserted) return facts;
   ReadStyleFacts(style, facts);
   return facts;

@@ -27,6 +27,7 @@
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/INode.h"
+#include "report/LatestStyleAnswers_p.h"
 #include "report/LayoutWarning.h"
 #include "report/NodeClassPool.h"
 
@@ -125,8 +126,7 @@ class DocViewContext {
   };
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style) {
     // The latest styles asked for answer without a call.
-    const RecentFacts& recent = m_recentFacts[RecentFactsSlot(style)];
-    if (recent.facts != nullptr && recent.style == style) return *recent.facts;
+    if (const CellStyleFacts* recent = m_recentFacts.Find(style)) return *recent;
     return FindCellStyleFacts(style);
   }
   // The facts of a style read from it as GetCellStyleFacts reads them.
@@ -239,19 +239,8 @@ class DocViewContext {
   std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
   const CellStyleFacts& FindCellStyleFacts(const ICssStyle* style);
   std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
-  // The latest styles asked for, by their address (the map keeps the facts in place).
-  struct RecentFacts {
-    const ICssStyle* style = nullptr;
-    const CellStyleFacts* facts = nullptr;
-  };
-  static constexpr int kRecentFactsBits = 6;
-  std::array<RecentFacts, size_t{1} << kRecentFactsBits> m_recentFacts{};
-  // A style's place among the latest: the bits of its whole address mixed
-  // (computed styles lie a fixed size apart, so their low bits alone would
-  // send them all to a few places).
-  static size_t RecentFactsSlot(const ICssStyle* style) {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(style) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentFactsBits));
-  }
+  // The latest styles asked for (the map keeps the facts in place).
+  LatestStyleAnswers<CellStyleFacts, 6> m_recentFacts;
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
   // The kept cell measures: a table of slots, each found by a hash of the
   // style, width, span and text. A measure found counts for its slot; a new

@@ -20,6 +20,7 @@
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
 #include "report/ICssStyle.h"
+#include "report/LatestStyleAnswers_p.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableNode.h"
@@ -128,10 +129,9 @@ struct SideCache {
     if (style == nullptr) return kNone;
     // The styles of a row's cells come again on every row: the latest
     // answer without the map (which keeps the sides in place).
-    Recent& slot = recent[(reinterpret_cast<uintptr_t>(style) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits)];
-    if (slot.style == style) return *slot.sides;
+    if (const BorderSides* latest = recent.Find(style)) return *latest;
     auto [found, inserted] = sets.try_emplace(style);
-    slot = Recent{style, &found->second};
+    recent.Note(style, &found->second);
     if (inserted) {
       for (int side = 0; side < 4; ++side) {
         const CssBorderSide border(style, side);
@@ -145,12 +145,7 @@ struct SideCache {
 
   std::unordered_map<const ICssStyle*, BorderSides> sets;
   std::vector<CssBorderSide> borders;
-  struct Recent {
-    const ICssStyle* style = nullptr;
-    const BorderSides* sides = nullptr;
-  };
-  static constexpr int kRecentBits = 5;
-  std::array<Recent, size_t{1} << kRecentBits> recent{};
+  LatestStyleAnswers<BorderSides, 5> recent;
 };
 
 }  // namespace TableViewHelpers
