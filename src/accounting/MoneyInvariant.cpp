@@ -20,6 +20,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/TableHelpers.h"
+#include "foundation/TextUnitsHash.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 #include "shell/TipoMessaggio.h"
@@ -99,13 +100,9 @@ struct Without {
 };
 
 // Sets and maps of codes looked up by a view of a cell, without a copy.
-struct CodeHash {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view code) const { return std::hash<std::u16string_view>{}(code); }
-};
-using CodeSet = std::unordered_set<std::u16string, CodeHash, std::equal_to<>>;
+using CodeSet = std::unordered_set<std::u16string, TextUnitsHash, std::equal_to<>>;
 template <typename Value>
-using CodeMap = std::unordered_map<std::u16string, Value, CodeHash, std::equal_to<>>;
+using CodeMap = std::unordered_map<std::u16string, Value, TextUnitsHash, std::equal_to<>>;
 
 // What a book holds that the rows may name.
 struct Codes {

@@ -27,6 +27,7 @@
 #include "foundation/Riga.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TableHelpers.h"
+#include "foundation/TextUnitsHash.h"
 #include "reportparams/StatementFooting.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -139,12 +140,6 @@ void SignedUnits(std::u16string_view amount, bool negative, std::u16string& text
   if (negative) text.push_back(u'-');
   text.append(amount.substr(digits));
 }
-
-// The hash of a text looked up by its units (a key of its own or a view).
-struct TextUnitsHash {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
-};
 
 // Answers by a short text (a VAT code as written) that one thread works out
 // once per text: the few texts most books use are compared in a list, the

@@ -22,6 +22,7 @@
 #include "foundation/RigaList.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TableHelpers.h"
+#include "foundation/TextUnitsHash.h"
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
@@ -112,12 +113,7 @@ std::u16string_view TotalsCodeKey(std::u16string_view code) {
   return zero == std::u16string_view::npos ? code : code.substr(0, zero);
 }
 
-struct TotalsCodeHash {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view code) const { return std::hash<std::u16string_view>{}(code); }
-};
-
-using TotalsCodeIndex = std::unordered_map<std::u16string, int32_t, TotalsCodeHash, std::equal_to<>>;
+using TotalsCodeIndex = std::unordered_map<std::u16string, int32_t, TextUnitsHash, std::equal_to<>>;
 
 int32_t FindTotalsGroup(const TotalsCodeIndex& index, std::u16string_view code) {
   if (code.empty()) return -1;
