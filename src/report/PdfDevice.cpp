@@ -102,11 +102,7 @@ IBaseImage* PdfDevice::GetImage(const std::u16string& path) {
 
 // --- Pages ---
 
-void* PdfDevice::CurrentPage() const {
-  HPDF_Doc doc = AsDoc(m_document);
-  if (HpdfFailed(doc)) return nullptr;
-  return HPDF_GetCurrentPage(doc);
-}
+void* PdfDevice::CurrentPage() const { return HpdfCurrentPage(AsDoc(m_document)); }
 
 void* PdfDevice::PreparePageKeepingState() {
   void* page = CurrentPage();
