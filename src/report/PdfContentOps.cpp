@@ -65,6 +65,20 @@ char* FormatDecimals(char* out, HPDF_REAL value) {
 
 }  // namespace
 
+HPDF_UINT PdfTextWidth(HPDF_Font font, std::string_view bytes) {
+  const auto* data = reinterpret_cast<const HPDF_BYTE*>(bytes.data());
+  if (HPDF_Font_Validate(font) && bytes.size() <= HPDF_LIMIT_MAX_STRING_LEN) {
+    const auto* attr = static_cast<const HPDF_FontAttr_Rec*>(font->attr);
+    if (attr->type == HPDF_FONT_TRUETYPE && attr->widths != nullptr && attr->used != nullptr) {
+      HPDF_UINT width = 0;
+      size_t i = 0;
+      for (; i < bytes.size() && attr->used[data[i]] != 0; ++i) width += HPDF_UINT(HPDF_INT(attr->widths[data[i]]));
+      if (i == bytes.size()) return width;
+    }
+  }
+  return HPDF_Font_TextWidth(font, data, HPDF_UINT(bytes.size())).width;
+}
+
 char* PdfAppendReal(char* out, HPDF_REAL value) {
   if (!std::isfinite(value)) {
     // Whatever libharu makes of it.
@@ -459,11 +473,7 @@ bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF
   attr->gstate->writing_mode = fontAttr->writing_mode;
   // libharu leaves out a text without width.
   bool show = false;
-  if (!bytes.empty()) {
-    const HPDF_TextWidth width =
-        HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
-    show = width.width * size / 1000 != 0;
-  }
+  if (!bytes.empty()) show = PdfTextWidth(font, bytes) * size / 1000 != 0;
   if (show && bytes.size() <= kInlineTextBytes) {
     // The string as libharu's HPDF_Stream_WriteEscapeText2 writes it, in
     // the same write as the operators around it.

@@ -47,6 +47,14 @@ class PdfStateRecords {
   std::vector<HPDF_GState> m_records;
 };
 
+// The width of the bytes in the font (in thousandths of its size, no extra
+// character or word spacing), as HPDF_Font_TextWidth gives it. A TrueType
+// font of one-byte codes keeps the width of each code once it was asked for
+// (the first ask also marks the glyph used for the font's subset): the
+// bytes of codes all asked before are summed from there, without libharu's
+// calls for each byte; any other text or font goes through libharu.
+HPDF_UINT PdfTextWidth(HPDF_Font font, std::string_view bytes);
+
 // Appends the number as libharu writes it in page operators (at most five
 // decimals, no trailing zeros, clamped to +-32767); returns the end.
 char* PdfAppendReal(char* out, HPDF_REAL value);

@@ -30,9 +30,7 @@ HPDF_Font AsFont(const PdfFont* font) {
 // or word spacing: the device never sets any).
 float BytesWidth(HPDF_Font font, float size, const std::string& bytes) {
   if (bytes.empty()) return 0;
-  const HPDF_TextWidth width =
-      HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
-  return float(width.width) * size / 1000;
+  return float(PdfTextWidth(font, bytes)) * size / 1000;
 }
 
 }  // namespace
