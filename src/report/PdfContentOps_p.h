@@ -56,7 +56,9 @@ class PdfStateRecords {
 HPDF_UINT PdfTextWidth(HPDF_Font font, std::string_view bytes);
 
 // Appends the number as libharu writes it in page operators (at most five
-// decimals, no trailing zeros, clamped to +-32767); returns the end.
+// decimals, no trailing zeros, clamped to +-32767); returns the end. Up to
+// 16 bytes from `out` may be written (at most 12 of them are the number's):
+// the buffer needs that room.
 char* PdfAppendReal(char* out, HPDF_REAL value);
 
 class PdfContentOps {
