@@ -3,6 +3,8 @@
 
 #include "report/PdfContentOps_p.h"
 
+#include "report/PdfDevice.h"
+
 #include <hpdf_consts.h>
 #include <hpdf_font.h>
 #include <hpdf_gstate.h>
@@ -263,11 +265,12 @@ char* AppendPoint(char* out, HPDF_REAL x, HPDF_REAL y, std::string_view op) {
 
 }  // namespace
 
-bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
-                           HPDF_REAL y) {
-  if (!Ready(page)) return false;
-  char buf[128];
-  char* out = buf;
+namespace {
+
+// "a b c d x y cm" as Concat writes it; up to 96 bytes from `out` may be
+// written.
+char* AppendConcat(char* out, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x, HPDF_REAL y) {
+  char* const start = out;
   if (a == 1 && b == 0 && c == 0 && d == 1) {
     // A move alone (most of them): the four numbers as they are written
     // ("0" for a zero of either sign), and the text of the move kept by
@@ -275,31 +278,34 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
     const uint64_t key = uint64_t(std::bit_cast<uint32_t>(x)) << 32 | std::bit_cast<uint32_t>(y);
     MoveText& kept = t_moveTexts[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kMoveTextsBits))];
     if (kept.length != 0 && kept.key == key) {
-      std::memcpy(buf, kept.text, sizeof kept.text);
-      out = buf + kept.length;
-    } else {
-      out = Append(out, "1 0 0 1 ");
-      out = PdfAppendReal(out, x);
-      *out++ = ' ';
-      out = PdfAppendReal(out, y);
-      out = Append(out, " cm\012");
-      const size_t length = size_t(out - buf);
-      kept.key = key;
-      kept.length = length <= sizeof kept.text ? uint8_t(length) : 0;
-      if (kept.length != 0) std::memcpy(kept.text, buf, length);
+      std::memcpy(out, kept.text, sizeof kept.text);
+      return out + kept.length;
     }
-  } else {
-    for (const HPDF_REAL value : {a, b, c, d}) {
-      out = PdfAppendReal(out, value);
-      *out++ = ' ';
-    }
+    out = Append(out, "1 0 0 1 ");
     out = PdfAppendReal(out, x);
     *out++ = ' ';
     out = PdfAppendReal(out, y);
     out = Append(out, " cm\012");
+    const size_t length = size_t(out - start);
+    kept.key = key;
+    kept.length = length <= sizeof kept.text ? uint8_t(length) : 0;
+    if (kept.length != 0) std::memcpy(kept.text, start, length);
+    return out;
   }
-  Write(page, buf, out);
-  HPDF_GState state = Attr(page)->gstate;
+  for (const HPDF_REAL value : {a, b, c, d}) {
+    out = PdfAppendReal(out, value);
+    *out++ = ' ';
+  }
+  out = PdfAppendReal(out, x);
+  *out++ = ' ';
+  out = PdfAppendReal(out, y);
+  return Append(out, " cm\012");
+}
+constexpr size_t kConcatRoom = 96;
+
+// The page's matrix multiplied as libharu multiplies it.
+void MultiplyMatrix(HPDF_GState state, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
+                    HPDF_REAL y) {
   const HPDF_TransMatrix tm = state->trans_matrix;
   state->trans_matrix.a = tm.a * a + tm.b * c;
   state->trans_matrix.b = tm.a * b + tm.b * d;
@@ -307,6 +313,16 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
   state->trans_matrix.d = tm.c * b + tm.d * d;
   state->trans_matrix.x = tm.x + x * tm.a + y * tm.c;
   state->trans_matrix.y = tm.y + x * tm.b + y * tm.d;
+}
+
+}  // namespace
+
+bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
+                           HPDF_REAL y) {
+  if (!Ready(page)) return false;
+  char buf[kConcatRoom + 32];
+  Write(page, buf, AppendConcat(buf, a, b, c, d, x, y));
+  MultiplyMatrix(Attr(page)->gstate, a, b, c, d, x, y);
   return true;
 }
 
@@ -341,14 +357,11 @@ bool PdfStateRecords::Keep(HPDF_MMgr mmgr, HPDF_GState record) {
   return true;
 }
 
-bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
-  if (!Ready(page)) return false;
-  HPDF_PageAttr attr = Attr(page);
-  HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
-  if (memory == nullptr) return false;
-  const HPDF_GState current = attr->gstate;
-  // A record kept, filled as libharu's HPDF_GState_New fills a new one; at
-  // the depth libharu refuses, or without one, libharu's.
+namespace {
+
+// A state saved as SaveState saves it (a record kept, or libharu's); null
+// when libharu could make none.
+HPDF_GState SavedState(HPDF_Page page, HPDF_GState current, PdfStateRecords* records) {
   HPDF_GState saved = nullptr;
   if (records != nullptr && current != nullptr && current->depth < HPDF_LIMIT_MAX_GSTATE) {
     saved = records->Take(page->mmgr);
@@ -357,9 +370,24 @@ bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
     *saved = *current;
     saved->prev = current;
     saved->depth = current->depth + 1;
-  } else {
-    saved = HPDF_GState_New(page->mmgr, current);
+    return saved;
   }
+  return HPDF_GState_New(page->mmgr, current);
+}
+
+// At most this many steps are written at once.
+constexpr size_t kMostStepsAtOnce = 16;
+
+}  // namespace
+
+bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
+  if (!Ready(page)) return false;
+  HPDF_PageAttr attr = Attr(page);
+  HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
+  if (memory == nullptr) return false;
+  // A record kept, filled as libharu's HPDF_GState_New fills a new one; at
+  // the depth libharu refuses, or without one, libharu's.
+  const HPDF_GState saved = SavedState(page, attr->gstate, records);
   if (saved == nullptr) {
     HPDF_CheckError(page->error);
     return true;
@@ -367,6 +395,47 @@ bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
   CopyInto(attr->stream, memory, "q\012", 2);
   attr->gstate = saved;
   return true;
+}
+
+size_t PdfContentOps::SaveStatesAndMoves(HPDF_Page page, const PdfStateStep* steps, size_t count,
+                                         PdfStateRecords* records) {
+  if (count == 0 || count > kMostStepsAtOnce || !Ready(page)) return 0;
+  // The bytes first, with where each step's end; nothing changes unless
+  // they all fit in the content block.
+  char buf[kMostStepsAtOnce * kConcatRoom + 32];
+  size_t ends[kMostStepsAtOnce];
+  char* out = buf;
+  for (size_t i = 0; i < count; ++i) {
+    const PdfStateStep& step = steps[i];
+    if (step.save) {
+      out = Append(out, "q\012");
+    } else {
+      const float* m = step.matrix;
+      out = AppendConcat(out, m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    ends[i] = size_t(out - buf);
+  }
+  HPDF_PageAttr attr = Attr(page);
+  HPDF_MemStreamAttr memory = RoomFor(attr->stream, HPDF_UINT(out - buf));
+  if (memory == nullptr) return 0;
+  for (size_t i = 0; i < count; ++i) {
+    const PdfStateStep& step = steps[i];
+    if (!step.save) {
+      const float* m = step.matrix;
+      MultiplyMatrix(attr->gstate, m[0], m[1], m[2], m[3], m[4], m[5]);
+      continue;
+    }
+    HPDF_GState saved = SavedState(page, attr->gstate, records);
+    if (saved == nullptr) {
+      // As SaveState leaves it: the steps before are written, this one not.
+      HPDF_CheckError(page->error);
+      if (i > 0) CopyInto(attr->stream, memory, buf, HPDF_UINT(ends[i - 1]));
+      return i + 1;
+    }
+    attr->gstate = saved;
+  }
+  CopyInto(attr->stream, memory, buf, HPDF_UINT(out - buf));
+  return count;
 }
 
 bool PdfContentOps::RestoreState(HPDF_Page page, PdfStateRecords* records) {

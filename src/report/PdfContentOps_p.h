@@ -18,6 +18,8 @@
 
 namespace Report {
 
+struct PdfStateStep;
+
 // Graphics-state records that RestoreState gave back, taken again by
 // SaveState instead of libharu's allocation of a new record: a table saves
 // and restores the state around every cell it draws. The records are
@@ -78,6 +80,12 @@ class PdfContentOps {
   // libharu when nothing was saved). With records, the saved state's record
   // is taken from them when they hold one, and given back to them.
   static bool SaveState(HPDF_Page page, PdfStateRecords* records = nullptr);
+  // The steps in order as SaveState and Concat write them one by one, in
+  // one write: when the page's content block has room for all their bytes.
+  // Answers how many steps were done from the first (0 when none, as when
+  // there is no room; the caller does the rest one by one).
+  static size_t SaveStatesAndMoves(HPDF_Page page, const PdfStateStep* steps, size_t count,
+                                   PdfStateRecords* records);
   static bool RestoreState(HPDF_Page page, PdfStateRecords* records = nullptr);
   // "r g b rg".
   static bool SetRgbFill(HPDF_Page page, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b);
