@@ -511,10 +511,16 @@ float PdfDevice::GetTextHeight(IBaseFont* font) {
   return size + size * (box.top + box.bottom) / 1000;
 }
 
+namespace {
+
+float AscentPoints(const PdfFont* font) { return font->GetSize() * float(font->GetAscent()) / 1000; }
+
+}  // namespace
+
 float PdfDevice::GetTextAscent(IBaseFont* font) {
   PdfFont* pdfFont = MeasuringFont(font);
   if (AsFont(pdfFont) == nullptr) return 0;
-  return pdfFont->GetSize() * float(HPDF_Font_GetAscent(AsFont(pdfFont))) / 1000;
+  return AscentPoints(pdfFont);
 }
 
 namespace {
@@ -605,8 +611,9 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
   if (page == nullptr) return;
-  // One baseline for every run: the first run's font places it.
-  const float baseline = rect.Top() + GetTextAscent(runs.front().font);
+  // One baseline for every run: the first run's font places it (a font of
+  // this device, which GetTextAscent would find as itself).
+  const float baseline = rect.Top() + AscentPoints(runs.front().font);
   if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
   RecordDrawnText(page, text, runs.front().font->GetSize());
   m_glyphFonts->CountLetters(page, text);
