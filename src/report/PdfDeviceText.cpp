@@ -395,15 +395,20 @@ const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_vie
   }
   if (plain && !text.empty() && m_plainCodePage != 0) {
     KeptRuns& kept = m_plainRuns;
-    kept.runs.resize(1);
+    if (kept.runs.size() != 1) kept.runs.resize(1);
     TextRun& run = kept.runs.front();
     // The bytes PdfTextEncoder::Convert gives.
     run.bytes.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) run.bytes[i] = static_cast<char>(text[i]);
+    char* const bytes = run.bytes.data();
+    const char16_t* const units = text.data();
+    for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(units[i]);
     run.start = 0;
     run.length = text.size();
     run.codePage = m_plainCodePage;
-    run.font = FontForCodePage(font, m_plainCodePage);
+    // The font found as itself last, as FontForCodePage keeps it.
+    run.font = font != nullptr && font == m_fontAsItself && m_fontAsItself->GetCodePage() == m_plainCodePage
+                   ? m_fontAsItself
+                   : FontForCodePage(font, m_plainCodePage);
     kept.widths.clear();
     if (measured) kept.widths.push_back(RunWidth(run));
     return kept;
