@@ -63,6 +63,41 @@ void SetAmount(Riga& row, int field, const Decimal& value, const DecimalFormat& 
   row.SetField(field, text);
 }
 
+// Amounts of a card summed in whole units of the format's last decimal while
+// every amount read is a plain number of at most that many decimals: the
+// sums are exact, as the Decimal sums are, and are written as SetDecimal
+// writes them. The bound keeps every sum made on the way (a row's balance,
+// debit and credit together) below the units a Decimal holds exactly.
+constexpr __int128 kCardUnitBound = [] {
+  __int128 bound = 1;
+  for (int i = 0; i < 32; ++i) bound *= 10;
+  return bound;
+}();
+
+// The amount as units, false for a text that is not a plain number within
+// the bound (a negative zero included: a Decimal keeps its sign).
+bool CardUnits(std::u16string_view text, int decimals, __int128& units) {
+  if (!ParseAmountUnits(text, decimals, units)) return false;
+  if (units == 0 && !text.empty() && text[0] == u'-') return false;
+  return units < kCardUnitBound && units > -kCardUnitBound;
+}
+
+Decimal DecimalOfUnits(__int128 units, int decimals) {
+  CStringW text;
+  FormatAmountUnits(units, decimals, text);
+  return Decimal::FromText(text.View());
+}
+
+void SetAmountUnits(Riga& row, int field, __int128 units, const DecimalFormat& format, bool showZero) {
+  CStringW text;
+  if (units == 0 && showZero) {
+    text.SetDecimal(Decimal(), format, true);
+  } else {
+    FormatAmountUnits(units, format.decimals, text);
+  }
+  row.SetField(field, text);
+}
+
 // The Transactions column of the cost centre a code names, else 0.
 int CostCenterColumn(const CStringWBase& code) {
   switch (code.GetAt(0)) {
@@ -424,25 +459,84 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
                               {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency},
                               {kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}};
   const int kinds = currencies ? 3 : 1;
+  // The sums of each kind in units while all its amounts read so (exact[k]),
+  // then as Decimals from the units reached.
+  bool exact[3] = {true, true, true};
+  __int128 balanceUnits[3] = {};
+  __int128 debitUnits[3] = {};
+  __int128 creditUnits[3] = {};
+  auto leaveUnits = [&](int k) {
+    const int decimals = (k == 0 ? format : currencyFormat).decimals;
+    balance[k] = DecimalOfUnits(balanceUnits[k], decimals);
+    debit[k] = DecimalOfUnits(debitUnits[k], decimals);
+    credit[k] = DecimalOfUnits(creditUnits[k], decimals);
+    exact[k] = false;
+  };
+  // The amounts of each kind and the date, read in one walk of the row.
+  int keys[3 * 3 + 1];
+  int keyCount = 0;
+  for (int k = 0; k < kinds; ++k) {
+    keys[keyCount++] = columns[k].debit;
+    keys[keyCount++] = columns[k].credit;
+    keys[keyCount++] = columns[k].balance;
+  }
+  const bool dateInWalk = dateColumn > 0;
+  if (dateInWalk) keys[keyCount++] = dateColumn;
+  const ContCampo::FieldKeys fieldKeys(keys, keyCount);
+  std::u16string_view views[3 * 3 + 1];
   {
     CardProgress progress(rows.GetCount(), params.account);
     for (int32_t i = 0; i < rows.GetCount();) {
       progress.Step();
       Riga& row = *rows.GetAt(i);
-      // The date is read in place before the row's balance is written (which
-      // may move the row's texts).
-      const std::u16string_view date = dateColumn != 0 ? row.GetFieldView(dateColumn) : std::u16string_view();
+      // Read in place before the row's balance is written (which may move
+      // the row's texts): each kind's values are taken before any is written.
+      row.GetFieldViews(fieldKeys, views);
+      const std::u16string_view date = dateInWalk          ? views[keyCount - 1]
+                                       : dateColumn != 0 ? row.GetFieldView(dateColumn)
+                                                         : std::u16string_view();
       const bool stays = period.ContainsDate(date);
       const bool before = !stays && period.IsBeforeStart(date);
+      Decimal rowDebit[3];
+      Decimal rowCredit[3];
+      Decimal rowBalance[3];
+      __int128 debitOf[3] = {};
+      __int128 creditOf[3] = {};
+      __int128 balanceOf[3] = {};
+      for (int k = 0; k < kinds; ++k) {
+        const std::u16string_view* amounts = views + 3 * k;
+        const int decimals = (k == 0 ? format : currencyFormat).decimals;
+        if (exact[k] && (!CardUnits(amounts[0], decimals, debitOf[k]) ||
+                         !CardUnits(amounts[1], decimals, creditOf[k]) ||
+                         !CardUnits(amounts[2], decimals, balanceOf[k]) ||
+                         (balanceUnits[k] >= kCardUnitBound || balanceUnits[k] <= -kCardUnitBound) ||
+                         (debitUnits[k] >= kCardUnitBound || debitUnits[k] <= -kCardUnitBound) ||
+                         (creditUnits[k] >= kCardUnitBound || creditUnits[k] <= -kCardUnitBound))) {
+          leaveUnits(k);
+        }
+        if (!exact[k]) {
+          rowDebit[k] = Decimal::FromText(amounts[0]);
+          rowCredit[k] = Decimal::FromText(amounts[1]);
+          rowBalance[k] = Decimal::FromText(amounts[2]);
+        }
+      }
       for (int k = 0; k < kinds; ++k) {
         const Columns& c = columns[k];
-        const Decimal rowDebit = FieldValue(row, c.debit);
-        const Decimal rowCredit = FieldValue(row, c.credit);
-        balance[k] += FieldValue(row, c.balance) + rowDebit - rowCredit;
-        SetAmount(row, c.balance, balance[k], k == 0 ? format : currencyFormat, true);
+        const DecimalFormat& f = k == 0 ? format : currencyFormat;
+        if (exact[k]) {
+          balanceUnits[k] += balanceOf[k] + debitOf[k] - creditOf[k];
+          SetAmountUnits(row, c.balance, balanceUnits[k], f, true);
+          if (stays) {
+            debitUnits[k] += debitOf[k];
+            creditUnits[k] += creditOf[k];
+          }
+          continue;
+        }
+        balance[k] += rowBalance[k] + rowDebit[k] - rowCredit[k];
+        SetAmount(row, c.balance, balance[k], f, true);
         if (stays) {
-          debit[k] += rowDebit;
-          credit[k] += rowCredit;
+          debit[k] += rowDebit[k];
+          credit[k] += rowCredit[k];
         }
       }
       if (stays) {
@@ -453,8 +547,12 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
       if (before) {
         anyBefore = true;
         for (int k = 0; k < kinds; ++k) {
-          SetAmount(carryForward, columns[k].balance, balance[k], k == 0 ? format : currencyFormat,
-                    true);
+          const DecimalFormat& f = k == 0 ? format : currencyFormat;
+          if (exact[k]) {
+            SetAmountUnits(carryForward, columns[k].balance, balanceUnits[k], f, true);
+          } else {
+            SetAmount(carryForward, columns[k].balance, balance[k], f, true);
+          }
         }
       }
       rows.DeleteRow(i);
@@ -462,6 +560,14 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
   }
   for (int k = 0; k < kinds; ++k) {
     const DecimalFormat& f = k == 0 ? format : currencyFormat;
+    if (exact[k]) {
+      SetAmountUnits(totals, columns[k].debit, debitUnits[k], f, false);
+      SetAmountUnits(totals, columns[k].credit, creditUnits[k], f, false);
+      SetAmountUnits(totals, columns[k].balance, balanceUnits[k], f, true);
+      // The balance compared with the account's below.
+      balance[k] = DecimalOfUnits(balanceUnits[k], f.decimals);
+      continue;
+    }
     SetAmount(totals, columns[k].debit, debit[k], f, false);
     SetAmount(totals, columns[k].credit, credit[k], f, false);
     SetAmount(totals, columns[k].balance, balance[k], f, true);

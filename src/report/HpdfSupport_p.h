@@ -3,6 +3,7 @@
 // so only their .cpp files see this header.
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
 #include <hpdf_objects.h>
 #include <hpdf_streams.h>
 
@@ -14,8 +15,22 @@ namespace Report {
 inline HPDF_Doc AsDoc(void* document) { return static_cast<HPDF_Doc>(document); }
 
 // True once the document has a recorded error: libharu refuses document
-// operations from then on, and the device draws nothing more.
-inline bool HpdfFailed(HPDF_Doc doc) { return doc == nullptr || HPDF_GetError(doc) != HPDF_OK; }
+// operations from then on, and the device draws nothing more. Read from the
+// document's record as HPDF_GetError reads it (a record that is not a
+// document counts as failed), without its two calls: the device asks before
+// every operation.
+inline bool HpdfFailed(HPDF_Doc doc) {
+  return doc == nullptr || doc->sig_bytes != HPDF_SIG_BYTES || doc->error.error_no != HPDF_OK;
+}
+
+// The page drawn on, null when the document failed. A document without an
+// error and with its catalog gets its current page as HPDF_GetCurrentPage
+// gives it; for one without a catalog libharu's function raises its error.
+inline HPDF_Page HpdfCurrentPage(HPDF_Doc doc) {
+  if (HpdfFailed(doc)) return nullptr;
+  if (doc->catalog == nullptr) return HPDF_GetCurrentPage(doc);
+  return doc->cur_page;
+}
 
 // Loads something that may fail without ending the export (a TrueType file,
 // an image): while the scope lives, the document's errors reach no handler;

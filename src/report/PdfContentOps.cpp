@@ -3,14 +3,18 @@
 
 #include "report/PdfContentOps_p.h"
 
+#include "report/PdfDevice.h"
+
 #include <hpdf_consts.h>
 #include <hpdf_font.h>
 #include <hpdf_gstate.h>
 #include <hpdf_mmgr.h>
+#include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
 #include <hpdf_utils.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -65,6 +69,20 @@ char* FormatDecimals(char* out, HPDF_REAL value) {
 
 }  // namespace
 
+HPDF_UINT PdfTextWidth(HPDF_Font font, std::string_view bytes) {
+  const auto* data = reinterpret_cast<const HPDF_BYTE*>(bytes.data());
+  if (HPDF_Font_Validate(font) && bytes.size() <= HPDF_LIMIT_MAX_STRING_LEN) {
+    const auto* attr = static_cast<const HPDF_FontAttr_Rec*>(font->attr);
+    if (attr->type == HPDF_FONT_TRUETYPE && attr->widths != nullptr && attr->used != nullptr) {
+      HPDF_UINT width = 0;
+      size_t i = 0;
+      for (; i < bytes.size() && attr->used[data[i]] != 0; ++i) width += HPDF_UINT(HPDF_INT(attr->widths[data[i]]));
+      if (i == bytes.size()) return width;
+    }
+  }
+  return HPDF_Font_TextWidth(font, data, HPDF_UINT(bytes.size())).width;
+}
+
 char* PdfAppendReal(char* out, HPDF_REAL value) {
   if (!std::isfinite(value)) {
     // Whatever libharu makes of it.
@@ -87,15 +105,17 @@ char* PdfAppendReal(char* out, HPDF_REAL value) {
       *out++ = '-';
       number = -number;
     }
-    char digits[12];
-    char* t = digits + sizeof digits;
+    // Filled backwards from the middle; the 16 bytes from the first digit
+    // are copied at once (at most five are digits).
+    char digits[2 * kRealTextSize] = {};
+    char* const end = digits + kRealTextSize;
+    char* t = end;
     do {
       *--t = static_cast<char>(number % 10 + '0');
       number /= 10;
     } while (number > 0);
-    const size_t length = size_t(digits + sizeof digits - t);
-    std::memcpy(out, t, length);
-    return out + length;
+    std::memcpy(out, t, kRealTextSize);
+    return out + (end - t);
   }
   // A page repeats the same coordinates over and over (the columns' x, the
   // rows' y of every page): the text of a number with decimals is kept by
@@ -104,9 +124,10 @@ char* PdfAppendReal(char* out, HPDF_REAL value) {
   RealTexts& kept = t_realTexts;
   const size_t slot = (bits * 0x9E3779B1u) >> (32 - kRealTextsBits);
   if (kept.bits[slot] == bits) {
-    const size_t length = kept.text[slot][kRealTextSize - 1];
-    std::memcpy(out, kept.text[slot], length);
-    return out + length;
+    // The whole slot at once: the bytes after the text are written over
+    // by what follows it.
+    std::memcpy(out, kept.text[slot], kRealTextSize);
+    return out + kept.text[slot][kRealTextSize - 1];
   }
   char* const start = out;
   out = FormatDecimals(out, value);
@@ -186,6 +207,17 @@ struct RgbText {
 };
 thread_local RgbText t_rgbText;
 
+// The texts of the moves written last ("1 0 0 1 x y cm"), by the bits of
+// their two numbers: a table's cells repeat the same few moves. A slot of
+// length 0 is empty.
+constexpr int kMoveTextsBits = 6;
+struct MoveText {
+  uint64_t key = 0;
+  uint8_t length = 0;
+  char text[40] = {};
+};
+thread_local MoveText t_moveTexts[size_t(1) << kMoveTextsBits];
+
 char* AppendRgb(char* out, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b, std::string_view op) {
   RgbText& kept = t_rgbText;
   // Compared by bits: -0 and 0 are written apart.
@@ -233,27 +265,47 @@ char* AppendPoint(char* out, HPDF_REAL x, HPDF_REAL y, std::string_view op) {
 
 }  // namespace
 
-bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
-                           HPDF_REAL y) {
-  if (!Ready(page)) return false;
-  char buf[128];
-  char* out = buf;
+namespace {
+
+// "a b c d x y cm" as Concat writes it; up to 96 bytes from `out` may be
+// written.
+char* AppendConcat(char* out, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x, HPDF_REAL y) {
+  char* const start = out;
   if (a == 1 && b == 0 && c == 0 && d == 1) {
     // A move alone (most of them): the four numbers as they are written
-    // ("0" for a zero of either sign).
-    out = Append(out, "1 0 0 1 ");
-  } else {
-    for (const HPDF_REAL value : {a, b, c, d}) {
-      out = PdfAppendReal(out, value);
-      *out++ = ' ';
+    // ("0" for a zero of either sign), and the text of the move kept by
+    // the bits of its two numbers.
+    const uint64_t key = uint64_t(std::bit_cast<uint32_t>(x)) << 32 | std::bit_cast<uint32_t>(y);
+    MoveText& kept = t_moveTexts[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kMoveTextsBits))];
+    if (kept.length != 0 && kept.key == key) {
+      std::memcpy(out, kept.text, sizeof kept.text);
+      return out + kept.length;
     }
+    out = Append(out, "1 0 0 1 ");
+    out = PdfAppendReal(out, x);
+    *out++ = ' ';
+    out = PdfAppendReal(out, y);
+    out = Append(out, " cm\012");
+    const size_t length = size_t(out - start);
+    kept.key = key;
+    kept.length = length <= sizeof kept.text ? uint8_t(length) : 0;
+    if (kept.length != 0) std::memcpy(kept.text, start, length);
+    return out;
+  }
+  for (const HPDF_REAL value : {a, b, c, d}) {
+    out = PdfAppendReal(out, value);
+    *out++ = ' ';
   }
   out = PdfAppendReal(out, x);
   *out++ = ' ';
   out = PdfAppendReal(out, y);
-  out = Append(out, " cm\012");
-  Write(page, buf, out);
-  HPDF_GState state = Attr(page)->gstate;
+  return Append(out, " cm\012");
+}
+constexpr size_t kConcatRoom = 96;
+
+// The page's matrix multiplied as libharu multiplies it.
+void MultiplyMatrix(HPDF_GState state, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
+                    HPDF_REAL y) {
   const HPDF_TransMatrix tm = state->trans_matrix;
   state->trans_matrix.a = tm.a * a + tm.b * c;
   state->trans_matrix.b = tm.a * b + tm.b * d;
@@ -261,6 +313,16 @@ bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c
   state->trans_matrix.d = tm.c * b + tm.d * d;
   state->trans_matrix.x = tm.x + x * tm.a + y * tm.c;
   state->trans_matrix.y = tm.y + x * tm.b + y * tm.d;
+}
+
+}  // namespace
+
+bool PdfContentOps::Concat(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, HPDF_REAL c, HPDF_REAL d, HPDF_REAL x,
+                           HPDF_REAL y) {
+  if (!Ready(page)) return false;
+  char buf[kConcatRoom + 32];
+  Write(page, buf, AppendConcat(buf, a, b, c, d, x, y));
+  MultiplyMatrix(Attr(page)->gstate, a, b, c, d, x, y);
   return true;
 }
 
@@ -295,14 +357,11 @@ bool PdfStateRecords::Keep(HPDF_MMgr mmgr, HPDF_GState record) {
   return true;
 }
 
-bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
-  if (!Ready(page)) return false;
-  HPDF_PageAttr attr = Attr(page);
-  HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
-  if (memory == nullptr) return false;
-  const HPDF_GState current = attr->gstate;
-  // A record kept, filled as libharu's HPDF_GState_New fills a new one; at
-  // the depth libharu refuses, or without one, libharu's.
+namespace {
+
+// A state saved as SaveState saves it (a record kept, or libharu's); null
+// when libharu could make none.
+HPDF_GState SavedState(HPDF_Page page, HPDF_GState current, PdfStateRecords* records) {
   HPDF_GState saved = nullptr;
   if (records != nullptr && current != nullptr && current->depth < HPDF_LIMIT_MAX_GSTATE) {
     saved = records->Take(page->mmgr);
@@ -311,9 +370,24 @@ bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
     *saved = *current;
     saved->prev = current;
     saved->depth = current->depth + 1;
-  } else {
-    saved = HPDF_GState_New(page->mmgr, current);
+    return saved;
   }
+  return HPDF_GState_New(page->mmgr, current);
+}
+
+// At most this many steps are written at once.
+constexpr size_t kMostStepsAtOnce = 16;
+
+}  // namespace
+
+bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
+  if (!Ready(page)) return false;
+  HPDF_PageAttr attr = Attr(page);
+  HPDF_MemStreamAttr memory = RoomFor(attr->stream, 2);
+  if (memory == nullptr) return false;
+  // A record kept, filled as libharu's HPDF_GState_New fills a new one; at
+  // the depth libharu refuses, or without one, libharu's.
+  const HPDF_GState saved = SavedState(page, attr->gstate, records);
   if (saved == nullptr) {
     HPDF_CheckError(page->error);
     return true;
@@ -321,6 +395,47 @@ bool PdfContentOps::SaveState(HPDF_Page page, PdfStateRecords* records) {
   CopyInto(attr->stream, memory, "q\012", 2);
   attr->gstate = saved;
   return true;
+}
+
+size_t PdfContentOps::SaveStatesAndMoves(HPDF_Page page, const PdfStateStep* steps, size_t count,
+                                         PdfStateRecords* records) {
+  if (count == 0 || count > kMostStepsAtOnce || !Ready(page)) return 0;
+  // The bytes first, with where each step's end; nothing changes unless
+  // they all fit in the content block.
+  char buf[kMostStepsAtOnce * kConcatRoom + 32];
+  size_t ends[kMostStepsAtOnce];
+  char* out = buf;
+  for (size_t i = 0; i < count; ++i) {
+    const PdfStateStep& step = steps[i];
+    if (step.save) {
+      out = Append(out, "q\012");
+    } else {
+      const float* m = step.matrix;
+      out = AppendConcat(out, m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    ends[i] = size_t(out - buf);
+  }
+  HPDF_PageAttr attr = Attr(page);
+  HPDF_MemStreamAttr memory = RoomFor(attr->stream, HPDF_UINT(out - buf));
+  if (memory == nullptr) return 0;
+  for (size_t i = 0; i < count; ++i) {
+    const PdfStateStep& step = steps[i];
+    if (!step.save) {
+      const float* m = step.matrix;
+      MultiplyMatrix(attr->gstate, m[0], m[1], m[2], m[3], m[4], m[5]);
+      continue;
+    }
+    HPDF_GState saved = SavedState(page, attr->gstate, records);
+    if (saved == nullptr) {
+      // As SaveState leaves it: the steps before are written, this one not.
+      HPDF_CheckError(page->error);
+      if (i > 0) CopyInto(attr->stream, memory, buf, HPDF_UINT(ends[i - 1]));
+      return i + 1;
+    }
+    attr->gstate = saved;
+  }
+  CopyInto(attr->stream, memory, buf, HPDF_UINT(out - buf));
+  return count;
 }
 
 bool PdfContentOps::RestoreState(HPDF_Page page, PdfStateRecords* records) {
@@ -421,6 +536,90 @@ namespace {
 // size and position.
 constexpr size_t kInlineTextBytes = 90;
 
+// The bytes libharu writes escaped in a string (HPDF_NEEDS_ESCAPE).
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = HPDF_NEEDS_ESCAPE(c);
+  return table;
+}();
+
+// The name of a font in a page's font resources that TextRun asked libharu
+// for last, with the operators it wrote last before a text in that font
+// ("/Fn size Tf", "BT", "x y Td"). The name is used again while the element
+// found for it is still in the resources' list at its place, holds the font
+// and has the same key: a page's fonts are only added to, each once, so the
+// element is the one libharu's search by font finds first.
+constexpr size_t kFontNameSize = 65;
+constexpr size_t kTextStartSize = 128;
+struct TextStart {
+  HPDF_Dict fonts = nullptr;
+  HPDF_UINT index = 0;
+  HPDF_DictElement element = nullptr;
+  HPDF_Font font = nullptr;
+  size_t nameLength = 0;
+  char name[kFontNameSize] = {};
+  // The operators, for the bits of the size and position; none when
+  // length is 0.
+  uint32_t size = 0, x = 0, y = 0;
+  size_t length = 0;
+  char text[kTextStartSize] = {};
+};
+thread_local TextStart t_textStart;
+
+bool HoldsFont(HPDF_DictElement element, HPDF_Font font) {
+  const auto* header = static_cast<const HPDF_Obj_Header*>(element->value);
+  if (header->obj_class == HPDF_OCLASS_PROXY) return static_cast<const HPDF_Proxy_Rec*>(element->value)->obj == font;
+  return element->value == font;
+}
+
+bool KeptNameStands(const TextStart& kept, HPDF_Dict fonts, HPDF_Font font) {
+  if (kept.element == nullptr || fonts != kept.fonts || font != kept.font || fonts->list == nullptr ||
+      kept.index >= fonts->list->count || fonts->list->obj[kept.index] != kept.element ||
+      !HoldsFont(kept.element, font)) {
+    return false;
+  }
+  // The key, its ending zero included.
+  for (size_t i = 0; i <= kept.nameLength; ++i)
+    if (kept.element->key[i] != kept.name[i]) return false;
+  return true;
+}
+
+// The page's name of the font as HPDF_Page_GetLocalFontName gives it (which
+// adds the font to the page's resources when it is not there), kept for the
+// next text; false when libharu gives none or a name written only escaped.
+bool FindFontName(HPDF_Page page, HPDF_Font font, TextStart& kept) {
+  HPDF_PageAttr attr = Attr(page);
+  if (KeptNameStands(kept, attr->fonts, font)) return true;
+  kept.element = nullptr;
+  kept.length = 0;
+  const char* name = HPDF_Page_GetLocalFontName(page, font);
+  if (name == nullptr) return false;
+  const size_t length = std::strlen(name);
+  if (length >= kFontNameSize) return false;
+  for (size_t i = 0; i < length; ++i) {
+    // The font names libharu gives ("F1", ...) need no escape; any other
+    // goes through libharu.
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c <= 0x20 || c >= 0x7F || std::strchr("#()<>[]{}/%", c) != nullptr) return false;
+  }
+  std::memcpy(kept.name, name, length + 1);
+  kept.nameLength = length;
+  // The element whose key libharu gave, to find the name by next time.
+  HPDF_Dict fonts = attr->fonts;
+  if (fonts == nullptr || fonts->list == nullptr) return true;
+  for (HPDF_UINT i = 0; i < fonts->list->count; ++i) {
+    auto* element = static_cast<HPDF_DictElement>(fonts->list->obj[i]);
+    if (element != nullptr && element->key == name) {
+      kept.fonts = fonts;
+      kept.index = i;
+      kept.element = element;
+      kept.font = font;
+      break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF_REAL x, HPDF_REAL y,
@@ -433,44 +632,53 @@ bool PdfContentOps::TextRun(HPDF_Page page, HPDF_Font font, HPDF_REAL size, HPDF
   if (fontAttr->type == HPDF_FONT_TYPE0_TT || fontAttr->type == HPDF_FONT_TYPE0_CID) return false;
   HPDF_PageAttr attr = Attr(page);
   if (attr->gstate->word_space != 0 || attr->gstate->char_space != 0) return false;
-  const size_t zero = bytes.find('\0');
-  if (zero != std::string_view::npos) bytes = bytes.substr(0, zero);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') {
+      bytes = bytes.substr(0, i);
+      break;
+    }
+  }
   if (bytes.size() > HPDF_LIMIT_MAX_STRING_LEN) return false;
-  const char* name = HPDF_Page_GetLocalFontName(page, font);
-  if (name == nullptr) return false;
-  const size_t nameLength = std::strlen(name);
-  if (nameLength > 64) return false;
+  TextStart& kept = t_textStart;
+  if (!FindFontName(page, font, kept)) return false;
   char buf[512];
   char* out = buf;
-  *out++ = '/';
-  for (size_t i = 0; i < nameLength; ++i) {
-    // The font names libharu gives ("F1", ...) need no escape; any other
-    // goes through libharu.
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c <= 0x20 || c >= 0x7F || std::strchr("#()<>[]{}/%", c) != nullptr) return false;
-    *out++ = char(c);
+  const uint32_t sizeBits = std::bit_cast<uint32_t>(size);
+  const uint32_t xBits = std::bit_cast<uint32_t>(x);
+  const uint32_t yBits = std::bit_cast<uint32_t>(y);
+  if (kept.length != 0 && kept.size == sizeBits && kept.x == xBits && kept.y == yBits) {
+    std::memcpy(buf, kept.text, kTextStartSize);
+    out = buf + kept.length;
+  } else {
+    *out++ = '/';
+    std::memcpy(out, kept.name, kept.nameLength);
+    out += kept.nameLength;
+    *out++ = ' ';
+    out = PdfAppendReal(out, size);
+    out = Append(out, " Tf\012" "BT\012");
+    out = AppendPoint(out, x, y, " Td\012");
+    kept.length = 0;
+    if (kept.element != nullptr && size_t(out - buf) <= kTextStartSize) {
+      kept.size = sizeBits;
+      kept.x = xBits;
+      kept.y = yBits;
+      kept.length = size_t(out - buf);
+      std::memcpy(kept.text, buf, kept.length);
+    }
   }
-  *out++ = ' ';
-  out = PdfAppendReal(out, size);
-  out = Append(out, " Tf\012" "BT\012");
-  out = AppendPoint(out, x, y, " Td\012");
   attr->gstate->font = font;
   attr->gstate->font_size = size;
   attr->gstate->writing_mode = fontAttr->writing_mode;
   // libharu leaves out a text without width.
   bool show = false;
-  if (!bytes.empty()) {
-    const HPDF_TextWidth width =
-        HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
-    show = width.width * size / 1000 != 0;
-  }
+  if (!bytes.empty()) show = PdfTextWidth(font, bytes) * size / 1000 != 0;
   if (show && bytes.size() <= kInlineTextBytes) {
     // The string as libharu's HPDF_Stream_WriteEscapeText2 writes it, in
     // the same write as the operators around it.
     *out++ = '(';
     for (const char byte : bytes) {
       const auto c = static_cast<HPDF_BYTE>(byte);
-      if (HPDF_NEEDS_ESCAPE(c)) {
+      if (kNeedsEscape[c]) {
         *out++ = '\\';
         *out++ = static_cast<char>((c >> 6) + 0x30);
         *out++ = static_cast<char>(((c & 0x38) >> 3) + 0x30);

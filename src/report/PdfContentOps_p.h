@@ -18,6 +18,8 @@
 
 namespace Report {
 
+struct PdfStateStep;
+
 // Graphics-state records that RestoreState gave back, taken again by
 // SaveState instead of libharu's allocation of a new record: a table saves
 // and restores the state around every cell it draws. The records are
@@ -47,8 +49,18 @@ class PdfStateRecords {
   std::vector<HPDF_GState> m_records;
 };
 
+// The width of the bytes in the font (in thousandths of its size, no extra
+// character or word spacing), as HPDF_Font_TextWidth gives it. A TrueType
+// font of one-byte codes keeps the width of each code once it was asked for
+// (the first ask also marks the glyph used for the font's subset): the
+// bytes of codes all asked before are summed from there, without libharu's
+// calls for each byte; any other text or font goes through libharu.
+HPDF_UINT PdfTextWidth(HPDF_Font font, std::string_view bytes);
+
 // Appends the number as libharu writes it in page operators (at most five
-// decimals, no trailing zeros, clamped to +-32767); returns the end.
+// decimals, no trailing zeros, clamped to +-32767); returns the end. Up to
+// 16 bytes from `out` may be written (at most 12 of them are the number's):
+// the buffer needs that room.
 char* PdfAppendReal(char* out, HPDF_REAL value);
 
 class PdfContentOps {
@@ -68,6 +80,12 @@ class PdfContentOps {
   // libharu when nothing was saved). With records, the saved state's record
   // is taken from them when they hold one, and given back to them.
   static bool SaveState(HPDF_Page page, PdfStateRecords* records = nullptr);
+  // The steps in order as SaveState and Concat write them one by one, in
+  // one write: when the page's content block has room for all their bytes.
+  // Answers how many steps were done from the first (0 when none, as when
+  // there is no room; the caller does the rest one by one).
+  static size_t SaveStatesAndMoves(HPDF_Page page, const PdfStateStep* steps, size_t count,
+                                   PdfStateRecords* records);
   static bool RestoreState(HPDF_Page page, PdfStateRecords* records = nullptr);
   // "r g b rg".
   static bool SetRgbFill(HPDF_Page page, HPDF_REAL r, HPDF_REAL g, HPDF_REAL b);

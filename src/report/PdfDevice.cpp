@@ -102,11 +102,7 @@ IBaseImage* PdfDevice::GetImage(const std::u16string& path) {
 
 // --- Pages ---
 
-void* PdfDevice::CurrentPage() const {
-  HPDF_Doc doc = AsDoc(m_document);
-  if (HpdfFailed(doc)) return nullptr;
-  return HPDF_GetCurrentPage(doc);
-}
+void* PdfDevice::CurrentPage() const { return HpdfCurrentPage(AsDoc(m_document)); }
 
 void* PdfDevice::PreparePageKeepingState() {
   void* page = CurrentPage();
@@ -132,7 +128,12 @@ void* PdfDevice::PreparePage() {
 
 void PdfDevice::WritePendingState(void* pageObject) {
   HPDF_Page page = AsPage(pageObject);
-  for (const PendingState& state : m_pendingState) {
+  // All at once when they fit in the page's content block; any left one
+  // by one.
+  const size_t done =
+      PdfContentOps::SaveStatesAndMoves(page, m_pendingState.data(), m_pendingState.size(), m_stateRecords.get());
+  for (size_t i = done; i < m_pendingState.size(); ++i) {
+    const PendingState& state = m_pendingState[i];
     if (state.save) {
       if (!PdfContentOps::SaveState(page, m_stateRecords.get())) HPDF_Page_GSave(page);
       continue;

@@ -60,6 +60,14 @@ class PdfPageSpill;
 class PdfStateRecords;
 class PdfTextEncoder;
 
+// A state saved ("q") or a matrix concatenated ("cm", the matrix as
+// written) that the device writes into a page later (PdfDevice's pending
+// states).
+struct PdfStateStep {
+  bool save = false;
+  float matrix[6] = {};
+};
+
 class PdfDevice : public IBaseDevice {
  public:
   // The document is a libharu document (HPDF_Doc). Code-page class 0 acts as
@@ -305,10 +313,7 @@ class PdfDevice : public IBaseDevice {
   // restored with nothing drawn in between (an empty cell of a table)
   // leaves nothing in the page. A move outside any such state is written
   // at once.
-  struct PendingState {
-    bool save = false;
-    float matrix[6] = {};
-  };
+  using PendingState = PdfStateStep;
   std::vector<PendingState> m_pendingState;
   size_t m_pendingSaves = 0;
   // The records of the states restored, for the next states saved.

@@ -30,9 +30,7 @@ HPDF_Font AsFont(const PdfFont* font) {
 // or word spacing: the device never sets any).
 float BytesWidth(HPDF_Font font, float size, const std::string& bytes) {
   if (bytes.empty()) return 0;
-  const HPDF_TextWidth width =
-      HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
-  return float(width.width) * size / 1000;
+  return float(PdfTextWidth(font, bytes)) * size / 1000;
 }
 
 }  // namespace
@@ -397,15 +395,20 @@ const PdfDevice::KeptRuns& PdfDevice::RunsOf(IBaseFont* font, std::u16string_vie
   }
   if (plain && !text.empty() && m_plainCodePage != 0) {
     KeptRuns& kept = m_plainRuns;
-    kept.runs.resize(1);
+    if (kept.runs.size() != 1) kept.runs.resize(1);
     TextRun& run = kept.runs.front();
     // The bytes PdfTextEncoder::Convert gives.
     run.bytes.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) run.bytes[i] = static_cast<char>(text[i]);
+    char* const bytes = run.bytes.data();
+    const char16_t* const units = text.data();
+    for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(units[i]);
     run.start = 0;
     run.length = text.size();
     run.codePage = m_plainCodePage;
-    run.font = FontForCodePage(font, m_plainCodePage);
+    // The font found as itself last, as FontForCodePage keeps it.
+    run.font = font != nullptr && font == m_fontAsItself && m_fontAsItself->GetCodePage() == m_plainCodePage
+                   ? m_fontAsItself
+                   : FontForCodePage(font, m_plainCodePage);
     kept.widths.clear();
     if (measured) kept.widths.push_back(RunWidth(run));
     return kept;
@@ -513,10 +516,16 @@ float PdfDevice::GetTextHeight(IBaseFont* font) {
   return size + size * (box.top + box.bottom) / 1000;
 }
 
+namespace {
+
+float AscentPoints(const PdfFont* font) { return font->GetSize() * float(font->GetAscent()) / 1000; }
+
+}  // namespace
+
 float PdfDevice::GetTextAscent(IBaseFont* font) {
   PdfFont* pdfFont = MeasuringFont(font);
   if (AsFont(pdfFont) == nullptr) return 0;
-  return pdfFont->GetSize() * float(HPDF_Font_GetAscent(AsFont(pdfFont))) / 1000;
+  return AscentPoints(pdfFont);
 }
 
 namespace {
@@ -607,8 +616,9 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   if (runs.empty() || AsFont(runs.front().font) == nullptr) return;
   HPDF_Page page = static_cast<HPDF_Page>(CurrentPage());
   if (page == nullptr) return;
-  // One baseline for every run: the first run's font places it.
-  const float baseline = rect.Top() + GetTextAscent(runs.front().font);
+  // One baseline for every run: the first run's font places it (a font of
+  // this device, which GetTextAscent would find as itself).
+  const float baseline = rect.Top() + AscentPoints(runs.front().font);
   if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
   RecordDrawnText(page, text, runs.front().font->GetSize());
   m_glyphFonts->CountLetters(page, text);

@@ -57,6 +57,7 @@ bool PdfFont::Create(const std::u16string& family, float size, bool bold, bool i
   DeviceFont::Create(family, size, bold, italic);
   m_codePage = codePage;
   m_font = nullptr;
+  m_ascentKnown = false;
   m_utf8 = false;
   HPDF_Doc doc = AsDoc(m_document);
   if (HpdfFailed(doc)) return false;
@@ -85,6 +86,15 @@ bool PdfFont::Create(const std::u16string& family, float size, bool bold, bool i
   UseUnambiguousGlyphNames(HPDF_GetEncoder(doc, PdfTextEncoder::EncoderName(codePage)));
   m_font = font;
   return IsValid();
+}
+
+int PdfFont::GetAscent() const {
+  if (m_font == nullptr) return 0;
+  if (!m_ascentKnown) {
+    m_ascent = HPDF_Font_GetAscent(static_cast<HPDF_Font>(m_font));
+    m_ascentKnown = true;
+  }
+  return m_ascent;
 }
 
 bool PdfFont::Matches(const std::u16string& family, float size, bool bold, bool italic,

@@ -45,6 +45,9 @@ class PdfFont : public DeviceFont {
   using DeviceFont::Matches;
 
   int GetCodePage() const { return m_codePage; }
+  // The libharu font's ascent (thousandths of the size), asked of libharu
+  // once: a font's ascent never changes. 0 without a libharu font.
+  int GetAscent() const;
   // The font is an embedded CJK TrueType font whose texts are UTF-8 bytes.
   bool IsUtf8() const { return m_utf8; }
 
@@ -57,6 +60,8 @@ class PdfFont : public DeviceFont {
   bool m_utf8 = false;
   void* m_document;
   void* m_font = nullptr;
+  mutable int m_ascent = 0;
+  mutable bool m_ascentKnown = false;
   PdfFontFiles* m_files;
 };
 

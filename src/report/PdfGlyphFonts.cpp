@@ -575,7 +575,12 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
 }
 
 void PdfGlyphFonts::CountLetters(HPDF_Page page, std::u16string_view text) {
-  if (page != nullptr) m_pages[page].letters += DirectionCount(text);
+  if (page == nullptr) return;
+  if (page != m_countedPage || m_countedText == nullptr) {
+    m_countedText = &m_pages[page];
+    m_countedPage = page;
+  }
+  m_countedText->letters += DirectionCount(text);
 }
 
 void PdfGlyphFonts::FinishPage(HPDF_Page page) {
@@ -585,6 +590,10 @@ void PdfGlyphFonts::FinishPage(HPDF_Page page) {
   if (stream != nullptr && stream->type == HPDF_STREAM_MEMORY) {
     for (const LineReading& line : found->second.lines)
       Overwrite(stream, line.offset, found->second.letters >= 0 ? line.leftToRight : line.rightToLeft);
+  }
+  if (&found->second == m_countedText) {
+    m_countedPage = nullptr;
+    m_countedText = nullptr;
   }
   m_pages.erase(found);
 }

@@ -102,6 +102,10 @@ class PdfGlyphFonts {
   TextShaper m_shaper;
   std::map<int, std::unique_ptr<Font>> m_fonts;
   std::map<HPDF_Page, PageText> m_pages;
+  // The entry of the page CountLetters counted on last (null when none):
+  // the texts of a page come one after another.
+  HPDF_Page m_countedPage = nullptr;
+  PageText* m_countedText = nullptr;
 };
 
 }  // namespace Report

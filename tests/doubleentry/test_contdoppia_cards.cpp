@@ -111,6 +111,34 @@ TEST_F(CardTest, ContraAccountsOfAGroupOfOneSidedRows) {
   EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
 }
 
+// Sums of a card beyond 10^32 units of the last decimal are carried on as
+// decimals from the row that would pass them: the balances and totals read
+// the same as the sums below.
+TEST_F(CardTest, SumsPastTheUnitsOfTheCardGoOnAsDecimals) {
+  ContDoppia& kind = Books();
+  BDTabDati* table = kind.GetTransactions();
+  RigaList moves;
+  for (const Riga& r : {Row("20250301", "4000", "2000", "600000000000000000000000000000"),
+                        Row("20250302", "4000", "2000", "900000000000000000000000000000"),
+                        Row("20250303", "2000", "4000", "1")}) {
+    moves.AppendRow(r, true);
+  }
+  ASSERT_TRUE(file->InsertRows(table, table->GetRowCount(), false, moves, 0));
+  messages.Clear();
+  EXPECT_EQ(Card("4000"), (std::vector<std::string>{
+                              "- 20250210 1000 (Cash) 30.00//30.00",
+                              "- 20250301 2000 (Bank) 600000000000000000000000000000.00//"
+                              "600000000000000000000000000030.00",
+                              "- 20250302 2000 (Bank) 900000000000000000000000000000.00//"
+                              "1500000000000000000000000000030.00",
+                              "- 20250303 2000 (Bank) /1.00/1500000000000000000000000000029.00",
+                              "Totals   () 1500000000000000000000000000030.00/1.00/"
+                              "1500000000000000000000000000029.00",
+                          }));
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+}
+
 TEST_F(CardTest, PeriodStartingAfterMovementsCarriesTheBalanceForward) {
   Books();
   EXPECT_EQ(Card("1000", "20250201"), (std::vector<std::string>{
