@@ -142,8 +142,11 @@ const ICssStyle* DocViewContext::ComputeStyle(const IView* view) {
   hash ^= reinterpret_cast<uintptr_t>(pseudoClasses) * 0x165667B19E3779F9ull;
   hash ^= (uint64_t(tag.size()) << 16) ^ (tag.empty() ? 0u : uint64_t(tag[0]));
   StyleBelow& slot = m_stylesBelow[(hash ^ (hash >> 31)) & (kStyleBelowSlots - 1)];
+  // The names compared as views: in place, without a call per name.
   if (slot.style != nullptr && slot.parent == parentStyle && slot.classes == classes &&
-      slot.pseudoClasses == pseudoClasses && slot.generation == generation && slot.tag == tag && slot.id == id) {
+      slot.pseudoClasses == pseudoClasses && slot.generation == generation &&
+      std::u16string_view(slot.tag) == std::u16string_view(tag) &&
+      std::u16string_view(slot.id) == std::u16string_view(id)) {
     return slot.style;
   }
   if (!m_cssSheet->HasComputed(parentStyle)) return m_sheet->ComputeStyleUnder(view, parentStyle);
@@ -292,8 +295,13 @@ bool DocViewContext::IsPlainText(const INode& node) {
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {
   if (parentStyle == nullptr) return nullptr;
+  // The latest styles asked for answer without the map (whose entries stay
+  // in place and never change once made).
+  if (const ICssStyle* const* recent = m_recentPlainTextStyles.Find(parentStyle)) return *recent;
   auto found = m_plainTextStyles.find(parentStyle);
-  return found != m_plainTextStyles.end() ? found->second : nullptr;
+  if (found == m_plainTextStyles.end()) return nullptr;
+  m_recentPlainTextStyles.Note(parentStyle, &found->second);
+  return found->second;
 }
 
 void DocViewContext::RememberPlainTextStyle(const ICssStyle* parentStyle, const ICssStyle* style) {

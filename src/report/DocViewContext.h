@@ -237,6 +237,7 @@ class DocViewContext {
   std::set<CssNameList> m_nameLists;
   const CssNameList* m_newChildPseudoClasses = nullptr;
   std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
+  mutable LatestStyleAnswers<const ICssStyle*, 5> m_recentPlainTextStyles;
   const CellStyleFacts& FindCellStyleFacts(const ICssStyle* style);
   std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
   // The latest styles asked for (the map keeps the facts in place).

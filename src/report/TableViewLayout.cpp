@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "report/CellView.h"
 #include "report/CssColor.h"
@@ -22,6 +21,7 @@
 #include "report/DocViewContext.h"
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
+#include "report/LatestStyleAnswers_p.h"
 #include "report/LayoutWarning.h"
 #include "report/RowView.h"
 #include "report/TableBorderGrid.h"
@@ -38,6 +38,14 @@
 namespace Report {
 
 using namespace TableViewHelpers;
+
+namespace {
+
+// The width of a cell not measured (a quiet NaN, as std::nanf("") gives,
+// without parsing its text for every cell).
+constexpr float kNotMeasured = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace
 
 // --- First layout: views, spacing, column widths ---
 
@@ -85,11 +93,16 @@ void TableView::BuildPartRows(INode* partNode, BlockView* part) {
 // and cells; rows and cells mostly share a handful of computed styles.
 struct TableView::SpacingScan {
   float spacing = 0;
-  std::unordered_set<const ICssStyle*> seen;
+  // The latest styles considered: a style met again (every row repeats its
+  // cells' styles) is passed over; one that lost its place is considered
+  // again, which changes nothing (the widest stays the widest).
+  LatestStyleAnswers<bool, 6> seen;
 
   void Consider(const IView* view) {
+    static constexpr bool kSeen = true;
     const ICssStyle* style = view->GetStyle();
-    if (style == nullptr || !seen.insert(style).second) return;
+    if (style == nullptr || seen.Find(style) != nullptr) return;
+    seen.Note(style, &kSeen);
     for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
   }
   void ConsiderRow(const IView* row) {
@@ -307,7 +320,7 @@ float TableView::ColumnsWidth(const FloatSize& available) const {
 float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span, bool fresh) {
   TableColumnLayout& layout = *m_shared->layout;
   const TableColumn* record = layout.GetColumn(column);
-  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return std::nanf("");
+  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return kNotMeasured;
 
   float width = 0;
   int visible = 0;
@@ -393,7 +406,7 @@ void TableView::MeasureFresh(IBaseDevice& device, DocViewContext* context, IView
   }
   // The word's size, when the cell holds one the layouts take whole.
   const ICssStyle* plain = nullptr;
-  FloatSize word(std::nanf(""), 0);
+  FloatSize word(kNotMeasured, 0);
   if (!context->GetCellStyleFacts(style).clips) plain = context->FindPlainTextStyle(style);
   if (plain != nullptr) {
     const DocViewContext::CellStyleFacts& facts = context->GetCellStyleFacts(plain);
@@ -541,7 +554,7 @@ void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, Spa
       const int span = SpanOf(cell);
       bool anyVisible = false;
       for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
-      const float width = anyVisible ? MeasureCell(device, cell, c, span, keep) : std::nanf("");
+      const float width = anyVisible ? MeasureCell(device, cell, c, span, keep) : kNotMeasured;
       if (keep) KeepMeasured(shared.measuredWidths, shared.compactShapes, cell, width);
       c += span;
       if (progress) context->AddProgress(0.5f);
