@@ -245,11 +245,16 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::FindCellStyleFacts(const ICssStyle* style) {
-  auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
-  CellStyleFacts& facts = found->second;
-  m_recentFacts.Note(style, &facts);
-  if (!inserted) return facts;
-  ReadStyleFacts(style, facts);
+  if (style == nullptr) {
+    if (m_factsWithoutStyle == nullptr) {
+      m_factsWithoutStyle = std::make_unique<CellStyleFacts>();
+      ReadStyleFacts(nullptr, *m_factsWithoutStyle);
+    }
+    return *m_factsWithoutStyle;
+  }
+  bool made = false;
+  CellStyleFacts& facts = m_cellStyleFacts.FindOrMake(style, made);
+  if (made) ReadStyleFacts(style, facts);
   return facts;
 }
 
@@ -295,17 +300,15 @@ bool DocViewContext::IsPlainText(const INode& node) {
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {
   if (parentStyle == nullptr) return nullptr;
-  // The latest styles asked for answer without the map (whose entries stay
-  // in place and never change once made).
-  if (const ICssStyle* const* recent = m_recentPlainTextStyles.Find(parentStyle)) return *recent;
-  auto found = m_plainTextStyles.find(parentStyle);
-  if (found == m_plainTextStyles.end()) return nullptr;
-  m_recentPlainTextStyles.Note(parentStyle, &found->second);
-  return found->second;
+  const ICssStyle* const* found = m_plainTextStyles.Find(parentStyle);
+  return found != nullptr ? *found : nullptr;
 }
 
 void DocViewContext::RememberPlainTextStyle(const ICssStyle* parentStyle, const ICssStyle* style) {
-  if (parentStyle != nullptr && style != nullptr) m_plainTextStyles.emplace(parentStyle, style);
+  if (parentStyle == nullptr || style == nullptr) return;
+  bool made = false;
+  const ICssStyle*& kept = m_plainTextStyles.FindOrMake(parentStyle, made);
+  if (made) kept = style;
 }
 
 DocViewContext::MeasuredSlot* DocViewContext::SlotFor(std::vector<MeasuredSlot>& slots, const ICssStyle* style,

@@ -21,9 +21,9 @@
 #include "report/DocViewContext.h"
 #include "report/IBaseDevice.h"
 #include "report/ICssStyle.h"
-#include "report/LatestStyleAnswers_p.h"
 #include "report/LayoutWarning.h"
 #include "report/RowView.h"
+#include "report/StyleTable_p.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableCellNode.h"
@@ -93,16 +93,15 @@ void TableView::BuildPartRows(INode* partNode, BlockView* part) {
 // and cells; rows and cells mostly share a handful of computed styles.
 struct TableView::SpacingScan {
   float spacing = 0;
-  // The latest styles considered: a style met again (every row repeats its
-  // cells' styles) is passed over; one that lost its place is considered
-  // again, which changes nothing (the widest stays the widest).
-  LatestStyleAnswers<bool, 6> seen;
+  // The styles considered (every row repeats its cells' styles).
+  StyleTable<bool> seen;
 
   void Consider(const IView* view) {
-    static constexpr bool kSeen = true;
     const ICssStyle* style = view->GetStyle();
-    if (style == nullptr || seen.Find(style) != nullptr) return;
-    seen.Note(style, &kSeen);
+    if (style == nullptr) return;
+    bool made = false;
+    seen.FindOrMake(style, made);
+    if (!made) return;
     for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
   }
   void ConsiderRow(const IView* row) {

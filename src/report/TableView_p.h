@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "report/AbstractView.h"
@@ -20,7 +19,7 @@
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
 #include "report/ICssStyle.h"
-#include "report/LatestStyleAnswers_p.h"
+#include "report/StyleTable_p.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableNode.h"
@@ -127,25 +126,22 @@ struct SideCache {
     static const BorderSides kNone{};
     const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
     if (style == nullptr) return kNone;
-    // The styles of a row's cells come again on every row: the latest
-    // answer without the map (which keeps the sides in place).
-    if (const BorderSides* latest = recent.Find(style)) return *latest;
-    auto [found, inserted] = sets.try_emplace(style);
-    recent.Note(style, &found->second);
-    if (inserted) {
+    // The styles of a row's cells come again on every row.
+    bool made = false;
+    BorderSides& sides = sets.FindOrMake(style, made);
+    if (made) {
       for (int side = 0; side < 4; ++side) {
         const CssBorderSide border(style, side);
-        found->second[static_cast<size_t>(side)] = {static_cast<int>(borders.size()), border.GetPriority(),
-                                                    border.IsVisible()};
+        sides[static_cast<size_t>(side)] = {static_cast<int>(borders.size()), border.GetPriority(),
+                                            border.IsVisible()};
         borders.push_back(border);
       }
     }
-    return found->second;
+    return sides;
   }
 
-  std::unordered_map<const ICssStyle*, BorderSides> sets;
+  StyleTable<BorderSides> sets;
   std::vector<CssBorderSide> borders;
-  LatestStyleAnswers<BorderSides, 5> recent;
 };
 
 }  // namespace TableViewHelpers
