@@ -54,8 +54,10 @@ size_t IndexPast(const NodeList& nodes, const INode* node, size_t start, size_t 
 // any other block (a paragraph, a page header, a caption) is as wide as it
 // can be, so a word wider than it fits no line and breaks.
 bool InTableCell(const IView* view) {
+  // The exact class (nothing derives from a cell's view): a cast that fails
+  // walks the class tree for each of the ancestors.
   for (; view != nullptr; view = view->GetParentView()) {
-    if (dynamic_cast<const CellView*>(view) != nullptr) return true;
+    if (typeid(*view) == typeid(CellView)) return true;
   }
   return false;
 }

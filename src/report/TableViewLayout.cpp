@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -60,13 +61,18 @@ std::unique_ptr<IView> TableView::MakeRowView(DocViewContext* context, INode* ro
   if (rowNode == nullptr) return nullptr;
   std::unique_ptr<IView> row(context->CreateView(rowNode, parent));
   if (row == nullptr) return nullptr;
+  // A table row's view, the usual one, known by its exact class without a
+  // cast (which walks the class tree).
+  IView& made = *row;
+  auto* rowView = typeid(made) == typeid(RowView) ? static_cast<RowView*>(&made) : nullptr;
   if (held != nullptr) {
     // Rows made later are table rows ("tr"): their view holds them.
-    auto* rowView = dynamic_cast<RowView*>(row.get());
+    if (rowView == nullptr) rowView = dynamic_cast<RowView*>(row.get());
     if (rowView == nullptr) return nullptr;
     rowView->HoldNode(std::move(held));
   }
-  if (auto* block = dynamic_cast<BlockView*>(row.get())) block->GetChildList().reserve(rowNode->GetChildren().size());
+  auto* block = rowView != nullptr ? rowView : dynamic_cast<BlockView*>(row.get());
+  if (block != nullptr) block->GetChildList().reserve(rowNode->GetChildren().size());
   for (INode* cellNode : rowNode->GetChildren()) {
     std::unique_ptr<IView> cell(context->CreateView(cellNode, row.get()));
     if (cell == nullptr) continue;
