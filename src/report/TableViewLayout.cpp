@@ -322,7 +322,8 @@ float TableView::ColumnsWidth(const FloatSize& available) const {
   return width - static_cast<float>(GetColumnCount()) * GetSpacing();
 }
 
-float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span, bool fresh) {
+float TableView::MeasureCell(IBaseDevice& device, const RowColumns& columns, IView* cell, int column, int span,
+                             bool fresh) {
   TableColumnLayout& layout = *m_shared->layout;
   const TableColumn* record = layout.GetColumn(column);
   if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return kNotMeasured;
@@ -330,7 +331,7 @@ float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int s
   float width = 0;
   int visible = 0;
   for (int c = column; c < column + span && c < GetColumnCount(); ++c) {
-    if (!IsColumnVisible(c)) continue;
+    if (!columns.IsVisible(c)) continue;
     width += layout.GetColumnWidth(c);
     ++visible;
   }
@@ -546,6 +547,7 @@ void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, Spa
     if (!widthSym.IsEmpty()) layout.SetWidthSym(c, widthSym.GetText());
   }
 
+  const RowColumns columns(*this);
   // keep: the widths the cells were measured in are kept (NaN for a cell
   // not measured; the state of a compact one), one per cell of a visible row.
   auto measureRow = [&](IView* row, bool keep) {
@@ -558,8 +560,8 @@ void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, Spa
       if (context->IsCancelled()) return;
       const int span = SpanOf(cell);
       bool anyVisible = false;
-      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
-      const float width = anyVisible ? MeasureCell(device, cell, c, span, keep) : kNotMeasured;
+      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || columns.IsVisible(k);
+      const float width = anyVisible ? MeasureCell(device, columns, cell, c, span, keep) : kNotMeasured;
       if (keep) KeepMeasured(shared.measuredWidths, shared.compactShapes, cell, width);
       c += span;
       if (progress) context->AddProgress(0.5f);
@@ -651,50 +653,6 @@ void TableView::ApplyLayout(const FloatSize& available) {
 }
 
 // --- Rows ---
-
-namespace {
-
-// The visibility and width of each column, asked once for a row's layout
-// (its cells ask for spans again and again); the sums as GetSpanWidth makes
-// them. A table of more columns than it holds asks the table each time.
-class RowColumns {
- public:
-  explicit RowColumns(const TableView& table) : m_table(table), m_count(table.GetColumnCount()) {
-    m_kept = m_count >= 0 && m_count <= static_cast<int>(kMost);
-    if (!m_kept) return;
-    for (int c = 0; c < m_count; ++c) {
-      m_visible[static_cast<size_t>(c)] = table.IsColumnVisible(c);
-      if (m_visible[static_cast<size_t>(c)]) m_width[static_cast<size_t>(c)] = table.GetColumnWidth(c);
-    }
-  }
-  bool IsVisible(int column) const {
-    if (!m_kept) return m_table.IsColumnVisible(column);
-    // Past the last column counts as visible, as the table says.
-    return column < 0 || column >= m_count || m_visible[static_cast<size_t>(column)];
-  }
-  float SpanWidth(int column, int span, float spacing) const {
-    if (!m_kept) return m_table.GetSpanWidth(column, span);
-    float width = 0;
-    int visible = 0;
-    for (int c = column; c < column + span && c < m_count; ++c) {
-      // Before the first column: visible, of no width (no column view).
-      if (c >= 0 && !m_visible[static_cast<size_t>(c)]) continue;
-      width += c >= 0 ? m_width[static_cast<size_t>(c)] : 0.0f;
-      ++visible;
-    }
-    return visible > 1 ? width + static_cast<float>(visible - 1) * spacing : width;
-  }
-
- private:
-  static constexpr size_t kMost = 64;
-  const TableView& m_table;
-  int m_count;
-  bool m_kept = false;
-  std::array<bool, kMost> m_visible{};
-  std::array<float, kMost> m_width{};
-};
-
-}  // namespace
 
 void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   if (!row->IsVisible()) return;
