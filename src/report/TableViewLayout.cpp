@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <unordered_map>
 
 #include "report/CellView.h"
@@ -186,6 +187,12 @@ constexpr size_t kMostShapes = 256;
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
+// Appends the floats one by one: a deque's insert of a range costs more
+// than the few floats it puts.
+void KeepFloats(std::deque<float>& kept, std::initializer_list<float> floats) {
+  for (const float value : floats) kept.push_back(value);
+}
+
 void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IView* cell, float width) {
   CellView::Measured measured;
   const CellView* compact = std::isnan(width) ? nullptr : CellView::Of(cell);
@@ -194,7 +201,7 @@ void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IV
     return;
   }
   if (Bits(measured.minWidth) != Bits(measured.size.width) || Bits(measured.maxWidth) != Bits(measured.size.width)) {
-    kept.insert(kept.end(), {kMeasuredMark, measured.size.width, measured.size.height, measured.minWidth,
+    KeepFloats(kept, {kMeasuredMark, measured.size.width, measured.size.height, measured.minWidth,
                              measured.maxWidth, measured.text.width, measured.text.height});
     return;
   }
@@ -210,11 +217,11 @@ void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IV
     if (found == shapes.end() && shapes.size() < kMostShapes) found = shapes.insert(shapes.end(), shape);
     if (found != shapes.end()) {
       const auto index = static_cast<float>(found - shapes.begin());
-      kept.insert(kept.end(), {-(index + 1), measured.text.width});
+      KeepFloats(kept, {-(index + 1), measured.text.width});
       return;
     }
   }
-  kept.insert(kept.end(), {kMeasuredAsWideMark, measured.size.width, measured.size.height, measured.text.width,
+  KeepFloats(kept, {kMeasuredAsWideMark, measured.size.width, measured.size.height, measured.text.width,
                            measured.text.height});
 }
 

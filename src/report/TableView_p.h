@@ -168,6 +168,11 @@ class TableView::RowColumns {
   }
   float SpanWidth(int column, int span, float spacing) const {
     if (!m_kept) return m_table.GetSpanWidth(column, span);
+    // One column, as the loop below adds it up.
+    if (span == 1) {
+      const bool shown = column >= 0 && column < m_count && m_visible[static_cast<size_t>(column)];
+      return shown ? 0.0f + m_width[static_cast<size_t>(column)] : 0.0f;
+    }
     float width = 0;
     int visible = 0;
     for (int c = column; c < column + span && c < m_count; ++c) {
