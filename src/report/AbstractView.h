@@ -77,7 +77,7 @@ class AbstractView : public IView {
   float GetBaseline(IBaseDevice& device) const override;
   float GetLastBaseline(IBaseDevice& device) const override;
   FloatSize GetScaledSize() const final;
-  void SetSize(const FloatSize& size) override { m_size = size; }
+  void SetSize(const FloatSize& size) final { m_size = size; }
   FloatSize GetSize() const override { return m_size; }
   FloatSize GetContentSize() const override { return m_size; }
   float GetMinWidth() const final { return m_minWidth; }

@@ -23,7 +23,7 @@ namespace Report {
 
 class TextView;
 
-class CellView final : public BlockView {
+class CellView : public BlockView {
  public:
   CellView(INode* node, DocViewContext* context, IView* parent);
 
@@ -53,8 +53,7 @@ class CellView final : public BlockView {
   void RestoreMeasured(const Measured& measured);
 
   // The view as a cell's view, null for any other: a test of the exact
-  // class (no class derives from this one), quick for the many cells of a
-  // long table.
+  // class, quick for the many cells of a long table.
   static CellView* Of(IView* view) {
     return view != nullptr && typeid(*view) == typeid(CellView) ? static_cast<CellView*>(view) : nullptr;
   }
