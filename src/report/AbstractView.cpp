@@ -220,11 +220,6 @@ void AbstractView::PublishNamedContent() {
 
 // --- Style ---
 
-const ICssStyle* AbstractView::GetStyle() const {
-  if (m_styleStale) UpdateStyle();
-  return m_style;
-}
-
 void AbstractView::UpdateStyle() const {
   m_style = m_context != nullptr ? m_context->ComputeStyle(this) : nullptr;
   m_styleStale = false;

@@ -33,10 +33,10 @@ class AbstractView : public IView {
 
   // --- ICssNode ---
   const std::u16string& GetTagName() const override;
-  const std::u16string& GetId() const override;
+  const std::u16string& GetId() const final;
   const CssNameList& GetClasses() const override;
-  const CssNameList& GetPseudoClasses() const override;
-  const ICssNode* GetCssParent() const override { return m_parent; }
+  const CssNameList& GetPseudoClasses() const final;
+  const ICssNode* GetCssParent() const final { return m_parent; }
 
   // --- IView ---
   void SetParent(IView* parent) override;
@@ -53,11 +53,16 @@ class AbstractView : public IView {
     m_treeNeedsLayout = true;
   }
   void RegisterContent(bool recursive) override;
-  INode* GetNode() const override { return m_node; }
+  INode* GetNode() const final { return m_node; }
   void Paint(IBaseDevice& device) override;
-  const ICssStyle* GetStyle() const override;
-  bool IsVisible() const override;
-  int GetColSpan() const override;
+  // Final, as the members below marked so: no view answers otherwise, and
+  // the many calls on a view of known class then need no virtual call.
+  const ICssStyle* GetStyle() const final {
+    if (m_styleStale) UpdateStyle();
+    return m_style;
+  }
+  bool IsVisible() const final;
+  int GetColSpan() const final;
   int GetRowSpan() const override;
   IView* Layout(IBaseDevice& device, const FloatSize& available, int& result,
                 int flags) override;
@@ -68,24 +73,24 @@ class AbstractView : public IView {
   bool LineBreakBefore() const override;
   bool PageBreakBefore() const override;
   void CollectPropertyStrings(int propertyId, CssNameList& list) const override;
-  void UpdateStyle() const override;
+  void UpdateStyle() const final;
   float GetBaseline(IBaseDevice& device) const override;
   float GetLastBaseline(IBaseDevice& device) const override;
-  FloatSize GetScaledSize() const override;
-  void SetSize(const FloatSize& size) override { m_size = size; }
+  FloatSize GetScaledSize() const final;
+  void SetSize(const FloatSize& size) final { m_size = size; }
   FloatSize GetSize() const override { return m_size; }
   FloatSize GetContentSize() const override { return m_size; }
-  float GetMinWidth() const override { return m_minWidth; }
-  float GetMaxWidth() const override { return m_maxWidth; }
+  float GetMinWidth() const final { return m_minWidth; }
+  float GetMaxWidth() const final { return m_maxWidth; }
   void AppendChild(IView* view) override;
   const ViewList& GetChildren() const override;
   void RemoveChild(IView* view) override;
   FloatPoint GetPosition() const override { return m_position; }
   void SetPosition(const FloatPoint& position) override { m_position = position; }
-  float GetScale() const override { return m_scale; }
+  float GetScale() const final { return m_scale; }
   void SetScale(float scale) override { m_scale = scale; }
   void MoveBy(float dx, float dy) override;
-  IView* GetParentView() const override { return m_parent; }
+  IView* GetParentView() const final { return m_parent; }
   void RegisterLinks(IBaseDevice& device) const override;
   FloatSize GetOuterSize(const FloatSize& contentSize) const override;
   void ClearNamedContent() override;

@@ -9,6 +9,7 @@
 // available width. Column breaks and "line-break-after" are not consulted.
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 #include "report/BlockView.h"
@@ -18,7 +19,15 @@
 #include "report/DocViewContext.h"
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
+#include "report/PageBody.h"
+#include "report/PageFooter.h"
+#include "report/PageHeader.h"
+#include "report/PageView.h"
+#include "report/ParagraphView.h"
+#include "report/RowView.h"
+#include "report/TableView.h"
 #include "report/TextView.h"
+#include "report/VirtualNodeView.h"
 #include "report/ViewStyle_p.h"
 
 namespace Report {
@@ -54,7 +63,16 @@ size_t IndexPast(const NodeList& nodes, const INode* node, size_t start, size_t 
 // any other block (a paragraph, a page header, a caption) is as wide as it
 // can be, so a word wider than it fits no line and breaks.
 bool InTableCell(const IView* view) {
+  // The views of the usual classes are known by their class's record (one
+  // per class in the program) at once; a cast, which walks the class tree
+  // comparing names, asks about any other.
+  static const std::type_info* const kNotCells[] = {
+      &typeid(BlockView), &typeid(ParagraphView), &typeid(PageBody), &typeid(PageHeader), &typeid(PageFooter),
+      &typeid(PageView),  &typeid(TableView),     &typeid(RowView),  &typeid(VirtualNodeView), &typeid(TextView)};
   for (; view != nullptr; view = view->GetParentView()) {
+    const std::type_info* type = &typeid(*view);
+    if (type == &typeid(CellView)) return true;
+    if (std::find(std::begin(kNotCells), std::end(kNotCells), type) != std::end(kNotCells)) continue;
     if (dynamic_cast<const CellView*>(view) != nullptr) return true;
   }
   return false;

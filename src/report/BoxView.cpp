@@ -167,17 +167,11 @@ void BoxView::GetEdgeSums(float sums[4]) const {
     for (int side = 0; side < 4; ++side) sums[side] = m[side] + b[side] + p[side];
     return;
   }
-  // The fixed edges straight, without the three lists (a long table asks
-  // for them many times per cell).
-  const bool noMargins = (m_suppressed & SuppressMargins) != 0;
-  const bool noBorders = (m_suppressed & SuppressBorders) != 0;
-  const bool noPaddings = (m_suppressed & SuppressPaddings) != 0;
-  for (int side = 0; side < 4; ++side) {
-    const float margin = noMargins ? 0 : fixed[side];
-    const float border = noBorders ? 0 : fixed[4 + side];
-    const float padding = noPaddings ? 0 : fixed[8 + side];
-    sums[side] = margin + border + padding;
-  }
+  // The style's sums without the parts this box leaves out, as the edges
+  // above add them (a long table asks for them many times per cell).
+  static_assert(SuppressMargins == 1 && SuppressBorders == 2 && SuppressPaddings == 4);
+  const float* kept = fixed + 12 + 4 * (m_suppressed & (SuppressMargins | SuppressBorders | SuppressPaddings));
+  std::copy(kept, kept + 4, sums);
 }
 
 FloatRect BoxView::GetContentRect(const FloatSize& size) const {

@@ -212,12 +212,22 @@ void CssStyle::FixEdges() {
   m_edgesFixed = false;
   m_complete = true;
   const float fontSize = m_fontSize.GetValue();
+  if (m_fixedEdges == nullptr) m_fixedEdges = std::make_unique<std::array<float, kFixedEdgeCount>>();
+  std::array<float, kFixedEdgeCount>& fixed = *m_fixedEdges;
   for (size_t i = 0; i < std::size(edges); ++i) {
     // A percentage depends on the parent view's size.
     if (edges[i]->IsPercent()) return;
     CssLength resolved = *edges[i];
     if (resolved.IsEm()) resolved.ResolveRelative(fontSize);
-    m_fixedEdges[i] = resolved.GetValue();
+    fixed[i] = resolved.GetValue();
+  }
+  for (size_t without = 0; without < 8; ++without) {
+    for (size_t side = 0; side < 4; ++side) {
+      const float margin = (without & 1) != 0 ? 0 : fixed[side];
+      const float border = (without & 2) != 0 ? 0 : fixed[4 + side];
+      const float padding = (without & 4) != 0 ? 0 : fixed[8 + side];
+      fixed[12 + 4 * without + side] = margin + border + padding;
+    }
   }
   m_edgesFixed = true;
 }

@@ -60,7 +60,7 @@ class CssStyle : public ICssStyle {
   const CssLength* GetPaddingTop() const override { return &m_paddingTop; }
   const CssLength* GetPaddingRight() const override { return &m_paddingRight; }
   const CssLength* GetPaddingBottom() const override { return &m_paddingBottom; }
-  const float* GetFixedEdges() const override { return m_edgesFixed ? m_fixedEdges.data() : nullptr; }
+  const float* GetFixedEdges() const override { return m_edgesFixed ? m_fixedEdges->data() : nullptr; }
   uint64_t GetSerial() const override { return m_complete ? m_serial : 0; }
 
   // Resolves the twelve box edges once for GetFixedEdges (a computed style,
@@ -113,7 +113,8 @@ class CssStyle : public ICssStyle {
   CssLength m_paddingTop;
   CssLength m_paddingRight;
   CssLength m_paddingBottom;
-  std::array<float, 12> m_fixedEdges{};
+  // Made by FixEdges: only computed styles have them, the many rules not.
+  std::unique_ptr<std::array<float, kFixedEdgeCount>> m_fixedEdges;
   bool m_edgesFixed = false;
   // Set by FixEdges (the style is complete), dropped by any later change.
   bool m_complete = false;

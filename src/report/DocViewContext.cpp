@@ -142,8 +142,11 @@ const ICssStyle* DocViewContext::ComputeStyle(const IView* view) {
   hash ^= reinterpret_cast<uintptr_t>(pseudoClasses) * 0x165667B19E3779F9ull;
   hash ^= (uint64_t(tag.size()) << 16) ^ (tag.empty() ? 0u : uint64_t(tag[0]));
   StyleBelow& slot = m_stylesBelow[(hash ^ (hash >> 31)) & (kStyleBelowSlots - 1)];
+  // The names compared as views: in place, without a call per name.
   if (slot.style != nullptr && slot.parent == parentStyle && slot.classes == classes &&
-      slot.pseudoClasses == pseudoClasses && slot.generation == generation && slot.tag == tag && slot.id == id) {
+      slot.pseudoClasses == pseudoClasses && slot.generation == generation &&
+      std::u16string_view(slot.tag) == std::u16string_view(tag) &&
+      std::u16string_view(slot.id) == std::u16string_view(id)) {
     return slot.style;
   }
   if (!m_cssSheet->HasComputed(parentStyle)) return m_sheet->ComputeStyleUnder(view, parentStyle);
@@ -242,11 +245,16 @@ const CssNameList* DocViewContext::GetNewChildPseudoClasses() {
 }
 
 const DocViewContext::CellStyleFacts& DocViewContext::FindCellStyleFacts(const ICssStyle* style) {
-  auto [found, inserted] = m_cellStyleFacts.try_emplace(style);
-  CellStyleFacts& facts = found->second;
-  m_recentFacts.Note(style, &facts);
-  if (!inserted) return facts;
-  ReadStyleFacts(style, facts);
+  if (style == nullptr) {
+    if (m_factsWithoutStyle == nullptr) {
+      m_factsWithoutStyle = std::make_unique<CellStyleFacts>();
+      ReadStyleFacts(nullptr, *m_factsWithoutStyle);
+    }
+    return *m_factsWithoutStyle;
+  }
+  bool made = false;
+  CellStyleFacts& facts = m_cellStyleFacts.FindOrMake(style, made);
+  if (made) ReadStyleFacts(style, facts);
   return facts;
 }
 
@@ -292,12 +300,15 @@ bool DocViewContext::IsPlainText(const INode& node) {
 
 const ICssStyle* DocViewContext::FindPlainTextStyle(const ICssStyle* parentStyle) const {
   if (parentStyle == nullptr) return nullptr;
-  auto found = m_plainTextStyles.find(parentStyle);
-  return found != m_plainTextStyles.end() ? found->second : nullptr;
+  const ICssStyle* const* found = m_plainTextStyles.Find(parentStyle);
+  return found != nullptr ? *found : nullptr;
 }
 
 void DocViewContext::RememberPlainTextStyle(const ICssStyle* parentStyle, const ICssStyle* style) {
-  if (parentStyle != nullptr && style != nullptr) m_plainTextStyles.emplace(parentStyle, style);
+  if (parentStyle == nullptr || style == nullptr) return;
+  bool made = false;
+  const ICssStyle*& kept = m_plainTextStyles.FindOrMake(parentStyle, made);
+  if (made) kept = style;
 }
 
 DocViewContext::MeasuredSlot* DocViewContext::SlotFor(std::vector<MeasuredSlot>& slots, const ICssStyle* style,

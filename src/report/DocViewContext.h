@@ -19,7 +19,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +26,7 @@
 #include "report/CssColor.h"
 #include "report/CssEnumValues.h"
 #include "report/INode.h"
-#include "report/LatestStyleAnswers_p.h"
+#include "report/StyleTable_p.h"
 #include "report/LayoutWarning.h"
 #include "report/NodeClassPool.h"
 
@@ -125,8 +124,10 @@ class DocViewContext {
     CssTextDecoration decoration;
   };
   const CellStyleFacts& GetCellStyleFacts(const ICssStyle* style) {
-    // The latest styles asked for answer without a call.
-    if (const CellStyleFacts* recent = m_recentFacts.Find(style)) return *recent;
+    // A style asked for before answers from its place, without a call.
+    if (style != nullptr) {
+      if (const CellStyleFacts* known = m_cellStyleFacts.Find(style)) return *known;
+    }
     return FindCellStyleFacts(style);
   }
   // The facts of a style read from it as GetCellStyleFacts reads them.
@@ -236,11 +237,12 @@ class DocViewContext {
   NodeClassPool m_names;
   std::set<CssNameList> m_nameLists;
   const CssNameList* m_newChildPseudoClasses = nullptr;
-  std::map<const ICssStyle*, const ICssStyle*> m_plainTextStyles;
+  // A plain text's style by its parent's, the first one remembered.
+  StyleTable<const ICssStyle*> m_plainTextStyles;
   const CellStyleFacts& FindCellStyleFacts(const ICssStyle* style);
-  std::unordered_map<const ICssStyle*, CellStyleFacts> m_cellStyleFacts;
-  // The latest styles asked for (the map keeps the facts in place).
-  LatestStyleAnswers<CellStyleFacts, 6> m_recentFacts;
+  StyleTable<CellStyleFacts> m_cellStyleFacts;
+  // The facts without a style, read when first asked for.
+  std::unique_ptr<CellStyleFacts> m_factsWithoutStyle;
   std::map<std::pair<const CssNameList*, const std::u16string*>, const CssNameList*> m_nameListSteps;
   // The kept cell measures: a table of slots, each found by a hash of the
   // style, width, span and text. A measure found counts for its slot; a new

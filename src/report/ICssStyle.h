@@ -49,7 +49,12 @@ class ICssStyle {
   // The twelve box edges (margins, border widths, paddings; each left, top,
   // right, bottom) with em resolved against the rule's own font size, when
   // none of them is a percentage and the rule has fixed them; null
-  // otherwise, and the caller resolves each edge itself.
+  // otherwise, and the caller resolves each edge itself. After the twelve
+  // edges, the four sums (left, top, right, bottom) of margin, border width
+  // and padding added in that order, each part left out (as 0) when its bit
+  // of the index is set (1 margins, 2 borders, 4 paddings): sums k start at
+  // 12 + 4 * k.
+  static constexpr int kFixedEdgeCount = 12 + 4 * 8;
   virtual const float* GetFixedEdges() const { return nullptr; }
   // A number no other style of the process has, once the style is complete
   // (a computed style); 0 while its properties may still change. Caches of

@@ -19,6 +19,7 @@
 #include "report/PageView.h"
 #include "report/PdfDevice.h"
 #include "report/ReportPfdOut.h"
+#include "report/RowView.h"
 #include "report/TableView.h"
 #include "report/TextNode.h"
 #include "report/TextView.h"
@@ -68,7 +69,11 @@ float SmallestTextUnder(const IView* view, float factor) {
       return smallest;
     }
   }
-  if (const auto* text = dynamic_cast<const TextView*>(view)) {
+  // A row or a cell (the most of the views) is known by its exact class
+  // not to be a text without a cast, which walks the class tree.
+  const std::type_info& type = typeid(*view);
+  const bool notText = type == typeid(RowView) || type == typeid(CellView);
+  if (const auto* text = notText ? nullptr : dynamic_cast<const TextView*>(view)) {
     // A plain text view of a plain text node shows the node's own text:
     // read in place, without a copy.
     const INode* node = text->GetNode();

@@ -127,6 +127,7 @@ class TableView : public BlockView {
   class RowStore;
   struct BodyRows;
   struct Walk;
+  class RowColumns;
 
   struct ContinuationOf {
     const TableView& piece;
@@ -163,7 +164,7 @@ class TableView : public BlockView {
   std::u16string LayoutName() const;
   // Answers the width the cell was measured in; NaN when it was not measured.
   // fresh: the cell's view was just made and nothing laid it out yet.
-  float MeasureCell(IBaseDevice& device, IView* cell, int column, int span, bool fresh);
+  float MeasureCell(IBaseDevice& device, const RowColumns& columns, IView* cell, int column, int span, bool fresh);
   // MeasureLayouts, or for a fresh cell like one measured before in the
   // context, that one's measure (see the definition).
   static void MeasureFresh(IBaseDevice& device, DocViewContext* context, IView* cell, float width, int span,

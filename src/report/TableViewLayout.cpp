@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "report/CellView.h"
 #include "report/CssColor.h"
@@ -24,6 +25,7 @@
 #include "report/ICssStyle.h"
 #include "report/LayoutWarning.h"
 #include "report/RowView.h"
+#include "report/StyleTable_p.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableCellNode.h"
@@ -39,6 +41,14 @@ namespace Report {
 
 using namespace TableViewHelpers;
 
+namespace {
+
+// The width of a cell not measured (a quiet NaN, as std::nanf("") gives,
+// without parsing its text for every cell).
+constexpr float kNotMeasured = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace
+
 // --- First layout: views, spacing, column widths ---
 
 // The row and each cell are owned from the moment they are made, so a view
@@ -52,13 +62,18 @@ std::unique_ptr<IView> TableView::MakeRowView(DocViewContext* context, INode* ro
   if (rowNode == nullptr) return nullptr;
   std::unique_ptr<IView> row(context->CreateView(rowNode, parent));
   if (row == nullptr) return nullptr;
+  // A table row's view, the usual one, known by its exact class without a
+  // cast (which walks the class tree).
+  IView& made = *row;
+  auto* rowView = typeid(made) == typeid(RowView) ? static_cast<RowView*>(&made) : nullptr;
   if (held != nullptr) {
     // Rows made later are table rows ("tr"): their view holds them.
-    auto* rowView = dynamic_cast<RowView*>(row.get());
+    if (rowView == nullptr) rowView = dynamic_cast<RowView*>(row.get());
     if (rowView == nullptr) return nullptr;
     rowView->HoldNode(std::move(held));
   }
-  if (auto* block = dynamic_cast<BlockView*>(row.get())) block->GetChildList().reserve(rowNode->GetChildren().size());
+  auto* block = rowView != nullptr ? rowView : dynamic_cast<BlockView*>(row.get());
+  if (block != nullptr) block->GetChildList().reserve(rowNode->GetChildren().size());
   for (INode* cellNode : rowNode->GetChildren()) {
     std::unique_ptr<IView> cell(context->CreateView(cellNode, row.get()));
     if (cell == nullptr) continue;
@@ -85,11 +100,15 @@ void TableView::BuildPartRows(INode* partNode, BlockView* part) {
 // and cells; rows and cells mostly share a handful of computed styles.
 struct TableView::SpacingScan {
   float spacing = 0;
-  std::unordered_set<const ICssStyle*> seen;
+  // The styles considered (every row repeats its cells' styles).
+  StyleTable<bool> seen;
 
   void Consider(const IView* view) {
     const ICssStyle* style = view->GetStyle();
-    if (style == nullptr || !seen.insert(style).second) return;
+    if (style == nullptr) return;
+    bool made = false;
+    seen.FindOrMake(style, made);
+    if (!made) return;
     for (int side = 0; side < 4; ++side) spacing = std::max(spacing, CssBorderSide(style, side).GetThickness());
   }
   void ConsiderRow(const IView* row) {
@@ -168,6 +187,12 @@ constexpr size_t kMostShapes = 256;
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
+// Appends the floats one by one: a deque's insert of a range costs more
+// than the few floats it puts.
+void KeepFloats(std::deque<float>& kept, std::initializer_list<float> floats) {
+  for (const float value : floats) kept.push_back(value);
+}
+
 void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IView* cell, float width) {
   CellView::Measured measured;
   const CellView* compact = std::isnan(width) ? nullptr : CellView::Of(cell);
@@ -176,7 +201,7 @@ void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IV
     return;
   }
   if (Bits(measured.minWidth) != Bits(measured.size.width) || Bits(measured.maxWidth) != Bits(measured.size.width)) {
-    kept.insert(kept.end(), {kMeasuredMark, measured.size.width, measured.size.height, measured.minWidth,
+    KeepFloats(kept, {kMeasuredMark, measured.size.width, measured.size.height, measured.minWidth,
                              measured.maxWidth, measured.text.width, measured.text.height});
     return;
   }
@@ -192,11 +217,11 @@ void KeepMeasured(std::deque<float>& kept, std::vector<CompactShape>& shapes, IV
     if (found == shapes.end() && shapes.size() < kMostShapes) found = shapes.insert(shapes.end(), shape);
     if (found != shapes.end()) {
       const auto index = static_cast<float>(found - shapes.begin());
-      kept.insert(kept.end(), {-(index + 1), measured.text.width});
+      KeepFloats(kept, {-(index + 1), measured.text.width});
       return;
     }
   }
-  kept.insert(kept.end(), {kMeasuredAsWideMark, measured.size.width, measured.size.height, measured.text.width,
+  KeepFloats(kept, {kMeasuredAsWideMark, measured.size.width, measured.size.height, measured.text.width,
                            measured.text.height});
 }
 
@@ -304,15 +329,16 @@ float TableView::ColumnsWidth(const FloatSize& available) const {
   return width - static_cast<float>(GetColumnCount()) * GetSpacing();
 }
 
-float TableView::MeasureCell(IBaseDevice& device, IView* cell, int column, int span, bool fresh) {
+float TableView::MeasureCell(IBaseDevice& device, const RowColumns& columns, IView* cell, int column, int span,
+                             bool fresh) {
   TableColumnLayout& layout = *m_shared->layout;
   const TableColumn* record = layout.GetColumn(column);
-  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return std::nanf("");
+  if (span == 1 && record != nullptr && record->HasFixedOrPercent()) return kNotMeasured;
 
   float width = 0;
   int visible = 0;
   for (int c = column; c < column + span && c < GetColumnCount(); ++c) {
-    if (!IsColumnVisible(c)) continue;
+    if (!columns.IsVisible(c)) continue;
     width += layout.GetColumnWidth(c);
     ++visible;
   }
@@ -393,7 +419,7 @@ void TableView::MeasureFresh(IBaseDevice& device, DocViewContext* context, IView
   }
   // The word's size, when the cell holds one the layouts take whole.
   const ICssStyle* plain = nullptr;
-  FloatSize word(std::nanf(""), 0);
+  FloatSize word(kNotMeasured, 0);
   if (!context->GetCellStyleFacts(style).clips) plain = context->FindPlainTextStyle(style);
   if (plain != nullptr) {
     const DocViewContext::CellStyleFacts& facts = context->GetCellStyleFacts(plain);
@@ -528,6 +554,7 @@ void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, Spa
     if (!widthSym.IsEmpty()) layout.SetWidthSym(c, widthSym.GetText());
   }
 
+  const RowColumns columns(*this);
   // keep: the widths the cells were measured in are kept (NaN for a cell
   // not measured; the state of a compact one), one per cell of a visible row.
   auto measureRow = [&](IView* row, bool keep) {
@@ -540,8 +567,8 @@ void TableView::MeasureRows(IBaseDevice& device, const FloatSize& available, Spa
       if (context->IsCancelled()) return;
       const int span = SpanOf(cell);
       bool anyVisible = false;
-      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
-      const float width = anyVisible ? MeasureCell(device, cell, c, span, keep) : std::nanf("");
+      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || columns.IsVisible(k);
+      const float width = anyVisible ? MeasureCell(device, columns, cell, c, span, keep) : kNotMeasured;
       if (keep) KeepMeasured(shared.measuredWidths, shared.compactShapes, cell, width);
       c += span;
       if (progress) context->AddProgress(0.5f);
@@ -633,50 +660,6 @@ void TableView::ApplyLayout(const FloatSize& available) {
 }
 
 // --- Rows ---
-
-namespace {
-
-// The visibility and width of each column, asked once for a row's layout
-// (its cells ask for spans again and again); the sums as GetSpanWidth makes
-// them. A table of more columns than it holds asks the table each time.
-class RowColumns {
- public:
-  explicit RowColumns(const TableView& table) : m_table(table), m_count(table.GetColumnCount()) {
-    m_kept = m_count >= 0 && m_count <= static_cast<int>(kMost);
-    if (!m_kept) return;
-    for (int c = 0; c < m_count; ++c) {
-      m_visible[static_cast<size_t>(c)] = table.IsColumnVisible(c);
-      if (m_visible[static_cast<size_t>(c)]) m_width[static_cast<size_t>(c)] = table.GetColumnWidth(c);
-    }
-  }
-  bool IsVisible(int column) const {
-    if (!m_kept) return m_table.IsColumnVisible(column);
-    // Past the last column counts as visible, as the table says.
-    return column < 0 || column >= m_count || m_visible[static_cast<size_t>(column)];
-  }
-  float SpanWidth(int column, int span, float spacing) const {
-    if (!m_kept) return m_table.GetSpanWidth(column, span);
-    float width = 0;
-    int visible = 0;
-    for (int c = column; c < column + span && c < m_count; ++c) {
-      // Before the first column: visible, of no width (no column view).
-      if (c >= 0 && !m_visible[static_cast<size_t>(c)]) continue;
-      width += c >= 0 ? m_width[static_cast<size_t>(c)] : 0.0f;
-      ++visible;
-    }
-    return visible > 1 ? width + static_cast<float>(visible - 1) * spacing : width;
-  }
-
- private:
-  static constexpr size_t kMost = 64;
-  const TableView& m_table;
-  int m_count;
-  bool m_kept = false;
-  std::array<bool, kMost> m_visible{};
-  std::array<float, kMost> m_width{};
-};
-
-}  // namespace
 
 void TableView::LayoutRow(IBaseDevice& device, IView* row) {
   if (!row->IsVisible()) return;

@@ -91,6 +91,9 @@ void TableView::PaintRows(IBaseDevice& device, BlockView* part, const ViewList& 
                                                  : BackgroundOf(view);
   };
   const uint32_t partColour = background(part);
+  const RowColumns columns(*this);
+  // The cells of a row that are drawn.
+  std::vector<IView*> drawn;
   for (IView* row : rows) {
     if (!row->IsVisible()) continue;
     const float rh = row->GetScaledSize().height + spacing;
@@ -99,32 +102,27 @@ void TableView::PaintRows(IBaseDevice& device, BlockView* part, const ViewList& 
     uint32_t colour = background(row);
     if (!HasColour(colour)) colour = partColour;
     if (HasColour(colour)) device.FillRect(colour, FloatRect(0, 0, contentWidth, rh));
+    drawn.clear();
     int c = 0;
     for (IView* cell : row->GetChildren()) {
       const int span = SpanOf(cell);
       bool anyVisible = false;
-      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
+      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || columns.IsVisible(k);
       if (anyVisible && cell->IsVisible()) {
+        drawn.push_back(cell);
         const uint32_t cellColour = background(cell);
         if (HasColour(cellColour)) {
           for (int k = c; k < c + span && k < GetColumnCount(); ++k) {
-            if (!IsColumnVisible(k)) continue;
+            if (!columns.IsVisible(k)) continue;
             device.FillRect(cellColour, FloatRect(GetGridX(k), 0, GetGridX(k) + GetColumnWidth(k) + spacing, rh));
           }
         }
       }
       c += span;
     }
-    // The row draws the cells of its visible columns.
+    // The row draws the cells of its visible columns, those found above.
     row->RegisterLinks(device);
-    c = 0;
-    for (IView* cell : row->GetChildren()) {
-      const int span = SpanOf(cell);
-      bool anyVisible = false;
-      for (int k = c; k < c + span; ++k) anyVisible = anyVisible || IsColumnVisible(k);
-      if (anyVisible && cell->IsVisible()) cell->Paint(device);
-      c += span;
-    }
+    for (IView* cell : drawn) cell->Paint(device);
     device.RestoreState();
     y += rh;
   }

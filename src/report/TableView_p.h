@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "report/AbstractView.h"
@@ -20,7 +19,7 @@
 #include "report/CssLength.h"
 #include "report/CssProperty.h"
 #include "report/ICssStyle.h"
-#include "report/LatestStyleAnswers_p.h"
+#include "report/StyleTable_p.h"
 #include "report/TableBorderGrid.h"
 #include "report/TableColumnLayout.h"
 #include "report/TableNode.h"
@@ -127,28 +126,72 @@ struct SideCache {
     static const BorderSides kNone{};
     const ICssStyle* style = view != nullptr ? view->GetStyle() : nullptr;
     if (style == nullptr) return kNone;
-    // The styles of a row's cells come again on every row: the latest
-    // answer without the map (which keeps the sides in place).
-    if (const BorderSides* latest = recent.Find(style)) return *latest;
-    auto [found, inserted] = sets.try_emplace(style);
-    recent.Note(style, &found->second);
-    if (inserted) {
+    // The styles of a row's cells come again on every row.
+    bool made = false;
+    BorderSides& sides = sets.FindOrMake(style, made);
+    if (made) {
       for (int side = 0; side < 4; ++side) {
         const CssBorderSide border(style, side);
-        found->second[static_cast<size_t>(side)] = {static_cast<int>(borders.size()), border.GetPriority(),
-                                                    border.IsVisible()};
+        sides[static_cast<size_t>(side)] = {static_cast<int>(borders.size()), border.GetPriority(),
+                                            border.IsVisible()};
         borders.push_back(border);
       }
     }
-    return found->second;
+    return sides;
   }
 
-  std::unordered_map<const ICssStyle*, BorderSides> sets;
+  StyleTable<BorderSides> sets;
   std::vector<CssBorderSide> borders;
-  LatestStyleAnswers<BorderSides, 5> recent;
 };
 
 }  // namespace TableViewHelpers
+
+// The visibility and width of each column, asked once for a row's layout
+// or a pass over the rows (their cells ask for them again and again; a
+// column's view and style do not change while the rows are measured, laid
+// out or painted); the sums as GetSpanWidth makes them. A table of more
+// columns than it holds asks the table each time.
+class TableView::RowColumns {
+ public:
+  explicit RowColumns(const TableView& table) : m_table(table), m_count(table.GetColumnCount()) {
+    m_kept = m_count >= 0 && m_count <= static_cast<int>(kMost);
+    if (!m_kept) return;
+    for (int c = 0; c < m_count; ++c) {
+      m_visible[static_cast<size_t>(c)] = table.IsColumnVisible(c);
+      if (m_visible[static_cast<size_t>(c)]) m_width[static_cast<size_t>(c)] = table.GetColumnWidth(c);
+    }
+  }
+  bool IsVisible(int column) const {
+    if (!m_kept) return m_table.IsColumnVisible(column);
+    // Past the last column counts as visible, as the table says.
+    return column < 0 || column >= m_count || m_visible[static_cast<size_t>(column)];
+  }
+  float SpanWidth(int column, int span, float spacing) const {
+    if (!m_kept) return m_table.GetSpanWidth(column, span);
+    // One column, as the loop below adds it up.
+    if (span == 1) {
+      const bool shown = column >= 0 && column < m_count && m_visible[static_cast<size_t>(column)];
+      return shown ? 0.0f + m_width[static_cast<size_t>(column)] : 0.0f;
+    }
+    float width = 0;
+    int visible = 0;
+    for (int c = column; c < column + span && c < m_count; ++c) {
+      // Before the first column: visible, of no width (no column view).
+      if (c >= 0 && !m_visible[static_cast<size_t>(c)]) continue;
+      width += c >= 0 ? m_width[static_cast<size_t>(c)] : 0.0f;
+      ++visible;
+    }
+    return visible > 1 ? width + static_cast<float>(visible - 1) * spacing : width;
+  }
+
+ private:
+  static constexpr size_t kMost = 64;
+  const TableView& m_table;
+  int m_count;
+  bool m_kept = false;
+  std::array<bool, kMost> m_visible{};
+  std::array<float, kMost> m_width{};
+};
 
 struct TableView::Shared {
   ~Shared() {
