@@ -245,6 +245,7 @@ void ContDoppia::BeginAccountCards() {
   if (GetTransactions() == nullptr) return;
   LoadCurrency2Rate();
   auto index = std::make_unique<CardIndex>();
+  index->reading = std::make_unique<ParallelRowReading>(*this);
   const RigaList& rows = GetTransactions()->GetRows();
   index->groupFirst.resize(static_cast<size_t>(rows.GetCount()), -1);
   TipoMovDoppia record;
