@@ -317,7 +317,6 @@ void PrepareCellMemo(ReportCellMemo& memo, const ColonnaList* columns, int count
   }
   if (memo.columns.size() < n) memo.columns.resize(n);
   if (memo.classes.size() < n) memo.classes.resize(n);
-  if (memo.classLists.size() < n) memo.classLists.resize(n);
   memo.views.resize(n);
 }
 
@@ -408,13 +407,15 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
     const bool negative = (type == 1 || type == 2) && shown.starts_with(u'-');
     if (negative) cell->AddClass(u"negative", m.negativeClass);
     // The column's id as a class, kept from the row before.
-    std::u16string& idClass = m.classes[at];
-    auto& lists = m.classLists[at];
-    if (std::u16string_view(idClass) != column->GetId().View()) {
-      idClass.assign(column->GetId().View());
-      lists = {};
+    ReportCellMemo::IdClass& idClass = m.classes[at];
+    if (column->GetId().GetData() != idClass.id.GetData()) {
+      if (idClass.text != column->GetId().View()) {
+        idClass.text.assign(column->GetId().View());
+        idClass.lists = {};
+      }
+      idClass.id = column->GetId();
     }
-    cell->AddClass(idClass.c_str(), lists[negative ? 1 : 0]);
+    cell->AddClass(idClass.text.c_str(), idClass.lists[negative ? 1 : 0]);
   }
   if (!anyValue) node->AddClass(u"empty");
   return node;

@@ -88,10 +88,17 @@ struct ReportCellMemo {
   };
   std::vector<Slot> columns;
   // Each column's id as the class of its cells.
-  std::vector<std::u16string> classes;
-  // The class lists a cell of the column took from that class: [0] for a
-  // cell without a class before, [1] for a cell of class "negative".
-  std::vector<std::array<Report::BaseNode::AddedClass, 2>> classLists;
+  struct IdClass {
+    // The column's id as last seen, sharing its text: a text shared is
+    // never changed in place, so while the column's id is this very text
+    // it is the same.
+    CStringW id;
+    std::u16string text;
+    // The class lists a cell of the column took from that class: [0] for
+    // a cell without a class before, [1] for a cell of class "negative".
+    std::array<Report::BaseNode::AddedClass, 2> lists;
+  };
+  std::vector<IdClass> classes;
   // The class lists of a row number's cell and of a negative amount's.
   Report::BaseNode::AddedClass rowNumberClass;
   Report::BaseNode::AddedClass negativeClass;
