@@ -434,21 +434,40 @@ void ContDoppia::FinishAccountCard(SchedaConto_Parametri& params, int accountRow
                               {kCardDebitCurrency, kCardCreditCurrency, kCardBalanceCurrency},
                               {kCardDebitCurrency2, kCardCreditCurrency2, kCardBalanceCurrency2}};
   const int kinds = currencies ? 3 : 1;
+  // The date and the amounts a row's balances are made of, read in one walk
+  // of its record: the date, then each kind's debit, credit and balance.
+  int keys[1 + 3 * 3] = {dateColumn};
+  for (int k = 0; k < kinds; ++k) {
+    keys[1 + 3 * k] = columns[k].debit;
+    keys[2 + 3 * k] = columns[k].credit;
+    keys[3 + 3 * k] = columns[k].balance;
+  }
+  const ContCampo::FieldKeys rowKeys(keys, 1 + 3 * kinds);
   {
     CardProgress progress(rows.GetCount(), params.account);
     for (int32_t i = 0; i < rows.GetCount();) {
       progress.Step();
       Riga& row = *rows.GetAt(i);
-      // The date is read in place before the row's balance is written (which
-      // may move the row's texts).
-      const std::u16string_view date = dateColumn != 0 ? row.GetFieldView(dateColumn) : std::u16string_view();
+      // Read in place before the row's balance is written (which may move
+      // the row's texts); a date column 0 reads as no date.
+      std::u16string_view views[1 + 3 * 3];
+      row.GetFieldViews(rowKeys, views);
+      const std::u16string_view date = views[0];
       const bool stays = period.ContainsDate(date);
       const bool before = !stays && period.IsBeforeStart(date);
+      Decimal rowDebits[3];
+      Decimal rowCredits[3];
+      Decimal rowBalances[3];
+      for (int k = 0; k < kinds; ++k) {
+        rowDebits[k] = Decimal::FromText(views[1 + 3 * k]);
+        rowCredits[k] = Decimal::FromText(views[2 + 3 * k]);
+        rowBalances[k] = Decimal::FromText(views[3 + 3 * k]);
+      }
       for (int k = 0; k < kinds; ++k) {
         const Columns& c = columns[k];
-        const Decimal rowDebit = FieldValue(row, c.debit);
-        const Decimal rowCredit = FieldValue(row, c.credit);
-        balance[k] += FieldValue(row, c.balance) + rowDebit - rowCredit;
+        const Decimal& rowDebit = rowDebits[k];
+        const Decimal& rowCredit = rowCredits[k];
+        balance[k] += rowBalances[k] + rowDebit - rowCredit;
         SetAmount(row, c.balance, balance[k], k == 0 ? format : currencyFormat, true);
         if (stays) {
           debit[k] += rowDebit;
