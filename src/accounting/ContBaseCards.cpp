@@ -244,7 +244,8 @@ CStringW ContBase::BracketText(const CStringWBase& text) {
 }
 
 CStringW ContBase::UnbracketText(const CStringWBase& text) {
-  if (CStringW(text) == AllAccountsText()) return CStringW();
+  // Compared in place: the text of all accounts is "[*]" (AllAccountsText).
+  if (text.View() == u"[*]") return CStringW();
   CStringW result(text);
   if (result.GetAt(0) == u'[') {
     result.DeleteFirst();

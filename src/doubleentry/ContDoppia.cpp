@@ -37,7 +37,10 @@ ContDoppia::ContDoppia(QulCartella* file, const TipoCartella& type, const DatiNu
   data.ConIva = type.group == 100 && KindHasVat(type.kind);
 }
 
-ContDoppia::~ContDoppia() = default;
+ContDoppia::~ContDoppia() {
+  // A card batch still open gives back the reading it holds first.
+  m_cardIndex.reset();
+}
 
 std::unique_ptr<TipoContiBase> ContDoppia::MakeAccountRowRecord() const {
   return std::make_unique<TipoContiDoppia>();

@@ -647,6 +647,9 @@ class ContDoppia : public ContBase {
   // row of its group of one-sided rows (-1 outside one) and per group its
   // contra text.
   struct CardIndex {
+    // The cards read the rows of the book, which nothing changes until
+    // the last card is made: each posting account is looked up once.
+    std::unique_ptr<ParallelRowReading> reading;
     std::unordered_map<std::u16string, std::vector<int32_t>> rowsByCode;
     std::vector<int32_t> groupFirst;
     std::unordered_map<int32_t, CStringW> groupContra;

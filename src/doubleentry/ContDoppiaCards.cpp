@@ -47,6 +47,15 @@ CStringW Padded(const CStringWBase& text, uint32_t width) {
   return padded;
 }
 
+// The card's amount columns taken out of a row copied from the
+// transactions, as RemoveField of each takes them: a transaction's row
+// seldom has any, which one walk of each record tells.
+void RemoveCardAmounts(Riga& row) {
+  static const ContCampo::FieldKeys kKeys(kCardAmountColumns, static_cast<int>(std::size(kCardAmountColumns)));
+  if (!row.HasSharedValues() && !row.values.HasEntryOf(kKeys) && !row.enteredTexts.HasEntryOf(kKeys)) return;
+  RemoveCardAmounts(row);
+}
+
 // Read in place, without a copy of the text.
 Decimal FieldValue(const Riga& row, int field) { return Decimal::FromText(row.GetFieldView(field)); }
 
@@ -271,6 +280,7 @@ void ContDoppia::BeginAccountCards() {
   if (GetTransactions() == nullptr) return;
   LoadCurrency2Rate();
   auto index = std::make_unique<CardIndex>();
+  index->reading = std::make_unique<ParallelRowReading>(*this);
   const RigaList& rows = GetTransactions()->GetRows();
   index->groupFirst.resize(static_cast<size_t>(rows.GetCount()), -1);
   TipoMovDoppia record;
@@ -348,7 +358,7 @@ void ContDoppia::AddAccountCardRow(const SchedaConto_Parametri& params, const Ti
   CStringW amountCurrency;
   bool error = false;
   CStringW contra;
-  for (int column : kCardAmountColumns) row.RemoveField(column);
+  RemoveCardAmounts(row);
   if (debitMatches) {
     contra = credit.HasText() ? credit : missingContra;
     if (record.GetDebitPostingAmounts(amount, amountCurrency)) {
@@ -377,7 +387,7 @@ void ContDoppia::AddAccountCardRow(const SchedaConto_Parametri& params, const Ti
     }
   }
   if (record.ignored) {
-    for (int column : kCardAmountColumns) row.RemoveField(column);
+    RemoveCardAmounts(row);
   }
   if (!IsCardRowInPeriod(params, row)) return;
   row.SetField(kContraAccount, contra);
@@ -413,14 +423,14 @@ void ContDoppia::BuildCostCenterCardRows(SchedaConto_Parametri& params, int colu
     // (the sign reversed): compared as the reader completes it.
     ReadTransactionRow(i, row, record);
     if (!(record.cc[which].code == code)) continue;
-    for (int c : kCardAmountColumns) row.RemoveField(c);
+    RemoveCardAmounts(row);
     const TipoMovBase::CostCenter& center = record.cc[which];
     const bool ok = which == 0   ? record.GetCc1Amounts(amount, amountCurrency)
                     : which == 1 ? record.GetCc2Amounts(amount, amountCurrency)
                                  : record.GetCc3Amounts(amount, amountCurrency);
     if (!center.error && ok) AddAmountToCardRow(row, amount, amountCurrency, center.currency);
     if (record.ignored) {
-      for (int c : kCardAmountColumns) row.RemoveField(c);
+      RemoveCardAmounts(row);
     }
     if (!IsCardRowInPeriod(params, row)) continue;
     row.messageLevel = center.error ? TipoMovBase::kLevelError : TipoMovBase::kLevelNone;

@@ -222,6 +222,9 @@ void ContDoppia::ComputeProbableGroups(ComputedColumns& columns) {
   columns.AddTextColumn(kProbableGroupAccount);
   const int32_t count = std::min(table->GetRowCount(), columns.GetRowCount());
   ProgressPass progress(count, 0);
+  // Nothing changes the book during the walk: each posting account is
+  // looked up once.
+  const ParallelRowReading reading(*this);
   TipoMovDoppia record;
   ProbableGroupWalk walk(GetFileAmountFormat());
   for (int32_t i = 0; i < count; ++i) {

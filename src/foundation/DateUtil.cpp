@@ -416,9 +416,10 @@ int GetWholeMonth(const CStringW& start, const CStringW& end) { return WholePeri
 int GetWholeQuarter(const CStringW& start, const CStringW& end) { return WholePeriod(start, end, 3); }
 int GetWholeHalfYear(const CStringW& start, const CStringW& end) { return WholePeriod(start, end, 6); }
 
-CStringW GetLocaleShortDatePattern(bool numericOnly) {
-  std::u16string pattern;
-  if (const LocaleInfo* locale = GetAppLocaleInfo()) pattern = locale->GetShortDate();
+namespace {
+
+CStringW MakeShortDatePattern(std::u16string_view shortDate, bool numericOnly) {
+  std::u16string pattern(shortDate);
   if (pattern.empty()) pattern = u"dd.mm.yy";
   for (char16_t& u : pattern) u = CharLowerW(u);
   if (numericOnly) {
@@ -428,4 +429,27 @@ CStringW GetLocaleShortDatePattern(bool numericOnly) {
     }
   }
   return FromU16(pattern);
+}
+
+}  // namespace
+
+CStringW GetLocaleShortDatePattern(bool numericOnly) {
+  std::u16string_view shortDate;
+  if (const LocaleInfo* locale = GetAppLocaleInfo()) shortDate = locale->GetShortDate();
+  // The two patterns of the short date last read, kept by each thread and
+  // made again when the locale's short date changes: a long table formats
+  // its dates by the hundred thousand.
+  struct Kept {
+    bool valid = false;
+    std::u16string shortDate;
+    CStringW patterns[2];
+  };
+  thread_local Kept kept;
+  if (!kept.valid || kept.shortDate != shortDate) {
+    kept.shortDate.assign(shortDate);
+    kept.patterns[0] = MakeShortDatePattern(shortDate, false);
+    kept.patterns[1] = MakeShortDatePattern(shortDate, true);
+    kept.valid = true;
+  }
+  return kept.patterns[numericOnly ? 1 : 0];
 }

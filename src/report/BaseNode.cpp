@@ -206,6 +206,18 @@ void BaseNode::AddClass(const char16_t* names) {
   }
 }
 
+void BaseNode::AddClass(const char16_t* names, AddedClass& memo) {
+  const uint64_t generation = Pool().GetGeneration();
+  if (memo.to != nullptr && memo.from == m_classes && memo.generation == generation) {
+    m_classes = memo.to;
+    return;
+  }
+  const CssNameList* const from = m_classes;
+  AddClass(names);
+  // Kept only when the pool kept its lists meanwhile.
+  if (m_classes != nullptr && Pool().GetGeneration() == generation) memo = {generation, from, m_classes};
+}
+
 BaseNode::Extra& BaseNode::MakeExtra() {
   if (!m_extra) m_extra = std::make_unique<Extra>();
   return *m_extra;

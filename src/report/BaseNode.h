@@ -69,6 +69,18 @@ class BaseNode : public INode {
   virtual void AddClasses(const std::vector<std::u16string>& names);
   // Blank-separated names; null or empty adds nothing.
   virtual void AddClass(const char16_t* names);
+  // What adding a class text to a node of some classes made of them, kept
+  // by a caller that adds the same text to many nodes (a column's cells,
+  // row after row) to take it again without the pool.
+  struct AddedClass {
+    uint64_t generation = 0;
+    const CssNameList* from = nullptr;
+    const CssNameList* to = nullptr;
+  };
+  // AddClass(names), taking the classes the memo kept when the node has the
+  // classes they were made from (and the pool kept its lists since), else
+  // keeping what it makes. One memo serves one text of names.
+  void AddClass(const char16_t* names, AddedClass& memo);
   virtual void SetAuxText2(const std::u16string& text);
   // Null removes the text; an empty C string stores an empty text.
   virtual void SetAuxText2(const char16_t* text);
@@ -127,6 +139,8 @@ class BaseNode : public INode {
     SerialIdScope* m_outer;
   };
   INode* GetParent() const { return m_parent; }
+  // Room for children appended later (a row's cells), made at once.
+  void ReserveChildren(size_t count) { m_children.reserve(count); }
   // The node's own child list (for a table: its parts).
   virtual const NodeList& GetOwnChildren() const { return m_children; }
 

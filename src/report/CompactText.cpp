@@ -7,7 +7,8 @@ namespace Report {
 void CompactText::Assign(std::u16string_view text) {
   Clear();
   if (text.size() <= kInside) {
-    std::memcpy(m_bytes, text.data(), text.size() * sizeof(char16_t));
+    // An empty view may have no characters at all to copy from.
+    if (!text.empty()) std::memcpy(m_bytes, text.data(), text.size() * sizeof(char16_t));
     SetTag(static_cast<uint16_t>(text.size()));
     return;
   }

@@ -296,69 +296,104 @@ void ReportTabella::AddRow(Report::TableNode& table, const Riga& row, int index)
   table.AppendChild(MakeReportRowNode(m_columns, m_language, row, index, &m_memo, computed));
 }
 
+namespace {
+
+// The memo's keys, slots and classes for the columns (kept while the
+// columns and their ids stay).
+void PrepareCellMemo(ReportCellMemo& memo, const ColonnaList* columns, int count) {
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  if (memo.keysOf != columns || memo.keyList.size() != n) {
+    memo.keyList.clear();
+    for (int c = 0; c < count; ++c) {
+      const Colonna* column = columns->GetColumnAt(c);
+      memo.keyList.push_back(column != nullptr ? column->GetColumnId() : -1);
+    }
+    memo.keysOf = columns;
+    memo.keys.clear();
+    constexpr size_t kPerWalk = 64;
+    for (size_t first = 0; first < n; first += kPerWalk) {
+      memo.keys.emplace_back(memo.keyList.data() + first, static_cast<int>(std::min(kPerWalk, n - first)));
+    }
+  }
+  if (memo.columns.size() < n) memo.columns.resize(n);
+  if (memo.classes.size() < n) memo.classes.resize(n);
+  memo.views.resize(n);
+}
+
+// The row number's digits into the end of a buffer of 12 units.
+std::u16string_view RowNumberText(int number, char16_t (&buffer)[12]) {
+  char16_t* end = buffer + 12;
+  char16_t* start = end;
+  // Row positions are never negative; the number counts from 1.
+  auto value = static_cast<unsigned>(number);
+  do {
+    *--start = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return {start, static_cast<size_t>(end - start)};
+}
+
+}  // namespace
+
 Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language, const Riga& row, int index,
                                         ReportCellMemo* memo, const ComputedColumns* computed) {
   auto* node = new Report::TableRowNode();
   if (row.textStyle != 0) node->AddClass((u"rs" + DecimalText(row.textStyle)).c_str());
   if (row.IsEmpty()) node->AddClass(u"empty");
   if (row.newPage) node->AddClass(u"tablepagebreak");
-  node->AddCell(DecimalText(index + 1), u"rownr", 1);
+  const int count = columns != nullptr ? columns->GetColumnCount() : 0;
+  node->ReserveChildren(static_cast<size_t>(std::max(count, 0)) + 1);
+  // Without a memo of the caller's, one of this row alone (every value
+  // formatted).
+  ReportCellMemo local;
+  ReportCellMemo& m = memo != nullptr ? *memo : local;
+  PrepareCellMemo(m, columns, count);
+  {
+    // As AddCell makes it: the cell, then its class.
+    char16_t digits[12];
+    auto* cell = new Report::TableCellNode(RowNumberText(index + 1, digits), uint16_t(1));
+    cell->AddClass(u"rownr", m.rowNumberClass);
+    node->AppendChild(cell);
+  }
 
   bool anyValue = false;
-  const int count = columns != nullptr ? columns->GetColumnCount() : 0;
-  // The columns' fields read in one walk of the row's record (each found
-  // as GetField finds it), up to as many as one walk reads.
-  ReportCellMemo local;
-  ReportCellMemo& keysMemo = memo != nullptr ? *memo : local;
-  if (!keysMemo.keys.has_value() || keysMemo.keysOf != columns ||
-      keysMemo.keyList.size() != static_cast<size_t>(std::max(count, 0))) {
-    keysMemo.keyList.clear();
-    for (int c = 0; c < count; ++c) {
-      const Colonna* column = columns->GetColumnAt(c);
-      keysMemo.keyList.push_back(column != nullptr ? column->GetColumnId() : -1);
-    }
-    keysMemo.keysOf = columns;
-    keysMemo.keys.emplace(keysMemo.keyList.data(), static_cast<int>(keysMemo.keyList.size()));
-  }
-  constexpr int kWalked = 64;
-  std::u16string_view views[kWalked];
-  const bool walked = count > 0 && count <= kWalked;
-  if (walked) row.GetFieldViews(*keysMemo.keys, views);
+  // The columns' fields read in walks of the row's record (each found as
+  // GetField finds it).
+  for (size_t walk = 0; walk < m.keys.size(); ++walk) row.GetFieldViews(m.keys[walk], m.views.data() + 64 * walk);
+  CStringW held;  // a value not read in place
   for (int c = 0; c < count; ++c) {
     const Colonna* column = columns->GetColumnAt(c);
     if (column == nullptr) break;
-    CStringW value;
-    if (computed == nullptr || !computed->GetText(index, column->GetColumnId(), value)) {
-      if (walked && keysMemo.keyList[static_cast<size_t>(c)] == column->GetColumnId()) {
-        value.AssignChars(views[c].data(), static_cast<uint32_t>(views[c].size()));
-      } else {
-        value = row.GetField(column->GetColumnId());
-      }
+    const size_t at = static_cast<size_t>(c);
+    const int id = column->GetColumnId();
+    std::u16string_view shown;
+    if (computed != nullptr && computed->GetText(index, id, held)) {
+      shown = held.View();
+    } else if (m.keyList[at] == id) {
+      shown = m.views[at];
+    } else {
+      row.GetField(id, held);
+      shown = held.View();
     }
-    if (!value.IsEmpty()) {
+    if (!shown.empty()) {
       anyValue = true;
-      ReportCellMemo::Slot* slot = nullptr;
-      if (memo != nullptr) {
-        if (memo->columns.size() <= static_cast<size_t>(c)) memo->columns.resize(static_cast<size_t>(c) + 1);
-        slot = &memo->columns[static_cast<size_t>(c)];
+      ReportCellMemo::Slot& slot = m.columns[at];
+      if (!slot.valid || slot.value.View() != shown) {
+        slot.value.AssignChars(shown.data(), static_cast<uint32_t>(shown.size()));
+        slot.valid = true;
+        slot.formatted = column->GetTipoDato().FormatForDisplay(slot.value, column->GetFormat(),
+                                                                static_cast<unsigned>(language), slot.shown);
       }
-      if (slot == nullptr || !slot->valid || slot->value.View() != value.View()) {
-        CStringW shown;
-        const bool formatted = column->GetTipoDato().FormatForDisplay(value, column->GetFormat(),
-                                                                      static_cast<unsigned>(language), shown);
-        if (slot != nullptr) *slot = {true, formatted, value, shown};
-        if (formatted) value = shown;
-      } else if (slot->formatted) {
-        value = slot->shown;
-      }
+      if (slot.formatted) shown = slot.shown.View();
     }
-    const bool textType = column->GetType() == 0;
+    const int type = column->GetType();
     Report::TableCellNode* cell = nullptr;
-    if (!textType || column->GetFormat().IsEmpty()) {
+    if (type != 0 || column->GetFormat().IsEmpty()) {
       // As AddCell makes it, from the text in place.
-      cell = new Report::TableCellNode(value.View(), uint16_t(1));
+      cell = new Report::TableCellNode(shown, uint16_t(1));
       node->AppendChild(cell);
     } else {
+      const CStringW value = Wide(shown);
       CellTextFormat format;
       format.Parse(column->GetFormat());
       cell = node->AddCell(U16(format.Apply(value)), std::u16string(), 1);
@@ -369,17 +404,18 @@ Report::TableRowNode* MakeReportRowNode(const ColonnaList* columns, int language
         }
       }
     }
-    const int type = column->GetType();
-    if ((type == 1 || type == 2) && value.View().starts_with(u'-')) cell->AddClass(u"negative");
+    const bool negative = (type == 1 || type == 2) && shown.starts_with(u'-');
+    if (negative) cell->AddClass(u"negative", m.negativeClass);
     // The column's id as a class, kept from the row before.
-    std::u16string ownClass;
-    std::u16string* idClass = &ownClass;
-    if (memo != nullptr) {
-      if (memo->classes.size() <= static_cast<size_t>(c)) memo->classes.resize(static_cast<size_t>(c) + 1);
-      idClass = &memo->classes[static_cast<size_t>(c)];
+    ReportCellMemo::IdClass& idClass = m.classes[at];
+    if (column->GetId().GetData() != idClass.id.GetData()) {
+      if (idClass.text != column->GetId().View()) {
+        idClass.text.assign(column->GetId().View());
+        idClass.lists = {};
+      }
+      idClass.id = column->GetId();
     }
-    if (std::u16string_view(*idClass) != column->GetId().View()) idClass->assign(column->GetId().View());
-    cell->AddClass(idClass->c_str());
+    cell->AddClass(idClass.text.c_str(), idClass.lists[negative ? 1 : 0]);
   }
   if (!anyValue) node->AddClass(u"empty");
   return node;

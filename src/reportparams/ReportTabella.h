@@ -28,13 +28,17 @@
 //
 // Errors: nothing is reported; Build answers true.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/DefTabStampa.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
+#include "report/BaseNode.h"
 
 class BDTabDati;
 class Colonna;
@@ -73,7 +77,8 @@ struct CellTextFormat {
 // often repeat a column's value (the date of transactions in date order),
 // and formatting it again gives the same text.
 // Also the keys of the columns' fields, prepared once for reading them from
-// each row in one walk of its record.
+// each row in walks of its record (64 keys a walk), and each column's id as
+// the class of its cells with the class lists its cells took last.
 struct ReportCellMemo {
   struct Slot {
     bool valid = false;
@@ -83,10 +88,26 @@ struct ReportCellMemo {
   };
   std::vector<Slot> columns;
   // Each column's id as the class of its cells.
-  std::vector<std::u16string> classes;
+  struct IdClass {
+    // The column's id as last seen, sharing its text: a text shared is
+    // never changed in place, so while the column's id is this very text
+    // it is the same.
+    CStringW id;
+    std::u16string text;
+    // The class lists a cell of the column took from that class: [0] for
+    // a cell without a class before, [1] for a cell of class "negative".
+    std::array<Report::BaseNode::AddedClass, 2> lists;
+  };
+  std::vector<IdClass> classes;
+  // The class lists of a row number's cell and of a negative amount's.
+  Report::BaseNode::AddedClass rowNumberClass;
+  Report::BaseNode::AddedClass negativeClass;
   const ColonnaList* keysOf = nullptr;
   std::vector<int> keyList;
-  std::optional<ContCampo::FieldKeys> keys;
+  // keyList[64 * i ...] prepared for one walk each.
+  std::vector<ContCampo::FieldKeys> keys;
+  // The values of the row being made, in place in its record.
+  std::vector<std::u16string_view> views;
 };
 
 class ReportTabella {

@@ -141,6 +141,29 @@ TEST(DateTextFormat, LocaleShortDatePattern) {
   EXPECT_EQ(Utf8(GetLocaleShortDatePattern(true)), "dd.mm.yy");
 }
 
+// Dates formatted one after another follow the locale's short date as it
+// changes, also when the locale in use is set again in place.
+TEST(DateTextFormat, LocaleDatesFollowTheShortDateAsItChanges) {
+  ScopedLocaleInfo locale(WithShortDate(u"dd/MM/yyyy"));
+  auto formatted = [] {
+    CStringW date(u"20240315");
+    EXPECT_TRUE(date.FormatDateLocale());
+    return Utf8(date);
+  };
+  EXPECT_EQ(formatted(), "15/03/2024");
+  EXPECT_EQ(formatted(), "15/03/2024");
+  GetAppLocaleInfo()->Set(WithShortDate(u"yyyy-MM-dd"));
+  EXPECT_EQ(formatted(), "2024-03-15");
+  EXPECT_EQ(Utf8(GetLocaleShortDatePattern(true)), "yyyy-mm-dd");
+  GetAppLocaleInfo()->Set(WithShortDate(u"dd/MM/yyyy"));
+  EXPECT_EQ(formatted(), "15/03/2024");
+  {
+    ScopedInstall<LocaleInfo> none(nullptr);
+    EXPECT_EQ(formatted(), "15.03.24");
+  }
+  EXPECT_EQ(formatted(), "15/03/2024");
+}
+
 struct ParseCase {
   const char16_t* typed;
   const char16_t* pattern;

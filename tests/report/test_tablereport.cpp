@@ -384,6 +384,58 @@ TEST_F(TableReport, LinkColumnLinksToTheFullValue) {
   EXPECT_EQ(ClassesOf(text), Names{u"urllink"});
 }
 
+// A view of more columns than one walk of a row's record reads (64): each
+// cell shows its own column's field, whatever the order of the record's
+// entries, among fields of keys alike modulo 64; the rows made later are the
+// same.
+TEST_F(TableReport, EveryColumnOfAWideViewShowsItsOwnField) {
+  constexpr int kWide = 70;
+  // Two by two alike modulo 64.
+  auto wideId = [](int i) { return 5000 + (i % 2 == 0 ? i : 128 + i - 1); };
+  for (int i = 0; i < kWide; ++i) {
+    const std::u16string id = u"W" + Digits(i);
+    view.AddColumn(MakeColumn(id.c_str(), wideId(i), TipoDato::kText));
+  }
+  auto expected = [](int r, int i) { return (i + r) % 4 == 0 ? std::u16string() : Digits(r) + u"." + Digits(i); };
+  for (int r = 0; r < 3; ++r) {
+    Riga& row = AddRow(u"Invoice");
+    // Written last column first, with a field of no column among them.
+    for (int i = kWide; i-- > 0;) {
+      const std::u16string text = expected(r, i);
+      if (!text.empty()) row.SetField(wideId(i), text.c_str());
+      if (i == 40) row.SetField(wideId(i) + 1, u"none");
+    }
+  }
+  auto cells = [&](int madeLaterFrom) {
+    ReportTabella builder(&table, &view, CStringW(u"Company"), CStringW(u""), 0);
+    builder.SetRowsMadeLaterFrom(madeLaterFrom);
+    Build(builder);
+    std::vector<Names> texts;
+    const TableNode* t = Tables().at(0);
+    const TableRowSource* source = t->GetBodyRowSource();
+    const size_t count = source != nullptr ? source->GetRowCount() : t->GetChildren().size();
+    for (size_t r = 0; r < count; ++r) {
+      std::unique_ptr<INode> made = source != nullptr ? source->MakeRow(r, nullptr) : nullptr;
+      const INode* row = made != nullptr ? made.get() : t->GetChildren()[r];
+      Names own;
+      for (const INode* cell : row->GetChildren()) own.push_back(cell->GetText());
+      texts.push_back(own);
+    }
+    return texts;
+  };
+  for (const int madeLaterFrom : {-1, 0}) {
+    const std::vector<Names> texts = cells(madeLaterFrom);
+    ASSERT_EQ(texts.size(), 3u) << madeLaterFrom;
+    for (int r = 0; r < 3; ++r) {
+      ASSERT_EQ(texts[r].size(), 4u + kWide);
+      EXPECT_EQ(texts[r][1], u"Invoice");
+      for (int i = 0; i < kWide; ++i) {
+        EXPECT_EQ(Narrow(texts[r][4 + i]), Narrow(expected(r, i))) << "row " << r << " column " << i;
+      }
+    }
+  }
+}
+
 // --- Style sheet ---
 
 // Rows made later (for a long table laid out page by page) are the rows the
