@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -118,6 +119,76 @@ struct JournalBuilder::Posting {
   const CStringW* segmentSource = nullptr;
 };
 
+// Journal rows made on a reading thread, in memory of their own, that the
+// journal takes in order by their bytes (JournalBase::AppendMadeRow): a
+// row taken is no longer this list's, and only the rows not taken are
+// destroyed here. A row's states field holds 0 for a new row's states, else
+// the index plus one of its states among those kept here.
+class JournalBuilder::MadeRows {
+ public:
+  MadeRows() = default;
+  MadeRows(const MadeRows&) = delete;
+  MadeRows& operator=(const MadeRows&) = delete;
+  MadeRows(MadeRows&& other) noexcept { Swap(other); }
+  MadeRows& operator=(MadeRows&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  ~MadeRows() {
+    Clear();
+    ::operator delete(m_rows);
+  }
+
+  size_t Count() const { return m_count; }
+  JournalRow& operator[](size_t index) { return m_rows[index]; }
+  // A new row at the end (the rows not taken move by their bytes when the
+  // list grows, as the journal takes them).
+  JournalRow& Append() {
+    if (m_count == m_capacity) Grow();
+    return *new (m_rows + m_count++) JournalRow();
+  }
+  uint32_t KeepStates(const JournalRowStates& states) {
+    if (m_states.empty() || !(m_states.back() == states)) m_states.push_back(states);
+    return static_cast<uint32_t>(m_states.size());
+  }
+  const JournalRowStates& States(uint32_t kept) const { return m_states[kept - 1]; }
+  // The rows before the index were taken by the journal.
+  void TakenUpTo(size_t index) { m_taken = index; }
+  // The rows not taken destroyed; the list is empty.
+  void Clear() {
+    for (size_t i = m_taken; i < m_count; ++i) m_rows[i].~JournalRow();
+    m_count = 0;
+    m_taken = 0;
+    m_states.clear();
+  }
+
+ private:
+  void Swap(MadeRows& other) noexcept {
+    std::swap(m_rows, other.m_rows);
+    std::swap(m_count, other.m_count);
+    std::swap(m_taken, other.m_taken);
+    std::swap(m_capacity, other.m_capacity);
+    m_states.swap(other.m_states);
+  }
+  void Grow() {
+    const size_t capacity = m_capacity == 0 ? 128 : 2 * m_capacity;
+    auto* rows = static_cast<JournalRow*>(::operator new(capacity * sizeof(JournalRow)));
+    if (m_count > m_taken) {
+      std::memcpy(static_cast<void*>(rows + m_taken), static_cast<const void*>(m_rows + m_taken),
+                  (m_count - m_taken) * sizeof(JournalRow));
+    }
+    ::operator delete(m_rows);
+    m_rows = rows;
+    m_capacity = capacity;
+  }
+
+  JournalRow* m_rows = nullptr;
+  size_t m_count = 0;
+  size_t m_taken = 0;
+  size_t m_capacity = 0;
+  std::vector<JournalRowStates> m_states;
+};
+
 JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
     : m_conta(conta), m_journal(journal) {}
 
@@ -200,6 +271,12 @@ void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
 }
 
 void JournalBuilder::PutOwnInt(int key, int value) {
+  // The kinds and types a posting writes are one digit: its text in place.
+  static constexpr char16_t kDigits[] = u"0123456789";
+  if (value >= 0 && value <= 9) {
+    PutOwn(key, std::u16string_view(kDigits + value, 1));
+    return;
+  }
   char16_t digits[kIntUnits];
   PutOwn(key, IntText(value, digits));
 }
@@ -294,6 +371,8 @@ const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view 
 void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16string_view date,
                               std::u16string_view vatCode) {
   m_states = states;
+  m_rowStates = states != nullptr ? JournalRowStates::Of(*states) : JournalRowStates();
+  m_rowStatesNew = m_rowStates == JournalRowStates();
   m_operationType = operationType;
   // The period keys of the date, worked out once for each date met.
   uint32_t hash = 2166136261u;
@@ -480,18 +559,17 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   }
   // The row keeps the states of its source; its own entries are an exact
   // copy in the pool's chunks (the journal holds millions of rows).
-  const JournalRowStates states = m_states != nullptr ? JournalRowStates::Of(*m_states) : JournalRowStates();
   if (m_sink != nullptr) {
-    auto& [row, rowStates] = m_sink->emplace_back();
+    JournalRow& row = m_sink->Append();
     row.values.Assign(own, parts, offsets, count);
     row.accountPart = accountPart;
-    rowStates = states;
+    row.states = m_rowStatesNew ? 0 : m_sink->KeepStates(m_rowStates);
     return;
   }
   JournalRow row;
   row.values.Assign(own, parts, offsets, count);
   row.accountPart = accountPart;
-  m_journal->AppendRow(std::move(row), states);
+  m_journal->AppendRow(std::move(row), m_rowStates);
 }
 
 void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
@@ -673,7 +751,7 @@ bool NamesGroupAccount(const TipoMovDoppia& record) {
 // walk steps of its rows, and its rows written only as they are taken in
 // (their row index and the place of their postings among the block's rows).
 struct JournalBuilder::ReadBlock {
-  std::vector<std::pair<JournalRow, JournalRowStates>> rows;
+  MadeRows rows;
   std::vector<GroupStep> steps;
   std::vector<std::pair<int32_t, size_t>> later;
   TransactionDates dates;  // of the block's rows, for the file's period
@@ -717,12 +795,10 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     HugePageScope pages(hugePages);
     TipoMovBase::ReadingBudgetRows actual(false);
     ReadBlock& block = read[static_cast<size_t>(b) % slots];
-    block.rows.clear();
+    block.rows.Clear();
     block.steps.clear();
     block.later.clear();
     block.dates = TransactionDates();
-    // Room for the block's rows at once: most rows give two postings.
-    block.rows.reserve(2 * kRowsPerReadBlock);
     block.steps.reserve(kRowsPerReadBlock);
     builder.m_sink = &block.rows;
     PostingSide sides[2];
@@ -745,7 +821,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         step.account = step.debit ? rowRecord.debit.entered : rowRecord.credit.entered;
       }
       if (NamesGroupAccount(rowRecord)) {
-        block.later.emplace_back(i, block.rows.size());
+        block.later.emplace_back(i, block.rows.Count());
         continue;
       }
       ReadDoubleEntrySides(rowRecord, sides[0], sides[1]);
@@ -760,8 +836,9 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   JournalTransactions& journal = *m_journal;
   const auto takeRows = [&journal](ReadBlock& block, size_t& from, size_t to) {
     for (; from < to; ++from) {
-      auto& [row, states] = block.rows[from];
-      journal.AppendRow(std::move(row), states);
+      JournalRow& row = block.rows[from];
+      journal.AppendMadeRow(row, row.states == 0 ? 0 : journal.StatesIndex(block.rows.States(row.states)));
+      block.rows.TakenUpTo(from + 1);
     }
   };
   CStringW stepDate;
@@ -789,8 +866,8 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), doubleEntryRecord, sides,
                    groups.GroupAccount().View());
       }
-      takeRows(block, taken, block.rows.size());
-      block.rows.clear();
+      takeRows(block, taken, block.rows.Count());
+      block.rows.Clear();
     }
     return true;
   };

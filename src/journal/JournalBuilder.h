@@ -36,7 +36,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -102,6 +101,7 @@ class JournalBuilder {
  private:
   struct Posting;
   struct ReadBlock;
+  class MadeRows;
 
   // The Transactions rows of a double-entry file read on several threads,
   // a block of rows at a time, each thread writing the rows of its blocks
@@ -195,6 +195,10 @@ class JournalBuilder {
   SharedRowValues::OwnWriter m_own;  // the own entries of the row being written
   std::u16string m_negated;          // a sign-toggled amount
   const Riga* m_states = nullptr;
+  // The states of the row's source (m_states), and whether they are a new
+  // row's (nearly every row's): worked out once for its postings.
+  JournalRowStates m_rowStates;
+  bool m_rowStatesNew = true;
   int m_operationType = 0;
   CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
@@ -205,7 +209,7 @@ class JournalBuilder {
   JournalTransactions* m_journal;
   // Where the rows go when not straight into the journal: a reading
   // thread's block; they get their ids as they are taken in, in order.
-  std::vector<std::pair<JournalRow, JournalRowStates>>* m_sink = nullptr;
+  MadeRows* m_sink = nullptr;
   bool m_hugePages = false;  // the run's pools ask for huge pages
   // The accounts looked up last, by a hash of their code, with this
   // builder's own copy of the record of the account's data that the rows
