@@ -43,6 +43,12 @@ namespace account = acc::account;
 
 bool IsNegative(std::u16string_view amount) { return !amount.empty() && amount.front() == u'-'; }
 
+// Whether two texts are the same, compared as memory (the memo's keys are
+// short codes and dates, met for every row).
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
 // The decimal text of a number, written at the end of digits.
 constexpr int kIntUnits = 12;
 std::u16string_view IntText(int value, char16_t (&digits)[kIntUnits]) {
@@ -270,13 +276,7 @@ void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
   Put(units, key, IntText(value, digits));
 }
 
-void JournalBuilder::PutOwnInt(int key, int value) {
-  // The kinds and types a posting writes are one digit: its text in place.
-  static constexpr char16_t kDigits[] = u"0123456789";
-  if (value >= 0 && value <= 9) {
-    PutOwn(key, std::u16string_view(kDigits + value, 1));
-    return;
-  }
+void JournalBuilder::PutOwnNumber(int key, int value) {
   char16_t digits[kIntUnits];
   PutOwn(key, IntText(value, digits));
 }
@@ -346,7 +346,7 @@ const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view 
   for (const char16_t unit : account) hash = (hash ^ unit) * 16777619u;
   InfoMemo* places[2] = {&m_infoMemo[hash % kInfoMemoSlots], &m_infoMemo[(hash >> 16) % kInfoMemoSlots]};
   for (InfoMemo* place : places) {
-    if (place->used && std::u16string_view(place->account) == account) return *place;
+    if (place->used && SameText(place->account, account)) return *place;
   }
   InfoMemo& memo = places[0]->used ? *places[1] : *places[0];
   memo.used = true;
@@ -382,11 +382,15 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
   PeriodMemo* places[2] = {&m_periodMemo[hash % kPeriodMemoSlots], &m_periodMemo[(hash >> 16) % kPeriodMemoSlots]};
   PeriodMemo* found = nullptr;
   for (PeriodMemo* place : places) {
-    if (place->used && std::u16string_view(place->date) == date) found = place;
+    if (place->used && SameText(place->date, date)) {
+      found = place;
+      break;
+    }
   }
-  if (found == nullptr) found = places[0]->used ? places[1] : places[0];
+  const bool known = found != nullptr;
+  if (!known) found = places[0]->used ? places[1] : places[0];
   PeriodMemo& memo = *found;
-  if (!memo.used || std::u16string_view(memo.date) != date) {
+  if (!known) {
     memo.used = true;
     memo.date.assign(date);
     memo.units.clear();

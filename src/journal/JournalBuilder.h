@@ -131,7 +131,16 @@ class JournalBuilder {
   __attribute__((always_inline)) void PutOwn(int key, std::u16string_view value) {
     if (!value.empty()) m_own.Put(key, value);
   }
-  void PutOwnInt(int key, int value);
+  // The kinds and types a posting writes are one digit: its text in place.
+  __attribute__((always_inline)) void PutOwnInt(int key, int value) {
+    static constexpr char16_t kDigits[] = u"0123456789";
+    if (value >= 0 && value <= 9) {
+      PutOwn(key, std::u16string_view(kDigits + value, 1));
+    } else {
+      PutOwnNumber(key, value);
+    }
+  }
+  void PutOwnNumber(int key, int value);
   // The entries of the values as the row's shared fields, those the
   // posting writes itself left out: the values themselves (m_source) when
   // they can be shared (shareable: 1 known so, 0 known not, -1 to be
