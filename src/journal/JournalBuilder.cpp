@@ -709,7 +709,9 @@ void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row
     m_typesKnown = true;
   }
   m_prefix.append(m_types);
-  for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
+  for (int c = 0; c < 3; ++c) {
+    if (record.cc[c].code.HasText()) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
+  }
   BeginRow(&row, operationType, texts.date, texts.vatCode);
   for (int s = 0; s < 2; ++s) {
     const PostingSide& side = sides[s];
@@ -733,8 +735,9 @@ namespace {
 
 struct GroupStep {
   std::u16string_view date;  // the source row's own text
-  CStringW imbalance;  // only of a one-sided row
-  CStringW account;    // only of a one-sided row: the account entered
+  // Only a one-sided row's: the index among the block's one-sided rows of
+  // its imbalance and the account entered (-1: none, the texts empty).
+  int32_t oneSided = -1;
   bool debit = false;
   bool credit = false;
   bool vatAccount = false;
@@ -757,6 +760,7 @@ bool NamesGroupAccount(const TipoMovDoppia& record) {
 struct JournalBuilder::ReadBlock {
   MadeRows rows;
   std::vector<GroupStep> steps;
+  std::vector<std::pair<CStringW, CStringW>> oneSided;  // imbalance, account
   std::vector<std::pair<int32_t, size_t>> later;
   TransactionDates dates;  // of the block's rows, for the file's period
 };
@@ -801,6 +805,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     ReadBlock& block = read[static_cast<size_t>(b) % slots];
     block.rows.Clear();
     block.steps.clear();
+    block.oneSided.clear();
     block.later.clear();
     block.dates = TransactionDates();
     block.steps.reserve(kRowsPerReadBlock);
@@ -821,8 +826,9 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       step.vatAccount = rowRecord.vatAccount.HasText();
       // A balanced row's step reads its date alone.
       if (!step.debit || !step.credit) {
-        step.imbalance = rowRecord.imbalance;
-        step.account = step.debit ? rowRecord.debit.entered : rowRecord.credit.entered;
+        step.oneSided = static_cast<int32_t>(block.oneSided.size());
+        block.oneSided.emplace_back(rowRecord.imbalance,
+                                    step.debit ? rowRecord.debit.entered : rowRecord.credit.entered);
       }
       if (NamesGroupAccount(rowRecord)) {
         block.later.emplace_back(i, block.rows.Count());
@@ -846,6 +852,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     }
   };
   CStringW stepDate;
+  const CStringW noText;
   const auto takeBlocks = [&](int32_t first, int32_t last) {
     for (int32_t b = first; b < last; ++b) {
       ReadBlock& block = read[static_cast<size_t>(b) % slots];
@@ -860,7 +867,10 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         if (!step.debit || !step.credit || groups.GroupOpen()) {
           stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
         }
-        groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, step.imbalance, step.account);
+        const bool oneSided = step.oneSided >= 0;
+        const auto* texts = oneSided ? &block.oneSided[static_cast<size_t>(step.oneSided)] : nullptr;
+        groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, oneSided ? texts->first : noText,
+                    oneSided ? texts->second : noText);
         if (later == block.later.size() || block.later[later].first != i) continue;
         takeRows(block, taken, block.later[later].second);
         ++later;
@@ -883,6 +893,8 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
 void JournalBuilder::AddVatAndCostCenterPostings(const TipoMovBase& record, std::u16string_view groupContra,
                                                  const CStringW& debitAccount,
                                                  const CStringW& creditAccount) {
+  // Most rows have neither (no VAT account, cost centres on their rows).
+  if (record.vatAccountCode.IsEmpty() && !m_param.addSeparateLineForCostCenters) return;
   CStringW amount;
   CStringW amountCurrency;
   if (IsAccountSelected(record.vatAccountCode)) {
