@@ -142,7 +142,14 @@ class JournalBuilder::MadeRows {
   }
   ~MadeRows() {
     Clear();
-    ::operator delete(m_rows);
+    if (m_owned) ::operator delete(m_rows);
+  }
+  // Room for that many rows that the list starts with, not its own (it
+  // outlives the list): the blocks in flight share one region of memory.
+  void UseRoom(JournalRow* room, size_t capacity) {
+    if (m_capacity != 0) return;
+    m_rows = room;
+    m_capacity = capacity;
   }
 
   size_t Count() const { return m_count; }
@@ -174,24 +181,27 @@ class JournalBuilder::MadeRows {
     std::swap(m_count, other.m_count);
     std::swap(m_taken, other.m_taken);
     std::swap(m_capacity, other.m_capacity);
+    std::swap(m_owned, other.m_owned);
     m_states.swap(other.m_states);
   }
   void Grow() {
-    const size_t capacity = m_capacity == 0 ? 128 : 2 * m_capacity;
+    const size_t capacity = m_capacity == 0 ? 32 : 2 * m_capacity;
     auto* rows = static_cast<JournalRow*>(::operator new(capacity * sizeof(JournalRow)));
     if (m_count > m_taken) {
       std::memcpy(static_cast<void*>(rows + m_taken), static_cast<const void*>(m_rows + m_taken),
                   (m_count - m_taken) * sizeof(JournalRow));
     }
-    ::operator delete(m_rows);
+    if (m_owned) ::operator delete(m_rows);
     m_rows = rows;
     m_capacity = capacity;
+    m_owned = true;
   }
 
   JournalRow* m_rows = nullptr;
   size_t m_count = 0;
   size_t m_taken = 0;
   size_t m_capacity = 0;
+  bool m_owned = false;  // m_rows is this list's memory, not a room given
   std::vector<JournalRowStates> m_states;
 };
 
@@ -759,7 +769,8 @@ bool NamesGroupAccount(const TipoMovDoppia& record) {
 // (their row index and the place of their postings among the block's rows).
 struct JournalBuilder::ReadBlock {
   MadeRows rows;
-  std::vector<GroupStep> steps;
+  GroupStep steps[kRowsPerReadBlock];
+  int32_t stepCount = 0;
   std::vector<std::pair<CStringW, CStringW>> oneSided;  // imbalance, account
   std::vector<std::pair<int32_t, size_t>> later;
   TransactionDates dates;  // of the block's rows, for the file's period
@@ -776,7 +787,40 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   ContDoppia::ParallelRowReading parallel(kind);
   const int32_t blocks = (count + kRowsPerReadBlock - 1) / kRowsPerReadBlock;
   const size_t slots = RowWorkers::SlotsFor(blocks);
-  std::vector<ReadBlock> read(slots);
+  // The blocks in flight and the room their rows start in (two postings a
+  // row) lie in one region, of huge pages for a large file: thousands of
+  // blocks with memory of their own would each fault pages in.
+  const size_t roomRows = 2 * kRowsPerReadBlock;
+  const size_t blockBytes = (slots * sizeof(ReadBlock) + alignof(JournalRow) - 1) / alignof(JournalRow) *
+                            alignof(JournalRow);
+  struct Blocks {
+    size_t bytes = 0;
+    void* memory = nullptr;
+    bool mapped = false;
+    ReadBlock* blocks = nullptr;
+    size_t count = 0;  // blocks made
+    ReadBlock& operator[](size_t slot) { return blocks[slot]; }
+    ~Blocks() {
+      for (size_t i = 0; i < count; ++i) blocks[i].~ReadBlock();
+      if (mapped) {
+        HugePageScope::UnmapRegion(memory, bytes);
+      } else {
+        ::operator delete(memory);
+      }
+    }
+  } read;
+  read.bytes = blockBytes + slots * roomRows * sizeof(JournalRow);
+  read.memory = HugePageScope::MapRegion(read.bytes);
+  read.mapped = read.memory != nullptr;
+  // Without a region, the heap's memory (which fails as any allocation).
+  if (!read.mapped) read.memory = ::operator new(read.bytes);
+  read.blocks = static_cast<ReadBlock*>(read.memory);
+  auto* room = reinterpret_cast<JournalRow*>(static_cast<unsigned char*>(read.memory) + blockBytes);
+  for (size_t s = 0; s < slots; ++s) {
+    new (read.blocks + s) ReadBlock();
+    read.count = s + 1;
+    read.blocks[s].rows.UseRoom(room + s * roomRows, roomRows);
+  }
   const bool hugePages = m_hugePages;
 
   // Each reading thread's builder (a copy of this one, writing into the
@@ -789,9 +833,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   PerThreadObjects<Reader> readers([&] {
     auto reader = std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()});
     // The thread's own copies of the accounts' data and of the records of
-    // alike entries, not the model's.
-    reader->builder.m_infoMemo.assign(kInfoMemoSlots, InfoMemo());
-    reader->builder.m_periodMemo.assign(kPeriodMemoSlots, PeriodMemo());
+    // alike entries, not the model's (a copy's memos start empty).
     reader->builder.m_common.clear();
     return reader;
   });
@@ -804,11 +846,10 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     TipoMovBase::ReadingBudgetRows actual(false);
     ReadBlock& block = read[static_cast<size_t>(b) % slots];
     block.rows.Clear();
-    block.steps.clear();
+    block.stepCount = 0;
     block.oneSided.clear();
     block.later.clear();
     block.dates = TransactionDates();
-    block.steps.reserve(kRowsPerReadBlock);
     builder.m_sink = &block.rows;
     PostingSide sides[2];
     const int32_t last = std::min(count, (b + 1) * kRowsPerReadBlock);
@@ -819,7 +860,8 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       // copy it overwrites with the next row's).
       const RowTexts texts = RowDateAndVatCode(row);
       if (!row.IsEmpty()) block.dates.Add(texts.date);
-      GroupStep& step = block.steps.emplace_back();
+      GroupStep& step = block.steps[block.stepCount++];
+      step = GroupStep();
       step.date = texts.date;
       step.debit = rowRecord.debit.entered.HasText();
       step.credit = rowRecord.credit.entered.HasText();
@@ -860,7 +902,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       size_t taken = 0;
       size_t later = 0;
       const int32_t begin = b * kRowsPerReadBlock;
-      for (int32_t i = begin; i < begin + static_cast<int32_t>(block.steps.size()); ++i) {
+      for (int32_t i = begin; i < begin + block.stepCount; ++i) {
         progress.Step();
         const GroupStep& step = block.steps[static_cast<size_t>(i - begin)];
         // A balanced row with no group open ends none: its date is not read.

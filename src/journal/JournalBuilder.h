@@ -238,8 +238,28 @@ class JournalBuilder {
     ContCampo rowData;
     bool holdsAccount = false;
   };
+  // A memo's slots, made at its first use; a copy of the builder (a
+  // reading thread's) starts without them: each thread fills its own, and
+  // slots never used fault no pages in.
+  template <class Slot, size_t kSlots>
+  class OwnMemo {
+   public:
+    OwnMemo() = default;
+    OwnMemo(const OwnMemo&) {}
+    OwnMemo& operator=(const OwnMemo&) {
+      m_slots.clear();
+      return *this;
+    }
+    Slot& operator[](size_t index) {
+      if (m_slots.empty()) m_slots.resize(kSlots);
+      return m_slots[index];
+    }
+
+   private:
+    std::vector<Slot> m_slots;
+  };
   static constexpr size_t kInfoMemoSlots = 4096;
-  std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
+  OwnMemo<InfoMemo, kInfoMemoSlots> m_infoMemo;
   // The period keys of the dates met (their entries as Put writes them),
   // by a hash of the date's text; and the entries after the source of the
   // last row met with the date (m_tail) with their record (CommonEntries).
@@ -252,7 +272,7 @@ class JournalBuilder {
     const ContCampo* alike = nullptr;
   };
   static constexpr size_t kPeriodMemoSlots = 4096;
-  std::vector<PeriodMemo> m_periodMemo = std::vector<PeriodMemo>(kPeriodMemoSlots);
+  OwnMemo<PeriodMemo, kPeriodMemoSlots> m_periodMemo;
   // The records of entries that many rows have alike (CommonEntries).
   struct UnitsHash {
     using is_transparent = void;
