@@ -1,5 +1,6 @@
 #include "journal/JournalBase.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -166,7 +167,7 @@ uint32_t JournalBase::StatesIndex(const JournalRowStates& states) {
 
 JournalBase::~JournalBase() { FreeRows(); }
 
-void JournalBase::AppendRow(JournalRow&& row, const JournalRowStates& states) {
+void* JournalBase::NextRowPlace() {
   if (m_rowCount % kChunkRows == 0 && static_cast<size_t>(m_rowCount / kChunkRows) == m_chunks.size()) {
     void* chunk = HugePageScope::MapRegion(kChunkBytes);
     const bool mapped = chunk != nullptr;
@@ -175,8 +176,22 @@ void JournalBase::AppendRow(JournalRow&& row, const JournalRowStates& states) {
     m_chunks.push_back(static_cast<JournalRow*>(chunk));
     m_chunkMapped.push_back(mapped);
   }
-  JournalRow& placed = *new (&RowAt(m_rowCount)) JournalRow(std::move(row));
+  return &m_chunks[static_cast<size_t>(m_rowCount / kChunkRows)][m_rowCount % kChunkRows];
+}
+
+void JournalBase::AppendRow(JournalRow&& row, const JournalRowStates& states) {
+  JournalRow& placed = *new (NextRowPlace()) JournalRow(std::move(row));
   placed.states = StatesIndex(states);
+  placed.rowId = ++m_lastRowId;
+  ++m_rowCount;
+  m_tableRowsMade = false;
+}
+
+void JournalBase::AppendMadeRow(JournalRow& made, uint32_t statesIndex) {
+  void* place = NextRowPlace();
+  std::memcpy(place, static_cast<const void*>(&made), sizeof(JournalRow));
+  JournalRow& placed = *std::launder(static_cast<JournalRow*>(place));
+  placed.states = statesIndex;
   placed.rowId = ++m_lastRowId;
   ++m_rowCount;
   m_tableRowsMade = false;

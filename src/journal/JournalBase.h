@@ -114,6 +114,13 @@ class JournalBase {
   }
   // The row appended with the next id; its states as a row's (Of).
   void AppendRow(JournalRow&& row, const JournalRowStates& states);
+  // A row made elsewhere (a reading thread's block of rows) appended with
+  // the next id and the states at that index among the journal's
+  // (StatesIndex), taken by its bytes: a row's values hold no pointer into
+  // the row itself, and the blocks they share count their holders, not
+  // where the holders lie. The place it was made in is left as raw memory
+  // that no longer holds a row: its maker neither uses nor destroys it.
+  void AppendMadeRow(JournalRow& made, uint32_t statesIndex);
   // Index of the states among the journal's (appended when new).
   uint32_t StatesIndex(const JournalRowStates& states);
   void RemoveAllRows();
@@ -174,6 +181,8 @@ class JournalBase {
 
   // The rows destroyed and their chunks given back.
   void FreeRows();
+  // The memory of the next row, its chunk mapped when it is the first.
+  void* NextRowPlace();
 
   std::vector<JournalRow*> m_chunks;
   std::vector<bool> m_chunkMapped;  // a region of MapRegion, else the heap's

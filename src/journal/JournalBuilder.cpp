@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -41,6 +42,12 @@ namespace trans = acc::trans;
 namespace account = acc::account;
 
 bool IsNegative(std::u16string_view amount) { return !amount.empty() && amount.front() == u'-'; }
+
+// Whether two texts are the same, compared as memory (the memo's keys are
+// short codes and dates, met for every row).
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 
 // The decimal text of a number, written at the end of digits.
 constexpr int kIntUnits = 12;
@@ -116,6 +123,86 @@ struct JournalBuilder::Posting {
   std::u16string_view amount;
   std::u16string_view amountCurrency;
   const CStringW* segmentSource = nullptr;
+};
+
+// Journal rows made on a reading thread, in memory of their own, that the
+// journal takes in order by their bytes (JournalBase::AppendMadeRow): a
+// row taken is no longer this list's, and only the rows not taken are
+// destroyed here. A row's states field holds 0 for a new row's states, else
+// the index plus one of its states among those kept here.
+class JournalBuilder::MadeRows {
+ public:
+  MadeRows() = default;
+  MadeRows(const MadeRows&) = delete;
+  MadeRows& operator=(const MadeRows&) = delete;
+  MadeRows(MadeRows&& other) noexcept { Swap(other); }
+  MadeRows& operator=(MadeRows&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  ~MadeRows() {
+    Clear();
+    if (m_owned) ::operator delete(m_rows);
+  }
+  // Room for that many rows that the list starts with, not its own (it
+  // outlives the list): the blocks in flight share one region of memory.
+  void UseRoom(JournalRow* room, size_t capacity) {
+    if (m_capacity != 0) return;
+    m_rows = room;
+    m_capacity = capacity;
+  }
+
+  size_t Count() const { return m_count; }
+  JournalRow& operator[](size_t index) { return m_rows[index]; }
+  // A new row at the end (the rows not taken move by their bytes when the
+  // list grows, as the journal takes them).
+  JournalRow& Append() {
+    if (m_count == m_capacity) Grow();
+    return *new (m_rows + m_count++) JournalRow();
+  }
+  uint32_t KeepStates(const JournalRowStates& states) {
+    if (m_states.empty() || !(m_states.back() == states)) m_states.push_back(states);
+    return static_cast<uint32_t>(m_states.size());
+  }
+  const JournalRowStates& States(uint32_t kept) const { return m_states[kept - 1]; }
+  // The rows before the index were taken by the journal.
+  void TakenUpTo(size_t index) { m_taken = index; }
+  // The rows not taken destroyed; the list is empty.
+  void Clear() {
+    for (size_t i = m_taken; i < m_count; ++i) m_rows[i].~JournalRow();
+    m_count = 0;
+    m_taken = 0;
+    m_states.clear();
+  }
+
+ private:
+  void Swap(MadeRows& other) noexcept {
+    std::swap(m_rows, other.m_rows);
+    std::swap(m_count, other.m_count);
+    std::swap(m_taken, other.m_taken);
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_owned, other.m_owned);
+    m_states.swap(other.m_states);
+  }
+  void Grow() {
+    const size_t capacity = m_capacity == 0 ? 32 : 2 * m_capacity;
+    auto* rows = static_cast<JournalRow*>(::operator new(capacity * sizeof(JournalRow)));
+    if (m_count > m_taken) {
+      std::memcpy(static_cast<void*>(rows + m_taken), static_cast<const void*>(m_rows + m_taken),
+                  (m_count - m_taken) * sizeof(JournalRow));
+    }
+    if (m_owned) ::operator delete(m_rows);
+    m_rows = rows;
+    m_capacity = capacity;
+    m_owned = true;
+  }
+
+  JournalRow* m_rows = nullptr;
+  size_t m_count = 0;
+  size_t m_taken = 0;
+  size_t m_capacity = 0;
+  bool m_owned = false;  // m_rows is this list's memory, not a room given
+  std::vector<JournalRowStates> m_states;
 };
 
 JournalBuilder::JournalBuilder(ContBase* conta, JournalTransactions* journal)
@@ -199,7 +286,7 @@ void JournalBuilder::PutInt(std::u16string& units, int key, int value) {
   Put(units, key, IntText(value, digits));
 }
 
-void JournalBuilder::PutOwnInt(int key, int value) {
+void JournalBuilder::PutOwnNumber(int key, int value) {
   char16_t digits[kIntUnits];
   PutOwn(key, IntText(value, digits));
 }
@@ -269,7 +356,7 @@ const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view 
   for (const char16_t unit : account) hash = (hash ^ unit) * 16777619u;
   InfoMemo* places[2] = {&m_infoMemo[hash % kInfoMemoSlots], &m_infoMemo[(hash >> 16) % kInfoMemoSlots]};
   for (InfoMemo* place : places) {
-    if (place->used && std::u16string_view(place->account) == account) return *place;
+    if (place->used && SameText(place->account, account)) return *place;
   }
   InfoMemo& memo = places[0]->used ? *places[1] : *places[0];
   memo.used = true;
@@ -294,6 +381,8 @@ const JournalBuilder::InfoMemo& JournalBuilder::FindRowInfo(std::u16string_view 
 void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16string_view date,
                               std::u16string_view vatCode) {
   m_states = states;
+  m_rowStates = states != nullptr ? JournalRowStates::Of(*states) : JournalRowStates();
+  m_rowStatesNew = m_rowStates == JournalRowStates();
   m_operationType = operationType;
   // The period keys of the date, worked out once for each date met.
   uint32_t hash = 2166136261u;
@@ -303,11 +392,15 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
   PeriodMemo* places[2] = {&m_periodMemo[hash % kPeriodMemoSlots], &m_periodMemo[(hash >> 16) % kPeriodMemoSlots]};
   PeriodMemo* found = nullptr;
   for (PeriodMemo* place : places) {
-    if (place->used && std::u16string_view(place->date) == date) found = place;
+    if (place->used && SameText(place->date, date)) {
+      found = place;
+      break;
+    }
   }
-  if (found == nullptr) found = places[0]->used ? places[1] : places[0];
+  const bool known = found != nullptr;
+  if (!known) found = places[0]->used ? places[1] : places[0];
   PeriodMemo& memo = *found;
-  if (!memo.used || std::u16string_view(memo.date) != date) {
+  if (!known) {
     memo.used = true;
     memo.date.assign(date);
     memo.units.clear();
@@ -480,18 +573,17 @@ void JournalBuilder::AppendWorkingRecord(std::u16string_view account, std::u16st
   }
   // The row keeps the states of its source; its own entries are an exact
   // copy in the pool's chunks (the journal holds millions of rows).
-  const JournalRowStates states = m_states != nullptr ? JournalRowStates::Of(*m_states) : JournalRowStates();
   if (m_sink != nullptr) {
-    auto& [row, rowStates] = m_sink->emplace_back();
+    JournalRow& row = m_sink->Append();
     row.values.Assign(own, parts, offsets, count);
     row.accountPart = accountPart;
-    rowStates = states;
+    row.states = m_rowStatesNew ? 0 : m_sink->KeepStates(m_rowStates);
     return;
   }
   JournalRow row;
   row.values.Assign(own, parts, offsets, count);
   row.accountPart = accountPart;
-  m_journal->AppendRow(std::move(row), states);
+  m_journal->AppendRow(std::move(row), m_rowStates);
 }
 
 void JournalBuilder::AddPostingRow(const Riga& base, const CStringW& account, const CStringW& currency,
@@ -627,7 +719,9 @@ void JournalBuilder::AddReadRow(int lineType, int operationType, const Riga& row
     m_typesKnown = true;
   }
   m_prefix.append(m_types);
-  for (int c = 0; c < 3; ++c) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
+  for (int c = 0; c < 3; ++c) {
+    if (record.cc[c].code.HasText()) Put(m_prefix, kCc1 + c, record.cc[c].code.View());
+  }
   BeginRow(&row, operationType, texts.date, texts.vatCode);
   for (int s = 0; s < 2; ++s) {
     const PostingSide& side = sides[s];
@@ -651,8 +745,9 @@ namespace {
 
 struct GroupStep {
   std::u16string_view date;  // the source row's own text
-  CStringW imbalance;  // only of a one-sided row
-  CStringW account;    // only of a one-sided row: the account entered
+  // Only a one-sided row's: the index among the block's one-sided rows of
+  // its imbalance and the account entered (-1: none, the texts empty).
+  int32_t oneSided = -1;
   bool debit = false;
   bool credit = false;
   bool vatAccount = false;
@@ -673,8 +768,10 @@ bool NamesGroupAccount(const TipoMovDoppia& record) {
 // walk steps of its rows, and its rows written only as they are taken in
 // (their row index and the place of their postings among the block's rows).
 struct JournalBuilder::ReadBlock {
-  std::vector<std::pair<JournalRow, JournalRowStates>> rows;
-  std::vector<GroupStep> steps;
+  MadeRows rows;
+  GroupStep steps[kRowsPerReadBlock];
+  int32_t stepCount = 0;
+  std::vector<std::pair<CStringW, CStringW>> oneSided;  // imbalance, account
   std::vector<std::pair<int32_t, size_t>> later;
   TransactionDates dates;  // of the block's rows, for the file's period
 };
@@ -690,7 +787,40 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   ContDoppia::ParallelRowReading parallel(kind);
   const int32_t blocks = (count + kRowsPerReadBlock - 1) / kRowsPerReadBlock;
   const size_t slots = RowWorkers::SlotsFor(blocks);
-  std::vector<ReadBlock> read(slots);
+  // The blocks in flight and the room their rows start in (two postings a
+  // row) lie in one region, of huge pages for a large file: thousands of
+  // blocks with memory of their own would each fault pages in.
+  const size_t roomRows = 2 * kRowsPerReadBlock;
+  const size_t blockBytes = (slots * sizeof(ReadBlock) + alignof(JournalRow) - 1) / alignof(JournalRow) *
+                            alignof(JournalRow);
+  struct Blocks {
+    size_t bytes = 0;
+    void* memory = nullptr;
+    bool mapped = false;
+    ReadBlock* blocks = nullptr;
+    size_t count = 0;  // blocks made
+    ReadBlock& operator[](size_t slot) { return blocks[slot]; }
+    ~Blocks() {
+      for (size_t i = 0; i < count; ++i) blocks[i].~ReadBlock();
+      if (mapped) {
+        HugePageScope::UnmapRegion(memory, bytes);
+      } else {
+        ::operator delete(memory);
+      }
+    }
+  } read;
+  read.bytes = blockBytes + slots * roomRows * sizeof(JournalRow);
+  read.memory = HugePageScope::MapRegion(read.bytes);
+  read.mapped = read.memory != nullptr;
+  // Without a region, the heap's memory (which fails as any allocation).
+  if (!read.mapped) read.memory = ::operator new(read.bytes);
+  read.blocks = static_cast<ReadBlock*>(read.memory);
+  auto* room = reinterpret_cast<JournalRow*>(static_cast<unsigned char*>(read.memory) + blockBytes);
+  for (size_t s = 0; s < slots; ++s) {
+    new (read.blocks + s) ReadBlock();
+    read.count = s + 1;
+    read.blocks[s].rows.UseRoom(room + s * roomRows, roomRows);
+  }
   const bool hugePages = m_hugePages;
 
   // Each reading thread's builder (a copy of this one, writing into the
@@ -703,9 +833,7 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   PerThreadObjects<Reader> readers([&] {
     auto reader = std::make_unique<Reader>(Reader{model, kind.MakeTransactionRowRecord()});
     // The thread's own copies of the accounts' data and of the records of
-    // alike entries, not the model's.
-    reader->builder.m_infoMemo.assign(kInfoMemoSlots, InfoMemo());
-    reader->builder.m_periodMemo.assign(kPeriodMemoSlots, PeriodMemo());
+    // alike entries, not the model's (a copy's memos start empty).
     reader->builder.m_common.clear();
     return reader;
   });
@@ -717,13 +845,11 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     HugePageScope pages(hugePages);
     TipoMovBase::ReadingBudgetRows actual(false);
     ReadBlock& block = read[static_cast<size_t>(b) % slots];
-    block.rows.clear();
-    block.steps.clear();
+    block.rows.Clear();
+    block.stepCount = 0;
+    block.oneSided.clear();
     block.later.clear();
     block.dates = TransactionDates();
-    // Room for the block's rows at once: most rows give two postings.
-    block.rows.reserve(2 * kRowsPerReadBlock);
-    block.steps.reserve(kRowsPerReadBlock);
     builder.m_sink = &block.rows;
     PostingSide sides[2];
     const int32_t last = std::min(count, (b + 1) * kRowsPerReadBlock);
@@ -734,18 +860,20 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       // copy it overwrites with the next row's).
       const RowTexts texts = RowDateAndVatCode(row);
       if (!row.IsEmpty()) block.dates.Add(texts.date);
-      GroupStep& step = block.steps.emplace_back();
+      GroupStep& step = block.steps[block.stepCount++];
+      step = GroupStep();
       step.date = texts.date;
       step.debit = rowRecord.debit.entered.HasText();
       step.credit = rowRecord.credit.entered.HasText();
       step.vatAccount = rowRecord.vatAccount.HasText();
       // A balanced row's step reads its date alone.
       if (!step.debit || !step.credit) {
-        step.imbalance = rowRecord.imbalance;
-        step.account = step.debit ? rowRecord.debit.entered : rowRecord.credit.entered;
+        step.oneSided = static_cast<int32_t>(block.oneSided.size());
+        block.oneSided.emplace_back(rowRecord.imbalance,
+                                    step.debit ? rowRecord.debit.entered : rowRecord.credit.entered);
       }
       if (NamesGroupAccount(rowRecord)) {
-        block.later.emplace_back(i, block.rows.size());
+        block.later.emplace_back(i, block.rows.Count());
         continue;
       }
       ReadDoubleEntrySides(rowRecord, sides[0], sides[1]);
@@ -760,11 +888,13 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
   JournalTransactions& journal = *m_journal;
   const auto takeRows = [&journal](ReadBlock& block, size_t& from, size_t to) {
     for (; from < to; ++from) {
-      auto& [row, states] = block.rows[from];
-      journal.AppendRow(std::move(row), states);
+      JournalRow& row = block.rows[from];
+      journal.AppendMadeRow(row, row.states == 0 ? 0 : journal.StatesIndex(block.rows.States(row.states)));
+      block.rows.TakenUpTo(from + 1);
     }
   };
   CStringW stepDate;
+  const CStringW noText;
   const auto takeBlocks = [&](int32_t first, int32_t last) {
     for (int32_t b = first; b < last; ++b) {
       ReadBlock& block = read[static_cast<size_t>(b) % slots];
@@ -772,14 +902,17 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
       size_t taken = 0;
       size_t later = 0;
       const int32_t begin = b * kRowsPerReadBlock;
-      for (int32_t i = begin; i < begin + static_cast<int32_t>(block.steps.size()); ++i) {
+      for (int32_t i = begin; i < begin + block.stepCount; ++i) {
         progress.Step();
         const GroupStep& step = block.steps[static_cast<size_t>(i - begin)];
         // A balanced row with no group open ends none: its date is not read.
         if (!step.debit || !step.credit || groups.GroupOpen()) {
           stepDate.AssignChars(step.date.data(), static_cast<uint32_t>(step.date.size()));
         }
-        groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, step.imbalance, step.account);
+        const bool oneSided = step.oneSided >= 0;
+        const auto* texts = oneSided ? &block.oneSided[static_cast<size_t>(step.oneSided)] : nullptr;
+        groups.Step(i, step.debit, step.credit, step.vatAccount, stepDate, oneSided ? texts->first : noText,
+                    oneSided ? texts->second : noText);
         if (later == block.later.size() || block.later[later].first != i) continue;
         takeRows(block, taken, block.later[later].second);
         ++later;
@@ -789,8 +922,8 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), doubleEntryRecord, sides,
                    groups.GroupAccount().View());
       }
-      takeRows(block, taken, block.rows.size());
-      block.rows.clear();
+      takeRows(block, taken, block.rows.Count());
+      block.rows.Clear();
     }
     return true;
   };
@@ -802,6 +935,8 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
 void JournalBuilder::AddVatAndCostCenterPostings(const TipoMovBase& record, std::u16string_view groupContra,
                                                  const CStringW& debitAccount,
                                                  const CStringW& creditAccount) {
+  // Most rows have neither (no VAT account, cost centres on their rows).
+  if (record.vatAccountCode.IsEmpty() && !m_param.addSeparateLineForCostCenters) return;
   CStringW amount;
   CStringW amountCurrency;
   if (IsAccountSelected(record.vatAccountCode)) {

@@ -36,7 +36,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "foundation/CStringW.h"
@@ -102,6 +101,7 @@ class JournalBuilder {
  private:
   struct Posting;
   struct ReadBlock;
+  class MadeRows;
 
   // The Transactions rows of a double-entry file read on several threads,
   // a block of rows at a time, each thread writing the rows of its blocks
@@ -131,7 +131,16 @@ class JournalBuilder {
   __attribute__((always_inline)) void PutOwn(int key, std::u16string_view value) {
     if (!value.empty()) m_own.Put(key, value);
   }
-  void PutOwnInt(int key, int value);
+  // The kinds and types a posting writes are one digit: its text in place.
+  __attribute__((always_inline)) void PutOwnInt(int key, int value) {
+    static constexpr char16_t kDigits[] = u"0123456789";
+    if (value >= 0 && value <= 9) {
+      PutOwn(key, std::u16string_view(kDigits + value, 1));
+    } else {
+      PutOwnNumber(key, value);
+    }
+  }
+  void PutOwnNumber(int key, int value);
   // The entries of the values as the row's shared fields, those the
   // posting writes itself left out: the values themselves (m_source) when
   // they can be shared (shareable: 1 known so, 0 known not, -1 to be
@@ -195,6 +204,10 @@ class JournalBuilder {
   SharedRowValues::OwnWriter m_own;  // the own entries of the row being written
   std::u16string m_negated;          // a sign-toggled amount
   const Riga* m_states = nullptr;
+  // The states of the row's source (m_states), and whether they are a new
+  // row's (nearly every row's): worked out once for its postings.
+  JournalRowStates m_rowStates;
+  bool m_rowStatesNew = true;
   int m_operationType = 0;
   CStringW m_segmentPart;
   JournalCodeSet m_cashAccounts;
@@ -205,7 +218,7 @@ class JournalBuilder {
   JournalTransactions* m_journal;
   // Where the rows go when not straight into the journal: a reading
   // thread's block; they get their ids as they are taken in, in order.
-  std::vector<std::pair<JournalRow, JournalRowStates>>* m_sink = nullptr;
+  MadeRows* m_sink = nullptr;
   bool m_hugePages = false;  // the run's pools ask for huge pages
   // The accounts looked up last, by a hash of their code, with this
   // builder's own copy of the record of the account's data that the rows
@@ -225,8 +238,28 @@ class JournalBuilder {
     ContCampo rowData;
     bool holdsAccount = false;
   };
+  // A memo's slots, made at its first use; a copy of the builder (a
+  // reading thread's) starts without them: each thread fills its own, and
+  // slots never used fault no pages in.
+  template <class Slot, size_t kSlots>
+  class OwnMemo {
+   public:
+    OwnMemo() = default;
+    OwnMemo(const OwnMemo&) {}
+    OwnMemo& operator=(const OwnMemo&) {
+      m_slots.clear();
+      return *this;
+    }
+    Slot& operator[](size_t index) {
+      if (m_slots.empty()) m_slots.resize(kSlots);
+      return m_slots[index];
+    }
+
+   private:
+    std::vector<Slot> m_slots;
+  };
   static constexpr size_t kInfoMemoSlots = 4096;
-  std::vector<InfoMemo> m_infoMemo = std::vector<InfoMemo>(kInfoMemoSlots);
+  OwnMemo<InfoMemo, kInfoMemoSlots> m_infoMemo;
   // The period keys of the dates met (their entries as Put writes them),
   // by a hash of the date's text; and the entries after the source of the
   // last row met with the date (m_tail) with their record (CommonEntries).
@@ -239,7 +272,7 @@ class JournalBuilder {
     const ContCampo* alike = nullptr;
   };
   static constexpr size_t kPeriodMemoSlots = 4096;
-  std::vector<PeriodMemo> m_periodMemo = std::vector<PeriodMemo>(kPeriodMemoSlots);
+  OwnMemo<PeriodMemo, kPeriodMemoSlots> m_periodMemo;
   // The records of entries that many rows have alike (CommonEntries).
   struct UnitsHash {
     using is_transparent = void;
