@@ -235,6 +235,11 @@ bool TipoDato::Clean(CStringWBase& text) const {
 
 bool TipoDato::FormatForDisplay(const CStringWBase& value, const CStringW& pattern, unsigned language,
                                 CStringWBase& output) const {
+  if (m_type == kAmount && pattern.IsEmpty() && !value.IsEmpty()) {
+    // FormatWithPattern's answer to no pattern, written at once.
+    output.AssignWithThousands(value.View());
+    return true;
+  }
   output.Assign(value);
   if (value.IsEmpty()) return false;
   switch (m_type) {

@@ -301,6 +301,9 @@ class CStringWBase {
   void MakePositive();
   // Display forms: locale thousands separator and decimal separator.
   void InsertThousands();
+  // The text given, then InsertThousands, written at once (an amount shown
+  // in a report's cell takes no copy of its stored text first).
+  void AssignWithThousands(std::u16string_view text);
   void DotToLocaleDecimal();
   void FormatWithPattern(const CStringWBase& pattern, int unused, int rounding);
   void FormatWithPatternPlain(const CStringWBase& pattern, int unused, int rounding);

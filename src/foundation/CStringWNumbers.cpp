@@ -306,6 +306,59 @@ void CStringWBase::InsertThousands() {
   AssignChars(grouped, static_cast<uint32_t>(written));
 }
 
+void CStringWBase::AssignWithThousands(std::u16string_view text) {
+  if (text.empty()) {
+    Empty();
+    return;
+  }
+  // InsertThousands' marks and DotToLocaleDecimal's change of every point,
+  // made while the text is copied.
+  const NumberSeparators separators = CurrentSeparators();
+  const size_t point = text.find(u'.');
+  const size_t end = point != std::u16string_view::npos ? point : text.size();
+  const bool toDecimal = point != std::u16string_view::npos && separators.fromLocale &&
+                         separators.decimal != u'.' && separators.decimal != 0;
+  const bool negative = text[0] == u'-';
+  const size_t first = negative ? 2 : 1;
+  const bool marks = separators.thousands != 0 && end >= first + 3;
+  if (!marks && !toDecimal) {
+    // Nothing to change (an amount below a thousand without a decimal comma).
+    AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+    return;
+  }
+  const size_t size = text.size() + (marks ? (end - first) / 3 : 0);
+  char16_t local[64];
+  std::u16string heap;
+  char16_t* written = local;
+  if (size > std::size(local)) {
+    heap.resize(size);
+    written = heap.data();
+  }
+  // The units before the point hold no point; a point changes only after it.
+  size_t count = 0;
+  size_t at = 0;
+  if (marks) {
+    // A mark before every third unit counted back from the point, not
+    // before the first unit nor right after a minus sign.
+    for (; at < first; ++at) written[count++] = text[at];
+    for (const size_t group = first + (end - first) % 3; at < group; ++at) written[count++] = text[at];
+    while (at < end) {
+      written[count++] = separators.thousands;
+      written[count++] = text[at];
+      written[count++] = text[at + 1];
+      written[count++] = text[at + 2];
+      at += 3;
+    }
+  } else {
+    for (; at < end; ++at) written[count++] = text[at];
+  }
+  for (; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    written[count++] = toDecimal && unit == u'.' ? separators.decimal : unit;
+  }
+  AssignChars(written, static_cast<uint32_t>(count));
+}
+
 void CStringWBase::DotToLocaleDecimal() {
   const NumberSeparators separators = CurrentSeparators();
   if (!separators.fromLocale || separators.decimal == u'.' || separators.decimal == 0) return;

@@ -326,6 +326,47 @@ TEST(NumberTextDisplay, InsertThousandsWithoutLocaleInfoOrSeparator) {
   CheckCases(std::begin(cases), std::end(cases), [](CStringW& t) { t.InsertThousands(); });
 }
 
+// AssignWithThousands writes what Assign and InsertThousands write, in every
+// locale: apostrophes, a decimal comma, none installed, no thousands mark.
+TEST(NumberTextDisplay, AssignWithThousandsAsInsertThousands) {
+  const char16_t* const texts[] = {
+      u"-1234567.5", u"-123", u"123456", u"1234", u"123", u"1", u"-1", u"0.05", u"12345.", u"-.5", u".5",
+      u"1.5.2", u"--1234", u"-", u"abc1234", u"1234567890.123456", u"-1000000",
+      u"-1234567890123456789012345678901234567890123456789012345678901234567890.25"};
+  struct Setting {
+    char16_t thousands;
+    char16_t decimal;
+    bool installed;
+    const char16_t* first;  // what "-1234567.5" shows
+  };
+  const Setting settings[] = {{u'\'', u'.', true, u"-1'234'567.5"},
+                              {u'.', u',', true, u"-1.234.567,5"},
+                              {0, u',', true, u"-1234567,5"},
+                              {0, 0, false, u"-1'234'567.5"}};
+  for (const Setting& setting : settings) {
+    ScopedLocaleInfo locale(Separators(setting.thousands, setting.decimal));
+    ScopedInstall<LocaleInfo> none(setting.installed ? GetAppLocaleInfo() : nullptr);
+    for (const char16_t* text : texts) {
+      CStringW inserted(text);
+      inserted.InsertThousands();
+      CStringW written(u"old text");
+      written.AssignWithThousands(text);
+      EXPECT_EQ(written.View(), inserted.View()) << std::u16string_view(text).size() << " " << static_cast<int>(setting.decimal);
+    }
+    CStringW written;
+    written.AssignWithThousands(u"-1234567.5");
+    EXPECT_EQ(written.View(), std::u16string_view(setting.first));
+    // Empty text empties; the string's own text may be given.
+    written.AssignWithThousands(u"");
+    EXPECT_TRUE(written.IsEmpty());
+    CStringW self(u"1234.5");
+    self.AssignWithThousands(self.View());
+    CStringW expected(u"1234.5");
+    expected.InsertThousands();
+    EXPECT_EQ(self.View(), expected.View());
+  }
+}
+
 TEST(NumberTextDisplay, DotToLocaleDecimal) {
   {
     ScopedLocaleInfo locale(Separators(u'.', u','));
