@@ -313,9 +313,19 @@ void ContDoppia::BuildAccountCardRows(SchedaConto_Parametri& params) {
     // The rows of the code only, with the groups read before.
     const auto found = m_cardIndex->rowsByCode.find(std::u16string(code.View()));
     if (found == m_cardIndex->rowsByCode.end()) return;
-    CardProgress progress(static_cast<int>(found->second.size()), code);
+    const std::vector<int32_t>& list = found->second;
+    CardProgress progress(static_cast<int>(list.size()), code);
     const CStringW none;
-    for (const int32_t i : found->second) {
+    // The rows of one account lie far apart among the transactions: each
+    // is brought towards the caches in steps while the rows before it are
+    // read, instead of the reading waiting on memory for each.
+    constexpr size_t kSteps = 4;
+    for (size_t k = 0; k < list.size(); ++k) {
+      for (size_t step = 0; step < kSteps; ++step) {
+        const size_t ahead = k + kSteps - step;
+        if (ahead < list.size()) rows.PrefetchRow(list[ahead], static_cast<int>(step));
+      }
+      const int32_t i = list[k];
       progress.Step();
       ReadTransactionRow(i, *rows.GetAt(i), record);
       const int32_t first = m_cardIndex->groupFirst[static_cast<size_t>(i)];

@@ -126,6 +126,8 @@ class CStringWBase {
   bool IsEmpty() const { return m_data->length == 0; }
   bool HasText() const { return m_data->length != 0; }
   const char16_t* GetRawBuffer() const { return m_data->buffer; }
+  // The block's own address (its length and buffer), for a prefetch.
+  const void* GetBlockAddress() const { return m_data; }
   const char16_t* GetString() const;
   // Writable buffer of a private block (MakeUnique first); null without buffer.
   char16_t* GetWritableBuffer();

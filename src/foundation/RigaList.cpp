@@ -77,6 +77,30 @@ const Riga* RigaList::GetAt(int32_t position) const {
   return m_rows[static_cast<size_t>(position)].get();
 }
 
+void RigaList::PrefetchRow(int32_t position, int step) const {
+  if (position < 0 || position >= GetCount()) return;
+  const auto& entry = m_rows[static_cast<size_t>(position)];
+  if (step > 0 && entry == nullptr) return;
+  switch (step) {
+    case 0:
+      __builtin_prefetch(&entry);
+      break;
+    case 1:
+      __builtin_prefetch(entry.get());
+      break;
+    case 2:
+      __builtin_prefetch(entry->values.GetBlockAddress());
+      break;
+    default: {
+      // A transaction's values take a few lines of the cache.
+      const char* units = reinterpret_cast<const char*>(entry->values.GetRawBuffer());
+      if (units == nullptr) break;
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(units + 64 * line);
+      break;
+    }
+  }
+}
+
 // --- Rows ---
 
 bool RigaList::GetRow(int32_t position, Riga& output) const {

@@ -92,6 +92,13 @@ class RigaList {
   // The row at a position, borrowed until it is removed; null when none.
   Riga* GetAt(int32_t position);
   const Riga* GetAt(int32_t position) const;
+  // Asks the processor to bring a row's record towards its caches before it
+  // is read, for a walk that jumps between rows far apart (an account's rows
+  // among all transactions). Each step reads only what the step before
+  // brought, so that none waits on memory: step 0 the list's entry, 1 the
+  // row, 2 its values' block, 3 the first units of the values. A position
+  // out of range is ignored.
+  void PrefetchRow(int32_t position, int step) const;
   // Iteration in list order (each item is the owning pointer of a row).
   Rows::const_iterator begin() const { return m_rows.begin(); }
   Rows::const_iterator end() const { return m_rows.end(); }
