@@ -269,41 +269,9 @@ void CStringWBase::MakePositive() {
 }
 
 void CStringWBase::InsertThousands() {
-  const NumberSeparators separators = CurrentSeparators();
-  size_t end = View().find(u'.');
-  if (end != std::u16string_view::npos) {
-    DotToLocaleDecimal();
-  } else {
-    end = GetLength();
-  }
-  if (separators.thousands == 0) return;
-  // A separator before every third unit counted back from the end of the
-  // whole part, not before the first unit nor right after a minus sign; the
-  // text is written once with them.
-  const std::u16string_view text = View();
-  const bool negative = !text.empty() && text[0] == u'-';
-  const size_t first = negative ? 2 : 1;
-  if (end < first + 3) return;
-  // An amount's text fits the buffer on the stack; a longer text takes one
-  // from the heap.
-  const size_t size = text.size() + (end - first) / 3;
-  char16_t local[64];
-  std::u16string heap;
-  char16_t* grouped = local;
-  if (size > std::size(local)) {
-    heap.resize(size);
-    grouped = heap.data();
-  }
-  size_t written = 0;
-  size_t untilMark = (end - first) % 3;  // (end - i) % 3 for the unit i at hand
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i >= first && i < end) {
-      if (untilMark == 0) grouped[written++] = separators.thousands;
-      untilMark = untilMark == 0 ? 2 : untilMark - 1;
-    }
-    grouped[written++] = text[i];
-  }
-  AssignChars(grouped, static_cast<uint32_t>(written));
+  // The text given its own text with the marks (AssignWithThousands copies
+  // from the view before it writes).
+  AssignWithThousands(View());
 }
 
 void CStringWBase::AssignWithThousands(std::u16string_view text) {

@@ -328,7 +328,28 @@ TEST(NumberTextDisplay, InsertThousandsWithoutLocaleInfoOrSeparator) {
 
 // AssignWithThousands writes what Assign and InsertThousands write, in every
 // locale: apostrophes, a decimal comma, none installed, no thousands mark.
-TEST(NumberTextDisplay, AssignWithThousandsAsInsertThousands) {
+// The display rule written out on its own: a mark before every third unit
+// counted back from the first point (or the end), not before the first unit
+// nor right after a leading minus, and only when the whole part has room for
+// one; then every point as the decimal mark (0: points stay).
+namespace {
+
+std::u16string ThousandsByRule(std::u16string_view text, char16_t thousands, char16_t decimal) {
+  const size_t point = text.find(u'.');
+  const size_t end = point == std::u16string_view::npos ? text.size() : point;
+  const size_t first = !text.empty() && text[0] == u'-' ? 2 : 1;
+  const bool marks = thousands != 0 && end >= first + 3;
+  std::u16string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (marks && i >= first && i < end && (end - i) % 3 == 0) shown += thousands;
+    shown += text[i] == u'.' && decimal != 0 ? decimal : text[i];
+  }
+  return shown;
+}
+
+}  // namespace
+
+TEST(NumberTextDisplay, AssignWithThousandsAndInsertThousandsFollowTheRule) {
   const char16_t* const texts[] = {
       u"-1234567.5", u"-123", u"123456", u"1234", u"123", u"1", u"-1", u"0.05", u"12345.", u"-.5", u".5",
       u"1.5.2", u"--1234", u"-", u"abc1234", u"1234567890.123456", u"-1000000",
@@ -338,20 +359,24 @@ TEST(NumberTextDisplay, AssignWithThousandsAsInsertThousands) {
     char16_t decimal;
     bool installed;
     const char16_t* first;  // what "-1234567.5" shows
+    char16_t shownThousands;
+    char16_t shownDecimal;  // 0: points stay
   };
-  const Setting settings[] = {{u'\'', u'.', true, u"-1'234'567.5"},
-                              {u'.', u',', true, u"-1.234.567,5"},
-                              {0, u',', true, u"-1234567,5"},
-                              {0, 0, false, u"-1'234'567.5"}};
+  const Setting settings[] = {{u'\'', u'.', true, u"-1'234'567.5", u'\'', 0},
+                              {u'.', u',', true, u"-1.234.567,5", u'.', u','},
+                              {0, u',', true, u"-1234567,5", 0, u','},
+                              {0, 0, false, u"-1'234'567.5", u'\'', 0}};
   for (const Setting& setting : settings) {
     ScopedLocaleInfo locale(Separators(setting.thousands, setting.decimal));
     ScopedInstall<LocaleInfo> none(setting.installed ? GetAppLocaleInfo() : nullptr);
     for (const char16_t* text : texts) {
+      const std::u16string expected = ThousandsByRule(text, setting.shownThousands, setting.shownDecimal);
       CStringW inserted(text);
       inserted.InsertThousands();
+      EXPECT_EQ(inserted.View(), expected) << std::u16string_view(text).size() << " " << static_cast<int>(setting.decimal);
       CStringW written(u"old text");
       written.AssignWithThousands(text);
-      EXPECT_EQ(written.View(), inserted.View()) << std::u16string_view(text).size() << " " << static_cast<int>(setting.decimal);
+      EXPECT_EQ(written.View(), expected) << std::u16string_view(text).size() << " " << static_cast<int>(setting.decimal);
     }
     CStringW written;
     written.AssignWithThousands(u"-1234567.5");
@@ -361,9 +386,7 @@ TEST(NumberTextDisplay, AssignWithThousandsAsInsertThousands) {
     EXPECT_TRUE(written.IsEmpty());
     CStringW self(u"1234.5");
     self.AssignWithThousands(self.View());
-    CStringW expected(u"1234.5");
-    expected.InsertThousands();
-    EXPECT_EQ(self.View(), expected.View());
+    EXPECT_EQ(self.View(), ThousandsByRule(u"1234.5", setting.shownThousands, setting.shownDecimal));
   }
 }
 
