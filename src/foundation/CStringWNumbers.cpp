@@ -290,8 +290,12 @@ void CStringWBase::AssignWithThousands(std::u16string_view text) {
   const size_t first = negative ? 2 : 1;
   const bool marks = separators.thousands != 0 && end >= first + 3;
   if (!marks && !toDecimal) {
-    // Nothing to change (an amount below a thousand without a decimal comma).
-    AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+    // Nothing to change (an amount below a thousand without a decimal
+    // comma): the string's own whole text (InsertThousands) stays as it is,
+    // its block neither copied nor made its own.
+    if (text.data() != GetRawBuffer() || text.size() != GetLength()) {
+      AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+    }
     return;
   }
   const size_t size = text.size() + (marks ? (end - first) / 3 : 0);
