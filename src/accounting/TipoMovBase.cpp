@@ -46,9 +46,8 @@ void TipoMovBase::Reset(int32_t index) {
   rowIndex = index;
   ignored = false;
   hasContent = false;
-  EmptyTexts({&sysCod, &date, &vatCode, &vatAccountCode, &vatAccount, &vatAccountCurrency,
-              &vatPosted, &vatPostedCurrency, &vatAmountWithVat, &vatAmountLessPosted,
-              &vatContraAccount});
+  EmptyTexts(sysCod, date, vatCode, vatAccountCode, vatAccount, vatAccountCurrency, vatPosted, vatPostedCurrency,
+             vatAmountWithVat, vatAmountLessPosted, vatContraAccount);
   vatCodeRow = -1;
   vatCodeNoWarning = false;
   vatCodeNotFound = false;
@@ -72,7 +71,7 @@ void TipoMovBase::Reset(int32_t index) {
   cardPercentageNotUsable = false;
   cardPercentagePresent = false;
   for (CostCenter& centre : cc) {
-    EmptyTexts({&centre.code, &centre.currency, &centre.amount, &centre.amountCurrency});
+    EmptyTexts(centre.code, centre.currency, centre.amount, centre.amountCurrency);
     centre.minus = false;
     centre.row = -1;
     centre.table = 0;
@@ -88,7 +87,7 @@ void TipoMovBase::Reset(int32_t index) {
   ignoredNoDate = false;
   ignoredLocked = false;
   notNumberColumn = 0;
-  EmptyTexts({&notNumberText});
+  EmptyTexts(notNumberText);
 }
 
 bool TipoMovBase::IsKeptNumber(std::u16string_view amount) {
@@ -107,12 +106,6 @@ bool TipoMovBase::KeepNumber(CStringWBase& amount, int column) {
   }
   amount.Empty();
   return false;
-}
-
-void TipoMovBase::EmptyTexts(std::initializer_list<CStringWBase*> texts) {
-  for (CStringWBase* text : texts) {
-    if (text->HasText()) text->Empty();
-  }
 }
 
 const int TipoMovBase::kCommonKeys[kCommonKeyCount] = {

@@ -161,8 +161,13 @@ class TipoMovBase {
   static bool IsKeptNumber(std::u16string_view amount);
 
  protected:
-  // Each text that has any emptied in place (a private buffer stays).
-  static void EmptyTexts(std::initializer_list<CStringWBase*> texts);
+  // Each text that has any emptied in place (a private buffer stays):
+  // inline, each text's test where it lies (a reader resets its record for
+  // every row, and most of its texts are empty already).
+  template <class... Texts>
+  static void EmptyTexts(Texts&... texts) {
+    ((texts.HasText() ? texts.Empty() : void()), ...);
+  }
 
  private:
   bool GetCcAmounts(int which, CStringWBase& amount, CStringWBase& amountCurrency) const;

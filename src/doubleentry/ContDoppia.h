@@ -448,6 +448,13 @@ class ContDoppia : public ContBase {
   bool ReadAccountRow(BDTabDati* table, int rowIndex, const Riga& row, TipoContiDoppia& record);
   // The same for a Transactions or Budget row. True.
   bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& record);
+  // The same with the row's values of kTransactionRowKeys already read
+  // (views into the row's record, in that order, each the value a lookup
+  // of its key gives): a reader that walks the row for its own needs reads
+  // them in the same walk.
+  static constexpr int kTransactionRowKeyCount = TipoMovBase::kCommonKeyCount + 5;
+  static const int kTransactionRowKeys[kTransactionRowKeyCount];
+  bool ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& record, const std::u16string_view* views);
   // One message per flag of the record, with the table, the record's row
   // and column 0.
   void ReportAccountRowErrors(BDTabDati* table, const TipoContiDoppia& record);

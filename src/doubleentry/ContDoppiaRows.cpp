@@ -120,22 +120,28 @@ CStringW JoinCodes(const std::vector<CStringW>& codes) {
 
 // --- Transactions and Budget ---
 
+const int ContDoppia::kTransactionRowKeys[kTransactionRowKeyCount] = {
+    TipoMovBase::kCommonKeys[0], TipoMovBase::kCommonKeys[1], TipoMovBase::kCommonKeys[2],
+    TipoMovBase::kCommonKeys[3], TipoMovBase::kCommonKeys[4], dbl::trans::kAmount,
+    dbl::trans::kAccountDebit,   dbl::trans::kDebitPosted,    dbl::trans::kAccountCredit,
+    dbl::trans::kCreditPosted};
+
 bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& r) {
-  using namespace dbl::trans;
-  r.Reset(rowIndex);
   // The common fields and this kind's own in one walk of the row's record
   // (the views stay valid: the row is only read), taken into the record's
   // own texts: their buffers are reused row after row.
+  static const ContCampo::FieldKeys kKeys(kTransactionRowKeys, kTransactionRowKeyCount);
+  std::u16string_view views[kTransactionRowKeyCount];
+  row.values.GetFieldViews(kKeys, views);
+  return ReadTransactionRow(rowIndex, row, r, views);
+}
+
+bool ContDoppia::ReadTransactionRow(int rowIndex, const Riga& row, TipoMovDoppia& r,
+                                    const std::u16string_view* allViews) {
+  using namespace dbl::trans;
+  static_assert(TipoMovBase::kCommonKeyCount == 5, "kTransactionRowKeys lists the common keys");
+  r.Reset(rowIndex);
   constexpr int kCommon = TipoMovBase::kCommonKeyCount;
-  static const ContCampo::FieldKeys kKeys = [] {
-    int keys[kCommon + 5] = {};
-    for (int i = 0; i < kCommon; ++i) keys[i] = TipoMovBase::kCommonKeys[i];
-    const int own[5] = {kAmount, kAccountDebit, kDebitPosted, kAccountCredit, kCreditPosted};
-    for (int i = 0; i < 5; ++i) keys[kCommon + i] = own[i];
-    return ContCampo::FieldKeys(keys, kCommon + 5);
-  }();
-  std::u16string_view allViews[kCommon + 5];
-  row.values.GetFieldViews(kKeys, allViews);
   const std::u16string_view* views = allViews + kCommon;
   r.ReadCommon(row, *this, allViews);
   if (row.attribute3 == kSummaryRow) return true;

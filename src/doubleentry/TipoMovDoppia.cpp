@@ -6,9 +6,8 @@ void TipoMovDoppia::Reset(int32_t index) {
   // buffers for the next row.
   static_assert(sizeof(TipoMovDoppia) == 752, "a member added to TipoMovDoppia is reset here");
   TipoMovBase::Reset(index);
-  EmptyTexts({&amountCurrency, &amount, &amountBackInCurrency, &amountFromCurrency, &imbalance,
-              &exchangeCurrency, &exchangeRate, &multiplier, &tableRate, &tableMultiplier,
-              &rateMin, &rateMax, &rateFixed});
+  EmptyTexts(amountCurrency, amount, amountBackInCurrency, amountFromCurrency, imbalance, exchangeCurrency,
+             exchangeRate, multiplier, tableRate, tableMultiplier, rateMin, rateMax, rateFixed);
   rateBelowMinimum = false;
   rateAboveMaximum = false;
   rateNotCalculated = false;
@@ -20,8 +19,7 @@ void TipoMovDoppia::Reset(int32_t index) {
   notTheFixedRate = false;
   multiplierDiffers = false;
   for (Account* side : {&debit, &credit}) {
-    EmptyTexts({&side->code, &side->entered, &side->currency, &side->amount,
-                &side->amountCurrency});
+    EmptyTexts(side->code, side->entered, side->currency, side->amount, side->amountCurrency);
     side->row = -1;
     side->bClass = 0;
     side->posts = false;

@@ -92,6 +92,16 @@ class ContCampo : public CStringWBase {
     int Count() const { return m_count; }
     // keys[index] as given (index below Count()).
     int Key(int index) const { return m_keys[index]; }
+    // visit(index) for each index whose key is the valid key given: where a
+    // walk of another kind than GetFieldViews puts an entry's value.
+    template <class Visit>
+    void ForEachIndexOf(int key, Visit visit) const {
+      const int residue = key & 63;
+      if (((m_sieve >> residue) & 1) == 0) return;
+      for (int index = m_first[residue]; index != 0; index = m_next[index - 1]) {
+        if (m_keys[index - 1] == key) visit(index - 1);
+      }
+    }
 
    private:
     friend class ContCampo;

@@ -32,14 +32,25 @@ bool HasEntry(const ContCampo& record, int key) {
 
 namespace {
 
-// IsShareable's walk; each entry of a key of `picked` gives that key's
-// value (the record is shareable only when it has each key once).
-bool WalkShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const int* pickKeys,
-                   std::u16string_view* picked, int pickCount) {
-  // A row's record holds some tens of entries: a key is compared with the
-  // keys met before when one of them has its residue (key mod 64).
+// Whether an entry of the key lies before the entry at `at` (the entries
+// before it were walked already: each fits in the record).
+bool KeyBefore(const char16_t* units, uint32_t at, int key) {
+  for (uint32_t before = 0; before < at;) {
+    if (static_cast<uint16_t>(units[before]) == key) return true;
+    before += 3 + (static_cast<uint16_t>(units[before + 1]) |
+                   (static_cast<uint32_t>(static_cast<uint16_t>(units[before + 2])) << 16));
+  }
+  return false;
+}
+
+// IsShareable's walk; pick(key, value) for each entry (the record is
+// shareable only when it has each key once).
+template <class Pick>
+bool WalkShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const Pick& pick) {
+  // A row's record holds some tens of entries: a key is looked for among
+  // the keys met before only when one of them has its residue (key mod 64),
+  // and a record of more entries than kMostKeys is not shared.
   constexpr int kMostKeys = 256;
-  uint16_t keys[kMostKeys];
   int count = 0;
   uint64_t residues = 0;
   // The walk of NextEntry, in place (it is made for every source row of a
@@ -54,18 +65,14 @@ bool WalkShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, con
     const int key = static_cast<uint16_t>(units[at]);
     if (key == 0 || !ContCampo::IsValidFieldKey(key) || (key >= firstOwnKey && key <= lastOwnKey)) return false;
     if (count == kMostKeys) return false;
+    ++count;
     const uint64_t residue = uint64_t{1} << (key & 63);
-    for (int i = 0; i < count && (residues & residue) != 0; ++i) {
-      if (keys[i] == key) return false;
-    }
+    if ((residues & residue) != 0 && KeyBefore(units, at, key)) return false;
     residues |= residue;
-    keys[count++] = static_cast<uint16_t>(key);
     const uint32_t size = static_cast<uint16_t>(units[at + 1]) |
                           (static_cast<uint32_t>(static_cast<uint16_t>(units[at + 2])) << 16);
     if (size > length - at - 3) return false;
-    for (int p = 0; p < pickCount; ++p) {
-      if (pickKeys[p] == key && size != 0) picked[p] = std::u16string_view(units + at + 3, size);
-    }
+    pick(key, units + at + 3, size);
     at += 3 + size;
   }
   return true;
@@ -74,14 +81,27 @@ bool WalkShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, con
 }  // namespace
 
 bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey) {
-  return WalkShareable(record, firstOwnKey, lastOwnKey, nullptr, nullptr, 0);
+  return WalkShareable(record, firstOwnKey, lastOwnKey, [](int, const char16_t*, uint32_t) {});
 }
 
 bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const int (&keys)[2],
                                   std::u16string_view (&values)[2]) {
   values[0] = {};
   values[1] = {};
-  return WalkShareable(record, firstOwnKey, lastOwnKey, keys, values, 2);
+  return WalkShareable(record, firstOwnKey, lastOwnKey, [&](int key, const char16_t* value, uint32_t size) {
+    for (int p = 0; p < 2; ++p) {
+      if (keys[p] == key && size != 0) values[p] = std::u16string_view(value, size);
+    }
+  });
+}
+
+bool SharedRowValues::IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey,
+                                  const ContCampo::FieldKeys& keys, std::u16string_view* values) {
+  std::fill(values, values + keys.Count(), std::u16string_view());
+  return WalkShareable(record, firstOwnKey, lastOwnKey, [&](int key, const char16_t* value, uint32_t size) {
+    if (size == 0) return;
+    keys.ForEachIndexOf(key, [&](int index) { values[index] = std::u16string_view(value, size); });
+  });
 }
 
 namespace {

@@ -59,6 +59,11 @@ class SharedRowValues {
   // there once, and its value is the one a lookup gives.
   static bool IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const int (&keys)[2],
                           std::u16string_view (&values)[2]);
+  // The same for the keys of a prepared walk (values[i] the value of
+  // keys.Key(i), as GetFieldViews gives it when the record is shareable;
+  // what it holds when not is no answer).
+  static bool IsShareable(const ContCampo& record, int firstOwnKey, int lastOwnKey, const ContCampo::FieldKeys& keys,
+                          std::u16string_view* values);
 
   // The own entries (a record laid out as ContCampo's) and the parts with
   // the offsets in them where they stand, in rising order. The own entries

@@ -101,6 +101,42 @@ JournalBuilder::RowTexts RowDateAndVatCode(const Riga& row) {
   return texts;
 }
 
+// A Transactions row of a double-entry file read into the record, with
+// its date and VAT code as RowDateAndVatCode gives them: the values of a
+// row that the journal's rows may share are read in one walk for both.
+JournalBuilder::RowTexts ReadDoubleEntryRow(ContDoppia& kind, int32_t index, const Riga& row, TipoMovDoppia& record) {
+  constexpr int kRead = ContDoppia::kTransactionRowKeyCount;
+  struct Keys {
+    int list[kRead + 1] = {};
+    int date = -1;
+    ContCampo::FieldKeys plan;
+    Keys() : plan(Fill(list, date), kRead + 1) {}
+    // The reader's keys, then the VAT code; the date's place among them.
+    static const int* Fill(int (&keys)[kRead + 1], int& date) {
+      for (int i = 0; i < kRead; ++i) {
+        keys[i] = ContDoppia::kTransactionRowKeys[i];
+        if (keys[i] == trans::kDate) date = i;
+      }
+      keys[kRead] = trans::kVatCode;
+      return keys;
+    }
+  };
+  static const Keys kKeys;
+  if (!row.HasSharedValues() && kKeys.date >= 0) {
+    std::u16string_view views[kRead + 1];
+    if (SharedRowValues::IsShareable(row.values, kFirstJournalField, kLastJournalField, kKeys.plan, views)) {
+      kind.ReadTransactionRow(index, row, record, views);
+      JournalBuilder::RowTexts texts;
+      texts.date = views[kKeys.date];
+      texts.vatCode = views[kRead];
+      texts.shareable = 1;
+      return texts;
+    }
+  }
+  kind.ReadTransactionRow(index, row, record);
+  return RowDateAndVatCode(row);
+}
+
 // Keeps the progress levels paired on every way out.
 class ProgressLevel {
  public:
@@ -855,10 +891,9 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
     const int32_t last = std::min(count, (b + 1) * kRowsPerReadBlock);
     for (int32_t i = b * kRowsPerReadBlock; i < last; ++i) {
       const Riga& row = *source.GetAt(i);
-      kind.ReadTransactionRow(i, row, rowRecord);
       // The date where it lies in the row (the reader's record keeps a
       // copy it overwrites with the next row's).
-      const RowTexts texts = RowDateAndVatCode(row);
+      const RowTexts texts = ReadDoubleEntryRow(kind, i, row, rowRecord);
       if (!row.IsEmpty()) block.dates.Add(texts.date);
       GroupStep& step = block.steps[block.stepCount++];
       step = GroupStep();
@@ -917,10 +952,9 @@ void JournalBuilder::AddDoubleEntryMovementRows(ContDoppia& kind, const RigaList
         takeRows(block, taken, block.later[later].second);
         ++later;
         const Riga& row = *source.GetAt(i);
-        kind.ReadTransactionRow(i, row, doubleEntryRecord);
+        const RowTexts rowTexts = ReadDoubleEntryRow(kind, i, row, doubleEntryRecord);
         ReadDoubleEntrySides(doubleEntryRecord, sides[0], sides[1]);
-        AddReadRow(lineType, operationType, row, RowDateAndVatCode(row), doubleEntryRecord, sides,
-                   groups.GroupAccount().View());
+        AddReadRow(lineType, operationType, row, rowTexts, doubleEntryRecord, sides, groups.GroupAccount().View());
       }
       takeRows(block, taken, block.rows.Count());
       block.rows.Clear();

@@ -6,8 +6,8 @@ void TipoMovCassa::Reset(int32_t index) {
   // Member by member, as the common reset does: the texts keep their buffers.
   static_assert(sizeof(TipoMovCassa) == 544, "a member added to TipoMovCassa is reset here");
   TipoMovBase::Reset(index);
-  EmptyTexts({&income, &expenses, &amount, &accountAmount, &amountCurrency2, &computedCurrency2,
-              &balance, &accountCode, &accountText, &categoryCode, &categoryText, &categoryAmount});
+  EmptyTexts(income, expenses, amount, accountAmount, amountCurrency2, computedCurrency2, balance, accountCode,
+             accountText, categoryCode, categoryText, categoryAmount);
   balanceError = false;
   currency2Error = false;
   accountRow = -1;
