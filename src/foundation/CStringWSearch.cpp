@@ -155,9 +155,20 @@ int CompareUnits(std::u16string_view x, std::u16string_view y, bool matchCase) {
   if (matchCase) {
     // The same walk without the case folding: the units both texts have,
     // then the longer one's next unit against the end (a unit 0 ends a
-    // text there too).
+    // text there too). Four units at a time while they are the same and
+    // none is 0 (dates and codes share their first units): the walk goes
+    // on where they are not.
     const size_t common = std::min(a, b);
-    for (size_t i = 0; i < common; ++i) {
+    size_t i = 0;
+    for (; i + 4 <= common; i += 4) {
+      uint64_t u4 = 0;
+      uint64_t v4 = 0;
+      std::memcpy(&u4, x.data() + i, sizeof u4);
+      std::memcpy(&v4, y.data() + i, sizeof v4);
+      const bool zeroUnit = ((u4 - 0x0001000100010001ull) & ~u4 & 0x8000800080008000ull) != 0;
+      if (u4 != v4 || zeroUnit) break;
+    }
+    for (; i < common; ++i) {
       const char16_t u = x[i];
       const char16_t v = y[i];
       if (u != v) return u < v ? -1 : 1;

@@ -223,11 +223,25 @@ inline __attribute__((always_inline)) void CopyUnits(char16_t* to, const char16_
   }
 }
 
+// Whether the units are the same, compared in place by compares of a
+// fixed size (the last of which may overlap the one before), not by a
+// call: most values are short (an amount met again as its debit or credit).
 inline __attribute__((always_inline)) bool SameUnits(const char16_t* a, const char16_t* b, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    if (a[i] != b[i]) return false;
+  if (count >= 8) {
+    for (uint32_t at = 0; at + 8 < count; at += 8) {
+      if (std::memcmp(a + at, b + at, 8 * sizeof(char16_t)) != 0) return false;
+    }
+    return std::memcmp(a + count - 8, b + count - 8, 8 * sizeof(char16_t)) == 0;
   }
-  return true;
+  if (count >= 4) {
+    return std::memcmp(a, b, 4 * sizeof(char16_t)) == 0 &&
+           std::memcmp(a + count - 4, b + count - 4, 4 * sizeof(char16_t)) == 0;
+  }
+  if (count >= 2) {
+    return std::memcmp(a, b, 2 * sizeof(char16_t)) == 0 &&
+           std::memcmp(a + count - 2, b + count - 2, 2 * sizeof(char16_t)) == 0;
+  }
+  return count == 0 || a[0] == b[0];
 }
 
 // The compact entry of a key and its value appended at compact + written:

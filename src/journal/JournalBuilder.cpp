@@ -43,10 +43,10 @@ namespace account = acc::account;
 
 bool IsNegative(std::u16string_view amount) { return !amount.empty() && amount.front() == u'-'; }
 
-// Whether two texts are the same, compared as memory (the memo's keys are
-// short codes and dates, met for every row).
+// Whether two texts are the same, compared as memory in place (the memo's
+// keys are short codes and dates, met for every row).
 bool SameText(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+  return a.size() == b.size() && shared_row_units::SameUnits(a.data(), b.data(), static_cast<uint32_t>(a.size()));
 }
 
 // The decimal text of a number, written at the end of digits.
@@ -461,7 +461,7 @@ void JournalBuilder::BeginRow(const Riga* states, int operationType, std::u16str
 namespace {
 
 bool SameUnits(const char16_t* a, const char16_t* b, size_t count) {
-  return count == 0 || std::memcmp(a, b, count * sizeof(char16_t)) == 0;
+  return shared_row_units::SameUnits(a, b, static_cast<uint32_t>(count));
 }
 
 // Whether units begin with the entry Put would write (none for an empty

@@ -35,7 +35,9 @@ inline CStringW JournalPairKey(const CStringW& first, const CStringW& second) {
 
 // An amount text without its leading minus signs.
 inline std::u16string_view JournalPositive(std::u16string_view amount) {
-  return amount.substr(std::min(amount.find_first_not_of(u'-'), amount.size()));
+  size_t sign = 0;
+  while (sign < amount.size() && amount[sign] == u'-') ++sign;
+  return amount.substr(sign);
 }
 
 // An amount text with its sign toggled, as CStringW::ToggleSign toggles it
