@@ -20,6 +20,9 @@ constexpr int kCcColumn[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kC
 constexpr int32_t kSummaryRow = 2;
 
 void AssignView(CStringWBase& text, std::u16string_view view) {
+  // An empty field into a text emptied by the record's reset (most of a
+  // row's fields) changes nothing.
+  if (view.empty() && text.IsEmpty()) return;
   text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
 }
 

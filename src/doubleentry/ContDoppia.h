@@ -562,6 +562,7 @@ class ContDoppia : public ContBase {
   static constexpr int kPeriodCreditCurrency = 1237;
 
   // decimals: the book's amount decimals, read once per row by the caller.
+  // The credit side is read after the debit side of the same record.
   void ReadPostingAccount(std::u16string_view entered, std::u16string_view posted, bool debitSide, int decimals,
                           TipoMovDoppia& record);
   // FindAccountInAccounts, and the BClass of the row found; while a replay

@@ -4,6 +4,7 @@
 // up Accounts, VatCodes, ExchangeRates and Totals and the base data.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ bool SameAmount(const CStringWBase& a, const CStringWBase& b) {
 }
 
 void AssignView(CStringWBase& text, std::u16string_view view) {
+  // An empty field into a text emptied by the record's reset (most of a
+  // row's fields) changes nothing.
+  if (view.empty() && text.IsEmpty()) return;
   text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
 }
 
@@ -412,7 +416,15 @@ void ContDoppia::ReadPostingAccount(std::u16string_view entered, std::u16string_
   // A plain amount (nearly all) is read as units once, here: a text that
   // reads so is a number the record keeps as it is. Any other is checked,
   // and emptied when it is no number (an empty amount is no units).
-  side.plain = ParseAmountUnits(posted, decimals, side.units);
+  // The credit side mostly posts the very text the debit side does: a
+  // text the debit side read as plain units reads as the same units.
+  if (!debitSide && r.debit.plain && posted.size() == r.debit.amount.GetLength() &&
+      (posted.empty() || std::memcmp(posted.data(), r.debit.amount.GetRawBuffer(), posted.size() * sizeof(char16_t)) == 0)) {
+    side.plain = true;
+    side.units = r.debit.units;
+  } else {
+    side.plain = ParseAmountUnits(posted, decimals, side.units);
+  }
   if (!side.plain && !r.KeepNumber(side.amount, debitSide ? dbl::trans::kDebitPosted : dbl::trans::kCreditPosted)) {
     side.plain = ParseAmountUnits(side.amount.View(), decimals, side.units);
   }
