@@ -21,6 +21,7 @@
 #include "document/BDTabDati.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
+#include "foundation/SharedRowValues.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
 
@@ -90,7 +91,12 @@ struct AccountMemo {
     const size_t mask = entries.size() - 1;
     for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
       Entry& entry = entries[i];
-      if (!entry.used || entry.code == code) return entry;
+      if (!entry.used) return entry;
+      // In place: the codes are short, and most places hold another one.
+      if (entry.code.size() == code.size() &&
+          shared_row_units::SameUnits(entry.code.data(), code.data(), static_cast<uint32_t>(code.size()))) {
+        return entry;
+      }
     }
   }
   void Start(uint64_t id) {
