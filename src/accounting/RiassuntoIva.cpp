@@ -15,6 +15,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/RowLinks.h"
 #include "accounting/RowWorkers.h"
+#include "accounting/ShortCodeMemo.h"
 #include "accounting/StruTotaliGruppi.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
@@ -195,44 +196,32 @@ void SetLineField(Riga& row, int key, std::u16string_view text, bool present) {
   row.SetField(key, value);
 }
 
-// A thread's writes into the rows of a pass, each row's record ending in a
-// block of its size and the room asked for in the block pool in use on the
-// thread: the report's rows (made with Riga::NewPooled on the reading
-// threads) and their records then lie in the pools' chunks, so that letting
-// go of a report of many rows gives whole chunks back instead of freeing each
-// row's memory on its own. Between Begin and End the row's record is a copy
-// in the writer's block, whose room is kept from row to row: the writes take
-// no allocation.
+// The records of the report's lines lie in blocks of the block pool in use
+// on the thread that wrote them, each of its size and the room asked for:
+// the report's rows (made with Riga::NewPooled on the reading threads) and
+// their records then lie in the pools' chunks, so that letting go of a
+// report of many rows gives whole chunks back instead of freeing each row's
+// memory on its own.
 // The units of a balance's entry in a record: its key and length (three
 // units) and up to 18 digits, a sign and a decimal point, with room to spare.
 constexpr uint32_t kBalanceRoom = 24;
 
-class PooledRecordWriter {
- public:
-  void Begin(Riga& row) {
-    m_scratch.AssignUnits(row.values.GetRawBuffer(), row.values.GetLength());
-    row.values.Swap(m_scratch);
-    m_scratch.Release();
-  }
-  // room: units after the record for later writes that then need no new
-  // block. Without a pool, or when the block cannot be had, the row keeps
-  // the writer's block.
-  void End(Riga& row, uint32_t room) {
-    const uint32_t length = row.values.GetLength();
-    if (length == 0) return;
-    ContCampo exact;
-    char16_t* buffer = exact.ResetToExactLength(length + room);
-    if (buffer == nullptr) return;
-    std::copy_n(row.values.GetRawBuffer(), length, buffer);
-    std::fill_n(buffer + length, room, u'\0');
-    exact.Truncate(length);
-    row.values.Swap(exact);
-    m_scratch.Swap(exact);
-  }
-
- private:
-  ContCampo m_scratch;
-};
+// The row's record copied into a block of the pool in use with room units
+// after it, in which the writes that fit take no allocation; answers the
+// block, null when it could not be had (the row keeps its record). The
+// record it had is only let go of: the views of another holder of it stay
+// valid.
+const char16_t* CopyRecordIntoPool(Riga& row, uint32_t room) {
+  const uint32_t length = row.values.GetLength();
+  ContCampo exact;
+  char16_t* buffer = exact.ResetToExactLength(length + room);
+  if (buffer == nullptr) return nullptr;
+  std::copy_n(row.values.GetRawBuffer(), length, buffer);
+  std::fill_n(buffer + length, room, u'\0');
+  exact.Truncate(length);
+  row.values.Swap(exact);
+  return buffer;
+}
 
 }  // namespace
 
@@ -485,9 +474,7 @@ struct RiassuntoIva::CodeParents : CodeTextMemo<CodeParent> {};
 
 // The VAT numbers of the accounts (an empty text: no account, or no
 // number), looked up once per account text by each thread.
-struct RiassuntoIva::VatNumbers {
-  std::unordered_map<std::u16string, CStringW, TextUnitsHash, std::equal_to<>> byCode;
-};
+struct RiassuntoIva::VatNumbers : ShortCodeMemo<CStringW> {};
 
 namespace {
 
@@ -676,24 +663,20 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   PerThreadObjects<ContBase::VatLineReader> readers([this] { return m_kind.MakeVatLineReader(); });
   PerThreadObjects<CodeParents> threadParents([] { return std::make_unique<CodeParents>(); });
   PerThreadObjects<VatNumbers> threadNumbers([] { return std::make_unique<VatNumbers>(); });
-  PerThreadObjects<PooledRecordWriter> writers([] { return std::make_unique<PooledRecordWriter>(); });
-  // What the split of a row keeps of its record between its one walk and
-  // its writes: the code as written and the amounts' units, in buffers of
-  // the thread that grow once.
+  // The texts the split of a row writes, in buffers of the thread that
+  // grow once.
   struct SplitTexts {
-    std::u16string code;
-    std::u16string taxable;
-    std::u16string posted;
-    std::u16string amount;
     std::u16string signedTaxable;
     std::u16string signedPosted;
     std::u16string signedAmount;
+    // The views of the walk (as many as its keys: none cleared beyond them).
+    std::vector<std::u16string_view> views;
   };
-  PerThreadObjects<SplitTexts> threadTexts([] { return std::make_unique<SplitTexts>(); });
-  // One walk of a row's record, before any write, for what the split reads,
-  // the fields it writes and the fields of the VAT number, and for the
-  // reader's fields where it reads from views (the views end with the first
-  // write: what is needed after is kept first).
+  // One walk of the transaction's record for what the split reads, the
+  // fields it writes and the fields of the VAT number, and for the reader's
+  // fields where it reads from views. The walk is of the transaction in the
+  // book, which the build only reads: its views stay valid through the
+  // writes into the copy, whose record is the transaction's until then.
   std::vector<int> splitKeys = {trans::kVatCode, trans::kVatTaxable, trans::kVatPosted, trans::kVatIsDue,
                                 kAmount,         trans::kVatDue,     trans::kVatRecoverable,
                                 kKeepField,      trans::kVatGr,      trans::kVatNumber,
@@ -704,38 +687,36 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     for (int k = 0; k < readerKeys->Count(); ++k) splitKeys.push_back(readerKeys->Key(k));
   }
   const ContCampo::FieldKeys splitPlan(splitKeys.data(), static_cast<int>(splitKeys.size()));
-  const auto splitRow = [&](Riga& row) {
+  PerThreadObjects<SplitTexts> threadTexts([&splitKeys] {
+    auto texts = std::make_unique<SplitTexts>();
+    texts->views.resize(splitKeys.size());
+    return texts;
+  });
+  const uint32_t balanceRoom = work.currency2 ? 2 * kBalanceRoom : kBalanceRoom;
+  // The units an entry of a text takes in a record: its key, its length
+  // and the text (none where an empty text writes nothing).
+  const auto entryUnits = [](size_t units) { return units == 0 ? uint32_t{0} : static_cast<uint32_t>(3 + units); };
+  const auto splitRow = [&](Riga& row, const Riga& transaction) {
     ContBase::VatLineReader& reader = readers.Get();
-    PooledRecordWriter& writer = writers.Get();
-    writer.Begin(row);
-    std::u16string_view views[kMostSplitKeys];
-    const uint64_t found = row.GetFieldViews(splitPlan, views);
-    const auto has = [found](int index) { return (found & (uint64_t{1} << index)) != 0; };
     SplitTexts& texts = threadTexts.Get();
-    // The code as written, for the mark after the writes.
-    if (mark) texts.code.assign(views[0]);
-    // The amounts where the reader reads the row after the VAT number is
-    // written: kept first.
-    std::u16string_view taxableUnits = views[1];
-    std::u16string_view postedUnits = views[2];
-    std::u16string_view amountUnits = views[4];
-    if (!readsViews) {
-      texts.taxable.assign(taxableUnits);
-      texts.posted.assign(postedUnits);
-      texts.amount.assign(amountUnits);
-      taxableUnits = texts.taxable;
-      postedUnits = texts.posted;
-      amountUnits = texts.amount;
-    }
+    const std::u16string_view* const views = texts.views.data();
+    const uint64_t found = transaction.GetFieldViews(splitPlan, texts.views.data());
+    const auto has = [found](int index) { return (found & (uint64_t{1} << index)) != 0; };
+    const std::u16string_view taxableUnits = views[1];
+    const std::u16string_view postedUnits = views[2];
+    const std::u16string_view amountUnits = views[4];
     const bool reversed = IsReversedCode(views[0]);
     const bool due = !views[3].empty();
-    CStringW number;
-    FindVatNumber(views + 9, threadNumbers.Get(), number);
+    // The number a row without one takes (kept by the thread's lookups).
+    const CStringW* number = FindVatNumber(views + 9, threadNumbers.Get());
+    // The group the row is marked with, found before any write.
+    const CodeParent* parent = mark ? &ParentOf(work, threadParents.Get(), transaction, views[0]) : nullptr;
     // A credit note (a double-entry row with a negative amount) lessens
     // the VAT of its code; with a code written with a minus it adds again.
-    // The texts the split writes are made from the units before any write.
     ContBase::VatLineVerdict verdict;
     bool negative = false;
+    CStringW taxable2;
+    CStringW amount2;
     const auto signTexts = [&] {
       negative = verdict.creditNote ? !reversed : reversed;
       SignedUnits(postedUnits, negative, texts.signedPosted);
@@ -743,35 +724,48 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
       // currency.
       if (negative || work.currency2) SignedUnits(taxableUnits, negative, texts.signedTaxable);
       if (negative && work.doubleEntry) SignedUnits(amountUnits, true, texts.signedAmount);
-    };
-    // A reader of the views reads the row as it was before the number (it
-    // reads no VAT number); the others read it after, as it is.
-    if (readsViews) {
-      verdict = reader.ReadViews(row.sourceIndex, row, views + kOwnSplitKeys);
-      if (!verdict.error) signTexts();
-    }
-    // Only a row without a VAT number gets one.
-    if (number.HasText()) row.SetField(trans::kVatNumber, number);
-    if (!readsViews) {
-      verdict = reader.Read(row.sourceIndex, row);
-      if (!verdict.error) signTexts();
-    }
-    bool kept = true;
-    if (verdict.error) {
-      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
-                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
-        row.RemoveField(column);
-      }
-      if (mark) kept = MarkRow(work, threadParents.Get(), row);
-    } else {
-      CStringW taxable2;
-      CStringW amount2;
       if (work.currency2) {
         const CStringW taxable = ExactText(texts.signedTaxable);
         const CStringW amount = ExactText(texts.signedPosted);
         m_kind.ConvertToCurrency2(basic, taxable, taxable, taxable2);
         m_kind.ConvertToCurrency2(basic, amount, amount, amount2);
       }
+    };
+    // The room the writes take in the copy's record (one unit more than
+    // the entries, as an append in place asks), and the running balances
+    // written after the totals. A reader of the views reads the row as it
+    // was before the number (it reads no VAT number), so that what the
+    // row is given is known before any write; the others read it after,
+    // as it is (what they lead to is written where the record grows).
+    uint32_t room = 1 + balanceRoom;
+    if (number != nullptr) room += entryUnits(number->GetLength());
+    if (parent != nullptr && parent->found) {
+      if (m_params.includiMov) room += entryUnits(1);
+      room += entryUnits(parent->key.GetLength());
+    }
+    if (readsViews) {
+      verdict = reader.ReadViews(row.sourceIndex, row, views + kOwnSplitKeys);
+      if (!verdict.error) {
+        signTexts();
+        if (negative) room += entryUnits(texts.signedTaxable.size());
+        if (negative && work.doubleEntry) room += entryUnits(texts.signedAmount.size());
+        room += entryUnits(texts.signedPosted.size());
+        room += entryUnits(taxable2.GetLength()) + entryUnits(amount2.GetLength());
+      }
+    }
+    const char16_t* const pooled = CopyRecordIntoPool(row, room);
+    // Only a row without a VAT number gets one.
+    if (number != nullptr) SetLineField(row, trans::kVatNumber, number->View(), has(9));
+    if (!readsViews) {
+      verdict = reader.Read(row.sourceIndex, row);
+      if (!verdict.error) signTexts();
+    }
+    if (verdict.error) {
+      for (int column : {trans::kVatTaxable, trans::kVatAmount, trans::kVatDue, trans::kVatRecoverable,
+                         trans::kVatTaxableCurrency2, trans::kVatRecoverableCurrency2, trans::kVatDueCurrency2}) {
+        row.RemoveField(column);
+      }
+    } else {
       if (negative) SetLineField(row, trans::kVatTaxable, texts.signedTaxable, has(1));
       // The amount with VAT of a credit note lessens the code's total as its
       // taxable amount and VAT do (a code written with a minus on a positive
@@ -782,10 +776,11 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
         row.SetField(trans::kVatTaxableCurrency2, taxable2);
         row.SetField(due ? trans::kVatDueCurrency2 : trans::kVatRecoverableCurrency2, amount2);
       }
-      if (mark) kept = MarkRow(work, threadParents.Get(), row, texts.code, has(7), has(8));
     }
-    // Room for the running balances written after the totals.
-    writer.End(row, work.currency2 ? 2 * kBalanceRoom : kBalanceRoom);
+    const bool kept = parent == nullptr || MarkRow(*parent, row, has(7), has(8));
+    // A record that outgrew its room goes into the pool again, with the
+    // room for the balances.
+    if (row.values.GetRawBuffer() != pooled) CopyRecordIntoPool(row, balanceRoom);
     return kept;
   };
   const auto copyRow = [&](int32_t p) {
@@ -799,7 +794,7 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     // deleted, inserted or sorted there later, and notes its position.
     copy->sourceIndex = i;
     work.lineIds[static_cast<size_t>(p)] = copy->rowId;
-    if (work.split && !splitRow(*copy) && mark) noGroup[static_cast<size_t>(p)] = 1;
+    if (work.split && !splitRow(*copy, *rows.GetAt(i)) && mark) noGroup[static_cast<size_t>(p)] = 1;
   };
   work.lineIds.assign(selected.size(), 0);
   progress.Begin(chosen, StringIds::kTextDataPreparation);
@@ -825,27 +820,29 @@ void RiassuntoIva::FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW&
   static const ContCampo::FieldKeys kPlan(kKeys, 4);
   std::u16string_view views[4];
   row.values.GetFieldViews(kPlan, views);
-  FindVatNumber(views, numbers, number);
+  const CStringW* found = FindVatNumber(views, numbers);
+  if (found != nullptr) {
+    number = *found;
+  } else {
+    number.Empty();
+  }
 }
 
-void RiassuntoIva::FindVatNumber(const std::u16string_view* views, VatNumbers& numbers, CStringW& number) const {
-  number.Empty();
+const CStringW* RiassuntoIva::FindVatNumber(const std::u16string_view* views, VatNumbers& numbers) const {
   // The accounts' VAT numbers do not change during the pass: each reading
   // thread looks each code up once (an empty answer: no account, or no
   // number).
   auto numberOf = [&](std::u16string_view code) -> const CStringW& {
-    const auto known = numbers.byCode.find(code);
-    if (known != numbers.byCode.end()) return known->second;
-    std::u16string key(code);
+    if (const CStringW* known = numbers.Find(code)) return *known;
     CStringW found;
     int tableId = 0;
     int accountRow = -1;
-    if (m_kind.FindAccount(CStringW(key.c_str()), tableId, accountRow)) {
+    if (m_kind.FindAccount(CStringW(std::u16string(code).c_str()), tableId, accountRow)) {
       m_kind.GetAccountCell(tableId, accountRow, kAccountVatNumber, found);
     }
-    return numbers.byCode.emplace(std::move(key), std::move(found)).first->second;
+    return numbers.Keep(code, std::move(found));
   };
-  if (!views[0].empty()) return;
+  if (!views[0].empty()) return nullptr;
   std::u16string_view codes[3];
   int count = 0;
   if (m_kind.IsDoubleEntry()) {
@@ -861,10 +858,9 @@ void RiassuntoIva::FindVatNumber(const std::u16string_view* views, VatNumbers& n
   for (int c = 0; c < count; ++c) {
     if (codes[c].empty()) continue;
     const CStringW& known = numberOf(codes[c]);
-    if (known.IsEmpty()) continue;
-    number = known;
-    break;
+    if (known.HasText()) return &known;
   }
+  return nullptr;
 }
 
 void RiassuntoIva::FillVatNumbers() {
@@ -896,28 +892,31 @@ bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row) co
   static const ContCampo::FieldKeys kPlan(kKeys, 3);
   std::u16string_view views[3];
   const uint64_t found = row.GetFieldViews(kPlan, views);
-  return MarkRow(work, parents, row, views[0], (found & 2) != 0, (found & 4) != 0);
+  // The group is found before the first write, which ends the views.
+  const CodeParent& parent = ParentOf(work, parents, row, views[0]);
+  return MarkRow(parent, row, (found & 2) != 0, (found & 4) != 0);
 }
 
-bool RiassuntoIva::MarkRow(const Work& work, CodeParents& parents, Riga& row, std::u16string_view written,
-                           bool hasKeep, bool hasGr) const {
+const RiassuntoIva::CodeParent& RiassuntoIva::ParentOf(const Work& work, CodeParents& parents, const Riga& row,
+                                                       std::u16string_view written) const {
   // Kept by the code as written: its brackets and minus leave its group as
   // it is.
-  const CodeParent* known = parents.Find(written);
-  if (known == nullptr) {
-    bool negative = false;
-    const CStringW code = CleanVatCode(row, negative);
-    CodeParent parent;
-    const auto found = work.selectedCodes.find(KeyOf(code));
-    if (found != work.selectedCodes.end()) {
-      parent.found = true;
-      parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
-    }
-    known = &parents.Keep(written, std::move(parent));
+  if (const CodeParent* known = parents.Find(written)) return *known;
+  bool negative = false;
+  const CStringW code = CleanVatCode(row, negative);
+  CodeParent parent;
+  const auto found = work.selectedCodes.find(KeyOf(code));
+  if (found != work.selectedCodes.end()) {
+    parent.found = true;
+    parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
   }
-  if (!known->found) return false;
+  return parents.Keep(written, std::move(parent));
+}
+
+bool RiassuntoIva::MarkRow(const CodeParent& parent, Riga& row, bool hasKeep, bool hasGr) const {
+  if (!parent.found) return false;
   if (m_params.includiMov) SetLineField(row, kKeepField, u"1", hasKeep);
-  SetLineField(row, trans::kVatGr, known->key.View(), hasGr);
+  SetLineField(row, trans::kVatGr, parent.key.View(), hasGr);
   return true;
 }
 

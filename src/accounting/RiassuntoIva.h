@@ -95,10 +95,13 @@ class RiassuntoIva {
   // A selected row's keep mark and group, the group of its code found in
   // the thread's parents; false, the row unchanged, for a code without one.
   bool MarkRow(const Work& work, CodeParents& parents, Riga& row) const;
-  // The same for a row whose code as written and whether it has the keep
-  // mark and a Gr were read (the views end with the first write).
-  bool MarkRow(const Work& work, CodeParents& parents, Riga& row, std::u16string_view written, bool hasKeep,
-               bool hasGr) const;
+  // The group of the code of a selected row whose code as written was
+  // read, found in the thread's parents (it stays there while they live).
+  const CodeParent& ParentOf(const Work& work, CodeParents& parents, const Riga& row,
+                             std::u16string_view written) const;
+  // MarkRow with the code's group found and whether the row has the keep
+  // mark and a Gr read before.
+  bool MarkRow(const CodeParent& parent, Riga& row, bool hasKeep, bool hasGr) const;
   void PrepareTable(BDTabDati& report) const;
   void SelectCodes(Work& work, const BDTabDati& vatCodes);
   void AddUserGroups(Work& work, const BDTabDati& vatCodes);
@@ -114,8 +117,9 @@ class RiassuntoIva {
   // of one thread.
   void FindVatNumber(const Riga& row, VatNumbers& numbers, CStringW& number) const;
   // The same from the views of the row's VatNumber, debit and credit
-  // accounts and cost centre 3.
-  void FindVatNumber(const std::u16string_view* views, VatNumbers& numbers, CStringW& number) const;
+  // accounts and cost centre 3: the number kept in numbers (valid until
+  // their next lookup), null when none.
+  const CStringW* FindVatNumber(const std::u16string_view* views, VatNumbers& numbers) const;
   // Each selected row without a VAT number given its account's (where the
   // kind reads the VAT of its lines, the selection does it itself while it
   // splits the rows).

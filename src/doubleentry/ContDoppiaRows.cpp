@@ -13,6 +13,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/PostingBatch.h"
+#include "accounting/ShortCodeMemo.h"
 #include "accounting/TipoCampoConParti.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
@@ -776,13 +777,14 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
     bool notNumber = false;
     bool postedHasText = false;
     if (vat) {
-      AssignView(m_posted, views[vPosted]);
-      if (!IsReaderAmountKept(m_posted.View())) {
+      // Read in place: a kept amount made positive has text where it has
+      // a unit other than a minus.
+      const std::u16string_view posted = views[vPosted];
+      if (!IsReaderAmountKept(posted)) {
         notNumber = true;
-        m_posted.Empty();
+      } else {
+        postedHasText = posted.find_first_not_of(u'-') != std::u16string_view::npos;
       }
-      m_posted.MakePositive();
-      postedHasText = m_posted.HasText();
       notNumber = notNumber || !IsReaderAmountKept(views[vAmountWithVat]) ||
                   !IsReaderAmountKept(views[vAmountLessPosted]);
     }
@@ -822,8 +824,11 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
     const CStringW& lockDate = TipoMovBase::IsReadingBudgetRows() ? kNoLock : data.BloccoRegistrazioni_ActualDate;
     bool ignored = false;
     if (!views[vDate].empty()) {
-      AssignView(m_date, views[vDate]);
-      ignored = lockDate.HasText() && m_date.LessOrEqual(lockDate) && views[vLockNumber].empty();
+      // The date is compared only with a lock date.
+      if (lockDate.HasText()) {
+        AssignView(m_date, views[vDate]);
+        ignored = m_date.LessOrEqual(lockDate) && views[vLockNumber].empty();
+      }
     } else {
       ignored = (data.DataRegistrazioneObbligatoria || lockDate.HasText()) && hasContent;
     }
@@ -869,7 +874,7 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
   // A debit or credit account as entered: its code before the segments,
   // looked up in Accounts.
   Side ReadSide(std::u16string_view entered) {
-    if (const Side* known = m_sides.Find({entered})) return *known;
+    if (const Side* known = m_sides.Find(entered)) return *known;
     Side side;
     AssignView(m_entered, entered);
     m_splitter.GetPart(m_entered, 0, m_code);
@@ -878,15 +883,17 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
       int row = -1;
       side.notFound = !m_kind.FindAccountInAccounts(m_code, row);
     }
-    return m_sides.Keep({entered}, side);
+    // Books whose rows name ever new texts keep a bounded table.
+    if (m_sides.Count() >= kMostSides) m_sides.Clear();
+    return m_sides.Keep(entered, side);
   }
 
   ContDoppia& m_kind;
   TipoCampoConParti m_splitter;
   TipoMovDoppia m_record;
   PassMemo<Common> m_common;
-  PassMemo<Side> m_sides;
-  CStringW m_posted;
+  static constexpr size_t kMostSides = 1 << 14;
+  ShortCodeMemo<Side> m_sides;
   CStringW m_date;
   CStringW m_entered;
   CStringW m_code;

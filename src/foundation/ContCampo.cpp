@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bitset>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -274,30 +275,36 @@ uint64_t ContCampo::GetFieldViews(const FieldKeys& plan, std::u16string_view* vi
   const char16_t* buffer = GetRawBuffer();
   const uint32_t length = GetLength();
   const uint32_t capacity = GetCapacity();
-  if (buffer == nullptr) return 0;
-  // The walk of FindEntry; the first entry of a key counts. Keys that are
-  // not valid, or absent, stay empty.
-  const uint64_t sieve = plan.m_sieve;
   uint64_t wanted = plan.m_valid;
-  uint32_t position = 0;
-  while (wanted != 0 && length - position >= kHeaderUnits) {
-    const int entryKey = static_cast<uint16_t>(buffer[position]);
+  if (buffer == nullptr || wanted == 0) return 0;
+  // The walk of FindEntry; the first entry of a key counts. Keys that are
+  // not valid, or absent, stay empty. Most entries are of no key asked
+  // for: their step is kept short (the length read as unsigned, so that a
+  // negative one is larger than any rest and ends the walk too).
+  const uint64_t sieve = plan.m_sieve;
+  const char16_t* at = buffer;
+  const char16_t* const end = buffer + length;
+  while (end - at >= static_cast<std::ptrdiff_t>(kHeaderUnits)) {
+    const int entryKey = static_cast<uint16_t>(at[0]);
     if (entryKey == 0) break;
-    const int32_t valueLength = ReadLength(buffer, position);
-    if (valueLength < 0 || static_cast<uint32_t>(valueLength) > length - position - kHeaderUnits) break;
+    const uint32_t valueLength = static_cast<uint32_t>(static_cast<uint16_t>(at[1])) |
+                                 (static_cast<uint32_t>(static_cast<uint16_t>(at[2])) << 16);
+    const char16_t* const value = at + kHeaderUnits;
+    if (valueLength > static_cast<size_t>(end - value)) break;
     const int residue = entryKey & 63;
-    for (int index = ((sieve >> residue) & 1) != 0 ? plan.m_first[residue] : 0; index != 0;
-         index = plan.m_next[index - 1]) {
-      const int i = index - 1;
-      if (plan.m_keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
-      wanted &= ~(uint64_t{1} << i);
-      // The bounds of GetFieldView.
-      if (valueLength > 0 &&
-          uint64_t{position} + kHeaderUnits + static_cast<uint32_t>(valueLength) <= capacity) {
-        views[i] = {buffer + position + kHeaderUnits, static_cast<size_t>(valueLength)};
+    if (((sieve >> residue) & 1) != 0) {
+      for (int index = plan.m_first[residue]; index != 0; index = plan.m_next[index - 1]) {
+        const int i = index - 1;
+        if (plan.m_keys[i] != entryKey || (wanted & (uint64_t{1} << i)) == 0) continue;
+        wanted &= ~(uint64_t{1} << i);
+        // The bounds of GetFieldView.
+        if (valueLength > 0 && static_cast<uint64_t>(value - buffer) + valueLength <= capacity) {
+          views[i] = {value, static_cast<size_t>(valueLength)};
+        }
       }
+      if (wanted == 0) break;
     }
-    position += kHeaderUnits + static_cast<uint32_t>(valueLength);
+    at = value + valueLength;
   }
   return plan.m_valid & ~wanted;
 }

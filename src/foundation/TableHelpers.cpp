@@ -68,29 +68,38 @@ bool StripNumberSign(CStringWBase& text, char16_t sign) {
 }
 
 bool ParseAmountUnits(std::u16string_view text, int decimals, int64_t& units) {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == u'-';
-  if (negative) ++i;
-  int64_t value = 0;
-  int digits = 0;
-  int fraction = -1;
-  for (; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= u'0' && unit <= u'9') {
-      if (++digits > 18) return false;
-      value = value * 10 + (unit - u'0');
-      if (fraction >= 0) ++fraction;
-    } else if (unit == u'.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
+  // The digits before the point, then those after it, each run read in a
+  // loop of its own (a sum reads the amounts of every row). More than 18
+  // digits are refused below; the value may wrap before that, unread.
+  const char16_t* at = text.data();
+  const char16_t* const end = at + text.size();
+  const bool negative = at != end && *at == u'-';
+  if (negative) ++at;
+  uint64_t value = 0;
+  const char16_t* const wholeStart = at;
+  while (at != end && static_cast<uint32_t>(*at - u'0') <= 9) value = value * 10 + static_cast<uint32_t>(*at++ - u'0');
+  const auto whole = static_cast<size_t>(at - wholeStart);
+  size_t fraction = 0;
+  if (at != end) {
+    if (*at != u'.') return false;
+    const char16_t* const fractionStart = ++at;
+    while (at != end && static_cast<uint32_t>(*at - u'0') <= 9) {
+      value = value * 10 + static_cast<uint32_t>(*at++ - u'0');
     }
+    if (at != end) return false;
+    fraction = static_cast<size_t>(at - fractionStart);
+    // A point with no decimals after it.
+    if (fraction == 0) return false;
   }
-  if (digits == 0 || fraction == 0) return false;
-  if (fraction < 0) fraction = 0;
-  if (fraction > decimals || digits + (decimals - fraction) > 18) return false;
-  for (int d = fraction; d < decimals; ++d) value *= 10;
-  units = negative ? -value : value;
+  const size_t digits = whole + fraction;
+  if (digits == 0 || digits > 18) return false;
+  if (decimals < 0 || fraction > static_cast<size_t>(decimals) ||
+      digits + (static_cast<size_t>(decimals) - fraction) > 18) {
+    return false;
+  }
+  for (size_t d = fraction; d < static_cast<size_t>(decimals); ++d) value *= 10;
+  const auto magnitude = static_cast<int64_t>(value);
+  units = negative ? -magnitude : magnitude;
   return true;
 }
 

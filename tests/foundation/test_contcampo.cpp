@@ -213,6 +213,8 @@ TEST(ContCampoKeys, FieldViewsOfSeveralKeysReadInOneWalkAsOneByOne) {
       {"last entry claims more than remains", std::u16string{1, 1, 0, u'A', 2, 5, 0, u'b'}},
       {"zero key ends", std::u16string{1, 1, 0, u'3', 0, 0, 0, 2, 1, 0, u'4'}},
       {"header cut after key", std::u16string{1, 1, 0, u'A', 2}},
+      {"header cut in the length", std::u16string{1, 1, 0, u'A', 2, 1}},
+      {"negative length ends", std::u16string{1, 1, 0, u'A', 2, 1, 0x8000, u'b', 3, 1, 0, u'c'}},
       {"empty", std::u16string{}},
       {"keys of one residue mod 64", std::u16string{67, 1, 0, u'q', 3, 1, 0, u'r', 131, 1, 0, u's'}},
   };

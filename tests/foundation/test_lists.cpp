@@ -337,6 +337,12 @@ TEST(TableHelpers, AmountUnits) {
       {u"1E3", 2, false, 0},
       {u"1,5", 2, false, 0},
       {u"1.2.3", 2, false, 0},
+      {u"-.5", 1, true, -5},
+      {u"--5", 2, false, 0},
+      {u"5.-", 2, false, 0},
+      {u"5", -1, false, 0},
+      {u"1234567890123456789", 0, false, 0},
+      {u"12345678901234567890123.5", 9, false, 0},
   };
   for (const Parse& p : parses) {
     SCOPED_TRACE(U8(CStringW(p.text)) + " with " + std::to_string(p.decimals));
