@@ -28,7 +28,6 @@
 #include "foundation/Riga.h"
 #include "foundation/StruCampiChiaviSort.h"
 #include "foundation/TableHelpers.h"
-#include "foundation/TextUnitsHash.h"
 #include "reportparams/StatementFooting.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
@@ -141,42 +140,6 @@ void SignedUnits(std::u16string_view amount, bool negative, std::u16string& text
   if (negative) text.push_back(u'-');
   text.append(amount.substr(digits));
 }
-
-// Answers by a short text (a VAT code as written) that one thread works out
-// once per text: the few texts most books use are compared in a list, the
-// texts beyond them hashed.
-template <class Answer>
-class CodeTextMemo {
- public:
-  CodeTextMemo() { m_few.reserve(kFew); }
-  // The answer kept for the text; null when none.
-  const Answer* Find(std::u16string_view text) const {
-    for (const Entry& entry : m_few) {
-      if (entry.text == text) return &entry.answer;
-    }
-    if (m_many.empty()) return nullptr;
-    const auto found = m_many.find(text);
-    return found == m_many.end() ? nullptr : &found->second;
-  }
-  // Keeps the answer of a text not kept yet (it stays where it is while
-  // the memo lives).
-  const Answer& Keep(std::u16string_view text, Answer answer) {
-    if (m_few.size() < kFew) {
-      m_few.push_back(Entry{std::u16string(text), std::move(answer)});
-      return m_few.back().answer;
-    }
-    return m_many.emplace(std::u16string(text), std::move(answer)).first->second;
-  }
-
- private:
-  static constexpr size_t kFew = 16;
-  struct Entry {
-    std::u16string text;
-    Answer answer;
-  };
-  std::vector<Entry> m_few;  // room for kFew made first: the entries never move
-  std::unordered_map<std::u16string, Answer, TextUnitsHash, std::equal_to<>> m_many;
-};
 
 // The fields the split walks for itself, and the most one walk takes.
 constexpr int kOwnSplitKeys = 13;
@@ -470,7 +433,7 @@ struct RiassuntoIva::CodeParent {
   CStringW key;
 };
 
-struct RiassuntoIva::CodeParents : CodeTextMemo<CodeParent> {};
+struct RiassuntoIva::CodeParents : ShortCodeMemo<CodeParent> {};
 
 // The VAT numbers of the accounts (an empty text: no account, or no
 // number), looked up once per account text by each thread.
@@ -553,7 +516,7 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   // selected), a report (not in VatCodes) or the row's selection; each
   // thread judges each code it meets once.
   enum : uint8_t { kCodeNone = 0, kCodeUnknown = 1, kCodeSelected = 2 };
-  using CodeVerdicts = CodeTextMemo<uint8_t>;
+  using CodeVerdicts = ShortCodeMemo<uint8_t>;
   PerThreadObjects<CodeVerdicts> threadVerdicts([] { return std::make_unique<CodeVerdicts>(); });
   const auto codeVerdict = [&work](std::u16string_view written) {
     // As CleanVatCode reads it.

@@ -96,7 +96,7 @@ class RiassuntoIva {
   // the thread's parents; false, the row unchanged, for a code without one.
   bool MarkRow(const Work& work, CodeParents& parents, Riga& row) const;
   // The group of the code of a selected row whose code as written was
-  // read, found in the thread's parents (it stays there while they live).
+  // read, found in the thread's parents (it stays there until the next code is kept).
   const CodeParent& ParentOf(const Work& work, CodeParents& parents, const Riga& row,
                              std::u16string_view written) const;
   // MarkRow with the code's group found and whether the row has the keep
