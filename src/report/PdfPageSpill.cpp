@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -103,6 +104,11 @@ uint32_t ObjectNumber(const void* object) {
 // At most this many pages wait for the spill's thread: a caller faster than
 // the compression waits instead of piling up pages in memory.
 constexpr size_t kMostWaitingPages = 64;
+
+// Set by tests that measure the memory a page leaves behind: each page is
+// written before the next one is drawn, so that no page waiting for the
+// thread counts in the measure (how many wait depends on the machine's load).
+std::atomic<bool> g_waitForEachPage{false};
 
 }  // namespace
 
@@ -218,7 +224,10 @@ void PdfPageSpill::Enqueue(std::unique_ptr<Job> job) {
   }
   m_wake.notify_one();
   if (!m_worker.joinable()) m_worker = std::thread(&PdfPageSpill::Work, this);
+  if (g_waitForEachPage.load(std::memory_order_relaxed)) Finish();
 }
+
+void PdfPageSpill::WaitForEachPageForTests(bool wait) { g_waitForEachPage.store(wait, std::memory_order_relaxed); }
 
 bool PdfPageSpill::MovePage(void* document, void* page) {
   if (m_descriptor < 0 || m_stopped || document == nullptr || page == nullptr) return false;

@@ -94,6 +94,12 @@ class PdfPageSpill {
   // The pages handed over and not given back (moved or being moved).
   int GetMovedPages() const { return m_movedPages; }
 
+  // For tests that measure what a page leaves in memory: each page handed
+  // over is written (and its memory freed) before the call returns, in every
+  // spill, until called again with false. Otherwise up to 64 pages may wait
+  // for the spill's thread, more of them the busier the machine is.
+  static void WaitForEachPageForTests(bool wait);
+
  private:
   struct Job;
   struct Shared;

@@ -31,6 +31,7 @@
 #include "report/FieldNode.h"
 #include "report/ILayoutWarningObserver.h"
 #include "report/PdfFontFiles.h"
+#include "report/PdfPageSpill.h"
 #include "report/OutFilterThread.h"
 #include "report/ParagraphNode.h"
 #include "report/ReportClipboardOut.h"
@@ -291,8 +292,15 @@ TEST_F(ExporterTest, ExportToPathWritesACheckedPdf) {
 // A long PDF, written to a path or from the window, keeps its finished
 // pages (their drawing and their dictionaries) in a file without a name
 // beside the output until the save, not in memory: the library's memory
-// grows by a few hundred bytes a page, not by what the pages show.
+// grows by a few hundred bytes a page, not by what the pages show. Each page
+// is written before the next is drawn here: otherwise the pages waiting for
+// the spill's thread (at most 64, more of them on a busy machine) count in
+// the long PDF's peak as if they stayed.
 TEST_F(ExporterTest, LongPdfKeepsItsFinishedPagesOutOfMemory) {
+  struct WaitForEachPage {
+    WaitForEachPage() { Report::PdfPageSpill::WaitForEachPageForTests(true); }
+    ~WaitForEachPage() { Report::PdfPageSpill::WaitForEachPageForTests(false); }
+  } waitForEachPage;
   using Write = std::function<bool(ReportExporterToolBox&)>;
   auto peakPerPage = [&](const Write& write) {
     auto peak = [&](int rows, int& pages) {
