@@ -87,6 +87,14 @@ TEST(DatiSelezionaPeriodo, SubdivisionTable) {
       {"second week", "20240103", -7, 2, "20240110", "20240116", "2", -7},
       {"frequency 0 makes days", "20240103", 0, 3, "20240105", "20240105", "3", 0},
       {"third day", "20241230", -1, 3, "20250101", "20250101", "3", -1},
+      // Months that do not divide the year (a script's export_include_ma=5):
+      // the block that would run past December ends with the year, and the
+      // next year starts again in January.
+      {"second of 5 months", "20240101", 5, 2, "20240601", "20241031", "2", 5},
+      {"third of 5 months ends with the year", "20240101", 5, 3, "20241101", "20241231", "3", 5},
+      {"fourth of 5 months starts the next year", "20240101", 5, 4, "20250101", "20250531", "4", 5},
+      {"second of 7 months", "20240301", 7, 2, "20240801", "20241231", "2", 7},
+      {"third of 7 months", "20240301", 7, 3, "20250101", "20250731", "3", 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

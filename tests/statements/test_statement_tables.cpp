@@ -69,7 +69,7 @@ class StatementTablesTest : public ::testing::Test, public BookFixture {
     }
     return ids;
   }
-  static std::vector<int> Blocks(std::initializer_list<int> numbers) {
+  static std::vector<int> Blocks(const std::vector<int>& numbers) {
     std::vector<int> ids;
     for (int n : numbers)
       for (int k = 0; k < 5; ++k) ids.push_back(15000 + 20 * n + k);
@@ -173,6 +173,8 @@ TEST_F(StatementTablesTest, BlocksByKind) {
        true, Blocks({1})},
       {"months of a half-year stop at its end", ContiPerPeriodo_Parametri::kByPeriod, 1,
        "20260630", true, Blocks({1, 2, 3, 4, 5, 6, 0})},
+      {"5 months: the last block ends with the year", ContiPerPeriodo_Parametri::kByPeriod, 5,
+       "20261231", true, Blocks({1, 2, 3, 0})},
       {"one segment with the total flag", ContiPerPeriodo_Parametri::kBySegment, 3, "20261231",
        true, Blocks({1})},
       {"one period", ContiPerPeriodo_Parametri::kNoSubdivision, 3, "20261231", true, Blocks({0})},
@@ -270,37 +272,57 @@ TEST_F(StatementTablesTest, BlocksHoldTheSumsOfTheTransactions) {
   const std::vector<std::string> accounts = {"1000", "1020", "1100", "2000", "2800", "3000",
                                              "4000", "4100"};
 
-  // By quarters, with the year's total.
-  ContiPerPeriodo_Parametri quarters;
-  quarters.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
-  quarters.frequency = 3;
-  quarters.period = Period("20260101", "20261231");
-  ASSERT_TRUE(kind.ComputeStatementTables(quarters));
-  const BDTabDati* table = file->GetTable(quarters.accountsTableId);
-  ASSERT_NE(table, nullptr);
-  const char* starts[] = {"20260101", "20260101", "20260401", "20260701", "20261001"};
-  const char* dayBefore[] = {"20251231", "20251231", "20260331", "20260630", "20260930"};
-  const char* ends[] = {"20261231", "20260331", "20260630", "20260930", "20261231"};
-  for (const std::string& account : accounts) {
-    for (int block = 0; block <= 4; ++block) {
-      SCOPED_TRACE(account + " block " + std::to_string(block));
-      const int first = 15000 + 20 * block;
-      const long long before = sum(account, "", "", dayBefore[block]);
-      const long long within = sum(account, "", starts[block], ends[block]);
-      EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 0), format(before));
-      EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 3), format(before + within));
-      EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 4), format(within));
+  // By quarters and by 5 months (Jan-May, Jun-Oct, Nov-Dec: months that do
+  // not divide the year), each with the year's total as block 0.
+  struct Subdivision {
+    int frequency;
+    std::vector<const char*> starts, dayBefore, ends;
+  };
+  const Subdivision subdivisions[] = {
+      {3,
+       {"20260101", "20260101", "20260401", "20260701", "20261001"},
+       {"20251231", "20251231", "20260331", "20260630", "20260930"},
+       {"20261231", "20260331", "20260630", "20260930", "20261231"}},
+      {5,
+       {"20260101", "20260101", "20260601", "20261101"},
+       {"20251231", "20251231", "20260531", "20261031"},
+       {"20261231", "20260531", "20261031", "20261231"}},
+  };
+  for (const Subdivision& by : subdivisions) {
+    SCOPED_TRACE("by " + std::to_string(by.frequency) + " months");
+    ContiPerPeriodo_Parametri periods;
+    periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+    periods.frequency = by.frequency;
+    periods.period = Period("20260101", "20261231");
+    ASSERT_TRUE(kind.ComputeStatementTables(periods));
+    const BDTabDati* table = file->GetTable(periods.accountsTableId);
+    ASSERT_NE(table, nullptr);
+    std::vector<int> numbers;
+    for (size_t block = 1; block < by.starts.size(); ++block) numbers.push_back(int(block));
+    numbers.push_back(0);
+    EXPECT_EQ(BlockIds(*table), Blocks(numbers));
+    for (const std::string& account : accounts) {
+      for (size_t block = 0; block < by.starts.size(); ++block) {
+        SCOPED_TRACE(account + " block " + std::to_string(block));
+        const int first = 15000 + 20 * int(block);
+        const long long before = sum(account, "", "", by.dayBefore[block]);
+        const long long within = sum(account, "", by.starts[block], by.ends[block]);
+        EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 0), format(before));
+        EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 3), format(before + within));
+        EXPECT_EQ(PeriodCell(*table, account.c_str(), first + 4), format(within));
+      }
     }
+    // Group 10 (Liquid assets) totals cash and bank in every block.
+    const int liquid = 4;
+    for (size_t block = 0; block < by.starts.size(); ++block) {
+      const long long end = sum("1000", "", "", by.ends[block]) + sum("1020", "", "", by.ends[block]);
+      EXPECT_EQ(Utf8(table->GetRows().GetAt(liquid)->GetField(15000 + 20 * int(block) + 3)), format(end))
+          << block;
+    }
+    ExpectAccountsWithoutPeriodValues();
   }
-  // Group 10 (Liquid assets) totals cash and bank in every block.
-  const int liquid = 4;
-  for (int block = 0; block <= 4; ++block) {
-    const long long end = sum("1000", "", "", ends[block]) + sum("1020", "", "", ends[block]);
-    EXPECT_EQ(Utf8(table->GetRows().GetAt(liquid)->GetField(15000 + 20 * block + 3)), format(end))
-        << block;
-  }
-  ExpectAccountsWithoutPeriodValues();
 
+  const BDTabDati* table = nullptr;
   // By segment, with the total.
   ContiPerPeriodo_Parametri segments;
   segments.subdivisionKind = ContiPerPeriodo_Parametri::kBySegment;
