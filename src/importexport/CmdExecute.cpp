@@ -132,7 +132,10 @@ class CommandChange {
   void End(CmdExecute_param& params) {
     if (m_file == nullptr || params.document != m_file) return;
     const int code = params.errorCode;
-    if (code == 0 || code == CmdError::kRowsRefused || code == CmdError::kBookInError || params.bookSaved) return;
+    if (code == 0 || (code == CmdError::kRowsRefused && !params.importedNoRows) || code == CmdError::kBookInError ||
+        params.bookSaved) {
+      return;
+    }
     m_file->RollBackTo(*m_snapshot, m_newestBefore, m_wasModified);
 #if defined(QUILLO_TEST_BUILD)
     if (!(m_file->ContentDigest() == m_digest) || (!m_wasModified && m_file->IsModified())) {
@@ -670,7 +673,8 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
   AnswerFromMessages(params, messagesBefore);
   const int code = params.errorCode;
-  if (params.saveWhenDone && params.document != nullptr && (code == 0 || code == CmdError::kRowsRefused)) {
+  if (params.saveWhenDone && params.document != nullptr &&
+      (code == 0 || (code == CmdError::kRowsRefused && !params.importedNoRows))) {
     SaveDocument(params, params.document->GetFileName());
   }
   CheckBookAtCommandEnd(params);

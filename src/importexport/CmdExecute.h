@@ -128,6 +128,9 @@ class CmdExecute_param {
   // (the command line's import and deletelines): after the answer is known,
   // so that nothing of a refused command is saved.
   bool saveWhenDone = false;
+  // An import whose every row was refused brought nothing into the book:
+  // its 16 then leaves the book as it was (nothing saved, nothing to undo).
+  bool importedNoRows = false;
   // A save of the book by this command succeeded: a later error says so, so
   // that a script does not run the command again (and book its rows twice).
   bool bookSaved = false;

@@ -502,7 +502,10 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
   if (structure.conCompletaValori) {
     if (QulAction* action = file->GetAction()) action->CompleteRows(table->GetId(), rows);
   }
-  if (rows.GetCount() == 0) return true;
+  if (rows.GetCount() == 0) {
+    params.importedNoRows = true;
+    return true;
+  }
   // Transactions of an accounting file go in as an import does: their sums
   // are posted once after the last row.
   ContBase* kind = dynamic_cast<ContBase*>(file->GetAction());

@@ -111,6 +111,56 @@ TEST_F(OneChange, ADeletionDoneIsOneUndoStep) {
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
 }
 
+// An import whose every row is refused (an account the book lacks, an
+// amount that is no number) brings nothing in: it answers 16 naming each
+// row, and the book is as it was. Before, the open book was left marked
+// changed with nothing to undo (a script's file_close then answered 15 and
+// the user was asked to save a book nothing had changed), and the command
+// line saved the book and answered "(the book was saved)". An import with
+// one row in still answers 16, and that row is one undo step.
+TEST_F(OneChange, AnImportWhoseEveryRowIsRefusedLeavesTheBookAsItWas) {
+  const std::string text = books.dir.File("rows.txt");
+  const std::string log = books.dir.File("rows.log");
+  const std::string header = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n";
+  const std::string refused = "2026-03-01\tNo such account\t9999\t1000\t10.00\n"
+                              "2026-03-02\tNo amount\t1000\t2000\tabc\n";
+  const std::string import = "cmd=import cmd_table=Transactions cmd_p1=\"" + text + "\" log_file=\"" + log + "\"";
+  cmdtest::WriteCmdFile(text, header + refused);
+  const CStringW digest = file->ContentDigest();
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  const int32_t rows = dbltest::Kind(*file).GetTransactions()->GetRowCount();
+
+  const CmdExecute_param none = Run(import);
+  EXPECT_EQ(cmdtest::CmdU8(none.errorText), "016: COMMAND ERROR:Rows refused by the import: 2");
+  const std::string logged = cmdtest::ReadCmdFile(log);
+  EXPECT_NE(logged.find("[Transactions : Line 2, Column Debit A/C] \"9999\""), std::string::npos) << logged;
+  EXPECT_NE(logged.find("[Transactions : Line 3, Column Amount] \"abc\""), std::string::npos) << logged;
+  EXPECT_FALSE(file->IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  EXPECT_TRUE(file->ContentDigest() == digest);
+
+  cmdtest::WriteCmdFile(text, header + "2026-03-03\tSale\t1000\t2000\t25.00\n" + refused);
+  const CmdExecute_param one = Run(import);
+  EXPECT_EQ(cmdtest::CmdU8(one.errorText), "016: COMMAND ERROR:Rows refused by the import: 2");
+  EXPECT_EQ(dbltest::Kind(*file).GetTransactions()->GetRowCount(), rows + 1);
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+
+  // The command line, on the book as saved: nothing is written, no backup.
+  books.app.Manager().CloseDocument(file, false);
+  file = nullptr;
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  cmdtest::WriteCmdFile(text, header + refused);
+  CmdExecute_param line;
+  line.fromCommandLine = true;
+  ASSERT_TRUE(line.ParseCommandString(CmdW(import + " cmd_exit=1 cmd_file=\"" + path + "\"")));
+  CCmdExecute lineExecutor;
+  lineExecutor.Execute(line);
+  EXPECT_EQ(cmdtest::CmdU8(line.errorText), "016: COMMAND ERROR:Rows refused by the import: 2");
+  EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved);
+  EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+}
+
 // Groups that total each other (X1 in X2, X2 in X1), or a group in itself:
 // no total can be computed. The import answered 0 and saved every group
 // total of Accounts emptied (group 10: "" for 1000 + 1010); now it answers
