@@ -142,7 +142,7 @@ void SignedUnits(std::u16string_view amount, bool negative, std::u16string& text
 }
 
 // The fields the split walks for itself, and the most one walk takes.
-constexpr int kOwnSplitKeys = 13;
+constexpr int kOwnSplitKeys = 16;
 constexpr int kMostSplitKeys = 64;
 
 // A field of the row set as Riga::SetField sets it (an empty text removes
@@ -210,6 +210,13 @@ struct RiassuntoIva::Work {
   // The ids of the selected rows, by their place (noted as they are
   // copied: the rows are then moved without being read again).
   std::vector<int32_t> lineIds;
+  // The Gr each selected code gives its lines (by the code's place in
+  // m_codes), where the split marks the rows.
+  std::vector<std::u16string> codeGrs;
+  // By a line's position in Transactions: the place of its code in
+  // m_codes where the split marked it and its record holds no group code,
+  // level or order text (the totals then need not read those); -1 else.
+  std::vector<int32_t> markedCode;
 };
 
 RiassuntoIva::RiassuntoIva(ContBase& kind, const RiassuntoIva_Parametri& params, const CStringW& vatCode)
@@ -431,6 +438,7 @@ void RiassuntoIva::AddUserGroups(Work& work, const BDTabDati& vatCodes) {
 struct RiassuntoIva::CodeParent {
   bool found = false;
   CStringW key;
+  int32_t code = -1;  // the code's place in m_codes, when found
 };
 
 struct RiassuntoIva::CodeParents : ShortCodeMemo<CodeParent> {};
@@ -640,10 +648,14 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
   // fields where it reads from views. The walk is of the transaction in the
   // book, which the build only reads: its views stay valid through the
   // writes into the copy, whose record is the transaction's until then.
+  // The fields the totals read of every row beside the Gr (its group code,
+  // level and order text) are looked for too: a line without any of them
+  // is noted with its code, whose Gr the split writes.
   std::vector<int> splitKeys = {trans::kVatCode, trans::kVatTaxable, trans::kVatPosted, trans::kVatIsDue,
                                 kAmount,         trans::kVatDue,     trans::kVatRecoverable,
                                 kKeepField,      trans::kVatGr,      trans::kVatNumber,
-                                kAccountDebit,   kAccountCredit,     trans::kCc3};
+                                kAccountDebit,   kAccountCredit,     trans::kCc3,
+                                trans::kVatGroup, StruTotaliGruppi::kLevelField, kOrderField};
   const ContCampo::FieldKeys* readerKeys = probe != nullptr ? probe->ViewKeys() : nullptr;
   const bool readsViews = readerKeys != nullptr && kOwnSplitKeys + readerKeys->Count() <= kMostSplitKeys;
   if (readsViews) {
@@ -741,6 +753,9 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
       }
     }
     const bool kept = parent == nullptr || MarkRow(*parent, row, has(7), has(8));
+    if (parent != nullptr && parent->found && !has(13) && !has(14) && !has(15)) {
+      work.markedCode[static_cast<size_t>(row.sourceIndex)] = parent->code;
+    }
     // A record that outgrew its room goes into the pool again, with the
     // room for the balances.
     if (row.values.GetRawBuffer() != pooled) CopyRecordIntoPool(row, balanceRoom);
@@ -760,6 +775,13 @@ void RiassuntoIva::SelectTransactions(Work& work, BDTabDati& transactions) {
     if (work.split && !splitRow(*copy, *rows.GetAt(i)) && mark) noGroup[static_cast<size_t>(p)] = 1;
   };
   work.lineIds.assign(selected.size(), 0);
+  if (mark) {
+    work.markedCode.assign(static_cast<size_t>(count), -1);
+    work.codeGrs.resize(static_cast<size_t>(m_codes.GetCount()));
+    for (int32_t c = 0; c < m_codes.GetCount(); ++c) {
+      work.codeGrs[static_cast<size_t>(c)] = KeyOf(PromotedKey(2, *m_codes.GetAt(c)));
+    }
+  }
   progress.Begin(chosen, StringIds::kTextDataPreparation);
   const auto stepRows = [&](int32_t first, int32_t last) {
     progress.Step(last - first);
@@ -872,6 +894,7 @@ const RiassuntoIva::CodeParent& RiassuntoIva::ParentOf(const Work& work, CodePar
   if (found != work.selectedCodes.end()) {
     parent.found = true;
     parent.key = PromotedKey(2, *m_codes.GetAt(found->second));
+    parent.code = found->second;
   }
   return parents.Keep(written, std::move(parent));
 }
@@ -1033,7 +1056,23 @@ void RiassuntoIva::PrepareLineReads(const Work& work, StruTotaliGruppi& totals, 
   const uint64_t amountBits = (uint64_t{1} << recoverable) | (uint64_t{1} << due);
   const uint64_t balanceBits = (uint64_t{1} << balance) | (uint64_t{1} << balance2);
   totals.memberKeys = {trans::kVatBalance, trans::kVatBalanceCurrency2};
-  totals.memberRead = [=, this, &work, &reads](const Riga& row, const std::u16string_view* views, uint64_t found) {
+  // The change a line brings from what the totals made of its two amounts
+  // (the views' sum columns, at view - 1): the same as BalanceChange of
+  // the views, the amounts being read with the same decimals.
+  const auto changeOfUnits = [](const uint8_t* kinds, const int64_t* units, int in, int out, int64_t& change) {
+    const auto unitsOf = [&](int view, int64_t& value) {
+      const uint8_t kind = kinds[view - 1];
+      value = kind == StruTotaliGruppi::kMemberValueUnits ? units[view - 1] : 0;
+      return kind != StruTotaliGruppi::kMemberValueText;
+    };
+    int64_t inUnits = 0;
+    int64_t outUnits = 0;
+    const bool plain = unitsOf(in, inUnits) && unitsOf(out, outUnits);
+    change = inUnits - outUnits;
+    return plain;
+  };
+  totals.memberRead = [=, this, &work, &reads](const Riga& row, const std::u16string_view* views, uint64_t found,
+                                                const uint8_t* kinds, const int64_t* units) {
     // Total and blank rows change with the totals: they are read after.
     if (row.attribute3 == kSummaryRowKind || !views[0].empty()) return;
     const int32_t line = row.sourceIndex;
@@ -1046,10 +1085,15 @@ void RiassuntoIva::PrepareLineReads(const Work& work, StruTotaliGruppi& totals, 
     uint8_t flags = kReadByTotals;
     if ((found & amountBits) != 0 || row.enteredTexts.HasAnyKey(trans::kVatRecoverable, trans::kVatDue)) {
       flags |= kAmounts;
-      if (!BalanceChange(views[recoverable], views[due], m_format.decimals, reads.change[at])) flags |= kOther;
-      if (work.currency2 &&
-          !BalanceChange(views[recoverable2], views[due2], work.format2.decimals, reads.change2[at])) {
-        flags |= kOther;
+      if (kinds != nullptr) {
+        if (!changeOfUnits(kinds, units, recoverable, due, reads.change[at])) flags |= kOther;
+        if (work.currency2 && !changeOfUnits(kinds, units, recoverable2, due2, reads.change2[at])) flags |= kOther;
+      } else {
+        if (!BalanceChange(views[recoverable], views[due], m_format.decimals, reads.change[at])) flags |= kOther;
+        if (work.currency2 &&
+            !BalanceChange(views[recoverable2], views[due2], work.format2.decimals, reads.change2[at])) {
+          flags |= kOther;
+        }
       }
     }
     if ((found & balanceBits) == 0 && !row.HasSharedValues()) flags |= kAppendBalances;
@@ -1086,6 +1130,20 @@ void RiassuntoIva::ComputeTotals(const Work& work, BDTabDati& report) const {
   // of each member.
   LineReads reads;
   PrepareLineReads(work, totals, reads);
+  // The lines the split marked hold the Gr it wrote and, as its walk found,
+  // no group code, level or order text: the totals take that instead of
+  // reading their records for it. Total and blank rows are read.
+  if (!work.markedCode.empty()) {
+    totals.knownMember = [&work](const Riga& row, const std::u16string*& gr) {
+      if (row.attribute3 == kSummaryRowKind) return false;
+      const int32_t line = row.sourceIndex;
+      if (line < 0 || static_cast<size_t>(line) >= work.markedCode.size()) return false;
+      const int32_t code = work.markedCode[static_cast<size_t>(line)];
+      if (code < 0) return false;
+      gr = &work.codeGrs[static_cast<size_t>(code)];
+      return true;
+    };
+  }
   RigaList& rows = report.GetRows();
   totals.Recalculate(rows, &report);
   if (!PlaceRowsWithBalances(work, rows, reads.usable ? &reads : nullptr)) {

@@ -208,6 +208,16 @@ void StruTotaliGruppi::Recalculate(RigaList& rows, BDTabDati* table) const {
     const ContCampo::FieldKeys fields(keys, walkOrder ? 4 : 3);
     workers.Run(count, [&](int32_t i) {
       const Riga& row = *rows.GetAt(i);
+      if (knownMember) {
+        // A row the caller answers for: level 0, no group code, no order
+        // text, no level field to remove from its values.
+        const std::u16string* gr = nullptr;
+        if (knownMember(row, gr)) {
+          removeLevel[i] = !row.enteredTexts.IsEmpty() ? 1 : 0;
+          if (gr != nullptr && !gr->empty()) grOf[i] = gr;
+          return;
+        }
+      }
       std::u16string_view views[4];
       const uint64_t found = row.GetFieldViews(fields, views);
       level[i] = CStringWBase::ToInt(views[2]);
@@ -439,7 +449,9 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
   // What a reading thread finds of a member without a slot of its own, by
   // column: nothing, an amount in whole units, or another text (read again
   // when the member is added).
-  enum : uint8_t { kValueEmpty = 0, kValueUnits = 1, kValueText = 2 };
+  constexpr uint8_t kValueEmpty = kMemberValueEmpty;
+  constexpr uint8_t kValueUnits = kMemberValueUnits;
+  constexpr uint8_t kValueText = kMemberValueText;
   // The value a member's field shows now: a group's running sum, else the
   // row's own text as read.
   auto memberValue = [&](const Riga& member, uint8_t state, int64_t units, int32_t memberSlot, size_t c,
@@ -523,8 +535,10 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
         const int32_t memberLevel = sweep - 1;
         member.textStyle = LevelTextStyle(hasOwnCode && memberLevel == 0 ? 1 : memberLevel, levels);
       }
-      if (memberRead) memberRead(member, views.data(), found);
-      if (target[i] < 0 || slotOf[i] >= 0) return;
+      if (target[i] < 0 || slotOf[i] >= 0) {
+        if (memberRead) memberRead(member, views.data(), found, nullptr, nullptr);
+        return;
+      }
       for (size_t c = 0; c < columnCount; ++c) {
         const std::u16string_view view = views[1 + c];
         const Column& column = columns[c];
@@ -539,6 +553,10 @@ void StruTotaliGruppi::AddLevels(RigaList& rows, int levels, const std::vector<i
         }
       }
       if (flagColumn != 0) readFlag[at] = CStringWBase::ToInt(views[1 + columnCount]);
+      if (memberRead) {
+        memberRead(member, views.data(), found, readState.data() + at * columnCount,
+                   readUnits.data() + at * columnCount);
+      }
     };
     const auto addMembers = [&](int32_t from, int32_t to) {
       for (int32_t k = from; k < to; ++k) {

@@ -89,10 +89,27 @@ class StruTotaliGruppi {
   // of none): the row; the views of its group code, of the sum columns
   // (ascending), of the flag column (when there is one) and of memberKeys;
   // found, bit k set where the walk met an entry of the k-th of them (k
-  // below 64). A caller that needs more of the members than the totals
-  // reads it in that walk instead of walking every row again.
+  // below 64); kinds and units, what the run made of each sum column's
+  // value for its sums (MemberValueKind, and the whole units of an amount)
+  // where it adds the member's own values into a group, null else. A
+  // caller that needs more of the members than the totals reads it in that
+  // walk instead of walking every row again.
   std::vector<int> memberKeys;
-  std::function<void(const Riga& row, const std::u16string_view* views, uint64_t found)> memberRead;
+  std::function<void(const Riga& row, const std::u16string_view* views, uint64_t found, const uint8_t* kinds,
+                     const int64_t* units)>
+      memberRead;
+  // A sum column's value of a member as the run reads it: none, an amount
+  // with at most the column's decimals (0 to 9) in whole units of its last
+  // one, or another text.
+  enum MemberValueKind : uint8_t { kMemberValueEmpty = 0, kMemberValueUnits = 1, kMemberValueText = 2 };
+  // Asked of each row, on the reading threads, before the run reads the
+  // row's group code, Gr, level and order text (null: never asked): true
+  // for a row the caller knows to hold no group code, no level and no order
+  // text, gr then set to its Gr (null or an empty text: none), a text that
+  // lasts through the run; false, gr unused, for a row the run is to read
+  // itself. A caller that wrote the rows it totals spares the run that
+  // walk of their records; the result is the one of the walk.
+  std::function<bool(const Riga& row, const std::u16string*& gr)> knownMember;
 
  private:
   // One message of the run about the table: taken down or sent.

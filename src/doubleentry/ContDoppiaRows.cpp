@@ -645,9 +645,9 @@ bool IsReaderAmountKept(std::u16string_view amount) {
 
 // A lookup's answers by the texts that decide them, for the rows of one
 // pass on one thread; emptied when it grows past its room (books whose
-// rows all differ then cost a lookup per row, as without it). The texts
-// are hashed and compared where they stand: a key of them (each with its
-// length before it) is made only for a new answer.
+// rows all differ then cost a lookup per row, as without it). The key of
+// the texts (each with its length before it) is written once into the
+// memo's buffer, then hashed four units at a time and compared whole.
 template <class Answer>
 class PassMemo {
  public:
@@ -656,13 +656,17 @@ class PassMemo {
   // The answer kept for these texts, or none (the place for it is noted
   // for the Keep that follows).
   const Answer* Find(Parts parts) {
-    m_hash = HashOf(parts);
+    WriteKey(parts);
+    m_hash = HashOf(m_key.data(), m_length);
     if (m_slots.empty()) return nullptr;
     const size_t mask = m_slots.size() - 1;
     for (size_t at = m_hash & mask;; at = (at + 1) & mask) {
       const Slot& slot = m_slots[at];
       if (slot.generation != m_generation) return nullptr;
-      if (slot.hash == m_hash && Same(slot.key, parts)) return &slot.answer;
+      if (slot.hash == m_hash && slot.key.size() == m_length &&
+          std::memcmp(slot.key.data(), m_key.data(), m_length * sizeof(char16_t)) == 0) {
+        return &slot.answer;
+      }
     }
   }
 
@@ -680,15 +684,8 @@ class PassMemo {
     Slot& slot = m_slots[at];
     slot.generation = m_generation;
     slot.hash = m_hash;
-    size_t length = 0;
-    for (const std::u16string_view part : parts) length += 2 + part.size();
-    slot.key.resize(length);
-    char16_t* to = slot.key.data();
-    for (const std::u16string_view part : parts) {
-      *to++ = static_cast<char16_t>(part.size() & 0xFFFF);
-      *to++ = static_cast<char16_t>(part.size() >> 16);
-      to = std::copy(part.begin(), part.end(), to);
-    }
+    (void)parts;  // their key is the one Find wrote
+    slot.key.assign(m_key.data(), m_length);
     slot.answer = answer;
     ++m_count;
     return slot.answer;
@@ -703,28 +700,36 @@ class PassMemo {
     Answer answer{};
   };
 
-  // The texts are short (codes, rates, flags): a unit at a time, inline.
-  static uint64_t HashOf(Parts parts) {
-    uint64_t h = 0xCBF29CE484222325ULL;
+  // The key of the texts into m_key (m_length units): each text's length
+  // in two units, then its units. The texts are short (codes, rates,
+  // flags).
+  void WriteKey(Parts parts) {
+    size_t length = 0;
+    for (const std::u16string_view part : parts) length += 2 + part.size();
+    // Room for the last four units the hash reads at once.
+    if (m_key.size() < length + 4) m_key.resize(length + 4);
+    char16_t* to = m_key.data();
     for (const std::u16string_view part : parts) {
-      h = (h ^ (part.size() + 0x10000)) * 0x100000001B3ULL;
-      for (const char16_t unit : part) h = (h ^ unit) * 0x100000001B3ULL;
+      *to++ = static_cast<char16_t>(part.size() & 0xFFFF);
+      *to++ = static_cast<char16_t>(part.size() >> 16);
+      for (const char16_t unit : part) *to++ = unit;
     }
-    return h ^ (h >> 29);
+    m_length = length;
   }
-  static bool Same(const std::u16string& key, Parts parts) {
-    const char16_t* at = key.data();
-    const char16_t* const end = at + key.size();
-    for (const std::u16string_view part : parts) {
-      if (end - at < 2) return false;
-      const size_t length = static_cast<size_t>(at[0]) | (static_cast<size_t>(at[1]) << 16);
-      at += 2;
-      if (length != part.size() || static_cast<size_t>(end - at) < length) return false;
-      for (const char16_t unit : part) {
-        if (*at++ != unit) return false;
-      }
+  // Four units a step, the last ones padded with zeros (the length of
+  // every text is in the key: keys that differ only by the padding differ
+  // in their lengths).
+  static uint64_t HashOf(char16_t* key, size_t length) {
+    std::fill_n(key + length, 4, u'\0');
+    uint64_t h = 0xCBF29CE484222325ULL ^ length;
+    for (size_t at = 0; at < length; at += 4) {
+      uint64_t word = 0;
+      std::memcpy(&word, key + at, sizeof word);
+      h = (h ^ word) * 0x9E3779B97F4A7C15ULL;
+      h ^= h >> 32;
     }
-    return at == end;
+    h *= 0xFF51AFD7ED558CCDULL;
+    return h ^ (h >> 33);
   }
   // Twice the room, the kept answers placed again.
   void Grow() {
@@ -740,6 +745,9 @@ class PassMemo {
   }
 
   std::vector<Slot> m_slots;
+  // The key of the last Find.
+  std::vector<char16_t> m_key;
+  size_t m_length = 0;
   size_t m_count = 0;
   // Slots of an earlier generation are empty; 0 marks slots never used.
   uint32_t m_generation = 1;

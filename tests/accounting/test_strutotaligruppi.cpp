@@ -207,13 +207,34 @@ TEST_F(StruTotaliGruppiTest, SignedGrAndFlags) {
   EXPECT_EQ(rows.GetAt(3)->GetFieldInt(kFlag), 0);
 }
 
+// What the run made of a member's sum columns as memberRead is told of
+// it: "-" where it adds no values of the member into a group, else by sum
+// column "e" (empty), "u" and the whole units, or "t" (another text).
+std::string ValuesTold(const uint8_t* kinds, const int64_t* units, int columns) {
+  if (kinds == nullptr) return "-";
+  std::string text;
+  for (int c = 0; c < columns; ++c) {
+    if (c > 0) text += ",";
+    if (kinds[c] == StruTotaliGruppi::kMemberValueEmpty) text += "e";
+    if (kinds[c] == StruTotaliGruppi::kMemberValueUnits) text += "u" + std::to_string(units[c]);
+    if (kinds[c] == StruTotaliGruppi::kMemberValueText) text += "t";
+  }
+  return text;
+}
+
 // The caller told of each member as the run reads it: level by level, in
 // row order within a level, with the views of the group code, the sum
 // columns (ascending), the flag and the further keys asked for, and which
-// of them the walk met; a group row is read with its sums cleared.
+// of them the walk met, and what the run made of the sum columns of a
+// member it adds into a group; a group row is read with its sums cleared.
 TEST_F(StruTotaliGruppiTest, MembersAreToldAsTheyAreRead) {
   constexpr int kNote = 1030;
-  RigaList rows = MakeRows({{"", "G1", "100.00", "1"}, {"G", "", "999.00"}, {"", "G1", "50.5"}, {"G1", "G"}});
+  RigaList rows = MakeRows({{"", "G1", "100.00", "1"},
+                            {"G", "", "999.00"},
+                            {"", "G1", "50.5"},
+                            {"G1", "G"},
+                            {"", "G", "-", "1.2345"},
+                            {"", "X", "7.00"}});
   rows.GetAt(0)->SetField(kNote, u"first");
   rows.GetAt(0)->SetFieldInt(kFlag, 4);
   StruTotaliGruppi totals = MakeTotaliser();
@@ -222,16 +243,103 @@ TEST_F(StruTotaliGruppiTest, MembersAreToldAsTheyAreRead) {
   std::map<const Riga*, int> position;
   for (int i = 0; i < rows.GetCount(); ++i) position[rows.GetAt(i)] = i;
   std::vector<std::string> told;
-  totals.memberRead = [&](const Riga& row, const std::u16string_view* views, uint64_t found) {
+  totals.memberRead = [&](const Riga& row, const std::u16string_view* views, uint64_t found, const uint8_t* kinds,
+                          const int64_t* units) {
     std::string text = std::to_string(position.at(&row)) + ":";
     for (int k = 0; k < 5; ++k) text += Utf8(CStringW(std::u16string(views[k]).c_str())) + "|";
-    told.push_back(text + std::to_string(found));
+    told.push_back(text + std::to_string(found) + "|" + ValuesTold(kinds, units, 2));
   };
   totals.Recalculate(rows, &table);
-  EXPECT_EQ(told, (std::vector<std::string>{"0:|1|100.00|4|first|30", "2:||50.5|||4", "3:G1|||||1",
-                                            "1:G|||||1"}));
-  EXPECT_EQ(Field(rows, 1, kBalance), "150.50");
-  EXPECT_EQ(rows.GetAt(1)->GetFieldInt(kFlag), 5);
+  // Opening (3 decimals) before balance (2): "1.2345" has too many
+  // decimals and "-" no digits; X names no group, G1 and G have their own
+  // totals.
+  EXPECT_EQ(told, (std::vector<std::string>{"0:|1|100.00|4|first|30|u1000,u10000", "2:||50.5|||4|e,u5050",
+                                            "4:|1.2345|-|||6|t,t", "5:||7.00|||4|-", "3:G1|||||1|-",
+                                            "1:G|||||1|-"}));
+  EXPECT_EQ(Field(rows, 3, kBalance), "150.50");
+  EXPECT_EQ(rows.GetAt(3)->GetFieldInt(kFlag), 5);
+}
+
+// Rows the caller answers for (their Gr given, no walk of their group
+// code, level or order text) end as the run that reads them leaves them:
+// every row's record, entered texts and style, the order, the messages.
+TEST_F(StruTotaliGruppiTest, KnownMembersEndAsReadOnes) {
+  constexpr int kEntered = 1040;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> rows;
+    bool signedGr;
+  };
+  const std::vector<Case> cases = {
+      {"groups of groups", {{"", "G1", "100.00", "1"}, {"G", "", "999.00"}, {"", "G1", "50.5", "2.5"},
+                            {"G1", "G"}, {"", "G2", "-20.00"}, {"G2", "G"}, {"", "", "3.00"}}, false},
+      {"signed Gr", {{"", "-T", "30.00"}, {"T"}, {"", "[T]", "100.00"}, {"S", "T"}, {"E", "S"}, {"", "-", "1.00"}},
+       true},
+      {"missing and duplicated groups", {{"", "X", "1.00"}, {"", "G", "2.00"}, {"G"}, {"G", "", "8.00"}}, false},
+      {"loop", {{"", "A", "5.00"}, {"A", "A", "7.00"}, {"", "B", "1.00"}, {"B", "C"}, {"C", "B"}}, false},
+      {"texts and units", {{"", "G", "1.005", "x"}, {"", "G", "99999999999999999.99"}, {"", "G", "1.00"},
+                           {"G", "H"}, {"H"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each way runs on rows of its own, made alike; the second row of each
+    // list has an entered text (the level goes from those as well).
+    const auto make = [&] {
+      RigaList rows = MakeRows(c.rows);
+      rows.GetAt(1)->SetEnteredText(kEntered, u"typed");
+      return rows;
+    };
+    const auto runOf = [&](bool known) {
+      RigaList rows = make();
+      StruTotaliGruppi totals = MakeTotaliser();
+      totals.signedGr = c.signedGr;
+      totals.flagColumn = kFlag;
+      totals.sortAfter = true;
+      totals.setRowStyles = true;
+      totals.reportMissingGroup = true;
+      totals.reportDuplicateGroups = true;
+      // The Gr of every row without a group code, one text per row (rows
+      // alike share none).
+      std::map<const Riga*, std::u16string> grs;
+      for (int i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        if (row.GetFieldView(kGroup).empty()) grs[&row] = std::u16string(row.GetFieldView(kGr));
+      }
+      int asked = 0;
+      if (known) {
+        totals.knownMember = [&](const Riga& row, const std::u16string*& gr) {
+          ++asked;
+          const auto found = grs.find(&row);
+          if (found == grs.end()) return false;
+          gr = &found->second;
+          return true;
+        };
+      }
+      const size_t before = messages.Count();
+      totals.Recalculate(rows, &table);
+      std::vector<std::string> seen;
+      for (int i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        // The records unit by unit (their keys and lengths too).
+        std::string units;
+        for (const ContCampo* record : {&row.values, &row.enteredTexts}) {
+          for (uint32_t u = 0; u < record->GetLength(); ++u) units += std::to_string(record->GetRawBuffer()[u]) + ",";
+          units += "/";
+        }
+        seen.push_back(units + std::to_string(row.textStyle) + "/" + Field(rows, i, kGroup) + "/" +
+                       Field(rows, i, kBalance) + "/" + Field(rows, i, kOpening) + "/" +
+                       std::to_string(row.GetFieldInt(kFlag)));
+      }
+      for (size_t m = before; m < messages.Count(); ++m) {
+        seen.push_back(std::to_string(messages.At(m)->GetHelpTopic()) + " " + Utf8(messages.At(m)->GetItem()) + " " +
+                       std::to_string(messages.At(m)->GetRow()));
+      }
+      if (known) EXPECT_EQ(asked, rows.GetCount());
+      return seen;
+    };
+    const std::vector<std::string> read = runOf(false);
+    EXPECT_EQ(runOf(true), read);
+  }
 }
 
 TEST_F(StruTotaliGruppiTest, RowStylesByLevel) {
