@@ -217,6 +217,13 @@ CStringW GetPeriodEnd(const CStringW& date, int n) {
   return MakeDateText(year, endMonth, DaysInMonth(year, endMonth));
 }
 
+CStringW GetPeriodEndInYear(const CStringW& date, int n) {
+  int year = 0, month = 0, day = 0;
+  if (!SplitDate(date.View(), year, month, day) || month < 1 || month > 12) return CStringW();
+  const int endMonth = std::min(MonthPeriodEnd(month, n), 12);
+  return MakeDateText(year, endMonth, DaysInMonth(year, endMonth));
+}
+
 CStringW GetNextMonthStart(const CStringW& date) {
   int year = 0, month = 0, day = 0;
   if (!SplitDate(date.View(), year, month, day)) return CStringW();

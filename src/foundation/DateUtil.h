@@ -55,6 +55,10 @@ int GetThirdOfYear(const CStringW& date);
 // First and last day of the n-month period holding the date.
 CStringW GetPeriodStart(const CStringW& date, int n);
 CStringW GetPeriodEnd(const CStringW& date, int n);
+// As GetPeriodEnd, except that a period of months that do not divide the
+// year (5, 7, ...) which would run past December ends with the year: every
+// year's periods start in January. Empty for an invalid date.
+CStringW GetPeriodEndInYear(const CStringW& date, int n);
 CStringW GetNextMonthStart(const CStringW& date);
 // n >= 0; a negative n gives an empty text.
 CStringW AddDays(const CStringW& date, int n);

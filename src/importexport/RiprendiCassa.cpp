@@ -423,7 +423,7 @@ void RiprendiCassa::RowsGrouped(ContCassa& cashBook) {
     const std::u16string_view date = row.GetFieldView(kTakeOverDate);
     if (date != lastDate.View() || n == 0) {
       lastDate = TakeOverText(date);
-      periodEnd = date.empty() ? CStringW() : GetPeriodEnd(lastDate, months);
+      periodEnd = date.empty() ? CStringW() : GetPeriodEndInYear(lastDate, months);
     }
     const Riga* categoryRow = TakeOverCategoryRow(cashBook, record);
     CStringW categoryCode = record.categoryCode;

@@ -294,11 +294,10 @@ void DatiSelezionaPeriodo::SetSubdivision(const CStringW& date, int frequencyToU
     frequency = frequencyToUse;
     if (frequencyToUse > 0) {
       begin = GetPeriodStart(next, frequencyToUse);
-      end = GetPeriodEnd(next, frequencyToUse);
       // Months that do not divide the year (5, 7, ...): the block that would
       // run past December ends with the year, and the next one starts in
       // January, as every block of a year starts in it.
-      if (end.IsEmpty() && begin.HasText()) end = GetPeriodEnd(begin, 12);
+      end = GetPeriodEndInYear(next, frequencyToUse);
       next = GetNextMonthStart(end);
     } else {
       begin = next;

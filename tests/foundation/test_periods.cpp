@@ -170,25 +170,31 @@ TEST(DateText, TodayIsAValidDate) {
 }
 
 TEST(DatePeriods, StartAndEndOfNMonthPeriods) {
+  // The end within the year: a period of months that do not divide the
+  // year ends with it, where GetPeriodEnd has no end.
   struct Case {
     const char* date;
     int n;
     const char* start;
     const char* end;
+    const char* endInYear;
   } cases[] = {
-      {"20240515", 3, "20240401", "20240630"},
-      {"20240515", 12, "20240101", "20241231"},
-      {"20240210", 2, "20240101", "20240229"},
-      {"20230210", 1, "20230201", "20230228"},
-      {"20240210", 1, "20240201", "20240229"},
-      {"20230815", 6, "20230701", "20231231"},
-      {"20231115", 5, "20231101", ""},  // the period would end in month 15
-      {"2023111", 3, "", ""},
+      {"20240515", 3, "20240401", "20240630", "20240630"},
+      {"20240515", 12, "20240101", "20241231", "20241231"},
+      {"20240210", 2, "20240101", "20240229", "20240229"},
+      {"20230210", 1, "20230201", "20230228", "20230228"},
+      {"20240210", 1, "20240201", "20240229", "20240229"},
+      {"20230815", 6, "20230701", "20231231", "20231231"},
+      {"20231115", 5, "20231101", "", "20231231"},  // the period would end in month 15
+      {"20230715", 5, "20230601", "20231031", "20231031"},
+      {"20240810", 7, "20240801", "", "20241231"},
+      {"2023111", 3, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.date) + " by " + std::to_string(c.n));
     EXPECT_EQ(Utf8(GetPeriodStart(W(c.date), c.n)), c.start);
     EXPECT_EQ(Utf8(GetPeriodEnd(W(c.date), c.n)), c.end);
+    EXPECT_EQ(Utf8(GetPeriodEndInYear(W(c.date), c.n)), c.endInYear);
   }
   EXPECT_EQ(Utf8(GetNextMonthStart(W("20241215"))), "20250101");
   EXPECT_EQ(Utf8(GetNextMonthStart(W("20240131"))), "20240201");
