@@ -340,6 +340,33 @@ TEST_F(CashTakeOverTest, GroupedByMonthQuarterSemesterAndYear) {
   }
 }
 
+// Grouped by a number of months that does not divide the year (a record
+// stored by another writer: the dialog offers 1, 3, 6 and 12): the periods
+// start in January and the last ends with the year, so a sale of November
+// is booked on 31 December. It was booked without a date.
+TEST_F(CashTakeOverTest, GroupedByMonthsThatDoNotDivideTheYear) {
+  yeartest::ScopedCashBookKind cashKind;
+  ContCassa& cash = MakeCashBook();
+  cash.GetTransactions()->GetRows().AppendRow(dbltest::MakeRow({{acc::trans::kDate, "20251120"},
+                                                                {acc::trans::kDoc, "9"},
+                                                                {acc::trans::kDescription, "Sale f"},
+                                                                {acc::cash::kIncome, "5.00"},
+                                                                {acc::cash::kCategory, "S"}}),
+                                              true);
+  cash.RebuildKeyIndexes(true);
+  cash.RecheckAll();
+  ContDoppia& kind = MakeDoubleEntry();
+  ASSERT_TRUE(TakeOver(kind, 5, "1000"));
+  EXPECT_EQ(Rows(kind.GetTransactions(), kTakeOverDeColumns),
+            (std::vector<std::string>{"20250531||Total imported: S Sales|1000|3000|20.00|",
+                                      "20250531||Total imported: S Sales|1000|3000|150.00|V8",
+                                      "20250531||Total imported: R Rent|4000|1000|40.00|",
+                                      "20250531||Total imported: 4000 Other costs|4000|1000|12.50|",
+                                      "20251031||Total imported: S Sales|1000|3000|10.00|V8",
+                                      "20251231||Total imported: S Sales|1000|3000|5.00|"}));
+  EXPECT_EQ(Balance("1000"), "132.50");
+}
+
 TEST_F(CashTakeOverTest, GroupedWithoutOnePerAccountAndWithADocumentNumber) {
   yeartest::ScopedCashBookKind cashKind;
   MakeCashBook();
