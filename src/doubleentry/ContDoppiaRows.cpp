@@ -672,7 +672,7 @@ class PassMemo {
 
   // Keeps the answer for the texts just looked up in vain; the answer
   // given back stays until the next Keep.
-  const Answer& Keep(Parts parts, const Answer& answer) {
+  const Answer& Keep(const Answer& answer) {
     if (m_count >= kRoom) {
       ++m_generation;
       m_count = 0;
@@ -684,7 +684,6 @@ class PassMemo {
     Slot& slot = m_slots[at];
     slot.generation = m_generation;
     slot.hash = m_hash;
-    (void)parts;  // their key is the one Find wrote
     slot.key.assign(m_key.data(), m_length);
     slot.answer = answer;
     ++m_count;
@@ -819,7 +818,7 @@ class BasicCurrencyVatLineReader : public ContBase::VatLineReader {
                     m_record.vatGreaterThanAmount || m_record.vatResultTooLarge;
       for (const TipoMovBase::CostCenter& centre : m_record.cc) found.error = found.error || centre.notFound;
       found.content = m_record.hasContent || m_record.vatAccount.HasText();
-      common = &m_common.Keep(parts, found);
+      common = &m_common.Keep(found);
     }
 
     // The accounts: a code that Accounts lacks puts the row in error.

@@ -322,14 +322,13 @@ TEST_F(StatementTablesTest, BlocksHoldTheSumsOfTheTransactions) {
     ExpectAccountsWithoutPeriodValues();
   }
 
-  const BDTabDati* table = nullptr;
   // By segment, with the total.
   ContiPerPeriodo_Parametri segments;
   segments.subdivisionKind = ContiPerPeriodo_Parametri::kBySegment;
   segments.segmentLevel = 1;
   segments.period = Period("20260101", "20261231");
   ASSERT_TRUE(kind.ComputeStatementTables(segments));
-  table = file->GetTable(segments.accountsTableId);
+  const BDTabDati* table = file->GetTable(segments.accountsTableId);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(BlockIds(*table), Blocks({1, 2, 0}));
   const std::pair<int, std::string> blocks[] = {{1, "A"}, {2, "B"}, {0, ""}};
