@@ -278,9 +278,11 @@ class ContBase : public QulAction {
   // above zero), a rate not above zero or a kept balance or difference that
   // is not its rows' ends the program (MoneyInvariant::AssertInTestBuild).
   void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) override;
-  // Before the user's save: the whole check; a book in error is said first
-  // (the findings named, then "Saved, but ..."), and saved all the same.
-  void CheckBeforeSave() override;
+  // Before the user's save: the whole check. The rows in error are marked
+  // before the file is written (the file keeps their marks); a book in error
+  // is saved all the same, and once it is written the answer says so
+  // ("Saved, but ...", then each finding).
+  std::function<void()> CheckBeforeSave() override;
   // A book just read: MoneyCheck::RecheckOnOpen.
   void CheckOpenedFile() override;
   // The check of double entry (MoneyInvariant::Check) where the end of a

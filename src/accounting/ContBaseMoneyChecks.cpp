@@ -2,6 +2,7 @@
 // the book converges: the end of each undo step, the save, the recheck.
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -88,18 +89,23 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
   m_namedBookFindings = std::move(named);
 }
 
-void ContBase::CheckBeforeSave() {
-  if (!ChecksMoneyInvariant()) return;
-  const MoneyInvariant check = MoneyInvariant::Check(*this);
-  if (check.Holds()) return;
-  // One message says the first finding with its amount: the save's, which
-  // takes the place of the same finding said before (the end of a step).
-  const MoneyInvariant::Finding& first = check.Findings().front();
-  MoneyInvariant::Unsay(first.text);
-  CStringW text = GetResString(StringIds::kMsgSaveBookInError);
-  text.ReplaceAll(CStringW(u"@1"), check.Summary());
-  GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, first.row, 0);
-  check.Name(*this);
+std::function<void()> ContBase::CheckBeforeSave() {
+  if (!ChecksMoneyInvariant()) return {};
+  MoneyInvariant check = MoneyInvariant::Check(*this);
+  if (check.Holds()) return {};
+  // The rows in error are marked now, so that the file written keeps the
+  // marks; nothing is said yet: "Saved" is said of a file that was written.
+  check.Name(*this, true, check.Findings().size());
+  return [this, check = std::move(check)] {
+    // One message says the first finding with its amount: the save's, which
+    // takes the place of the same finding said before (the end of a step).
+    const MoneyInvariant::Finding& first = check.Findings().front();
+    MoneyInvariant::Unsay(first.text);
+    CStringW text = GetResString(StringIds::kMsgSaveBookInError);
+    text.ReplaceAll(CStringW(u"@1"), check.Summary());
+    GetMsgMgr()->AddMsgText(GetTransactions(), CStringW(), text, first.row, 0);
+    check.Name(*this, false);
+  };
 }
 
 void ContBase::CheckOpenedFile() { MoneyCheck::RecheckOnOpen(*this); }

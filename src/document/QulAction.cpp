@@ -224,7 +224,7 @@ void QulAction::OnCellEdited(OWL::TWindow*, int, int, int) {}
 
 void QulAction::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>&) {}
 
-void QulAction::CheckBeforeSave() {}
+std::function<void()> QulAction::CheckBeforeSave() { return {}; }
 void QulAction::CheckOpenedFile() {}
 bool QulAction::GetRowInfoText(int, int, CStringW&) { return false; }
 void QulAction::Recalculate() {}

@@ -24,6 +24,7 @@
 // Threads: the user-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -171,9 +172,10 @@ class QulAction : public OWL::TEventHandler {
   // changed, for the kind's check of what they left. Nothing in the base.
   virtual void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed);
   // Before the user's save of the book (QulCartella::SaveAs with its
-  // messages): the kind says what is wrong with the book; the save goes on.
-  // Nothing in the base.
-  virtual void CheckBeforeSave();
+  // messages): the kind checks the book and answers what to say about it
+  // once the file is written (a save that fails says only its failure); the
+  // save goes on. Nothing in the base.
+  virtual std::function<void()> CheckBeforeSave();
   // A book just read from its file (ListaCartelle's open, before anyone
   // sees it): the kind compares the figures the file keeps with what its
   // rows give and, where they differ, rechecks and marks the book

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -226,12 +227,14 @@ bool WriteDocument(SafeFileWriter& writer, TipoFileParsec& file, QulCartella& do
 
 bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   PrepareSave();
-  // The user's save: the last step's check first, then the kind says what
-  // is wrong with the book before it is written (it is written all the
-  // same: nothing the user did is lost).
+  // The user's save: the last step's check first, then the kind's check of
+  // the book. What is wrong with the book is said once the file is written
+  // (it is written all the same: nothing the user did is lost); a save that
+  // fails says its failure alone, in the message box, never "Saved".
+  std::function<void()> sayWhatIsWrong;
   if (showMessages) {
     EndStep();
-    if (m_action != nullptr) m_action->CheckBeforeSave();
+    if (m_action != nullptr) sayWhatIsWrong = m_action->CheckBeforeSave();
   }
   const CStringW oldPath = GetFileName();
   CStringW newPath = GetFullPath(path);
@@ -279,6 +282,7 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
     if (!m_readOnly) TakeFileLock();
     return false;
   }
+  if (sayWhatIsWrong) sayWhatIsWrong();
   if (writer.BackupFailed() && showMessages) {
     ReportNow(StringIds::kMsgBackupFailed, GetBackupName(newPath));
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "foundation/ContCampo.h"
 #include "foundation/DateUtil.h"
 #include "foundation/LocaleInfo.h"
+#include "platform/sys/MessageBoxIds.h"
+#include "shell/MsgMgr.h"
 #include "test_book_generator.h"
 #include "test_doubleentry_support.h"
 #include "test_year_end_support.h"
@@ -385,6 +388,54 @@ TEST_F(YearEndTest, CostCentreFlagAndAnUnallocatedResult) {
   ASSERT_GE(messages.Count(), 1u);
   EXPECT_EQ(messages.Id(messages.Count() - 1), 9425);
   EXPECT_EQ(messages.LastItem(), "500.00");
+}
+
+// The message box as the user sees it: the text of each message it shows.
+class MessageBoxSeen : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio& message, const CStringW&, bool&) override {
+    shown.push_back(Utf8(message.GetText()));
+    return IDOK;
+  }
+  std::vector<std::string> shown;
+};
+
+// A new year whose result was left without an account does not balance
+// (its openings differ by the result, 470.00). The user's save of it that
+// cannot write the file (its folder does not exist) tells in the message
+// box that the save failed, and nowhere that the book was saved; once the
+// folder is there the save writes the file and then says what is wrong with
+// the book.
+TEST_F(YearEndTest, AFailedSaveOfAnUnbalancedNewYearSaysItFailed) {
+  ContDoppia& kind = MakeBooks();
+  QulCartella* made = kind.CmdCreateNewYear();
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(Utf8(Kind(*made).GetBaseData().DifferenzaSaldiIniziali), "470.00");
+  MessageBoxSeen box;
+  messages.Manager().SetDialog(&box);
+  messages.Manager().showDialog = true;
+  messages.Manager().BeginUserAction();
+  messages.Clear();
+  const std::string folder = dir / "2026";
+  const std::string path = folder + "/books2026.ac2";
+  EXPECT_FALSE(made->Save(W(path)));
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_TRUE(made->IsModified());
+  EXPECT_EQ(box.shown, std::vector<std::string>{"Error: saving to disk not possible: No such folder"});
+  std::string said;
+  for (size_t i = 0; i < messages.Count(); ++i) said += messages.Text(i) + "\n";
+  EXPECT_EQ(said.find("Saved"), std::string::npos) << said;
+
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  box.shown.clear();
+  messages.Manager().BeginUserAction();
+  messages.Clear();
+  EXPECT_TRUE(made->Save(W(path)));
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(made->IsModified());
+  EXPECT_EQ(box.shown, std::vector<std::string>{"Saved, but the book does not balance or has a row in error: The "
+                                                "book does not balance: the opening balances differ by 470.00"});
+  messages.Manager().SetDialog(nullptr);
 }
 
 // With the profit and loss accounts carried nothing is allocated: the
