@@ -2,6 +2,7 @@
 // get_line, get_tableinfo, get_table), the import and deletion of rows, the
 // export of a table or of the whole file, the file information.
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -655,21 +656,33 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
       params.SetError(code, code == CmdError::kSaveFailed ? output : params.cmd_p1);
       return;
     }
-    // The enhanced balance sheets by groups (O, P) are pages of the PDF
-    // archive only: another format asked for them would be written
-    // without them and answered as made.
-    if (ParseExportFormat(params.cmd_p2) != ExportFormat::kPdf) {
-      const CStringW include = params.GetValue(u"export_include");
-      for (const char16_t letter : {u'O', u'P'}) {
+    // A part asked for by its letter that the format does not make would be
+    // left out and the export answered as made: the enhanced balance sheets
+    // by groups (O, P) are pages of the PDF archive only, and the text
+    // export writes the tables and the file information, without the parts
+    // by period and the cards (I, L, N).
+    const int format = ParseExportFormat(params.cmd_p2);
+    const CStringW include = params.GetValue(u"export_include");
+    const auto refuseAsked = [&](std::initializer_list<char16_t> letters, const char16_t* why) {
+      for (const char16_t letter : letters) {
         bool asked = false;
         ReadLetterFlag(include, letter, asked);
         if (!asked) continue;
         params.SetError(CmdError::kInvalidParameter,
                         ShowCommandOption(CmdTableText(u"export_include"), include) + CmdTableText(u" (") +
-                            CStringW(std::u16string(1, letter).c_str()) +
-                            CmdTableText(u": the balance sheet by groups is made in the PDF archive only)"));
-        return;
+                            CStringW(std::u16string(1, letter).c_str()) + CmdTableText(why));
+        return true;
       }
+      return false;
+    };
+    if (format != ExportFormat::kPdf &&
+        refuseAsked({u'O', u'P'}, u": the balance sheet by groups is made in the PDF archive only)")) {
+      return;
+    }
+    if (format == ExportFormat::kText &&
+        refuseAsked({u'I', u'L', u'N'},
+                    u": the parts by period and the cards are made in the HTML, XML, Excel and PDF archive only)")) {
+      return;
     }
     IQulActionHost* previous = GetQulActionHost();
     CmdOptionActionHost withOptions(previous);

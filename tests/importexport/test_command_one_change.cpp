@@ -380,4 +380,34 @@ TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// The text export of the whole book writes its tables and the file
+// information: the accounts by period, the VAT report by period and the
+// cards (I, L, N) asked for by their letters were left out, exit 0.
+TEST_F(OneChange, ATextExportIsNotAnsweredAsMadeWithPartsItDoesNotWrite) {
+  for (const std::string letter : {"I", "L", "N"}) {
+    SCOPED_TRACE(letter);
+    const std::string out = books.dir.File("archive.txt");
+    const CmdExecute_param exported =
+        Run("cmd=export cmd_p2=txt cmd_p1=\"" + out + "\" export_include=B" + letter);
+    EXPECT_EQ(exported.errorCode, CmdError::kInvalidParameter);
+    EXPECT_EQ(cmdtest::CmdU8(exported.errorText),
+              "010: COMMAND ERROR:Parameter not valid: export_include=B" + letter + " (" + letter +
+                  ": the parts by period and the cards are made in the HTML, XML, Excel and PDF archive only)");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // Left out in lower case, or not named, the text is written: the tables
+  // whole, whatever the letters of the parts.
+  const std::string named = books.dir.File("named.txt");
+  const std::string plain = books.dir.File("plain.txt");
+  EXPECT_EQ(Run("cmd=export cmd_p2=txt cmd_p1=\"" + named + "\" export_include=iln").errorCode, 0);
+  EXPECT_EQ(Run("cmd=export cmd_p2=txt cmd_p1=\"" + plain + "\"").errorCode, 0);
+  const std::string text = cmdtest::ReadCmdFile(plain);
+  EXPECT_NE(text.find("Index\tSysCod\tSection\tGroup\tAccount\tDescription"), std::string::npos);
+  EXPECT_EQ(cmdtest::ReadCmdFile(named).substr(0, 2000), text.substr(0, 2000));
+  // In the other formats the letters are parts of the archive.
+  const std::string xml = books.dir.File("archive.xml");
+  EXPECT_EQ(Run("cmd=export cmd_p2=xml cmd_p1=\"" + xml + "\" export_include=I").errorCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(xml));
+}
+
 }  // namespace one_change_test
