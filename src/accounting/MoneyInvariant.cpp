@@ -43,6 +43,11 @@ Decimal Amount(std::u16string_view text) { return Decimal::FromText(text); }
 
 CStringW Shown(const Decimal& value) { return value.ToText(true); }
 
+// Whether two amounts are the same but for their signs.
+bool SameSize(const Decimal& a, const Decimal& b) {
+  return (a.Sign() < 0 ? a.Negated() : a) == (b.Sign() < 0 ? b.Negated() : b);
+}
+
 CStringW Text(std::u16string_view view) {
   CStringW text;
   text.AssignChars(view.data(), static_cast<uint32_t>(view.size()));
@@ -295,7 +300,12 @@ class Reader {
       const Decimal amount = Amount(cells[kCellAmount]);
       const bool hasAmount =
           !amount.IsZero() && !amount.Rescaled(m_amountFormat.decimals, m_amountFormat.rounding).IsZero();
-      if (hasAmount && !inError) {
+      // A VAT code whose amount is the VAT (its amount type 2) posts the
+      // whole amount on the VAT account: the account of the side the VAT is
+      // on moves nothing, and the row balances by its VAT.
+      const bool vatTakesOneSide =
+          !(debitUnposted && creditUnposted) && SameSize(postedVat, amount) && !postedVat.IsZero();
+      if (hasAmount && !inError && !vatTakesOneSide) {
         if (debitUnposted) {
           Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line(), Named(debit), Shown(amount)}));
         }
@@ -533,11 +543,14 @@ class CashReader {
     // it out until then, are compared by the money check's recheck.
     const bool derived = !row.GetFieldView(cash::kAmountField).empty();
     if (!m_rowMarked && hasAmount && derived) {
-      // A side named that moves nothing.
+      // A side named that moves nothing. A VAT code whose amount is the
+      // VAT (its amount type 2) moves the whole amount on the VAT account
+      // instead of the category.
+      const bool vatTakesCategory = !postedVat.IsZero() && SameSize(postedVat, written);
       if (!accountCode.empty() && postedAccount.IsZero()) {
         Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyRowSideUnposted, {line, CStringW(accountCode.c_str()), Shown(written)}));
       }
-      if (!category.empty() && postedCategory.IsZero()) {
+      if (!category.empty() && postedCategory.IsZero() && !vatTakesCategory) {
         Add(index, MoneyInvariant::Kind::kSideUnposted, Fill(StringIds::kMsgMoneyCashRowCategoryUnposted, {line, CStringW(category.c_str()), Shown(written)}));
       }
       // The account moves by what was written: without VAT the amount

@@ -28,6 +28,9 @@
 #include "../common/TempFolder.h"
 #include "../doubleentry/test_doubleentry_support.h"
 #include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
+#include "document/QulCartella.h"
+#include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "foundation/RigaList.h"
 #include "program_runner.h"
@@ -856,6 +859,65 @@ TEST_F(ProgramCommandLine, ExportHonoursAPeriodOrRefusesIt) {
   EXPECT_NE(ReadProgramFile(whole).find("2026-04-01"), std::string::npos);
   EXPECT_NE(ReadProgramFile(quarter).find("2026-03-31"), std::string::npos);
   EXPECT_EQ(ReadProgramFile(quarter).find("2026-04-01"), std::string::npos);
+}
+
+// A VAT code whose amount is the VAT (amount type 2: the VAT paid to the
+// customs on imported goods) splits a row's amount into the VAT alone: the
+// VAT account takes the whole amount and the expense account of its side
+// moves nothing, as the code's split gives it. Rows of such a code that name
+// both accounts are imported and saved, answered with 0; the book balances
+// and a recheck of it changes nothing. Before, the check of double entry
+// took the expense that moves nothing for a row posting one side: the import
+// of the program built with its checks stopped (abort), and one built
+// without them answered 20 and saved nothing.
+TEST_F(ProgramCommandLine, RowsOfAVatAmountCodeBookTheWholeAmountOnTheVatAccount) {
+  book = folder.File("vat.ac2");
+  {
+    QulCartella* file = engine.Make(TipoCartella(100, 110, 100));
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    kind.GetBaseData().DataInizio = dbltest::W("20260101");
+    kind.GetBaseData().DataFine = dbltest::W("20261231");
+    for (BDTabDati* table : {kind.GetAccounts(), kind.GetTransactions(), kind.GetVatCodes()}) {
+      table->GetRows().RemoveAll();
+    }
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(file->SaveAs(CStringW::FromStdUtf8(book), false, false));
+    engine.app.Manager().CloseDocument(file, false);
+  }
+  const auto import = [&](const std::string& table, const std::string& text) {
+    const std::string path = folder.File(table + ".txt");
+    std::ofstream(path, std::ios::binary) << text;
+    return Quillo({"-cmd=import", "-cmd_file=" + book, "-cmd_table=" + table, "-cmd_p1=" + path, "-cmd_exit=1"});
+  };
+  ASSERT_EQ(import("Accounts",
+                   "Group\tAccount\tDescription\tBClass\tGr\n"
+                   "\t1170\tInput VAT\t1\t1\n\t2000\tSuppliers\t2\t2\n\t4000\tGoods\t3\t3\n"
+                   "1\t\tAssets\t\t00\n2\t\tLiabilities\t\t00\n3\t\tExpenses\t\t00\n00\t\tTotal\t\t\n")
+                .code,
+            0);
+  ASSERT_EQ(import("VatCodes",
+                   "VatCode\tDescription\tVatRate\tVatAccount\tAmountType\n"
+                   "I77\tImport VAT paid\t7.7\t1170\t2\nM77\tPurchases\t7.7\t1170\t\n")
+                .code,
+            0);
+
+  const ProgramRun imported = import("Transactions",
+                                     "Date\tDoc\tDescription\tAccountDebit\tAccountCredit\tAmount\tVatCode\n"
+                                     "2026-03-01\t1\tCustoms VAT\t4000\t2000\t77.00\tI77\n"
+                                     "2026-03-02\t2\tGoods\t4000\t2000\t107.70\tM77\n");
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  // 77.00 and the 7.70 of the goods on the VAT account, the goods' 100.00
+  // on the expense, both amounts whole on the supplier.
+  EXPECT_EQ(Cell("Accounts", "Account=1170", "Balance"), "84.70");
+  EXPECT_EQ(Cell("Accounts", "Account=4000", "Balance"), "100.00");
+  EXPECT_EQ(Cell("Accounts", "Account=2000", "Balance"), "-184.70");
+  EXPECT_EQ(Cell("Transactions", "1", "VatPosted"), "77.00");
+  const ProgramRun checked = Quillo({"-cmd=calc_all", "-cmd_file=" + book, "-cmd_exit=1"});
+  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_EQ(SavedBookDifferences(), std::vector<std::string>());
 }
 
 // The sample-books program takes its one argument as the book's name only

@@ -425,6 +425,59 @@ TEST_F(MoneyInvariantTest, AMergeEndsWithTheBookBalancedOrEveryFindingNamed) {
   }
 }
 
+// A VAT code whose amount is the VAT (amount type 2) splits a row into the
+// VAT alone: the VAT account takes the whole amount and the account of the
+// side the VAT is on moves nothing. Such a row naming both sides, and one
+// naming its VAT side only beside the row of its other side, are inserted
+// as the grid inserts them in each type with VAT: the book holds, no row is
+// marked in error, the VAT account (1000) has both amounts, the expense
+// (4000) nothing, and so does the book saved and opened again. Before, the
+// expense that moves nothing was taken for a side posting nothing: the
+// window's step stopped the test build, and one without its checks marked
+// the rows in error. A side that posts nothing while no VAT takes the amount
+// is still named (EachCellARowNamesIsCheckedAsWritten).
+TEST_F(MoneyInvariantTest, ARowOfAVatAmountCodeBooksItsWholeAmountOnTheVatAccount) {
+  for (const int type : {110, 130}) {
+    SCOPED_TRACE(type);
+    ContDoppia& kind = MakeBook(TipoCartella(100, type, 100));
+    kind.GetVatCodes()->GetRows().AppendRow(
+        MakeRow({{acc::vatcode::kVatCode, "A8"}, {acc::vatcode::kVatRate, "8.00"}, {acc::vatcode::kVatAccount, "1000"},
+                 {acc::vatcode::kAmountType, "2"}}),
+        true);
+    kind.RebuildKeyIndexes(true);
+    Riga both = Transaction("20250301", "4000", "2000", "8.00");
+    both.SetField(trans::kVatCode, W("A8"));
+    Riga vatSide = Transaction("20250302", "4000", "", "4.00");
+    vatSide.SetField(trans::kVatCode, W("A8"));
+    Riga otherSide = Transaction("20250302", "", "2000", "4.00");
+    if (kind.GetBaseData().ConMultiDivisa) {
+      // Rows in the base currency, as the grid completes them.
+      for (Riga* row : {&both, &vatSide, &otherSide}) {
+        row->SetField(trans::kExchangeCurrency, W("CHF"));
+        row->SetField(trans::kAmountCurrency, row->GetField(trans::kAmount));
+      }
+    }
+    Insert(kind, {both, vatSide, otherSide});
+
+    const MoneyInvariant check = MoneyInvariant::Check(kind);
+    EXPECT_TRUE(check.Holds()) << Findings(check);
+    const RigaList& rows = kind.GetTransactions()->GetRows();
+    ASSERT_EQ(rows.GetCount(), 3);
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      EXPECT_LT(rows.GetAt(i)->messageLevel, TipoRigaBase::kLevelError) << i;
+    }
+    EXPECT_EQ(Utf8(rows.GetAt(0)->GetField(acc::trans::kVatPostedAmount)), "8.00");
+    EXPECT_EQ(Utf8(rows.GetAt(1)->GetField(acc::trans::kVatPostedAmount)), "4.00");
+    ContDoppia& saved = SavedAndOpened(kind, "vat-amount" + std::to_string(type) + ".ac2");
+    EXPECT_TRUE(MoneyInvariant::Check(saved).Holds()) << Findings(MoneyInvariant::Check(saved));
+    const SavedSum sum = SumSaved(saved);
+    EXPECT_EQ(Utf8(sum.kept.at("1000").ToText(true)), "12.00");
+    EXPECT_TRUE(sum.kept.at("4000").IsZero()) << Utf8(sum.kept.at("4000").ToText(true));
+    EXPECT_EQ(Utf8(sum.kept.at("2000").ToText(true)), "-12.00");
+    EXPECT_EQ(sum.vatRows, 2);
+  }
+}
+
 #if defined(QUILLO_TEST_BUILD)
 // The test build's assertion: a step that leaves a row posting one side
 // (here the credit amount the row keeps, as a writer that left it out would

@@ -248,6 +248,40 @@ TEST_F(MoneyInvariantCashTest, ARowInErrorThatMovesNothingIsNamedWithItsAmount) 
   }
 }
 
+// A VAT code whose amount is the VAT (amount type 2) moves the whole amount
+// written on the VAT account (2200) and nothing on the category: a purchase
+// of 10.00 on such a code, inserted as the grid inserts it in each type with
+// VAT, leaves the book holding and the row unmarked; the cash (its account)
+// moves by the 10.00 written and 2200 takes them, also in the book saved and
+// opened again. Before, the category that moves nothing was taken for a
+// side posting nothing: the window's step stopped the test build, and one
+// without its checks marked the row in error.
+TEST_F(MoneyInvariantCashTest, ARowOfAVatAmountCodeMovesItsWholeAmountOnTheVatAccount) {
+  for (const TipoCartella& type : {TipoCartella(130, 110, 100), TipoCartella(110, 110, 100)}) {
+    SCOPED_TRACE(std::to_string(type.group));
+    ContCassa& kind = MakeBook(type);
+    kind.GetVatCodes()->GetRows().AppendRow(Row({{acc::vatcode::kVatCode, "A"},
+                                                 {acc::vatcode::kVatRate, "10"},
+                                                 {acc::vatcode::kVatAccount, "2200"},
+                                                 {acc::vatcode::kAmountType, "2"}}),
+                                            true);
+    kind.RebuildKeyIndexes(true);
+    Insert(kind, {Transaction(kind, "20250108", cash::kExpenses, "10.00", "4000", "A")});
+    const MoneyInvariant check = MoneyInvariant::Check(kind);
+    EXPECT_TRUE(check.Holds()) << Findings(check);
+    EXPECT_LT(kind.GetTransactions()->GetRows().GetAt(0)->messageLevel, TipoRigaBase::kLevelError);
+
+    ContCassa& saved = SavedAndOpened(kind, "vat-amount" + std::to_string(type.group) + ".ac2");
+    EXPECT_TRUE(MoneyInvariant::Check(saved).Holds()) << Findings(MoneyInvariant::Check(saved));
+    const SavedSum sum = SumSaved(saved);
+    const std::string account = CashAccount(saved);
+    EXPECT_EQ(Utf8(sum.kept.at(account).ToText(true)), "90.00");
+    EXPECT_TRUE(sum.kept.at(account) == sum.balance.at(account));
+    EXPECT_EQ(Utf8(sum.kept.at("2200").ToText(true)), "10.00");
+    EXPECT_TRUE(sum.kept.at("4000").IsZero()) << Utf8(sum.kept.at("4000").ToText(true));
+  }
+}
+
 // A row that moves the cash by another amount than the one written (the
 // refund of a sale with the due code kept at its net, 50.00 of 55.00, as the
 // refund's old split kept it), and a row whose category moves nothing: named
