@@ -357,22 +357,32 @@ TEST_F(OneChange, TheLogSaysHowManyMessagesWereLeftOut) {
   EXPECT_NE(logged[30001].find("The book does not balance"), std::string::npos) << logged[30001];
 }
 
-// The balance sheets by groups (export_include O, P) are pages of the PDF
-// archive only: asked for in HTML, Excel or XML the archive was written
-// without them, exit 0. The command is refused and nothing is written.
+// A part asked for by its letter that the format does not make: the
+// balance sheets by groups (export_include O, P) are pages of the PDF
+// archive only, and the text export of the whole book writes its tables and
+// the file information, without the accounts by period, the VAT report by
+// period and the cards (I, L, N). The archive was written without the part,
+// exit 0. The command is refused and nothing is written.
 TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
-  for (const std::string format : {"html", "excel", "xml"}) {
-    for (const std::string letter : {"O", "P"}) {
-      SCOPED_TRACE(format + " " + letter);
-      const std::string out = books.dir.File("archive." + format);
-      const CmdExecute_param exported =
-          Run("cmd=export cmd_p2=" + format + " cmd_p1=\"" + out + "\" export_include=" + letter);
-      EXPECT_EQ(exported.errorCode, CmdError::kInvalidParameter);
-      EXPECT_EQ(cmdtest::CmdU8(exported.errorText),
-                "010: COMMAND ERROR:Parameter not valid: export_include=" + letter + " (" + letter +
-                    ": the balance sheet by groups is made in the PDF archive only)");
-      EXPECT_FALSE(std::filesystem::exists(out));
-    }
+  const std::string byGroups = ": the balance sheet by groups is made in the PDF archive only)";
+  const std::string byPeriod = ": the parts by period and the cards are made in the HTML, XML, Excel and PDF archive only)";
+  struct Case {
+    std::string format, include, letter, why;
+  };
+  std::vector<Case> cases;
+  for (const std::string format : {"html", "excel", "xml", "txt"}) {
+    for (const std::string letter : {"O", "P"}) cases.push_back({format, letter, letter, byGroups});
+  }
+  for (const std::string letter : {"I", "L", "N"}) cases.push_back({"txt", "B" + letter, letter, byPeriod});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format + " " + c.include);
+    const std::string out = books.dir.File("archive." + c.format);
+    const CmdExecute_param exported =
+        Run("cmd=export cmd_p2=" + c.format + " cmd_p1=\"" + out + "\" export_include=" + c.include);
+    EXPECT_EQ(exported.errorCode, CmdError::kInvalidParameter);
+    EXPECT_EQ(cmdtest::CmdU8(exported.errorText), "010: COMMAND ERROR:Parameter not valid: export_include=" +
+                                                      c.include + " (" + c.letter + c.why);
+    EXPECT_FALSE(std::filesystem::exists(out));
   }
   // Left out in lower case, the archive is made.
   const std::string out = books.dir.File("archive.html");
@@ -380,23 +390,10 @@ TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
-// The text export of the whole book writes its tables and the file
-// information: the accounts by period, the VAT report by period and the
-// cards (I, L, N) asked for by their letters were left out, exit 0.
-TEST_F(OneChange, ATextExportIsNotAnsweredAsMadeWithPartsItDoesNotWrite) {
-  for (const std::string letter : {"I", "L", "N"}) {
-    SCOPED_TRACE(letter);
-    const std::string out = books.dir.File("archive.txt");
-    const CmdExecute_param exported =
-        Run("cmd=export cmd_p2=txt cmd_p1=\"" + out + "\" export_include=B" + letter);
-    EXPECT_EQ(exported.errorCode, CmdError::kInvalidParameter);
-    EXPECT_EQ(cmdtest::CmdU8(exported.errorText),
-              "010: COMMAND ERROR:Parameter not valid: export_include=B" + letter + " (" + letter +
-                  ": the parts by period and the cards are made in the HTML, XML, Excel and PDF archive only)");
-    EXPECT_FALSE(std::filesystem::exists(out));
-  }
-  // Left out in lower case, or not named, the text is written: the tables
-  // whole, whatever the letters of the parts.
+// The text export of the whole book is written as before without the
+// letters of the parts it does not make, or with them in lower case: the
+// tables whole.
+TEST_F(OneChange, ATextExportWithoutThosePartsIsWrittenAsBefore) {
   const std::string named = books.dir.File("named.txt");
   const std::string plain = books.dir.File("plain.txt");
   EXPECT_EQ(Run("cmd=export cmd_p2=txt cmd_p1=\"" + named + "\" export_include=iln").errorCode, 0);
