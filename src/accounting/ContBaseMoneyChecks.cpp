@@ -21,6 +21,15 @@
 bool ContBase::ChecksMoneyInvariant() { return IsDoubleEntry() || AsContCassa() != nullptr; }
 
 void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) {
+  // An undo or redo puts rows of the VAT codes back without the checks a
+  // typed change runs (OnVatCodeRowChange): the transactions keep their VAT
+  // as the codes gave it before, posted on the accounts the codes named
+  // then. As after typing, the accounting is to be rechecked.
+  if (const BDTabDati* codes = GetVatCodes(); codes != nullptr) {
+    for (const StoriaUndo::ChangedRows& rows : changed) {
+      if (rows.undoneOrRedone && rows.table == codes) GetBaseData().DeveRicalcolareTutto = true;
+    }
+  }
   BDTabDati* transactions = GetTransactions();
   if (!ChecksMoneyInvariant() || transactions == nullptr) return;
   // The rows of Transactions the step changed; the whole table when the

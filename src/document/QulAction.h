@@ -285,6 +285,12 @@ class QulAction : public OWL::TEventHandler {
   // file just opened or made, and any kind that does not note its rechecks,
   // is always rechecked.
   virtual bool IsRechecked() const;
+  // Whether a full recheck of the file runs now. Its balances are then half
+  // rebuilt (each account's is its opening plus the rows posted so far),
+  // and a box the recheck shows on its way (a row's warning) runs a loop in
+  // which nothing may read, save or recheck the file: the command executor
+  // refuses another program's commands on it meanwhile.
+  bool IsRechecking() const { return m_rechecksRunning > 0; }
   // For a run that writes only tables the program makes itself from the
   // data (an export's VAT summary, file information or account cards): the
   // changes marked since the change count `since` are no change of the
@@ -308,6 +314,17 @@ class QulAction : public OWL::TEventHandler {
   // A kind's full recheck notes its end (after its own changes): the file
   // counts as rechecked until its next change.
   void NoteRechecked();
+  // A kind's full recheck holds one while it runs (IsRechecking).
+  class RecheckRunning {
+   public:
+    explicit RecheckRunning(QulAction& action) : m_action(action) { ++m_action.m_rechecksRunning; }
+    ~RecheckRunning() { --m_action.m_rechecksRunning; }
+    RecheckRunning(const RecheckRunning&) = delete;
+    RecheckRunning& operator=(const RecheckRunning&) = delete;
+
+   private:
+    QulAction& m_action;
+  };
 
  private:
   static const OWL::TResponseTable& Responses();
@@ -321,6 +338,7 @@ class QulAction : public OWL::TEventHandler {
   // The file's change count at the end of the last noted recheck.
   bool m_rechecked = false;
   uint64_t m_recheckedAt = 0;
+  int m_rechecksRunning = 0;
 };
 
 // --- Helpers shared by the kinds ---

@@ -137,6 +137,7 @@ bool StoriaUndo::Undo() {
   std::unique_ptr<PassoUndo> step = std::move(m_undo.front());
   m_undo.pop_front();
   NoteChanged(*step);
+  for (ChangedRows& changed : m_changed) changed.undoneOrRedone = true;
   for (const auto& operation : step->GetOperations()) {
     operation->Apply();
   }
@@ -160,6 +161,7 @@ bool StoriaUndo::Redo() {
     return false;
   }
   NoteChanged(*step);
+  for (ChangedRows& changed : m_changed) changed.undoneOrRedone = true;
   const PassoUndo::Operations& operations = step->GetOperations();
   for (auto it = operations.rbegin(); it != operations.rend(); ++it) {
     if (OperazioneUndo* reverse = (*it)->GetReverse()) {

@@ -58,6 +58,9 @@ class StoriaUndo {
     const BDTabDati* table = nullptr;
     int32_t first = 0;
     int32_t count = -1;
+    // Put back by Undo or Redo: the rows are as they were, without the
+    // kind's checks of a typed change having run on them.
+    bool undoneOrRedone = false;
   };
 
   using Steps = std::deque<std::unique_ptr<PassoUndo>>;

@@ -127,6 +127,7 @@ void ContDoppia::RereadAccountRows(BDTabDati* table, bool report) {
 // --- Shift+F9 ---
 
 void ContDoppia::RecheckAll() {
+  const RecheckRunning running(*this);
   DatiBaseConta& data = GetBaseData();
   QulCartella* file = GetFile();
   BDTabDati* accounts = GetAccounts();

@@ -662,8 +662,9 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
       params.SetError(CmdError::kInvalidParameter, refused);
     }
   }
+  const bool refusedWhileRechecking = RefuseWhileRechecking(params);
   CommandChange change;
-  change.Begin(params);
+  if (!refusedWhileRechecking) change.Begin(params);
   MsgMgr* messages = GetMsgMgr();
   const size_t messagesBefore = messages != nullptr ? messages->GetCount() : 0;
   RefuseWhileInUse(params);
@@ -786,6 +787,10 @@ bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
 
 void CCmdExecute::CheckBookAtCommandEnd(CmdExecute_param& params) {
   if (params.document == nullptr) return;
+  // A recheck that runs below the command's loop rebuilds the balances
+  // itself: the command was refused, left the book as the recheck has it
+  // and ends no step of the recheck's.
+  if (const QulAction* action = params.document->GetAction(); action != nullptr && action->IsRechecking()) return;
   params.document->EndStep();
   auto* kind = dynamic_cast<ContBase*>(params.document->GetAction());
   if (kind == nullptr || !kind->ChecksMoneyInvariant()) return;
@@ -920,6 +925,22 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
 // window manager's menu of a window; and the program's own open editors
 // (sys::OpenEditorOf: a cell being edited, a list to choose from). The user
 // is working there and the next keys are meant for the book on the screen.
+// A recheck of the book that waits for a box of its own (a row's warning)
+// has rebuilt part of the balances only (QulAction::IsRechecking): another
+// program's command neither reads, saves nor rechecks the book until the
+// recheck has ended, and takes no snapshot of it to roll back to, which
+// would replace the rows under the recheck. Bringing its window forward
+// touches nothing. True when the command was refused.
+bool CCmdExecute::RefuseWhileRechecking(CmdExecute_param& params) {
+  if (!params.fromPeer || params.document == nullptr || params.handled) return false;
+  const QulAction* action = params.document->GetAction();
+  if (action == nullptr || !action->IsRechecking()) return false;
+  if (params.cmd == u"file_open" || params.cmd == u"file_show") return false;
+  params.handled = true;
+  params.SetError(CmdError::kBookInUse, ListaCartelle::InUseName());
+  return true;
+}
+
 void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   if (!params.fromPeer || params.document == nullptr || params.handled) return;
   const CStringW& cmd = params.cmd;

@@ -244,6 +244,67 @@ TEST_F(WindowChangesTest, AnAmountPastedFromABookWithMoreDecimalsIsRefusedAsType
   EXPECT_EQ(Balance("1000"), "127.45");
 }
 
+// A VAT code's account typed in the grid, the accounting rechecked (the
+// rows then post their VAT to the new account), then the typing undone: the
+// code named its old account again while its rows kept posting their VAT to
+// the new one, and nothing said that the accounting was to be rechecked.
+// The undo asks for the recheck as the typing does (so does the redo), and
+// the recheck posts the VAT where the code says.
+TEST_F(WindowChangesTest, AVatCodeChangeUndoneAfterARecheckAsksForTheRecheckAgain) {
+  const std::string path = SaveBook("vat.ac2", TipoCartella().SetFileTypeDoubleEntryVat(), 2, [](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", ""}, {"2200", "2", "", ""}, {"2201", "2", "", ""}, {"3000", "4", "", ""}});
+    RigaList& codes = kind.GetVatCodes()->GetRows();
+    codes.RemoveAll();
+    Riga code;
+    code.SetField(acc::vatcode::kVatCode, W("V38"));
+    code.SetField(acc::vatcode::kIsDue, W("1"));
+    code.SetField(acc::vatcode::kVatRate, W("3.80"));
+    code.SetField(acc::vatcode::kVatAccount, W("2201"));
+    codes.AppendRow(code, true);
+    kind.RebuildKeyIndexes(true);
+    Transaction(kind, "1000", "3000", "1038.00");
+    ASSERT_TRUE(kind.GetTransactions()->SetCellValue(0, acc::trans::kVatCode, W("V38")));
+  });
+  Open({path});
+  Show(0, acc::table::kVatCodes);
+  const int account = acc::vatcode::kVatAccount;
+  ASSERT_EQ(Cell(0, account), "2201");
+  ASSERT_EQ(Balance("2201"), "-38.00");
+  ASSERT_EQ(Balance("3000"), "-1000.00");
+  ASSERT_FALSE(Kind().GetBaseData().DeveRicalcolareTutto);
+
+  const size_t stepsBefore = file->GetUndoHistory().GetUndoCount();
+  TypeInto(0, account, "2200");
+  const size_t typed = file->GetUndoHistory().GetUndoCount() - stepsBefore;
+  ASSERT_GE(typed, 1u);
+  EXPECT_EQ(Cell(0, account), "2200");
+  EXPECT_TRUE(Kind().GetBaseData().DeveRicalcolareTutto);
+  Command(CommandIds::kRecheckAll);
+  EXPECT_FALSE(Kind().GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Balance("2200"), "-38.00");
+  EXPECT_EQ(Balance("2201"), "");
+
+  // Edit > Undo of each step of the typing.
+  for (size_t n = 0; n < typed; ++n) Command(CommandIds::kUndo);
+  EXPECT_EQ(Cell(0, account), "2201");
+  EXPECT_TRUE(Kind().GetBaseData().DeveRicalcolareTutto);
+  Command(CommandIds::kRecheckAll);
+  EXPECT_EQ(Balance("2201"), "-38.00");
+  EXPECT_EQ(Balance("2200"), "");
+  EXPECT_EQ(Balance("1000"), "1038.00");
+  EXPECT_EQ(Balance("3000"), "-1000.00");
+  CStringW posted;
+  Kind().GetTransactions()->GetCellValue(0, acc::trans::kVatAccount, posted);
+  EXPECT_EQ(Text(posted), "2201");
+
+  for (size_t n = 0; n < typed; ++n) Command(CommandIds::kRedo);
+  EXPECT_EQ(Cell(0, account), "2200");
+  EXPECT_TRUE(Kind().GetBaseData().DeveRicalcolareTutto);
+  Command(CommandIds::kRecheckAll);
+  EXPECT_EQ(Balance("2200"), "-38.00");
+  EXPECT_EQ(Balance("2201"), "");
+}
+
 // A multi-currency book in EUR: 1000 Cash, 1020 Bank in USD with an
 // opening of 100.00 USD (80.00 EUR at 1.25), 2000 Capital -80.00, 3000
 // Sales, 3100 Other sales that no row uses; USD and GBP rates; one sale

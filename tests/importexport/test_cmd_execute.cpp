@@ -804,6 +804,99 @@ TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpAnswersInUse) {
   EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
 }
 
+// The message box a recheck shows on its way (Shift+F9 stopping at a row's
+// warning) runs its loop while the recheck has rebuilt part of the balances
+// only: each account's balance is its opening plus the rows posted so far.
+// Another program's command on that book then answers that the book is in
+// use, naming the box, and reads, saves or rechecks nothing of it: before,
+// get_cell answered a half-rebuilt balance, file_save wrote it to the file,
+// and calc_all rechecked the book inside the recheck that was running. Once
+// the recheck has ended the same commands answer the rebuilt figures.
+class RecheckMessageBoxWithPeer : public IMsgDialog {
+ public:
+  int ShowMessage(const TipoMessaggio&, const CStringW& fullText, bool&) override {
+    sys::NestedLoopScope box(u"Message");
+    shown.push_back(CmdU8(fullText));
+    if (whileShown) whileShown();
+    whileShown = nullptr;
+    return kDontWarn;
+  }
+  std::function<void()> whileShown;
+  std::vector<std::string> shown;
+};
+
+TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileARecheckShowsAMessage) {
+  // A row dated after the year's end is posted with a warning, the message
+  // that stops the recheck halfway through the rows.
+  const std::string warned = books.dir.File("warned.ac2");
+  QulCartella* made = cmdtest::SaveCommandBook(books, warned, {{"1000", "Cash", "1"}, {"3000", "Sales", "4"}},
+                                               {{"20260105", "Sale 1", "1000", "3000", "100.00"},
+                                                {"20270106", "Sale dated next year", "1000", "3000", "40.00"},
+                                                {"20260210", "Sale 2", "1000", "3000", "250.50"}});
+  ASSERT_NE(made, nullptr);
+  books.app.Manager().CloseDocument(made, false);
+  Run("cmd=file_open cmd_file=" + warned, true);
+  QulCartella* book = books.app.Manager().FindOpenFile(CmdW(warned.c_str()));
+  ASSERT_NE(book, nullptr);
+  dbltest::Kind(*book).GetBaseData().DataInizio = CmdW("20260101");
+  dbltest::Kind(*book).GetBaseData().DataFine = CmdW("20261231");
+  const auto peer = [&](const std::string& text) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CmdW(text.c_str()));
+    executor.Execute(params);
+    return params;
+  };
+  const std::string balance = "cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + warned;
+  const CmdExecute_param before = peer(balance);
+  ASSERT_EQ(before.errorCode, 0);
+  ASSERT_EQ(CmdU8(before.result), "390.50");
+  const std::string bytesBefore = ReadCmdFile(warned);
+
+  const std::string sale = books.dir.File("sale.txt");
+  WriteCmdFile(sale, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n2026-03-01\tScript sale\t1000\t3000\t9.50\n");
+  RecheckMessageBoxWithPeer box;
+  std::vector<CmdExecute_param> duringBox;
+  box.whileShown = [&] {
+    for (const std::string& command :
+         {balance, "cmd=get_table cmd_table=Accounts cmd_p2=txt cmd_file=" + warned, "cmd=file_save cmd_file=" + warned,
+          "cmd=calc_all cmd_file=" + warned,
+          "cmd=import cmd_table=Transactions cmd_p1=" + sale + " cmd_file=" + warned}) {
+      duringBox.push_back(peer(command));
+    }
+  };
+  MsgMgr* messages = GetMsgMgr();
+  IMsgDialog* previous = messages->GetDialog();
+  messages->SetDialog(&box);
+  messages->BeginUserAction();
+  book->GetAction()->RecheckAll();
+  messages->SetDialog(previous);
+
+  ASSERT_EQ(box.shown.size(), 1u) << CmdU8(messages->GetAllTextInOrder());
+  EXPECT_EQ(box.shown.front().substr(0, 17), "[Transactions : R");
+  ASSERT_EQ(duringBox.size(), 5u);
+  for (const CmdExecute_param& answer : duringBox) {
+    SCOPED_TRACE(CmdU8(answer.cmd));
+    EXPECT_EQ(answer.errorCode, 19);
+    EXPECT_EQ(CmdU8(answer.errorText), "019: COMMAND ERROR:The book is in use in the window: Message");
+    EXPECT_EQ(CmdU8(answer.result), "");
+  }
+  // Nothing was written to the file while the box was up.
+  EXPECT_EQ(ReadCmdFile(warned), bytesBefore);
+  // The recheck went on to its end: every balance is its rows' again, and
+  // the commands answer it.
+  const CmdExecute_param after = peer(balance);
+  EXPECT_EQ(after.errorCode, 0);
+  EXPECT_EQ(CmdU8(after.result), "390.50");
+  EXPECT_EQ(CmdU8(peer("cmd=get_cell cmd_table=Accounts cmd_row=Account=3000 cmd_column=Balance cmd_file=" + warned).result),
+            "-390.50");
+  EXPECT_EQ(peer("cmd=calc_all cmd_file=" + warned).errorCode, 0);
+  // The script's rows come in once the box is closed.
+  EXPECT_EQ(CmdU8(peer("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + warned).result).substr(0, 12), "LineCount\t3\r");
+  EXPECT_EQ(peer("cmd=import cmd_table=Transactions cmd_p1=" + sale + " cmd_file=" + warned).errorCode, 0);
+  EXPECT_EQ(CmdU8(peer(balance).result), "400.00");
+}
+
 // Records what the command's whole-file export asked of its exporter.
 class CmdRecordingExporter : public IFileExporter {
  public:

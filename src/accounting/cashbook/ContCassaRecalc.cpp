@@ -223,6 +223,7 @@ void ContCassa::RecalculateGroupTotals(BDTabDati* table, const StruTotaliGruppi*
 // --- Shift+F9 ---
 
 void ContCassa::RecheckAll() {
+  const RecheckRunning running(*this);
   QulCartella* file = GetFile();
   BDTabDati* accounts = GetAccounts();
   BDTabDati* categories = GetCategories();
