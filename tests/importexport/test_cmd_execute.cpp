@@ -68,6 +68,16 @@ class CmdExecBooks : public ::testing::Test {
     return params;
   }
 
+  // Runs a command string as another program sends it to the running
+  // program (through its socket).
+  CmdExecute_param Peer(const std::string& command) {
+    CmdExecute_param params;
+    params.fromPeer = true;
+    params.ParseCommandString(CmdW(command.c_str()));
+    executor.Execute(params);
+    return params;
+  }
+
   dbltest::DoubleEntryFixture books;
   std::string path;
   CCmdExecute executor;
@@ -577,13 +587,6 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
   Run("cmd=file_open cmd_file=" + path, true);
   ASSERT_EQ(books.app.Manager().GetCount(), 1);
   QulCartella* book = books.app.Manager().GetDocumentAt(0);
-  const auto peer = [&](const std::string& text) {
-    CmdExecute_param params;
-    params.fromPeer = true;
-    params.ParseCommandString(CmdW(text.c_str()));
-    executor.Execute(params);
-    return params;
-  };
   const auto rows = [&] {
     return CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13);
   };
@@ -596,7 +599,7 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
          {"cmd=file_close cmd_file=" + path, "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path,
           "cmd=import cmd_table=Transactions cmd_p1=/nonexistent/none.txt cmd_file=" + path}) {
       SCOPED_TRACE(command);
-      const CmdExecute_param answer = peer(command);
+      const CmdExecute_param answer = Peer(command);
       EXPECT_EQ(answer.errorCode, 19);
       EXPECT_EQ(CmdU8(answer.errorText), refused);
     }
@@ -604,7 +607,7 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
     EXPECT_EQ(rows(), before);
     EXPECT_FALSE(book->IsModified());
     // Reading and saving free nothing.
-    EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+    EXPECT_EQ(Peer("cmd=file_save cmd_file=" + path).errorCode, 0);
     // The program's own close waits for the top level.
     EXPECT_FALSE(books.app.Manager().CloseDocument(book, false));
     EXPECT_EQ(books.app.Manager().GetCount(), 1);
@@ -615,9 +618,9 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
   // Open again with no loop running: the script's commands run.
   Run("cmd=file_open cmd_file=" + path, true);
   ASSERT_EQ(books.app.Manager().GetCount(), 1);
-  EXPECT_EQ(peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
-  EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
-  EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=file_close cmd_file=" + path).errorCode, 0);
   EXPECT_EQ(books.app.Manager().GetCount(), 0);
   // A book opened inside the running loop is not held by what runs below
   // it: a script may close it there.
@@ -626,7 +629,7 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheBookIsInUse) {
     Run("cmd=file_open cmd_file=" + path, true);
     ASSERT_EQ(books.app.Manager().GetCount(), 1);
     EXPECT_FALSE(books.app.Manager().IsInUse(books.app.Manager().GetDocumentAt(0)));
-    EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 0);
+    EXPECT_EQ(Peer("cmd=file_close cmd_file=" + path).errorCode, 0);
     EXPECT_EQ(books.app.Manager().GetCount(), 0);
   }
 }
@@ -646,13 +649,6 @@ std::u16string ShownProbe() { return ShownByTheInterface(); }
 TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheInterfaceShowsAMenuOrWindow) {
   Run("cmd=file_open cmd_file=" + path, true);
   ASSERT_EQ(books.app.Manager().GetCount(), 1);
-  const auto peer = [&](const std::string& text) {
-    CmdExecute_param params;
-    params.fromPeer = true;
-    params.ParseCommandString(CmdW(text.c_str()));
-    executor.Execute(params);
-    return params;
-  };
   const auto rows = [&] {
     return CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path).result).substr(0, 13);
   };
@@ -665,7 +661,7 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheInterfaceShowsAMenuOrWin
     ShownByTheInterface() = shown;
     for (const std::string& command : commands) {
       SCOPED_TRACE(command);
-      const CmdExecute_param answer = peer(command);
+      const CmdExecute_param answer = Peer(command);
       EXPECT_EQ(answer.errorCode, 19);
       EXPECT_EQ(CmdU8(answer.errorText),
                 "019: COMMAND ERROR:The book is in use in the window: " + CStringW(shown).ToStdUtf8());
@@ -673,20 +669,20 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileTheInterfaceShowsAMenuOrWin
     EXPECT_EQ(books.app.Manager().GetCount(), 1);
     EXPECT_EQ(rows(), before);
     // The program's own commands and reads are not the other program's.
-    EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+    EXPECT_EQ(Peer("cmd=file_save cmd_file=" + path).errorCode, 0);
   }
   // Inside a counted loop its rule holds: a book the script opened there is its own.
   {
     sys::NestedLoopScope box(u"Save changes?");
     ShownByTheInterface() = u"Save changes?";
-    EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 19);
+    EXPECT_EQ(Peer("cmd=file_close cmd_file=" + path).errorCode, 19);
   }
   sys::RunTopLevelTasks();
   ShownByTheInterface().clear();
-  EXPECT_EQ(peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1 cmd_file=" + path).errorCode, 0);
   EXPECT_NE(rows(), before);
-  EXPECT_EQ(peer("cmd=file_save cmd_file=" + path).errorCode, 0);
-  EXPECT_EQ(peer("cmd=file_close cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=file_save cmd_file=" + path).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=file_close cmd_file=" + path).errorCode, 0);
   EXPECT_EQ(books.app.Manager().GetCount(), 0);
   sys::SetShownWindowProbe(nullptr);
 }
@@ -774,16 +770,9 @@ TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpAnswersInUse) {
   books.app.Manager().CloseDocument(file, false);
   ASSERT_EQ(books.app.Manager().GetCount(), 0);
 
-  const auto peer = [&](const std::string& text) {
-    CmdExecute_param params;
-    params.fromPeer = true;
-    params.ParseCommandString(CmdW(text.c_str()));
-    executor.Execute(params);
-    return params;
-  };
   PasswordBoxWithPeer user;
   std::optional<CmdExecute_param> duringBox;
-  user.whileShown = [&] { duringBox = peer("cmd=file_open cmd_p1=noshow cmd_file=" + other); };
+  user.whileShown = [&] { duringBox = Peer("cmd=file_open cmd_p1=noshow cmd_file=" + other); };
   IUserDialogs* previous = SetUserDialogs(&user);
   bool alreadyOpen = false;
   QulCartella* opened = books.app.Manager().OpenFile(CmdW(path.c_str()), CStringW(), alreadyOpen, true);
@@ -798,7 +787,7 @@ TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpAnswersInUse) {
   EXPECT_EQ(books.app.Manager().GetCount(), 1);
   EXPECT_EQ(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
   // With the box answered the same command opens the other book.
-  const CmdExecute_param after = peer("cmd=file_open cmd_p1=noshow cmd_file=" + other);
+  const CmdExecute_param after = Peer("cmd=file_open cmd_p1=noshow cmd_file=" + other);
   EXPECT_EQ(after.errorCode, 0);
   EXPECT_EQ(books.app.Manager().GetCount(), 2);
   EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
@@ -840,15 +829,8 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileARecheckShowsAMessage) {
   ASSERT_NE(book, nullptr);
   dbltest::Kind(*book).GetBaseData().DataInizio = CmdW("20260101");
   dbltest::Kind(*book).GetBaseData().DataFine = CmdW("20261231");
-  const auto peer = [&](const std::string& text) {
-    CmdExecute_param params;
-    params.fromPeer = true;
-    params.ParseCommandString(CmdW(text.c_str()));
-    executor.Execute(params);
-    return params;
-  };
   const std::string balance = "cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + warned;
-  const CmdExecute_param before = peer(balance);
+  const CmdExecute_param before = Peer(balance);
   ASSERT_EQ(before.errorCode, 0);
   ASSERT_EQ(CmdU8(before.result), "390.50");
   const std::string bytesBefore = ReadCmdFile(warned);
@@ -862,7 +844,7 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileARecheckShowsAMessage) {
          {balance, "cmd=get_table cmd_table=Accounts cmd_p2=txt cmd_file=" + warned, "cmd=file_save cmd_file=" + warned,
           "cmd=calc_all cmd_file=" + warned,
           "cmd=import cmd_table=Transactions cmd_p1=" + sale + " cmd_file=" + warned}) {
-      duringBox.push_back(peer(command));
+      duringBox.push_back(Peer(command));
     }
   };
   MsgMgr* messages = GetMsgMgr();
@@ -885,16 +867,16 @@ TEST_F(CmdExecBooks, CommandsOfOtherProgramsWaitWhileARecheckShowsAMessage) {
   EXPECT_EQ(ReadCmdFile(warned), bytesBefore);
   // The recheck went on to its end: every balance is its rows' again, and
   // the commands answer it.
-  const CmdExecute_param after = peer(balance);
+  const CmdExecute_param after = Peer(balance);
   EXPECT_EQ(after.errorCode, 0);
   EXPECT_EQ(CmdU8(after.result), "390.50");
-  EXPECT_EQ(CmdU8(peer("cmd=get_cell cmd_table=Accounts cmd_row=Account=3000 cmd_column=Balance cmd_file=" + warned).result),
+  EXPECT_EQ(CmdU8(Peer("cmd=get_cell cmd_table=Accounts cmd_row=Account=3000 cmd_column=Balance cmd_file=" + warned).result),
             "-390.50");
-  EXPECT_EQ(peer("cmd=calc_all cmd_file=" + warned).errorCode, 0);
+  EXPECT_EQ(Peer("cmd=calc_all cmd_file=" + warned).errorCode, 0);
   // The script's rows come in once the box is closed.
-  EXPECT_EQ(CmdU8(peer("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + warned).result).substr(0, 12), "LineCount\t3\r");
-  EXPECT_EQ(peer("cmd=import cmd_table=Transactions cmd_p1=" + sale + " cmd_file=" + warned).errorCode, 0);
-  EXPECT_EQ(CmdU8(peer(balance).result), "400.00");
+  EXPECT_EQ(CmdU8(Peer("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + warned).result).substr(0, 12), "LineCount\t3\r");
+  EXPECT_EQ(Peer("cmd=import cmd_table=Transactions cmd_p1=" + sale + " cmd_file=" + warned).errorCode, 0);
+  EXPECT_EQ(CmdU8(Peer(balance).result), "400.00");
 }
 
 // Records what the command's whole-file export asked of its exporter.
