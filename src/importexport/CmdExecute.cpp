@@ -104,12 +104,12 @@ class CmdSilentScope {
 // when it answers an error, so that the book in memory is what it was (the
 // same cells, nothing in the undo list, not modified) and nothing of the
 // refused work can reach a later save. Queries change nothing and take no
-// snapshot.
+// snapshot, nor does a command refused before it runs.
 class CommandChange {
  public:
   void Begin(CmdExecute_param& params) {
     QulCartella* file = params.document;
-    if (file == nullptr || !ChangesTheBook(params.cmd)) return;
+    if (file == nullptr || params.handled || !ChangesTheBook(params.cmd)) return;
     m_file = file;
     m_wasModified = file->IsModified();
     m_newestBefore = file->GetUndoHistory().GetUndoStep(0);
@@ -662,12 +662,12 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
       params.SetError(CmdError::kInvalidParameter, refused);
     }
   }
-  const bool refusedWhileRechecking = RefuseWhileRechecking(params);
+  RefuseWhileRechecking(params);
+  RefuseWhileInUse(params);
   CommandChange change;
-  if (!refusedWhileRechecking) change.Begin(params);
+  change.Begin(params);
   MsgMgr* messages = GetMsgMgr();
   const size_t messagesBefore = messages != nullptr ? messages->GetCount() : 0;
-  RefuseWhileInUse(params);
   if (params.document != nullptr && !params.handled) {
     RunKindCommand(params);
   }
@@ -930,15 +930,14 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
 // program's command neither reads, saves nor rechecks the book until the
 // recheck has ended, and takes no snapshot of it to roll back to, which
 // would replace the rows under the recheck. Bringing its window forward
-// touches nothing. True when the command was refused.
-bool CCmdExecute::RefuseWhileRechecking(CmdExecute_param& params) {
-  if (!params.fromPeer || params.document == nullptr || params.handled) return false;
+// touches nothing.
+void CCmdExecute::RefuseWhileRechecking(CmdExecute_param& params) {
+  if (!params.fromPeer || params.document == nullptr || params.handled) return;
   const QulAction* action = params.document->GetAction();
-  if (action == nullptr || !action->IsRechecking()) return false;
-  if (params.cmd == u"file_open" || params.cmd == u"file_show") return false;
+  if (action == nullptr || !action->IsRechecking()) return;
+  if (params.cmd == u"file_open" || params.cmd == u"file_show") return;
   params.handled = true;
   params.SetError(CmdError::kBookInUse, ListaCartelle::InUseName());
-  return true;
 }
 
 void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {

@@ -232,7 +232,7 @@ class CCmdExecute {
   static void NoteBookSaved(CmdExecute_param& params);
   void CloseAfterCommand(CmdExecute_param& params);
   static void RefuseWhileInUse(CmdExecute_param& params);
-  static bool RefuseWhileRechecking(CmdExecute_param& params);
+  static void RefuseWhileRechecking(CmdExecute_param& params);
   // Saves the record's book under the path with its pending totals brought
   // up to date first; false with error 17 naming the path when not saved.
   static bool SaveDocument(CmdExecute_param& params, const CStringW& path);
