@@ -171,13 +171,30 @@ endfunction()
 # The folder of the shared books shaped like users' books, beside the
 # checkout or beside the folder of worktrees, as QUILLO_SHARED_BOOKS of a
 # test program (tests/common/SharedBooks.h reads it; the environment's
-# QUILLO_SHARED_BOOKS overrides it when the tests run).
+# QUILLO_SHARED_BOOKS overrides it when the tests run). A clone has no such
+# folder: books of the same names and shapes made by the sample-book maker
+# (quillo_sample_books --shaped) in the build folder, QUILLO_MADE_BOOKS, take
+# their place where a test must have one (ShapedBook).
 function(quillo_test_shared_books target)
   set(books "${PROJECT_SOURCE_DIR}/../shared/books")
   if(NOT EXISTS "${books}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/books")
     set(books "${PROJECT_SOURCE_DIR}/../../shared/books")
   endif()
-  target_compile_definitions(${target} PRIVATE QUILLO_SHARED_BOOKS="${books}")
+  set(made "${PROJECT_BINARY_DIR}/tests/made-books")
+  if(NOT TARGET quillo_made_books)
+    set(files "")
+    foreach(name chart-250-accounts-3-years chart-1200-accounts other-writer-no-kept-figures)
+      list(APPEND files "${made}/${name}.ac2")
+    endforeach()
+    add_custom_command(OUTPUT ${files}
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${made}"
+      COMMAND quillo_sample_books --shaped "${made}"
+      DEPENDS quillo_sample_books
+      COMMENT "Making the books shaped like users' books")
+    add_custom_target(quillo_made_books DEPENDS ${files})
+  endif()
+  add_dependencies(${target} quillo_made_books)
+  target_compile_definitions(${target} PRIVATE QUILLO_SHARED_BOOKS="${books}" QUILLO_MADE_BOOKS="${made}")
 endfunction()
 
 # The test programs share two precompiled headers: the engine tests' (the

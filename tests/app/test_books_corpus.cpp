@@ -3,7 +3,9 @@
 // years, VAT, foreign currencies, cost centres and segments, cash books and
 // income/expense files, thousands of transactions, and a file of another
 // writer that holds no kept figures. The three books of the shared folder
-// are copied to a folder of the test's own; the others are made here, once
+// are copied to a folder of the test's own (where that folder is absent, the
+// books of their shapes that the sample-book maker wrote in the build folder
+// are: ShapedBook); the others are made here, once
 // per test program run, by the program's own import from generated rows.
 // On each book every command that reads a book runs, every table is
 // exported in every format and the whole-book archive with every part in
@@ -419,7 +421,7 @@ class Corpus {
     }
     const std::string path = m_folder.File(std::string(book.name) + ".ac2");
     if (book.shared != nullptr) {
-      const std::string source = SharedBooksFolder() + "/" + book.shared;
+      const std::string source = ShapedBook(book.shared);
       std::error_code failed;
       std::filesystem::copy_file(source, path, failed);
       if (!failed) {

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "../common/ScopedEnv.h"
 #include "../common/SharedBooks.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "foundation/Decimal.h"
 #include "reportparams/StatementFooting.h"
@@ -315,7 +317,7 @@ TEST_F(JournalRunningBalancesTest, SharedBooks) {
        {"chart-250-accounts-3-years.ac2", "chart-1200-accounts.ac2", "other-writer-no-kept-figures.ac2"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path copy = dir / name;
-    std::filesystem::copy_file(std::filesystem::path(SharedBooksFolder()) / name, copy);
+    std::filesystem::copy_file(ShapedBook(name), copy);
     QulCartella* file = Open(copy.string());
     ASSERT_NE(file, nullptr);
     ContDoppia& kind = dbltest::Kind(*file);
@@ -350,3 +352,107 @@ TEST_F(JournalRunningBalancesTest, SharedBooks) {
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));
   }
 }
+
+namespace {
+
+// What makes a book's shape: its accounts by BClass, its group rows, its
+// transactions, the years of their dates, and whether the file kept the
+// figures a recheck computes (it opens unmodified) or held none and asked
+// for a recheck (it opens rechecked and modified).
+struct BookShape {
+  std::map<std::string, int> accountsByClass;
+  int groups = 0;
+  int transactions = 0;
+  std::set<std::string> years;
+  bool recheckedOnOpen = false;
+
+  bool operator==(const BookShape&) const = default;
+};
+
+void PrintTo(const BookShape& shape, std::ostream* out) {
+  *out << "accounts";
+  for (const auto& [bclass, count] : shape.accountsByClass) *out << " " << bclass << ":" << count;
+  *out << ", " << shape.groups << " groups, " << shape.transactions << " transactions, years";
+  for (const std::string& year : shape.years) *out << " " << year;
+  *out << (shape.recheckedOnOpen ? ", rechecked on open" : ", kept figures");
+}
+
+const char* const kShapedBooks[] = {"chart-250-accounts-3-years.ac2", "chart-1200-accounts.ac2",
+                                    "other-writer-no-kept-figures.ac2"};
+
+class ShapedBooksTest : public ::testing::Test, public JournalBook {
+ protected:
+  // The shape of a copy of the book, opened as a user opens it.
+  BookShape ShapeOf(const std::string& path, const std::string& copyName) {
+    BookShape shape;
+    const std::filesystem::path copy = dir / copyName;
+    std::filesystem::copy_file(path, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    QulCartella* file = Open(copy.string());
+    EXPECT_NE(file, nullptr) << path;
+    if (file == nullptr) return shape;
+    shape.recheckedOnOpen = file->IsModified();
+    ContDoppia& kind = dbltest::Kind(*file);
+    for (const auto& row : kind.GetAccounts()->GetRows()) {
+      if (row->GetField(dbl::account::kAccount).HasText()) {
+        ++shape.accountsByClass[Utf8(row->GetField(dbl::account::kBClass))];
+      } else if (row->GetField(dbl::account::kGroup).HasText()) {
+        ++shape.groups;
+      }
+    }
+    for (const auto& row : kind.GetTransactions()->GetRows()) {
+      const std::string date = Utf8(row->GetField(acc::trans::kDate));
+      if (date.empty()) continue;
+      ++shape.transactions;
+      shape.years.insert(date.substr(0, 4));
+    }
+    const MoneyInvariant check = MoneyInvariant::Check(kind);
+    EXPECT_TRUE(check.Holds()) << path << ": " << Utf8(check.Summary());
+    EXPECT_TRUE(app.Manager().CloseDocument(file, false));
+    return shape;
+  }
+};
+
+// Without the shared folder (a clone of the project alone), the tests that
+// must run on books of its shapes get the sample-book maker's books of the
+// same names from the build folder; with it, the shared books.
+TEST_F(ShapedBooksTest, TheMadeBooksTakeThePlaceOfAnAbsentSharedFolder) {
+  const std::string absent = dir / "no-shared-books";
+  {
+    const ScopedEnv noShared("QUILLO_SHARED_BOOKS", absent);
+    for (const char* name : kShapedBooks) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(SharedBook(name), "");
+      const std::string made = (std::filesystem::path(QUILLO_MADE_BOOKS) / name).string();
+      EXPECT_EQ(ShapedBook(name), made);
+      EXPECT_TRUE(std::filesystem::is_regular_file(made));
+    }
+  }
+  const std::string present = dir / "shared-books";
+  std::filesystem::create_directory(present);
+  std::filesystem::copy_file(std::filesystem::path(QUILLO_MADE_BOOKS) / kShapedBooks[1],
+                             std::filesystem::path(present) / kShapedBooks[1]);
+  const ScopedEnv shared("QUILLO_SHARED_BOOKS", present);
+  EXPECT_EQ(ShapedBook(kShapedBooks[1]), present + "/" + kShapedBooks[1]);
+  EXPECT_EQ(ShapedBook(kShapedBooks[0]), (std::filesystem::path(QUILLO_MADE_BOOKS) / kShapedBooks[0]).string());
+}
+
+// Each made book has the shape of the shared book of its name: as many
+// accounts of each class, group rows, transactions and years, and kept
+// figures or none alike; each balances once opened.
+TEST_F(ShapedBooksTest, EachMadeBookHasTheShapeOfTheSharedOne) {
+  int compared = 0;
+  for (const char* name : kShapedBooks) {
+    SCOPED_TRACE(name);
+    const BookShape made =
+        ShapeOf((std::filesystem::path(QUILLO_MADE_BOOKS) / name).string(), std::string("made-") + name);
+    EXPECT_GT(made.transactions, 0);
+    const std::string shared = SharedBook(name);
+    if (shared.empty()) continue;
+    EXPECT_EQ(made, ShapeOf(shared, std::string("shared-") + name));
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "the shared books are not there to compare with (QUILLO_SHARED_BOOKS)";
+}
+
+}  // namespace
