@@ -485,14 +485,17 @@ TEST_F(GuideRecipes, EveryBlockOfEveryPageRuns) {
         continue;
       }
       if (block.text.find("--ipc") != std::string::npos) {
-        // The window, with the books the block asks it about open, runs
-        // while the block does: a book it holds is not the command line's.
-        window = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", book, home.File("in/january.ac2"),
-                               home.File("in/february books.ac2"), books + "/the \"best\" books.ac2"});
+        // The window runs while the block does, as a user started it: with
+        // no book of the block open, so that a block asking it about a book
+        // opens that book itself. It is ready once it opens a book of the
+        // test's own, outside the block's home.
+        window = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen"});
         ASSERT_GT(window, 0);
+        const std::string probe = folder.File("ready.ac2");
+        if (!std::filesystem::exists(probe)) std::filesystem::copy_file(book, probe);
         ProgramRun ready;
         for (int attempt = 0; attempt < 300 && ready.code != 0; ++attempt) {
-          ready = Quillo({"--ipc-request", "TABLEINFO;" + home.File("in/february books.ac2") + ";Accounts"});
+          ready = Quillo({"--ipc-request", "DOC_OPEN;" + probe});
           if (ready.code != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         ASSERT_EQ(ready.code, 0) << ready.out << ready.err;
