@@ -186,9 +186,11 @@ function(quillo_test_shared_books target)
     foreach(name chart-250-accounts-3-years chart-1200-accounts other-writer-no-kept-figures)
       list(APPEND files "${made}/${name}.ac2")
     endforeach()
+    # Run as a build step, where the tests' sanitizer options are not set:
+    # a leak report at its exit would fail the build, not a test.
     add_custom_command(OUTPUT ${files}
       COMMAND ${CMAKE_COMMAND} -E make_directory "${made}"
-      COMMAND quillo_sample_books --shaped "${made}"
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:quillo_sample_books> --shaped "${made}"
       DEPENDS quillo_sample_books
       COMMENT "Making the books shaped like users' books")
     add_custom_target(quillo_made_books DEPENDS ${files})
