@@ -19,6 +19,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -923,22 +924,45 @@ TEST_F(ProgramCommandLine, RowsOfAVatAmountCodeBookTheWholeAmountOnTheVatAccount
 // The sample-books program takes its one argument as the book's name only
 // when it is no option: --help prints how it is called, an unknown option is
 // refused with the same text; no book is written under an option's name.
+// --shaped takes one folder, which must exist, and writes the three shaped
+// books there.
 TEST_F(ProgramCommandLine, SampleBooksAnswersHelpAndWritesNoBookNamedAsAnOption) {
   const std::string usage =
       "usage: quillo_sample_books OUT.ac2\n"
+      "       quillo_sample_books --shaped FOLDER\n"
       "Writes the guide's sample double-entry book (its chart of accounts and forty\n"
-      "transactions of 2026) to OUT.ac2.\n";
+      "transactions of 2026) to OUT.ac2; with --shaped, three books shaped like users'\n"
+      "books (chart-250-accounts-3-years.ac2, chart-1200-accounts.ac2 and\n"
+      "other-writer-no-kept-figures.ac2) to FOLDER, which must exist.\n";
   TempFolder work;
   runner.workingFolder = work.Path();
   const ProgramRun help = runner.Run({QUILLO_SAMPLE_BOOKS, "--help"});
   EXPECT_EQ(help.code, 0) << help.err;
   EXPECT_EQ(help.out, usage);
-  const ProgramRun unknown = runner.Run({QUILLO_SAMPLE_BOOKS, "--frobnicate"});
-  EXPECT_EQ(unknown.code, 2);
-  EXPECT_EQ(unknown.err, usage);
-  const ProgramRun two = runner.Run({QUILLO_SAMPLE_BOOKS, "a.ac2", "b.ac2"});
-  EXPECT_EQ(two.code, 2);
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"--frobnicate"}, {"a.ac2", "b.ac2"}, {"--shaped"}, {"--shaped", ""},
+        {"--shaped", "a", "b"}}) {
+    std::vector<std::string> arguments = {QUILLO_SAMPLE_BOOKS};
+    arguments.insert(arguments.end(), refused.begin(), refused.end());
+    const ProgramRun run = runner.Run(arguments);
+    EXPECT_EQ(run.code, 2) << refused.front();
+    EXPECT_EQ(run.err, usage) << refused.front();
+  }
   EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
+
+  const ProgramRun missing = runner.Run({QUILLO_SAMPLE_BOOKS, "--shaped", "absent"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "quillo_sample_books: absent/chart-250-accounts-3-years.ac2 was not written\n");
+  EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
+
+  std::filesystem::create_directory(work.File("shaped"));
+  const ProgramRun shaped = runner.Run({QUILLO_SAMPLE_BOOKS, "--shaped", "shaped"});
+  EXPECT_EQ(shaped.code, 0) << shaped.err;
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(work.File("shaped")))
+    written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"chart-1200-accounts.ac2", "chart-250-accounts-3-years.ac2",
+                                            "other-writer-no-kept-figures.ac2"}));
 }
 
 // The command reference's nightly check that the book balances, run as
