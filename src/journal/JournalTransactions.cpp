@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "accounting/AccountingIds.h"
@@ -310,8 +311,19 @@ template <class Row>
 bool JournalTransactions::IsCustomerInvoice(const Row& row) const {
   if (row.GetFieldView(trans::kDocPayed).empty() || row.GetFieldView(kAccount).empty()) return false;
   if (m_param.csGruppoClienti.IsEmpty()) return false;
-  const CStringW path = row.GetField(kAccountGrPath);
-  if (path.IsEmpty() || !path.Contains(m_param.csGruppoClienti)) return false;
+  // The account is in the customers group or in one of its subgroups: the
+  // group is one of the codes of its path ("1/10/CL/CLA"), not a part of a
+  // code ("XCL").
+  const std::u16string_view path = row.GetFieldView(kAccountGrPath);
+  const std::u16string_view group = m_param.csGruppoClienti.View();
+  bool inGroup = false;
+  for (size_t start = 0; start <= path.size() && !inGroup;) {
+    size_t end = path.find(u'/', start);
+    if (end == std::u16string_view::npos) end = path.size();
+    inGroup = path.substr(start, end - start) == group;
+    start = end + 1;
+  }
+  if (!inGroup) return false;
   return row.GetFieldInt(kOperationType) == jrn::kind::kMovement &&
          row.GetFieldInt(kLineType) == jrn::kind::kActual;
 }

@@ -46,7 +46,9 @@ ReportReminder::ReportReminder(ContBase* conta, ReportReminderOptions* options, 
 JournalSelectionCriteria ReportReminder::OpenInvoiceCriteria(const JournalTransactionsParam& param) {
   JournalSelectionCriteria criteria;
   criteria.period = param.period;
-  criteria.AddFilter(kAccountGrOriginal, param.csGruppoClienti);
+  // Only the invoices of the customers group and its subgroups have a
+  // status (JournalTransactions::ComputeInvoiceStatus): the status alone
+  // selects them, whichever group of the customers the account is in.
   criteria.AddFilter(kInvoiceStatus, CStringW(u"open"));
   return criteria;
 }

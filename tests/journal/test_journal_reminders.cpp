@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,48 @@ TEST_F(ReminderRunTest, TransactionsBookTheLevelsInOneUndoStepAndTheNextRunReads
   const ReportReminder undone(&kind, &options, m_journal.get());
   EXPECT_EQ(Utf8(undone.GetRows().GetAt(1)->GetField(kInvoiceLastReminder)), "2");
   EXPECT_EQ(Utf8(undone.GetRows().GetAt(3)->GetField(kInvoiceLastReminder)), "1");
+}
+
+// The customers group holds its subgroups: a customer of CLA (a group in
+// CL) is a customer, and its open invoice that is due is listed and
+// reminded as the others are. A group whose code only contains the
+// customers group's (XCL, in the liabilities) is not part of it: its
+// account's open row is no customer's invoice.
+TEST_F(ReminderRunTest, ACustomerOfASubgroupIsRemindedAndAGroupNamedAlikeIsNot) {
+  std::vector<ChartRow> chart = CurrentChart();
+  const auto customers = std::find_if(chart.begin(), chart.end(),
+                                      [](const ChartRow& row) { return std::string(row.group) == "CL"; });
+  ASSERT_NE(customers, chart.end());
+  chart.insert(customers, {{"", "", "1102", "Gamma", "1", "CLA", ""}, {"", "CLA", "", "Customers abroad", "", "CL", ""}});
+  const auto liabilities = std::find_if(chart.begin(), chart.end(),
+                                        [](const ChartRow& row) { return std::string(row.group) == "2"; });
+  ASSERT_NE(liabilities, chart.end());
+  chart.insert(liabilities, {{"", "", "2100", "Delta", "2", "XCL", ""}, {"", "XCL", "", "Suppliers", "", "2", ""}});
+  ContDoppia& kind = MakeYear("2025", chart);
+  using namespace dbl::trans;
+  Add(kind, kind.GetTransactions(),
+      {{kDate, "20250301"}, {kAccountDebit, "1102"}, {kAccountCredit, "3000"}, {dbl::trans::kAmount, "70.00"},
+       {acc::trans::kDocPayed, "F4"}, {acc::trans::kDescription, "Invoice F4"}});
+  Add(kind, kind.GetTransactions(),
+      {{kDate, "20250302"}, {kAccountDebit, "4000"}, {kAccountCredit, "2100"}, {dbl::trans::kAmount, "40.00"},
+       {acc::trans::kDocPayed, "S1"}, {acc::trans::kDescription, "Bill S1"}});
+  kind.RecheckAll();
+  BuildReminderJournal(kind);
+  ReportReminderOptions options;
+  options.stampaEstratto = false;
+  Choose(options, "1102", "F4", true);
+  ReportReminder run(&kind, &options, m_journal.get());
+  EXPECT_EQ(ReminderLines(run), (std::vector<std::string>{"_L1_1102|1102|||70.00||70.00|",
+                                                          "_L2_F4_L1_1102|1102|F4|20250301|70.00||70.00|1"}));
+  EXPECT_EQ(AccountLines(run), (std::vector<std::string>{"1102|Gamma"}));
+  EXPECT_EQ(run.CreateTransactions(), 1);
+  // The bill of the supplier is no invoice: no status, whatever its balance.
+  for (int32_t r = 0; r < m_journal->GetRowCount(); ++r) {
+    const Riga& row = *m_journal->GetRows().GetAt(r);
+    if (Utf8(row.GetField(acc::trans::kDocPayed)) == "S1") {
+      EXPECT_EQ(Utf8(row.GetField(kInvoiceStatus)), "") << Utf8(row.GetField(kAccount));
+    }
+  }
 }
 
 // A customer kept as cost centre 3 (;R1 in the customers group): its
