@@ -80,17 +80,16 @@ struct Run {
   double peakMB = 0;
 };
 
-// `ledger -f <journal> <report...>` with its output written to the output
-// file; ok only when it ran and exited with 0.
-inline Run Report(const std::string& journal, std::initializer_list<const char*> report, const std::string& output) {
+// A program run as a process of its own with its arguments (argv[0] is the
+// program), its standard output written to the output file: ok only when it
+// ran and exited with 0.
+inline Run RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& output) {
   Run run;
+  std::vector<std::string> words;
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  std::string program = kProgram, file = "-f";
-  argv.push_back(program.data());
-  argv.push_back(file.data());
-  std::string journalArg = journal;
-  argv.push_back(journalArg.data());
-  std::vector<std::string> words(report.begin(), report.end());
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -98,7 +97,7 @@ inline Run Report(const std::string& journal, std::initializer_list<const char*>
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  const bool spawned = ::posix_spawn(&child, kProgram, &actions, nullptr, argv.data(), environ) == 0;
+  const bool spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
   ::posix_spawn_file_actions_destroy(&actions);
   if (!spawned) return run;
   int status = 0;
@@ -110,6 +109,14 @@ inline Run Report(const std::string& journal, std::initializer_list<const char*>
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return run;
+}
+
+// `ledger -f <journal> <report...>` with its output written to the output
+// file; ok only when it ran and exited with 0.
+inline Run Report(const std::string& journal, std::initializer_list<const char*> report, const std::string& output) {
+  std::vector<std::string> arguments{"-f", journal};
+  arguments.insert(arguments.end(), report.begin(), report.end());
+  return RunProcess(kProgram, arguments, output);
 }
 
 }  // namespace BenchLedger

@@ -104,7 +104,11 @@ class CmdSilentScope {
 // when it answers an error, so that the book in memory is what it was (the
 // same cells, nothing in the undo list, not modified) and nothing of the
 // refused work can reach a later save. Queries change nothing and take no
-// snapshot, nor does a command refused before it runs.
+// snapshot, nor does a command refused before it runs. A command that
+// writes only outside the book (a save to its file or another, an export,
+// a report) takes none either: a copy of the whole book would double the
+// memory of a large book for nothing to roll back. The test build checks
+// that such a command, when it answers an error, left the book as it was.
 class CommandChange {
  public:
   void Begin(CmdExecute_param& params) {
@@ -118,7 +122,7 @@ class CommandChange {
     // command makes and that is refused has then nothing of its own to
     // leave behind): the snapshot and the digest are taken after.
     file->PrepareSave();
-    m_snapshot = file->MakeFileSnapshot();
+    if (!WritesOnlyOutsideTheBook(params.cmd)) m_snapshot = file->MakeFileSnapshot();
 #if defined(QUILLO_TEST_BUILD)
     m_digest = file->ContentDigest();
 #endif
@@ -136,7 +140,7 @@ class CommandChange {
         params.bookSaved) {
       return;
     }
-    m_file->RollBackTo(*m_snapshot, m_newestBefore, m_wasModified);
+    if (m_snapshot != nullptr) m_file->RollBackTo(*m_snapshot, m_newestBefore, m_wasModified);
 #if defined(QUILLO_TEST_BUILD)
     if (!(m_file->ContentDigest() == m_digest) || (!m_wasModified && m_file->IsModified())) {
       std::fprintf(stderr, "A refused command changed the book: %s (%s)\n", params.cmd.ToStdUtf8().c_str(),
@@ -153,6 +157,14 @@ class CommandChange {
       if (cmd == query) return false;
     }
     return true;
+  }
+
+  static bool WritesOnlyOutsideTheBook(const CStringW& cmd) {
+    for (const char16_t* writer : {u"file_save", u"file_saveas", u"export", u"acc_accountcard", u"acc_balanceperiod",
+                                   u"acc_vatreport", u"acc_externalreport"}) {
+      if (cmd == writer) return true;
+    }
+    return false;
   }
 
   QulCartella* m_file = nullptr;
