@@ -24,10 +24,10 @@
 // (the median) is read beside that of get_tableinfo, a query that opens the
 // book and copies nothing: <command>_peak_MB and <command>_per_open. A
 // command that writes only outside the book (a save to another name, an
-// account card, an export) takes no copy of the book for its rollback, so
-// its peak stays near the open's (goal: file_saveas and acc_accountcard at
-// most 1.05 of it); calc_all shows the cost of a command that may change the
-// book and keeps a copy to roll back to.
+// account card) takes no copy of the book for its rollback, so its peak
+// stays near the open's (goal: file_saveas and acc_accountcard at most 1.05
+// of it); an export of a table and calc_all show the cost of the commands
+// that may change the book and keep a copy to roll back to.
 
 #include <benchmark/benchmark.h>
 

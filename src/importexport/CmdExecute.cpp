@@ -105,10 +105,12 @@ class CmdSilentScope {
 // same cells, nothing in the undo list, not modified) and nothing of the
 // refused work can reach a later save. Queries change nothing and take no
 // snapshot, nor does a command refused before it runs. A command that
-// writes only outside the book (a save to its file or another, an export,
-// a report) takes none either: a copy of the whole book would double the
+// writes only outside the book (a save to its file or another, a report)
+// takes none either: a copy of the whole book would add a fifth to the
 // memory of a large book for nothing to roll back. The test build checks
 // that such a command, when it answers an error, left the book as it was.
+// An export is not one of them: the archive's statements may write their
+// settings into the book, which a refused archive takes back.
 class CommandChange {
  public:
   void Begin(CmdExecute_param& params) {
@@ -160,7 +162,7 @@ class CommandChange {
   }
 
   static bool WritesOnlyOutsideTheBook(const CStringW& cmd) {
-    for (const char16_t* writer : {u"file_save", u"file_saveas", u"export", u"acc_accountcard", u"acc_balanceperiod",
+    for (const char16_t* writer : {u"file_save", u"file_saveas", u"acc_accountcard", u"acc_balanceperiod",
                                    u"acc_vatreport", u"acc_externalreport"}) {
       if (cmd == writer) return true;
     }
