@@ -137,6 +137,11 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   QulCartella* OpenFileEx(const CStringW& path, const CStringW& password, bool& alreadyOpen,
                           bool readOnlyNote, bool showMessages, bool addToRecent,
                           bool checkPassword);
+  // The formats OpenFileEx reads a book from, oldest first: 2 when the
+  // version-2 reader is installed, each file version a converter is
+  // installed for (300, 400), and the current one. Each is read through the
+  // same open: the lock taken before the read, the version read recorded.
+  static std::vector<int> ReadableFileVersions();
   // With messages, recent files and the password check.
   QulCartella* OpenFile(const CStringW& path, const CStringW& password, bool& alreadyOpen,
                         bool readOnlyNote);
