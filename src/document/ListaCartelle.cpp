@@ -143,6 +143,22 @@ class VersionBeingRead {
 
 }  // namespace
 
+// --- Opens that ask nobody ---
+
+namespace {
+thread_local OpenWithoutAsking* t_openWithoutAsking = nullptr;
+}  // namespace
+
+OpenWithoutAsking::OpenWithoutAsking() : m_outer(t_openWithoutAsking) { t_openWithoutAsking = this; }
+
+OpenWithoutAsking::~OpenWithoutAsking() { t_openWithoutAsking = m_outer; }
+
+bool OpenWithoutAsking::MayAsk(const CStringW& question) {
+  if (t_openWithoutAsking == nullptr) return true;
+  if (t_openWithoutAsking->m_notAsked.IsEmpty()) t_openWithoutAsking->m_notAsked = question;
+  return false;
+}
+
 // --- The shell's defaults: a run without windows ---
 
 bool IDocumentManagerShell::ChooseNewFile(TipoCartella& kind, CStringW& examplePath) {
@@ -344,6 +360,8 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     if (showMessages) {
       const VersioneProgramma needed(document->GetLowestReadingVersion());
       if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
+        if (!OpenWithoutAsking::MayAsk(CStringW(u"the book was saved by a newer program, which its open warns of")))
+          return nullptr;
         const int answer = GetUserDialogs()->MessageBox(
             GetResString(StringIds::kMsgUpdateProgram), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONWARNING);
         if (answer != IDYES) return nullptr;
