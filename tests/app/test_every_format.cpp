@@ -7,7 +7,12 @@
 // as a script on it is refused with 17 and leaves its bytes as they were.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../doubleentry/test_old_versions_support.h"
@@ -105,8 +110,26 @@ class EveryFormat : public oldtest::OldVersionTest {
                    "-cmd_exit=1"});
   }
 
+  // The number of transactions of a book on disk, as the command line reads
+  // it; -1 when it cannot be read.
+  int SavedTransactions(const std::string& book) {
+    const ProgramRun run =
+        Quillo({"-cmd=get_tableinfo", "-cmd_file=" + book, "-cmd_table=Transactions", "-cmd_exit=1"});
+    const std::string head = "LineCount\t";
+    if (run.code != 0 || run.out.compare(0, head.size(), head) != 0) return -1;
+    return std::stoi(run.out.substr(head.size()));
+  }
+
   ProgramRunner runner;
 };
+
+// The exit code of a program started with ProgramRunner::Start, once it
+// has ended; -1 when it did not end by itself.
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 // Regression: a version-2 book opened in the window held no lock and had no
 // version recorded: a command-line deletelines answered 0 while the window
@@ -150,6 +173,67 @@ TEST_F(EveryFormat, AnOpenBookOfEveryFormatIsHeldAndAScriptIsRefused) {
     EXPECT_EQ(deleted.code, 0) << deleted.out << deleted.err;
     EXPECT_FALSE(ReadProgramFile(book) == before) << "the book on disk was not changed";
   }
+}
+
+// Two real programs on a book of every format. Two command lines each
+// deleting the first transaction, the second started at several delays
+// through the first's read, conversion and save: each answers 0 with its
+// edit on disk or 17 with nothing written, so the book on disk has one
+// transaction less for every 0. And the window program: a book it opened
+// from another program's --ipc-open is held (a command answers 17 and the
+// book keeps its bytes); one whose open would ask the user a question is
+// answered at once and not opened.
+TEST_F(EveryFormat, TwoProgramsOnABookOfEveryFormatLoseNoAnsweredEdit) {
+  const std::string other = files.dir.File("window.ac2");
+  ASSERT_EQ(apptest::MakeSampleBook(runner, other).code, 0);
+  const pid_t window = runner.Start({QUILLO_PROGRAM, "-platform", "offscreen", other});
+  ASSERT_GT(window, 0);
+  bool answering = false;
+  for (int attempt = 0; attempt < 300 && !answering; ++attempt) {
+    answering = Quillo({"--ipc-request", "TABLEINFO;" + other + ";Transactions;XML"}).code == 0;
+    if (!answering) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(answering);
+
+  for (int version : ListaCartelle::ReadableFileVersions()) {
+    SCOPED_TRACE("format " + std::to_string(version));
+    const std::string book = files.dir.File("f" + std::to_string(version) + ".ac2");
+    if (!MakeBook(version, book)) continue;
+    const int rows = SavedTransactions(book);
+    ASSERT_GT(rows, 2);
+
+    for (const int delay : {0, 150, 400}) {
+      SCOPED_TRACE("second command " + std::to_string(delay) + " ms after the first");
+      const std::string raced = files.dir.File("f" + std::to_string(version) + "-" + std::to_string(delay) + ".ac2");
+      std::filesystem::copy_file(book, raced);
+      const pid_t first = runner.Start({QUILLO_PROGRAM, "-cmd=deletelines", "-cmd_file=" + raced,
+                                        "-cmd_table=Transactions", "-cmd_p1=1", "-cmd_p2=1", "-cmd_exit=1"});
+      ASSERT_GT(first, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      const ProgramRun second = DeleteFirstRow(raced);
+      const int firstCode = ExitCodeOf(first);
+      EXPECT_TRUE(firstCode == 0 || firstCode == 17) << firstCode;
+      EXPECT_TRUE(second.code == 0 || second.code == 17) << second.code << " " << second.err;
+      const int edits = (firstCode == 0 ? 1 : 0) + (second.code == 0 ? 1 : 0);
+      EXPECT_GE(edits, 1);
+      EXPECT_EQ(SavedTransactions(raced), rows - edits) << "first " << firstCode << ", second " << second.code;
+    }
+
+    const std::string held = files.dir.File("w" + std::to_string(version) + ".ac2");
+    std::filesystem::copy_file(book, held);
+    const std::string before = ReadProgramFile(held);
+    const ProgramRun opened = Quillo({"--ipc-open", held});
+    if (opened.code != 0) {
+      // Its open asks the outline of the conversion: answered, not opened.
+      EXPECT_EQ(opened.out.compare(0, 5, "019: "), 0) << opened.out << opened.err;
+      EXPECT_NE(opened.out.find("Outline to create new file"), std::string::npos) << opened.out;
+    } else {
+      const ProgramRun refused = DeleteFirstRow(held);
+      EXPECT_EQ(refused.code, 17) << refused.out << refused.err;
+    }
+    EXPECT_TRUE(ReadProgramFile(held) == before) << "the book on disk was changed";
+  }
+  ProgramRunner::Stop(window);
 }
 
 }  // namespace
