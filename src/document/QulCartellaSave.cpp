@@ -247,6 +247,15 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   const std::string target = newPath.ToStdUtf8();
   const bool ownFile = m_readVersion.valid && (GetFullPath(oldPath) == newPath ||
                                                sys::IdentityOf(target) == m_readVersion.file);
+#ifdef QUILLO_TEST_BUILD
+  // Every book read from its file is read by the one open, which records
+  // the version read: a save over the book's own file without one would
+  // replace a version that nothing compares. The test build stops there.
+  if (!m_readVersion.valid && oldPath.HasText() && GetFullPath(oldPath) == newPath && FileExists(newPath)) {
+    std::fprintf(stderr, "a save over %s replaces a book whose read recorded no version\n", target.c_str());
+    std::abort();
+  }
+#endif
   BookHeldForSave held;
   m_saveRefusedAsChanged = false;
   if (ownFile) {

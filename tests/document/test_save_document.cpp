@@ -961,3 +961,27 @@ TEST_F(SaveTest, AnInPlaceChangeDuringTheWindowsSaveMakesTheOffer) {
   EXPECT_TRUE(ReadBytes(path) == writer.changed);
   EXPECT_TRUE(document->IsModified());
 }
+
+#ifdef QUILLO_TEST_BUILD
+// Every book read from its file is read by the one open, which records the
+// version read: the test build stops a save over a book's own file when no
+// version was recorded (a book read around the open), naming the file.
+TEST_F(SaveTest, ASaveOverABookWhoseReadRecordedNoVersionStopsTheTestBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = dir / "a.ac2";
+  ASSERT_TRUE(document->SaveAs(W(path), false, false));
+  document.reset();
+  std::unique_ptr<QulCartella> around = LoadDocument(path);
+  ASSERT_NE(around, nullptr);
+  around->GetRecordFile().SetPath(W(path));
+  FillRows(*around, 1, 50);
+  EXPECT_DEATH(around->Save(W(path)), "a save over .*a.ac2 replaces a book whose read recorded no version");
+  // Read by the open, the same book saves.
+  ListaCartelle manager;
+  bool alreadyOpen = false;
+  QulCartella* opened = manager.OpenFileEx(W(path), CStringW(), alreadyOpen, false, false, false, true);
+  ASSERT_NE(opened, nullptr);
+  FillRows(*opened, 1, 50);
+  EXPECT_TRUE(opened->Save(W(path)));
+}
+#endif
