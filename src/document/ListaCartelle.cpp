@@ -360,8 +360,9 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
     if (showMessages) {
       const VersioneProgramma needed(document->GetLowestReadingVersion());
       if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
-        if (!OpenWithoutAsking::MayAsk(CStringW(u"the book was saved by a newer program, which its open warns of")))
+        if (!OpenWithoutAsking::MayAsk(CStringW(u"the book was saved by a newer program, which its open warns of"))) {
           return nullptr;
+        }
         const int answer = GetUserDialogs()->MessageBox(
             GetResString(StringIds::kMsgUpdateProgram), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONWARNING);
         if (answer != IDYES) return nullptr;
