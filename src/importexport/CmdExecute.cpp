@@ -550,6 +550,10 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       if (params.fromPeer) askingNobody.emplace();
       found = documents->OpenFileEx(params.cmd_file, params.cmd_pw, alreadyOpen, true, !params.silent, true, true);
       if (askingNobody) notAsked = askingNobody->NotAsked();
+      // A file handed over (the desktop's) says why in the messages window.
+      if (found == nullptr && notAsked.HasText() && !params.silent && messages != nullptr) {
+        messages->AddMsgIdItemOnly(params.cmd_file, StringIds::kMsgOpenAsksInTheWindow);
+      }
       if (found == nullptr && messages != nullptr) {
         // A book whose password was not given (or not right) was found and
         // read: it stays "not found" for the command, as callers know it.

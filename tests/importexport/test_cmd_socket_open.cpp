@@ -23,6 +23,7 @@
 #include "importexport/CmdExecute.h"
 #include "importexport/CmdSocketService.h"
 #include "platform/sys/CommandSocket.h"
+#include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 #include "test_cmd_books.h"
 
@@ -504,6 +505,7 @@ TEST_F(SocketOpenBooks, AnOpenThatNeedsAnAnswerIsAnsweredAtOnce) {
     const std::string old = books.dir.File(std::string("old-") + std::to_string(&c - cases) + ".ac2");
     savetest::WriteBytes(old, std::string(c.bytes.begin(), c.bytes.end()));
     CountedQuestions questions;
+    books.messages.Clear();
     const sys::CommandAnswer opened = OpenFromDesktop(MakeFileOpenRequestText(old));
     EXPECT_FALSE(opened.processed);
     const std::string code = &c == &cases[2] ? "010" : "019";
@@ -512,6 +514,13 @@ TEST_F(SocketOpenBooks, AnOpenThatNeedsAnAnswerIsAnsweredAtOnce) {
     EXPECT_EQ(questions.passwords, 0);
     EXPECT_EQ(questions.boxes, 0);
     EXPECT_EQ(OpenFiles(), (std::vector<std::string>{path}));
+    // A file the desktop handed over says why in the messages window.
+    bool said = false;
+    for (size_t n = 0; n < books.messages.Count(); ++n) {
+      said = said || (books.messages.Id(n) == static_cast<int>(StringIds::kMsgOpenAsksInTheWindow) &&
+                      books.messages.Item(n) == old);
+    }
+    EXPECT_TRUE(said) << "the messages window names the file and why it was not opened";
   }
   UninstallOldVersionConverters();
 }
