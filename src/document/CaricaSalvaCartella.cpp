@@ -88,6 +88,14 @@ VersionConverter SetVersionConverter(int fileVersion, VersionConverter converter
   return previous;
 }
 
+std::vector<int> ConvertedFileVersions() {
+  std::vector<int> versions;
+  for (int version : {300, 400}) {
+    if (g_converters[ConverterSlot(version)] != nullptr) versions.push_back(version);
+  }
+  return versions;
+}
+
 // --- The content digest ---
 
 // The SHA-256 of the records, fed in large batches to a second thread so that

@@ -264,3 +264,5 @@ class CaricaSalvaCartella {
 // FinishLoad on it. Installed by the converters' module; null removes it.
 using VersionConverter = bool (*)(CaricaSalvaCartella& loader);
 VersionConverter SetVersionConverter(int fileVersion, VersionConverter converter);
+// The file versions a converter is installed for, oldest first.
+std::vector<int> ConvertedFileVersions();

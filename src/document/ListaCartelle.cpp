@@ -143,6 +143,22 @@ class VersionBeingRead {
 
 }  // namespace
 
+// --- Opens that ask nobody ---
+
+namespace {
+thread_local OpenWithoutAsking* t_openWithoutAsking = nullptr;
+}  // namespace
+
+OpenWithoutAsking::OpenWithoutAsking() : m_outer(t_openWithoutAsking) { t_openWithoutAsking = this; }
+
+OpenWithoutAsking::~OpenWithoutAsking() { t_openWithoutAsking = m_outer; }
+
+bool OpenWithoutAsking::MayAsk(const CStringW& question) {
+  if (t_openWithoutAsking == nullptr) return true;
+  if (t_openWithoutAsking->m_notAsked.IsEmpty()) t_openWithoutAsking->m_notAsked = question;
+  return false;
+}
+
 // --- The shell's defaults: a run without windows ---
 
 bool IDocumentManagerShell::ChooseNewFile(TipoCartella& kind, CStringW& examplePath) {
@@ -305,7 +321,10 @@ QulCartella* ListaCartelle::OpenFileEx(const CStringW& path, const CStringW& pas
 QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStringW& password,
                                           bool readOnlyNote, bool showMessages, bool addToRecent,
                                           bool checkPassword) {
-  // Open, lock, then read: the version read is the one locked.
+  // Open, lock, then read: the version read is the one locked, whatever the
+  // format of the file. Every reader (the current format, the converters of
+  // versions 3.00 and 4.00, the version-2 reader) reads here, between the
+  // lock and the recording of the version, and nowhere else.
   TipoFileParsec file(fullPath);
   LockBeforeRead lock;
   if (!lock.Open(file, fullPath)) {
@@ -314,51 +333,51 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
   }
   VersionBeingRead version(file.GetDescriptor());
 
+  std::unique_ptr<QulCartella> document;
+  bool version2 = false;
   TestataFile header;
   if (!ReadDocumentHeader(file, header)) {
     // No valid header: a file of the second version, or no document at all.
-    file.Close();
+    // The file stays open, its lock held, while the reader reads it.
     Version2Reader* reader = Installed<Version2Reader>::GetInstalled();
-    std::unique_ptr<QulCartella> converted = reader != nullptr ? reader(fullPath) : nullptr;
-    if (converted == nullptr) {
+    document = reader != nullptr ? reader(fullPath) : nullptr;
+    if (document == nullptr) {
       if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
       return nullptr;
     }
-    QulCartella* document = converted.get();
-    if (QulAction* action = document->GetAction()) action->CheckOpenedFile();
-    Add(std::move(converted));
-    if (addToRecent) AddRecentFile(kRecentFiles, fullPath);
-    return document;
-  }
-
-  std::unique_ptr<QulCartella> document =
-      CreateDocumentForType(DatiNuovaCartella(header.GetKind()), showMessages);
-  if (document == nullptr) return nullptr;
-  CaricaSalvaCartella loader(&file, document.get());
-  if (!loader.Load()) {
-    if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
-    return nullptr;
-  }
-  // The converter of an older version may have built a new document.
-  if (std::unique_ptr<QulCartella> replaced = loader.TakeReplacement()) document = std::move(replaced);
-
-  if (showMessages) {
-    const VersioneProgramma needed(document->GetLowestReadingVersion());
-    if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
-      const int answer = GetUserDialogs()->MessageBox(
-          GetResString(StringIds::kMsgUpdateProgram), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONWARNING);
-      if (answer != IDYES) return nullptr;
+    version2 = true;
+  } else {
+    document = CreateDocumentForType(DatiNuovaCartella(header.GetKind()), showMessages);
+    if (document == nullptr) return nullptr;
+    CaricaSalvaCartella loader(&file, document.get());
+    if (!loader.Load()) {
+      if (showMessages) ReportNow(StringIds::kMsgInvalidFormat, fullPath);
+      return nullptr;
     }
-  }
-  // The kind's own acceptance runs in any case; it shows its messages only
-  // when asked to.
-  if (QulAction* action = document->GetAction(); action != nullptr && !action->CanOpen(showMessages ? 1 : 0)) {
-    return nullptr;
-  }
+    // The converter of an older version may have built a new document.
+    if (std::unique_ptr<QulCartella> replaced = loader.TakeReplacement()) document = std::move(replaced);
 
+    if (showMessages) {
+      const VersioneProgramma needed(document->GetLowestReadingVersion());
+      if (GetMinimumVersion().Less(needed) && GetCurrentVersion().Less(needed)) {
+        if (!OpenWithoutAsking::MayAsk(CStringW(u"the book was saved by a newer program, which its open warns of"))) {
+          return nullptr;
+        }
+        const int answer = GetUserDialogs()->MessageBox(
+            GetResString(StringIds::kMsgUpdateProgram), GetResString(StringIds::kProductName), MB_YESNO | MB_ICONWARNING);
+        if (answer != IDYES) return nullptr;
+      }
+    }
+    // The kind's own acceptance runs in any case; it shows its messages only
+    // when asked to.
+    if (QulAction* action = document->GetAction(); action != nullptr && !action->CanOpen(showMessages ? 1 : 0)) {
+      return nullptr;
+    }
+    document->GetRecordFile().SetPath(fullPath);
+    // The version-2 reader asks for the password itself, while it reads.
+    if (checkPassword && !loader.IsPasswordChecked() && !document->CheckPassword(password)) return nullptr;
+  }
   file.Close();
-  document->GetRecordFile().SetPath(fullPath);
-  if (checkPassword && !loader.IsPasswordChecked() && !document->CheckPassword(password)) return nullptr;
 
   if (lock.HeldElsewhere() || ::access(fullPath.ToStdUtf8().c_str(), W_OK) != 0) {
     lock.Drop();
@@ -379,8 +398,22 @@ QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStrin
 
   QulCartella* opened = document.get();
   Add(std::move(document));
-  if (addToRecent) RemoveRecentFile(kRecentFiles, fullPath);
+  if (addToRecent) {
+    if (version2) {
+      AddRecentFile(kRecentFiles, fullPath);
+    } else {
+      RemoveRecentFile(kRecentFiles, fullPath);
+    }
+  }
   return opened;
+}
+
+std::vector<int> ListaCartelle::ReadableFileVersions() {
+  std::vector<int> versions;
+  if (Installed<Version2Reader>::GetInstalled() != nullptr) versions.push_back(2);
+  for (int converted : ConvertedFileVersions()) versions.push_back(converted);
+  versions.push_back(TestataFile::kCurrentFileVersion);
+  return versions;
 }
 
 QulCartella* ListaCartelle::OpenFile(const CStringW& path, const CStringW& password,

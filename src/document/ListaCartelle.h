@@ -99,6 +99,29 @@ using NewFileOutlineEditor = bool(DatiNuovaCartella& params);
 // or null when it is not such a file.
 using Version2Reader = std::unique_ptr<QulCartella>(const CStringW& fullPath);
 
+// While one lives, the opens of this thread ask no person anything: an
+// open asked for by another program, which no one at the screen waits on.
+// A question the open would ask (the outline of an older book's
+// conversion, a password not given, the newer program's warning) is not
+// shown; the open fails at once, and the scope names the question.
+class OpenWithoutAsking {
+ public:
+  OpenWithoutAsking();
+  ~OpenWithoutAsking();
+  OpenWithoutAsking(const OpenWithoutAsking&) = delete;
+  OpenWithoutAsking& operator=(const OpenWithoutAsking&) = delete;
+
+  // The question an open left unasked; empty when none.
+  const CStringW& NotAsked() const { return m_notAsked; }
+  // True when the question may be asked; false while a scope lives, the
+  // question then noted in the innermost one.
+  static bool MayAsk(const CStringW& question);
+
+ private:
+  OpenWithoutAsking* m_outer;
+  CStringW m_notAsked;
+};
+
 // The list is also the write door's list of open books (sys::IOpenBooks),
 // installed while it lives: no write but a book's own save replaces an open
 // book's file.
@@ -137,6 +160,11 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   QulCartella* OpenFileEx(const CStringW& path, const CStringW& password, bool& alreadyOpen,
                           bool readOnlyNote, bool showMessages, bool addToRecent,
                           bool checkPassword);
+  // The formats OpenFileEx reads a book from, oldest first: 2 when the
+  // version-2 reader is installed, each file version a converter is
+  // installed for (300, 400), and the current one. Each is read through the
+  // same open: the lock taken before the read, the version read recorded.
+  static std::vector<int> ReadableFileVersions();
   // With messages, recent files and the password check.
   QulCartella* OpenFile(const CStringW& path, const CStringW& password, bool& alreadyOpen,
                         bool readOnlyNote);

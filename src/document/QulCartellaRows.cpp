@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/BDTabDati.h"
+#include "document/ListaCartelle.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
 #include "document/QulAction.h"
@@ -193,6 +194,11 @@ bool QulCartella::CheckPassword(const CStringWBase& text) {
   }
   MsgMgr* messages = GetMsgMgr();
   if (text.HasText()) {
+    messages->AddMsgIdOnly(StringIds::kMsgInvalidPassword);
+    return false;
+  }
+  // No one to type it: refused as a password not given.
+  if (!OpenWithoutAsking::MayAsk(CStringW(u"the book's password"))) {
     messages->AddMsgIdOnly(StringIds::kMsgInvalidPassword);
     return false;
   }

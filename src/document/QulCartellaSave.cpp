@@ -144,31 +144,26 @@ class BookHeldForSave {
   bool Changed() const { return m_changed; }
 
   // Right before the new file takes the name: the file there is still the
-  // version read (or still none). In the test build a save that would
-  // replace another version stops the program, naming both.
-  bool StillTheVersionRead(const std::string& target) const {
+  // version read (or still none): its identity, size and time, and then the
+  // hash of its bytes, since a writer that ignores the book lock may change
+  // bytes in place and put the time back. False (ChangedAtLastMoment) when
+  // it is not: the save stops there and writes over nothing.
+  bool StillTheVersionRead(const std::string& target) {
     BookVersion there;
     const int descriptor = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const bool missing = descriptor < 0 && errno == ENOENT;
-    if (descriptor >= 0) {
-      there.StatOf(descriptor);
-      ::close(descriptor);
+    bool same = false;
+    if (m_missing) {
+      same = missing;
+    } else if (descriptor >= 0 && there.StatOf(descriptor) && there.SameFileAs(m_read)) {
+      same = there.ReadOf(descriptor) && there == m_read;
     }
-    const bool same = m_missing ? missing : there.SameFileAs(m_read);
-#ifdef QUILLO_TEST_BUILD
-    if (!same) {
-      std::fprintf(stderr, "a save replaces a version of %s it did not read: read %s, on disk %s\n", target.c_str(),
-                   m_missing ? "no file" : m_read.Describe().c_str(), there.Describe().c_str());
-      std::abort();
-    }
-#endif
+    if (descriptor >= 0) ::close(descriptor);
+    m_changed = !same;
     return same;
   }
-
-  void Forget() { m_descriptor = -1; }
-
- private:
-  static CStringW HeldText() { return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(sys::WriteRefusal::kHeldBook)); }
+  // The refusal was the last moment's comparison.
+  bool ChangedAtLastMoment() const { return m_changed; }
   static CStringW ChangedText(const std::string& target) {
     CStringW text(u"The book was changed by another program since it was opened");
     if (sys::HolderOfLock(target) == sys::LockHolder::kAnotherProgram) {
@@ -177,6 +172,10 @@ class BookHeldForSave {
     return text;
   }
 
+  void Forget() { m_descriptor = -1; }
+
+ private:
+  static CStringW HeldText() { return CStringW::FromStdUtf8(sys::DescribeWriteRefusal(sys::WriteRefusal::kHeldBook)); }
   int m_descriptor = -1;
   bool m_own = false;
   bool m_missing = false;
@@ -248,6 +247,15 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   const std::string target = newPath.ToStdUtf8();
   const bool ownFile = m_readVersion.valid && (GetFullPath(oldPath) == newPath ||
                                                sys::IdentityOf(target) == m_readVersion.file);
+#ifdef QUILLO_TEST_BUILD
+  // Every book read from its file is read by the one open, which records
+  // the version read: a save over the book's own file without one would
+  // replace a version that nothing compares. The test build stops there.
+  if (!m_readVersion.valid && oldPath.HasText() && GetFullPath(oldPath) == newPath && FileExists(newPath)) {
+    std::fprintf(stderr, "a save over %s replaces a book whose read recorded no version\n", target.c_str());
+    std::abort();
+  }
+#endif
   BookHeldForSave held;
   m_saveRefusedAsChanged = false;
   if (ownFile) {
@@ -276,6 +284,16 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   bool saved = false;
   if (TipoFileParsec* file = writer.Begin()) saved = WriteDocument(writer, *file, *this, written);
   m_saveFailureReason = saved ? CStringW() : writer.GetFailureReason();
+  if (!saved && held.ChangedAtLastMoment()) {
+    // Another program's version took the book's place while this one was
+    // written: refused as at the start of the save, with its offer.
+    m_saveFailureReason = BookHeldForSave::ChangedText(target);
+    m_saveRefusedAsChanged = true;
+    const bool offered = m_offerWhenChanged && !GetUserDialogs()->IsUnattended();
+    if (showMessages && !offered) ReportSaveRefused(newPath, m_saveFailureReason);
+    if (!m_readOnly) TakeFileLock();
+    return false;
+  }
   if (!saved) {
     if (showMessages && writer.ReadBackFailed()) ReportNow(StringIds::kMsgSavedFileNotReadable, newPath);
     if (showMessages) ReportSaveFailed(newPath, writer);

@@ -129,12 +129,12 @@ std::string TempStem(const std::string& name) {
   return name.substr(0, cut);
 }
 
-// The tag of one of our temporary names of the target's file, or empty when
-// the name is not one: ".name." + hexadecimal digits + ".tmp" or ".bak.tmp".
-std::string TempTagOf(const std::string& entry, const std::string& targetName, bool& backup) {
-  const std::string prefix = "." + TempStem(targetName) + ".";
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::string();
-  std::string rest = entry.substr(prefix.size());
+// One of our temporary names of any file of the folder: ".stem." +
+// hexadecimal digits + ".tmp" or ".bak.tmp", the stem the file's name (cut
+// short where it was long). False when the name is not one.
+bool ParseTempName(const std::string& entry, std::string& stem, std::string& tag, bool& backup) {
+  if (entry.size() < 2 || entry[0] != '.') return false;
+  std::string rest = entry.substr(1);
   const auto endsWith = [&rest](const std::string& tail) {
     return rest.size() > tail.size() && rest.compare(rest.size() - tail.size(), tail.size(), tail) == 0;
   };
@@ -144,12 +144,18 @@ std::string TempTagOf(const std::string& entry, const std::string& targetName, b
   } else if (endsWith(kTempSuffix)) {
     rest.resize(rest.size() - (sizeof kTempSuffix - 1));
   } else {
-    return std::string();
+    return false;
   }
-  for (char c : rest) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::string();
+  const size_t dot = rest.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) return false;
+  tag = rest.substr(dot + 1);
+  stem = rest.substr(0, dot);
+  constexpr size_t kLongestTag = 24;
+  if (tag.size() > kLongestTag) return false;
+  for (char c : tag) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
-  return rest;
+  return true;
 }
 
 // Creates a new file exclusively beside the target: ".name.tag.suffix". The
@@ -642,24 +648,37 @@ int SafeFileWriter::RemoveStaleTempFiles(const CStringWBase& target) {
   const std::string path = Native(ResolveTarget(target));
   if (path.empty()) return 0;
   const std::string folder = FolderOf(path);
-  const std::string name = NameOf(path);
+  const std::string ownStem = TempStem(NameOf(path));
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return 0;
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(listing)) {
+    // Ours, of any file of the folder: a killed save or export to another
+    // name (a report of another date) is found by the next write here.
+    std::string stem;
+    std::string tag;
     bool backup = false;
-    const std::string tag = TempTagOf(entry->d_name, name, backup);
-    if (tag.empty()) continue;
+    if (!ParseTempName(entry->d_name, stem, tag, backup)) continue;
     const std::string temp = folder + entry->d_name;
     if (IsLiveTempHere(temp)) continue;
-    // Only plain files of ours: never a folder or a link that took the name.
+    // Only plain files of this user: never a folder or a link that took the
+    // name, nor another user's file.
     struct stat info {};
-    if (::lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
     // A save of another process holds the lock on its temporary file until
     // its backup has its name; after the rename the lock is on the target.
-    const std::string ownTemp = folder + "." + TempStem(name) + "." + tag + kTempSuffix;
+    const std::string ownTemp = folder + "." + stem + "." + tag + kTempSuffix;
     if (HasWriteLock(ownTemp)) continue;
-    if (backup && HasWriteLock(path)) continue;
+    if (backup) {
+      // The file the backup is of: the target, or the file the stem names;
+      // a stem cut short names no file for sure, and its backup is left to
+      // that file's own next write.
+      if (stem == ownStem) {
+        if (HasWriteLock(path)) continue;
+      } else if (TempStem(stem + "xxxx") != stem + "xxxx" || HasWriteLock(folder + stem)) {
+        continue;
+      }
+    }
     stale.push_back(temp);
   }
   ::closedir(listing);

@@ -23,7 +23,7 @@
 // the caller writes and hands the outcome to FinishWriting, then Commit puts
 // the file in place. Abandon (or the destructor) deletes an uncommitted
 // temporary file; one left by a killed save is deleted by the next save or
-// open of the file (RemoveStaleTempFiles).
+// open of a file in its folder (RemoveStaleTempFiles).
 //
 // Errors: nothing throws and nothing is reported to the user. A failed step
 // answers false; GetFailedStep tells which and GetLastError the errno value.
@@ -107,13 +107,15 @@ class SafeFileWriter {
   // Closes and deletes the temporary file; the target is untouched.
   void Abandon();
 
-  // Deletes the temporary files that killed saves of the target left beside
-  // it: names of our pattern for that file (".name.tag.tmp" and
+  // Deletes the temporary files that killed saves and exports left in the
+  // target's folder, whatever file they were written for (a report of
+  // another date): names of our pattern (".name.tag.tmp" and
   // ".name.tag.bak.tmp", the tag in hexadecimal digits, the name cut short
-  // where the whole would not fit in a folder entry) that are plain files
-  // and belong to no live save, of this or another process (a live save keeps
-  // a write lock on its temporary file until its backup has its name).
-  // Answers how many were deleted. Begin runs it; so does opening a document.
+  // where the whole would not fit in a folder entry) that are plain files of
+  // this user and belong to no live save, of this or another process (a live
+  // save keeps a write lock on its temporary file until its backup has its
+  // name). Answers how many were deleted. Begin runs it; so does opening a
+  // document.
   static int RemoveStaleTempFiles(const CStringWBase& target);
 
   const CStringW& GetTarget() const { return m_target; }

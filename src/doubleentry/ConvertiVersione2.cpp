@@ -277,7 +277,13 @@ std::unique_ptr<QulCartella> OpenAndConvertVersion2File(const CStringW& path) {
   if (!read) return nullptr;
 
   DatiNuovaCartella params(kind);
-  if (!GetMsgMgr()->IsUnattended() && !GetDocumentManagerShell()->EditNewFileOutline(params)) return nullptr;
+  // The outline of the new file is asked of the user at the screen; an open
+  // that asks nobody (another program's) is refused here.
+  if (!GetMsgMgr()->IsUnattended() &&
+      (!OpenWithoutAsking::MayAsk(CStringW(old_versions::kOutlineQuestion)) ||
+       !GetDocumentManagerShell()->EditNewFileOutline(params))) {
+    return nullptr;
+  }
   QulCartella::StoreNewFileDefaults(params);
   params.kind = kind;
   params.decimals = data.decimals;

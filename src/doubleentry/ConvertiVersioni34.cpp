@@ -687,7 +687,13 @@ bool ConvertVersion300(CaricaSalvaCartella& loader) {
   QulCartella& old = *loader.GetDocument();
   old_versions::ForgetStepsNotDone();
   DatiNuovaCartella params{TipoCartella()};
-  if (!GetMsgMgr()->IsUnattended() && !GetDocumentManagerShell()->EditNewFileOutline(params)) return false;
+  // The outline of the new file is asked of the user at the screen; an open
+  // that asks nobody (another program's) is refused here.
+  if (!GetMsgMgr()->IsUnattended() &&
+      (!OpenWithoutAsking::MayAsk(CStringW(old_versions::kOutlineQuestion)) ||
+       !GetDocumentManagerShell()->EditNewFileOutline(params))) {
+    return false;
+  }
   QulCartella::StoreNewFileDefaults(params);
   params.kind = old.GetType();
   std::unique_ptr<QulCartella> converted = CreateDocumentForType(params);

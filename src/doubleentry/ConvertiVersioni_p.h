@@ -39,6 +39,12 @@ void ReportStepNotDone(unsigned stepId);
 // since the last report, naming it. Called once the converted document is
 // rechecked (a recheck clears the message list).
 void ReportConversion(const char16_t* version);
+// The outline of the converted file, which the converters of versions 2
+// and 3.00 ask of the user: named so when an open that asks nobody (another
+// program's) leaves it unasked.
+inline constexpr char16_t kOutlineQuestion[] =
+    u"Outline to create new file (the book is of an older version: its open asks how to convert it; open it in "
+    u"the window)";
 // Forgets the steps noted (a conversion that ends without a document).
 void ForgetStepsNotDone();
 // The rows and memorized texts of the old table into the new one with the

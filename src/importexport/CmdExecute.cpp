@@ -537,6 +537,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   // Opening a file that is already open has done what was asked.
   if (found != nullptr && isOpen) params.handled = true;
   bool passwordRefused = false;
+  CStringW notAsked;
   if (found == nullptr && (isOpen || params.fromCommandLine) && documents->IsOpenInProgress()) {
     // An open of the program's own is waiting on its question (the user's
     // password box for a protected book, the newer program's warning): no
@@ -557,7 +558,16 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       bool alreadyOpen = false;
       MsgMgr* messages = GetMsgMgr();
       const size_t before = messages != nullptr ? messages->GetCount() : 0;
+      // Another program's open asks no one at the screen: a question it
+      // would need answered is its answer instead.
+      std::optional<OpenWithoutAsking> askingNobody;
+      if (params.fromPeer) askingNobody.emplace();
       found = documents->OpenFileEx(params.cmd_file, params.cmd_pw, alreadyOpen, true, !params.silent, true, true);
+      if (askingNobody) notAsked = askingNobody->NotAsked();
+      // A file handed over (the desktop's) says why in the messages window.
+      if (found == nullptr && notAsked.HasText() && !params.silent && messages != nullptr) {
+        messages->AddMsgIdItemOnly(params.cmd_file, StringIds::kMsgOpenAsksInTheWindow);
+      }
       if (found == nullptr && messages != nullptr) {
         // A book whose password was not given (or not right) was found and
         // read: it stays "not found" for the command, as callers know it.
@@ -589,6 +599,12 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
                       params.cmd_pw.HasText()
                           ? CmdText(u"cmd_pw (not the book's password)")
                           : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+      return false;
+    }
+    if (notAsked.HasText()) {
+      // The book is sound; its open waits for an answer that only the
+      // user at the screen can give.
+      params.SetError(CmdError::kBookInUse, notAsked);
       return false;
     }
     if ((isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {

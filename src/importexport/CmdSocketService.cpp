@@ -139,7 +139,9 @@ sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& req
     params.rawText = text;
   } else if (system) {
     // The desktop hands over a file name; the file opens with its messages
-    // in the messages window (a protected book still asks its password).
+    // in the messages window. No question is asked for it: a protected book
+    // or an older one whose conversion asks its outline is answered (10,
+    // 19) and not opened.
     // The name is data: nothing in it can add options to the command.
     if (!ReadFileOpenRequest(text, params)) {
       params.SetError(CmdError::kInvalidParameter, CStringW(u"file name (empty, or with a NUL character)"));

@@ -992,4 +992,8 @@ inline constexpr unsigned kAskBookChangedOnDisk = 21970;  // "@1\nwas changed by
 inline constexpr unsigned kButtonSaveElsewhere = 21971;   // "Save &As..."
 inline constexpr unsigned kButtonReloadFromDisk = 21972;  // "&Reload and lose my changes"
 
+// A file another program handed over (the desktop, --ipc-open) whose open
+// would ask a question (an older book's conversion, a password): not opened.
+inline constexpr unsigned kMsgOpenAsksInTheWindow = 21985;  // "Not opened for another program: its open asks a question ..."
+
 }  // namespace StringIds

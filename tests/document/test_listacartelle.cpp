@@ -105,17 +105,21 @@ TEST_F(ManagerTest, OpenReadsTheFileLocksItAndRegistersIt) {
 }
 
 // Regression: the temporary files of killed saves stayed beside the
-// document for ever; opening it deletes them (and nothing else).
+// document for ever, and those of killed saves and exports of other names
+// in its folder (a dated report) too; opening it deletes them (and nothing
+// else).
 TEST_F(ManagerTest, OpenRemovesTheTemporaryFilesOfKilledSaves) {
   WriteBytes(dir / ".a.ac2.7f3a.tmp", fileBytes);
   WriteBytes(dir / ".a.ac2.7f3a.bak.tmp", fileBytes);
   WriteBytes(dir / ".a.ac2.notes.tmp", "kept");
-  WriteBytes(dir / ".b.ac2.7f3a.tmp", "kept");
+  WriteBytes(dir / ".b.ac2.7f3a.tmp", "left by a killed save");
+  WriteBytes(dir / ".report 2026-12-17.pdf.4d2a17c0.tmp", "left by a killed export");
   ASSERT_NE(Open(dir / "a.ac2"), nullptr);
   EXPECT_FALSE(Exists(dir / ".a.ac2.7f3a.tmp"));
   EXPECT_FALSE(Exists(dir / ".a.ac2.7f3a.bak.tmp"));
   EXPECT_TRUE(Exists(dir / ".a.ac2.notes.tmp"));
-  EXPECT_TRUE(Exists(dir / ".b.ac2.7f3a.tmp"));
+  EXPECT_FALSE(Exists(dir / ".b.ac2.7f3a.tmp"));
+  EXPECT_FALSE(Exists(dir / ".report 2026-12-17.pdf.4d2a17c0.tmp"));
   EXPECT_EQ(ReadBytes(dir / "a.ac2"), fileBytes);
 }
 

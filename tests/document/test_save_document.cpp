@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +31,7 @@
 #include "foundation/TipoFileParsec.h"
 #include "shell/ImpostazioniProgramma.h"
 #include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
 #include "document/AutoBackupCopies.h"
 #include "test_save_support.h"
 
@@ -855,3 +860,128 @@ TEST(RowDigest, ChangesWithEverySavedValue) {
     EXPECT_EQ(CaricaSalvaCartella::RowDigest(row) != digest, c.changes);
   }
 }
+
+namespace {
+
+// A writer that ignores the book lock: at the last step of a save, before the
+// new file takes the book's name, it changes one byte of the book in place
+// (the size stays) and, when asked, puts the file's times back as they were.
+class InPlaceWriterAtReplace : public ISafeFileFaults {
+ public:
+  InPlaceWriterAtReplace(std::string path, bool restoreTime) : m_path(std::move(path)), m_restoreTime(restoreTime) {}
+  int FailStep(SafeFileWriter::Step step, const CStringW&) override {
+    if (step != SafeFileWriter::Step::kReplace || !changed.empty()) return 0;
+    struct stat before {};
+    if (::stat(m_path.c_str(), &before) != 0) return 0;
+    changed = ReadBytes(m_path);
+    changed[changed.size() / 2] ^= 0x20;
+    const int descriptor = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return 0;
+    const off_t at = static_cast<off_t>(changed.size() / 2);
+    const bool written = ::pwrite(descriptor, &changed[changed.size() / 2], 1, at) == 1;
+    if (m_restoreTime) {
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      ::futimens(descriptor, times);
+    } else {
+      const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 5, before.st_mtim.tv_nsec}};
+      ::futimens(descriptor, times);
+    }
+    ::close(descriptor);
+    if (!written) changed.clear();
+    return 0;
+  }
+  std::string changed;
+
+ private:
+  std::string m_path;
+  bool m_restoreTime;
+  ScopedInstall<ISafeFileFaults> m_swap{this};
+};
+
+// The window's boxes: not a run without a window, the offer answered Cancel.
+class OfferAnsweredCancel : public UnattendedUserDialogs {
+ public:
+  bool IsUnattended() const override { return false; }
+  size_t ChooseButton(const CStringW& text, const CStringW&, const std::vector<CStringW>& buttons, size_t,
+                      size_t cancel) override {
+    offers.push_back(text.ToStdUtf8());
+    buttonCount = buttons.size();
+    return cancel;
+  }
+  std::vector<std::string> offers;
+  size_t buttonCount = 0;
+
+ private:
+  ScopedInstall<IUserDialogs> m_swap{this};
+};
+
+}  // namespace
+
+// Regression: a writer that ignored the lock changed bytes of the book in
+// place while its save was writing and put the time back; the last moment
+// before the rename compared the identity, size and time only, the save
+// answered true and the other writer's change was gone. The bytes are
+// compared too: the save is refused, says why, and the change stays.
+TEST_F(SaveTest, AnInPlaceChangeDuringTheSaveIsNotOverwritten) {
+  for (const bool restoreTime : {true, false}) {
+    SCOPED_TRACE(restoreTime ? "the time put back" : "the time changed");
+    const std::string path = dir / (restoreTime ? "same-time.ac2" : "new-time.ac2");
+    SavedThenChanged(path);
+    messages.Clear();
+    InPlaceWriterAtReplace writer(path, restoreTime);
+    EXPECT_FALSE(document->Save(W(path)));
+    ASSERT_FALSE(writer.changed.empty());
+    EXPECT_TRUE(ReadBytes(path) == writer.changed) << "the other writer's change was overwritten";
+    EXPECT_EQ(Utf8(document->GetSaveFailureReason()), "The book was changed by another program since it was opened");
+    EXPECT_TRUE(document->WasSaveRefusedAsChanged());
+    ASSERT_EQ(messages.Ids(), (std::vector<int>{StringIds::kMsgSaveFailed}));
+    EXPECT_EQ(messages.Text(0),
+              "Error: saving to disk not possible: The book was changed by another program since it was opened");
+    EXPECT_TRUE(document->IsModified());
+    // Nothing of the refused save is left beside the book.
+    for (const std::string& name : dir.Names()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+}
+
+// The window's save refused at that moment makes its usual offer (Save As,
+// Reload, Cancel) and no error box; Cancel keeps both versions.
+TEST_F(SaveTest, AnInPlaceChangeDuringTheWindowsSaveMakesTheOffer) {
+  const std::string path = dir / "a.ac2";
+  SavedThenChanged(path);
+  messages.Clear();
+  OfferAnsweredCancel dialogs;
+  InPlaceWriterAtReplace writer(path, true);
+  EXPECT_FALSE(document->SaveCommand());
+  ASSERT_FALSE(writer.changed.empty());
+  ASSERT_EQ(dialogs.offers.size(), 1u);
+  EXPECT_EQ(dialogs.buttonCount, 3u);
+  EXPECT_NE(dialogs.offers[0].find("was changed by another program since it was opened here"), std::string::npos)
+      << dialogs.offers[0];
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_TRUE(ReadBytes(path) == writer.changed);
+  EXPECT_TRUE(document->IsModified());
+}
+
+#ifdef QUILLO_TEST_BUILD
+// Every book read from its file is read by the one open, which records the
+// version read: the test build stops a save over a book's own file when no
+// version was recorded (a book read around the open), naming the file.
+TEST_F(SaveTest, ASaveOverABookWhoseReadRecordedNoVersionStopsTheTestBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = dir / "a.ac2";
+  ASSERT_TRUE(document->SaveAs(W(path), false, false));
+  document.reset();
+  std::unique_ptr<QulCartella> around = LoadDocument(path);
+  ASSERT_NE(around, nullptr);
+  around->GetRecordFile().SetPath(W(path));
+  FillRows(*around, 1, 50);
+  EXPECT_DEATH(around->Save(W(path)), "a save over .*a.ac2 replaces a book whose read recorded no version");
+  // Read by the open, the same book saves.
+  ListaCartelle manager;
+  bool alreadyOpen = false;
+  QulCartella* opened = manager.OpenFileEx(W(path), CStringW(), alreadyOpen, false, false, false, true);
+  ASSERT_NE(opened, nullptr);
+  FillRows(*opened, 1, 50);
+  EXPECT_TRUE(opened->Save(W(path)));
+}
+#endif

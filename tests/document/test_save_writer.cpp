@@ -550,9 +550,10 @@ const std::vector<std::string> kLookAlikes{
     ".a.ac2..tmp",          // no tag
     ".a.ac2.1f2e3d.tmp.1",  // another suffix
     "a.ac2.1f2e3d.tmp",     // not hidden
-    ".b.ac2.1f2e3d.tmp",    // of another file
-    ".xa.ac2.1f2e3d.tmp",
 };
+// Names killed saves and exports of other files of the folder leave.
+const std::vector<std::string> kStaleOfOtherNames{".b.ac2.1f2e3d.tmp", ".xa.ac2.1f2e3d.tmp",
+                                                  ".report 2026-12-17.pdf.4d2a17c0.tmp", ".b.ac2.9c.bak.tmp"};
 
 void WriteStaleFiles(const TempDir& dir) {
   for (const std::string& name : kStaleNames) WriteBytes(dir / name, "left by a killed save");
@@ -582,6 +583,36 @@ TEST(SafeFileWriter, SavingRemovesTheTemporaryFilesOfKilledSaves) {
   for (const char* name : {"a.ac2", ".a.ac2.abc.tmp", ".a.ac2.abcd.tmp"}) expected.push_back(name);
   EXPECT_EQ(dir.Names(), Sorted(expected));
   EXPECT_EQ(ReadBytes(dir / ".a.ac2.notes.tmp"), "someone else's");
+}
+
+// Regression: a killed export to a dated name left its temporary file for
+// ever, since the next export went to another name and each write removed
+// only the temporaries of its own name. A write removes those of every name
+// in its folder that no live write holds, and nothing that is not ours.
+TEST(SafeFileWriter, AWriteRemovesTheTemporaryFilesOfKilledWritesOfEveryName) {
+  TempDir dir;
+  WriteBytes(dir / "a.ac2", kPrevious);
+  WriteStaleFiles(dir);
+  for (const std::string& name : kStaleOfOtherNames) WriteBytes(dir / name, "left by a killed export");
+  // A live write of another process to another name: its file is kept.
+  const std::string live = dir / ".c.pdf.77aa.tmp";
+  WriteBytes(live, "being written");
+  const int holder = ::open(live.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+
+  SafeFileWriter writer(W(dir / "report 2026-12-18.pdf"));
+  ASSERT_TRUE(WriteThrough(writer, kNew));
+  std::vector<std::string> expected = kLookAlikes;
+  for (const char* name : {"a.ac2", "report 2026-12-18.pdf", ".a.ac2.abc.tmp", ".a.ac2.abcd.tmp", ".c.pdf.77aa.tmp"}) {
+    expected.push_back(name);
+  }
+  EXPECT_EQ(dir.Names(), Sorted(expected));
+  EXPECT_EQ(ReadBytes(live), "being written");
+  ::close(holder);
 }
 
 TEST(SafeFileWriter, TemporaryFilesOfLiveSavesAreKept) {

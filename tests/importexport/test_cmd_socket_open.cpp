@@ -16,12 +16,15 @@
 
 #include "../common/TempFolder.h"
 #include "../doubleentry/test_doubleentry_support.h"
+#include "../doubleentry/test_old_versions_support.h"
 #include "accounting/AccountingIds.h"
 #include "document/QulAction.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "importexport/CmdExecute.h"
 #include "importexport/CmdSocketService.h"
 #include "platform/sys/CommandSocket.h"
+#include "shell/StringIds.h"
+#include "shell/UserDialogs.h"
 #include "test_cmd_books.h"
 
 namespace {
@@ -438,3 +441,86 @@ TEST(SocketOpenRequest, ClientsSendTheFullPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The questions an open asks a person, counted: the window's boxes (not a
+// run without a window) and the outline of a new file, answered OK.
+class CountedQuestions : public UnattendedUserDialogs {
+ public:
+  CountedQuestions() { s_outlines = 0; }
+  bool IsUnattended() const override { return false; }
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW&) override {
+    ++passwords;
+    return false;
+  }
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
+    ++boxes;
+    return UnattendedUserDialogs::MessageBox(text, caption, flags);
+  }
+  static bool Outline(DatiNuovaCartella&) {
+    ++s_outlines;
+    return true;
+  }
+  int passwords = 0;
+  int boxes = 0;
+  static int s_outlines;
+
+ private:
+  ScopedInstall<IUserDialogs> m_dialogs{this};
+  ScopedInstall<NewFileOutlineEditor> m_outline{&CountedQuestions::Outline};
+};
+int CountedQuestions::s_outlines = 0;
+
+}  // namespace
+
+// Regression: "--ipc-open" of a version-2 book left the outline of the
+// conversion on the screen and the client without an answer until someone
+// at the screen closed it. An open from another program asks nobody: a book
+// whose open needs an answer (the outline of an older book's conversion, a
+// password) is answered at once with the reason, and nothing is opened.
+TEST_F(SocketOpenBooks, AnOpenThatNeedsAnAnswerIsAnsweredAtOnce) {
+  InstallOldVersionConverters();
+  oldtest::Version2Spec version2;
+  version2.tables = {{100, {{1, "Account"}}, {{{1, "1000"}, {2, "Cash"}}}, {}, {}}};
+  oldtest::Version2Spec protectedVersion2 = version2;
+  protectedVersion2.password = "secret";
+  oldtest::OldGroupSpec version300;
+  version300.tables = {{100, {{11, "Account"}, {12, "Description"}}, {{{11, "1000"}, {12, "Cash"}}}, {}, {}}};
+  const std::string outlineRefused =
+      ": COMMAND ERROR:The book is in use in the window: Outline to create new file (the book is of an older "
+      "version: its open asks how to convert it; open it in the window)";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string answer;  // after the code
+  } cases[] = {
+      {"version 2", oldtest::Version2File(version2), outlineRefused},
+      {"version 3.00", oldtest::OldGroupFile(version300), outlineRefused},
+      {"version 2 with a password", oldtest::Version2File(protectedVersion2),
+       ": COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = books.dir.File(std::string("old-") + std::to_string(&c - cases) + ".ac2");
+    savetest::WriteBytes(old, std::string(c.bytes.begin(), c.bytes.end()));
+    CountedQuestions questions;
+    books.messages.Clear();
+    const sys::CommandAnswer opened = OpenFromDesktop(MakeFileOpenRequestText(old));
+    EXPECT_FALSE(opened.processed);
+    const std::string code = &c == &cases[2] ? "010" : "019";
+    EXPECT_EQ(opened.text, code + c.answer);
+    EXPECT_EQ(CountedQuestions::s_outlines, 0);
+    EXPECT_EQ(questions.passwords, 0);
+    EXPECT_EQ(questions.boxes, 0);
+    EXPECT_EQ(OpenFiles(), (std::vector<std::string>{path}));
+    // A file the desktop handed over says why in the messages window.
+    bool said = false;
+    for (size_t n = 0; n < books.messages.Count(); ++n) {
+      said = said || (books.messages.Id(n) == static_cast<int>(StringIds::kMsgOpenAsksInTheWindow) &&
+                      books.messages.Item(n) == old);
+    }
+    EXPECT_TRUE(said) << "the messages window names the file and why it was not opened";
+  }
+  UninstallOldVersionConverters();
+}

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -520,49 +521,31 @@ TEST_F(OutsideCommands, AnotherProgramsCommandDoesNotMoveTheKeyboard) {
   EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowA);
 }
 
-// One script's "--ipc-open" of a protected book brings up the password
-// box. While it is up the other scripts get their answers: a read of A, 19
-// for a write to B (the box holds the books that were open before it) and
-// for a second open; the box then answers the first script alone.
-TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
-  // The box runs its loop inside the first request: what the other scripts
-  // send, and the user's answer, happen inside that loop.
-  std::string title, read, write, secondOpen;
-  int rowsWhileUp = -1, booksWhileUp = -1;
-  bool answered = false;
-  const auto step = WhenReady(
-      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
-      [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        title = box->windowTitle().toStdString();
-        const auto answerWithin = [this](const std::vector<std::string>& client) {
-          ClientRun run = StartClient(client);
-          return Finish(run, 30);
-        };
-        read = answerWithin({"--ipc-request", "GETCELL;" + pathA + ";Transactions;1;Description"});
-        write = answerWithin(
-            {"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"});
-        rowsWhileUp = RowsB();
-        secondOpen = answerWithin({"--ipc-execute", "cmd=file_open cmd_file=" + pathC});
-        booksWhileUp = GetListaCartelle()->GetCount();
-        // The user types the password: C opens for the script that asked.
-        if (QApplication::activeModalWidget() != box) return;
-        QLineEdit* edit = box->findChild<QLineEdit*>();
-        if (edit == nullptr) return;
-        edit->setText(QStringLiteral("secret"));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(edit, &press);
-        answered = true;
-      });
+// A script's "--ipc-open" of a protected book asks no one at the screen: no
+// password box comes up, the script is answered at once (10: the password
+// is given with cmd_pw) and nothing is opened; the other scripts' requests
+// go on as before, and a file_open with the password opens the book.
+TEST_F(OutsideCommands, AScriptsOpenOfAProtectedBookRaisesNoBox) {
+  bool boxShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&boxShown] {
+    if (QApplication::activeModalWidget() != nullptr) {
+      boxShown = true;
+      QApplication::activeModalWidget()->close();
+    }
+  });
+  watch.start(5);
   ClientRun opening = StartClient({"--ipc-open", pathC});
-  EXPECT_EQ(Finish(opening), "");
-  EXPECT_EQ(opening.code, 0);
-  ASSERT_TRUE(answered) << "the password box: " << title;
-  EXPECT_EQ(read, "Sale");
-  EXPECT_EQ(write, "019: COMMAND ERROR:The book is in use in the window: " + title);
-  EXPECT_EQ(rowsWhileUp, 3);
-  EXPECT_EQ(secondOpen.substr(0, 4), "019:") << secondOpen;
-  EXPECT_EQ(booksWhileUp, 2);
+  EXPECT_EQ(Finish(opening, 30),
+            "010: COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)");
+  EXPECT_NE(opening.code, 0);
+  EXPECT_FALSE(boxShown);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+  EXPECT_EQ(Client({"--ipc-request", "GETCELL;" + pathA + ";Transactions;1;Description"}), "Sale");
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=file_open cmd_file=" + pathC + " cmd_pw=secret"}), "");
+  watch.stop();
+  EXPECT_FALSE(boxShown);
   EXPECT_EQ(GetListaCartelle()->GetCount(), 3);
   EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
 }
