@@ -591,6 +591,11 @@ TEST_F(AccountingPropertiesTest, TextsPageAddsChangesAndRemovesTheFilesTexts) {
     EXPECT_EQ(pairs(file->GetProperties()), expected);
     EXPECT_TRUE(file->IsModified());
     EXPECT_EQ(file->GetUndoHistory().GetUndoName(), PassoUndo::kNameEditBasicData);
+    // One undo step takes the texts back, redo brings the edit again.
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(pairs(file->GetProperties()), "Client=Rossi|Project=Alpha|Auditor=Verdi|");
+    ASSERT_TRUE(file->GetUndoHistory().Redo());
+    EXPECT_EQ(pairs(file->GetProperties()), expected);
 
     savetest::TempDir dir;
     const CStringW path = savetest::W(dir / "books.ac2");
