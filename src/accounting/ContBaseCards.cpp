@@ -62,7 +62,10 @@ CStringW TitleOfNameEntry(const CStringW& entry) {
 bool ContBase::BuildAccountCards(SchedaConto_Parametri& params) {
   BDTabDati* card = GetAccountCard();
   if (card == nullptr) return false;
+  // The section rows are card rows like the others: protected, so that the
+  // empty-looking separator that starts every card is no row to type into.
   Riga header;
+  header.protection = Riga::kProtected;
   header.SetField(kCardListMark, u"SECTION_HEADER");
   header.attribute3 = kSpecialRowAttribute;
   if (params.linesBeforeEnd != 0) {
@@ -72,6 +75,7 @@ bool ContBase::BuildAccountCards(SchedaConto_Parametri& params) {
   }
   if (!params.repeatHeaders) header.SetField(kSectionNoHeadersField, u"NO_INTCOLSEZ");
   Riga separator;
+  separator.protection = Riga::kProtected;
   separator.SetField(kCardListMark, u"NOPRINT");
   ListaContiSelezione& selection = params.accounts;
   if (params.alphabetic) selection.SortItems();

@@ -95,8 +95,10 @@ bool ContBase::DoubleClickKeyText(int tableId, int columnId, CStringWBase& text)
 
 // --- Renaming support ---
 
+// The code and the group of Accounts, Categories and VatCodes: a group is
+// renamed with its members' Gr.
 bool ContBase::CanRenameCode(int tableId, int row, int column) {
-  if (column != acc::account::kAccount) return false;
+  if (column != acc::account::kAccount && column != acc::account::kGroup) return false;
   if (tableId != acc::table::kAccounts && tableId != acc::table::kCategories &&
       tableId != acc::table::kVatCodes) {
     return false;

@@ -255,6 +255,20 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
   return RemoveRefusedRows(rows, before, out);
 }
 
+namespace {
+
+// A row without a document number takes the counter, which then counts on
+// by its trailing number (prefix and width kept: A009, A010, ...). Every
+// kind of book numbers its rows this way, so an import starting at A1 gives
+// A1, A2, A3 whatever the book.
+void NumberReceiptRow(Riga& row, CStringW& counter) {
+  if (!row.values.GetFieldView(acc::trans::kDoc).empty() || counter.IsEmpty()) return;
+  row.values.SetField(acc::trans::kDoc, counter);
+  counter = IncrementCodeText(counter);
+}
+
+}  // namespace
+
 void ReceiptsToCashRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows) {
   const ContCassa* cash = kind.AsContCassa();
   if (cash == nullptr) return;
@@ -262,17 +276,12 @@ void ReceiptsToCashRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, 
   const bool hasIncome = transactions != nullptr && transactions->GetColumns().HasColumn(acc::cash::kIncome);
   const bool hasExpenses = transactions != nullptr && transactions->GetColumns().HasColumn(acc::cash::kExpenses);
   const bool incomeExpense = kind.IsIncomeExpense();
-  int32_t counter = params.firstDocument.ToInt();
+  CStringW counter = params.firstDocument;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     Riga* row = rows.GetAt(i);
     // An empty line is no movement: it takes no number and no amount.
     if (row == nullptr || row->IsEmpty()) continue;
-    if (row->values.GetFieldView(acc::trans::kDoc).empty() && params.firstDocument.HasText()) {
-      CStringW doc;
-      if (counter != 0) doc.SetInt(counter);
-      row->values.SetField(acc::trans::kDoc, doc);
-      ++counter;
-    }
+    NumberReceiptRow(*row, counter);
     const ReceiptWork work = TakeReceiptWork(*row, params.account);
     row->values.SetField(acc::cash::kCategory, work.contraAccount);
     if (incomeExpense) row->values.SetField(acc::cash::kAccount, work.account);
@@ -289,10 +298,7 @@ void ReceiptsToDoubleEntryRows(ContBase& kind, const Dlg_ImportaMov_Parametri& p
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     Riga* row = rows.GetAt(i);
     if (row == nullptr || row->IsEmpty()) continue;
-    if (row->values.GetFieldView(acc::trans::kDoc).empty() && counter.HasText()) {
-      row->values.SetField(acc::trans::kDoc, counter);
-      counter = IncrementCodeText(counter);
-    }
+    NumberReceiptRow(*row, counter);
     ReceiptWork work = TakeReceiptWork(*row, params.account);
     if (work.net.Sign() >= 0) {
       row->values.SetField(dbl::trans::kAccountDebit, work.account);

@@ -90,8 +90,8 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
                           const ListaContCampo* asWritten = nullptr);
 
 // The work fields of cash-book and income/expense rows turned into Doc
-// (numbered from the initial document number as an integer when the row has
-// none), Category (the contra account), in an income/expense file Account,
+// (numbered from the initial document number when the row has none, as in
+// a double-entry file: its trailing number counted up, same width), Category (the contra account), in an income/expense file Account,
 // and the net amount as Income or Expenses. Nothing without the cash-book
 // kind.
 void ReceiptsToCashRows(ContBase& kind, const Dlg_ImportaMov_Parametri& params, RigaList& rows);

@@ -178,6 +178,40 @@ TEST_F(RenameTest, GroupRenamesItsMembers) {
   EXPECT_NE(Favourites().find("<parametro1>1000</parametro1>"), std::string::npos);
 }
 
+// Edit > Rename... is offered on exactly the cells the rename renames: for
+// every column of every table of the file, on its first filled cell, the
+// command is enabled when, and only when, renaming the cell (to its code with
+// a "9" added, a code of the same kind) changes it. A group code is among them.
+TEST_F(RenameTest, RenameIsOfferedWhereItRenames) {
+  std::vector<std::string> offered;
+  for (int u = 0; u < file->GetUnitCount(); ++u) {
+    auto* table = dynamic_cast<BDTabDati*>(file->GetUnitAt(u));
+    if (table == nullptr) continue;
+    const int tableId = table->GetId();
+    const ColonnaList& columns = table->GetColumns();
+    for (int i = 0; i < columns.GetColumnCount(); ++i) {
+      const int column = columns.GetColumnAt(i)->GetColumnId();
+      int32_t row = 0;
+      while (row < table->GetRowCount() && Cell(table, row, column).empty()) ++row;
+      if (row == table->GetRowCount()) continue;
+      const std::string code = Cell(table, row, column);
+      SCOPED_TRACE(std::to_string(tableId) + "/" + std::to_string(column) + " " + code);
+      const bool canRename = kind->CanRenameCode(tableId, row, column);
+      dialogs.inputs.assign({code + "9"});
+      const bool renamed = kind->RenameCode(tableId, row, column);
+      dialogs.inputs.clear();
+      EXPECT_EQ(canRename, renamed);
+      if (renamed) {
+        EXPECT_EQ(Cell(table, row, column), code + "9");
+        ASSERT_TRUE(file->GetUndoHistory().Undo());
+        EXPECT_EQ(Cell(table, row, column), code);
+        offered.push_back(std::to_string(tableId) + "/" + std::to_string(column) + " " + code);
+      }
+    }
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{"101/1011 3000", "100/1010 G1", "100/1011 1000", "110/1011 V8"}));
+}
+
 TEST_F(RenameTest, VatCodeFollowsInTransactionsAndAccounts) {
   kind->GetTransactions()->GetRows().GetAt(0)->SetField(acc::trans::kVatCode, W("-V8"));
   kind->GetCategories()->GetRows().GetAt(0)->SetField(acc::account::kVatCode, W("V8"));

@@ -34,6 +34,8 @@
 #include "foundation/LocaleInfo.h"
 #include "platform/owl/TWindow_p.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "platform/owl/TListBox.h"
+#include "shell/ui/PP_ChiaveTesto.h"
 #include "shell/ui/PP_DatiBase_Password.h"
 #include "shell/ui/TLPropertySheet.h"
 
@@ -319,7 +321,7 @@ TEST_F(AccountingPropertiesTest, PropertiesSheetEditsBaseDataAsOneUndoStep) {
     static_cast<QAbstractButton*>(sheet->GetDlgItem(IDOK)->GetHandle())->click();
   });
   ASSERT_TRUE(kind.EditFileProperties(nullptr));
-  EXPECT_EQ(pages, (std::vector<std::string>{"Accounting", "Options", "Address", "VAT/Sales tax", "Other", "Password"}));
+  EXPECT_EQ(pages, (std::vector<std::string>{"Accounting", "Options", "Address", "VAT/Sales tax", "Other", "Password", "Texts"}));
   EXPECT_EQ(savetest::Utf8(kind.GetBaseData().csAddressCity), "Bern");
   EXPECT_EQ(savetest::Utf8(kind.GetBaseData().DataInizio), "20260101");
   EXPECT_EQ(savetest::Utf8(file->GetProperties().Intestazione1), "Rossi SA");
@@ -516,6 +518,95 @@ TEST_F(AccountingPropertiesTest, EditedPropertiesSurviveSaveAndReopen) {
   EXPECT_EQ(savetest::Utf8(data.RoundingIva), "0.05");
   EXPECT_TRUE(reopened->GetProperties().MatchesPassword(CStringW(u"PW")));
   EXPECT_FALSE(reopened->GetProperties().MatchesPassword(CStringW()));
+}
+
+// The file's free texts on the "Texts" page of the file's properties: a text
+// changed with Modify, one removed, one added and one typed and left without
+// Add are what the file keeps, through save and reopen.
+TEST_F(AccountingPropertiesTest, TextsPageAddsChangesAndRemovesTheFilesTexts) {
+  for (const TipoCartella type : {TipoCartella(100, 100, 100), TipoCartella(110, 110, 100)}) {
+    SCOPED_TRACE(type.group);
+    ContBase& kind = NewFile(type);
+    DatiCartella& properties = file->GetProperties();
+    properties.ccVarLibereChiave.SetField(1, CStringW(u"Client"));
+    properties.ccVarLibereValore.SetField(1, CStringW(u"Rossi"));
+    properties.ccVarLibereChiave.SetField(2, CStringW(u"Project"));
+    properties.ccVarLibereValore.SetField(2, CStringW(u"Alpha"));
+    properties.ccVarLibereChiave.SetField(3, CStringW(u"Auditor"));
+    properties.ccVarLibereValore.SetField(3, CStringW(u"Verdi"));
+    file->SaveProperties();
+    std::vector<std::string> shown;
+    std::vector<std::string> buttons;
+    const auto step = Soon([&] {
+      auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(QApplication::activeModalWidget()));
+      ASSERT_NE(sheet, nullptr);
+      int texts = -1;
+      for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        if (savetest::Utf8(sheet->GetPage(i)->GetTitle()) == "Texts") texts = i;
+      }
+      if (texts != sheet->GetPageCount() - 1) {
+        sheet->EndDialog(IDCANCEL);
+        FAIL() << "the Texts page is not the last page: " << texts;
+      }
+      sheet->SelectPage(texts);
+      TLPropertyPage* page = sheet->GetPage(texts);
+      auto* list = static_cast<OWL::TListBox*>(page->GetDlgItem(PP_ChiaveTesto::kList));
+      for (int i = 0; i < list->GetCount(); ++i) shown.push_back(savetest::Utf8(list->GetString(i)));
+      const auto type = [&](const char16_t* key, const char16_t* value) {
+        SetText(page, PP_ChiaveTesto::kKeyEdit, key);
+        SetText(page, PP_ChiaveTesto::kValueEdit, value);
+        std::string state;
+        for (unsigned id : {PP_ChiaveTesto::kAdd, PP_ChiaveTesto::kModify, PP_ChiaveTesto::kRemove}) {
+          state += page->GetDlgItem(id)->IsWindowVisible() && page->GetDlgItem(id)->IsWindowEnabled() ? '1' : '0';
+        }
+        buttons.push_back(state);
+      };
+      const auto press = [&](unsigned id) {
+        static_cast<QAbstractButton*>(page->GetDlgItem(id)->GetHandle())->click();
+      };
+      type(u"Client", u"Bianchi");
+      press(PP_ChiaveTesto::kModify);
+      type(u"Project", u"Alpha");
+      press(PP_ChiaveTesto::kRemove);
+      type(u"Year", u"2026");
+      press(PP_ChiaveTesto::kAdd);
+      type(u"Office", u"Lugano");
+      sheet->PerformOk();
+    });
+    ASSERT_TRUE(kind.EditFileProperties(nullptr));
+    // Sorted by key, key and value in two columns.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Auditor \tVerdi", "Client \tRossi", "Project \tAlpha"}));
+    // A changed value may be modified, a text as it is removed, a new key added.
+    EXPECT_EQ(buttons, (std::vector<std::string>{"010", "001", "100", "100"}));
+    const auto pairs = [](const DatiCartella& record) {
+      std::string out;
+      for (int n = 1; n <= record.ccVarLibereChiave.GetHighestKey(); ++n) {
+        out += savetest::Utf8(record.ccVarLibereChiave.GetField(n)) + "=" +
+               savetest::Utf8(record.ccVarLibereValore.GetField(n)) + "|";
+      }
+      return out;
+    };
+    // In the list's order (by name), the text typed without Add after them.
+    const std::string expected = "Auditor=Verdi|Client=Bianchi|Year=2026|Office=Lugano|";
+    EXPECT_EQ(pairs(file->GetProperties()), expected);
+    EXPECT_TRUE(file->IsModified());
+    EXPECT_EQ(file->GetUndoHistory().GetUndoName(), PassoUndo::kNameEditBasicData);
+    // One undo step takes the texts back, redo brings the edit again.
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(pairs(file->GetProperties()), "Client=Rossi|Project=Alpha|Auditor=Verdi|");
+    ASSERT_TRUE(file->GetUndoHistory().Redo());
+    EXPECT_EQ(pairs(file->GetProperties()), expected);
+
+    savetest::TempDir dir;
+    const CStringW path = savetest::W(dir / "books.ac2");
+    ASSERT_TRUE(file->SaveAs(path, true, false));
+    ASSERT_TRUE(app.Manager().CloseDocument(file, false));
+    bool alreadyOpen = false;
+    QulCartella* reopened = app.Manager().OpenFileEx(path, CStringW(), alreadyOpen, false, false, false, true);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(pairs(reopened->GetProperties()), expected);
+    ASSERT_TRUE(app.Manager().CloseDocument(reopened, false));
+  }
 }
 
 // The numbers of the property pages, typed on the page and shown when it

@@ -151,6 +151,12 @@ TEST_F(CardLaunchUiTest, DoubleClickOnACategoryShowsItsCardAtTheTransaction) {
   EXPECT_EQ(shown->GetCursor().row, cardRow);
   // The card's row is the clicked transaction's.
   EXPECT_EQ(CardUiText(card->GetRows().GetAt(cardRow)->GetField(acc::trans::kDate)), "20240107");
+  // No row of the card takes typing, the first one (the card's separator,
+  // which looks empty) as little as the transactions'.
+  for (int32_t row = 0; row < card->GetRowCount(); ++row) {
+    shown->MoveCursorTo(row, column);
+    EXPECT_TRUE(shown->GetCursor().IsCellReadOnly()) << row;
+  }
 }
 
 TEST_F(CardLaunchUiTest, VatReportCommandShowsTheSummaryWithItsTotals) {

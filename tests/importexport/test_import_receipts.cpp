@@ -312,7 +312,7 @@ TEST_F(ReceiptImportTest, UnreadableTextGivesFileNotFound) {
   EXPECT_EQ(dialogs.optionsShown, 0);
 }
 
-TEST_F(ReceiptImportTest, CashBookNetsIncomeAndExpensesAndCountsDocumentsAsNumbers) {
+TEST_F(ReceiptImportTest, CashBookNetsIncomeAndExpensesAndNumbersDocuments) {
   yeartest::ScopedCashBookKind cashKind;
   ContBase& kind = MakeCashBook();
   const std::string path = WriteSource("cash.txt",
@@ -325,8 +325,9 @@ TEST_F(ReceiptImportTest, CashBookNetsIncomeAndExpensesAndCountsDocumentsAsNumbe
     const char* first;
     std::vector<std::string> docs;
   } cases[] = {
-      // A start without leading digits counts from 0, and 0 is no number.
-      {"abc", {"", "1", "2"}},
+      // A start without a trailing number is given to every row as it is.
+      {"abc", {"abc", "abc", "abc"}},
+      {"A1", {"A1", "A2", "A3"}},
       {"7", {"7", "8", "9"}},
       {"", {"", "", ""}},
   };
@@ -342,6 +343,59 @@ TEST_F(ReceiptImportTest, CashBookNetsIncomeAndExpensesAndCountsDocumentsAsNumbe
                                         "20240302|" + c.docs[1] + "|Mixed out||70.00",
                                         "20240303|" + c.docs[2] + "|Only out||12.50"}))
         << c.first;
+  }
+}
+
+// The initial document number numbers the rows without a number the same way
+// in every kind of book: its trailing number counts on, its prefix and its
+// width stay; a row that brings its own number keeps it and takes none.
+TEST_F(ReceiptImportTest, InitialDocumentNumberCountsOnTheSameInEveryKind) {
+  yeartest::ScopedCashBookKind cashKind;
+  const struct {
+    TipoCartella type;
+    const char* name;
+  } kinds[] = {
+      {TipoCartella(100, 100, 100), "double entry"},
+      {TipoCartella(100, 110, 100), "double entry with VAT"},
+      {TipoCartella(110, 100, 100), "income and expense"},
+      {TipoCartella(130, 100, 100), "cash book"},
+  };
+  const struct {
+    const char* first;
+    std::vector<std::string> docs;
+  } cases[] = {
+      {"A1", {"A1", "A2", "R7", "A3"}},
+      {"A009", {"A009", "A010", "R7", "A011"}},
+      {"7", {"7", "8", "R7", "9"}},
+      {"0", {"0", "1", "R7", "2"}},
+      {"99", {"99", "100", "R7", "101"}},
+      {"abc", {"abc", "abc", "R7", "abc"}},
+      {"", {"", "", "R7", ""}},
+  };
+  const std::string text =
+      "Date\tDoc\tDescription\tIncome\tExpenses\n"
+      "2024-03-01\t\tIn\t100\t\n"
+      "2024-03-02\t\tOut\t\t30\n"
+      "2024-03-03\tR7\tOwn number\t5\t\n"
+      "2024-03-04\t\tLast\t\t12.5\n";
+  for (const auto& k : kinds) {
+    file = Make(k.type);
+    ASSERT_NE(file, nullptr) << k.name;
+    ContBase& kind = *dynamic_cast<ContBase*>(file->GetAction());
+    const bool doubleEntry = kind.AsContDoppia() != nullptr;
+    if (doubleEntry) dbltest::BuildChart(dbltest::Kind(*file));
+    const std::string path = WriteSource("receipts.txt", text);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", starting at \"" + c.first + "\"");
+      kind.GetTransactions()->GetRows().RemoveAll();
+      dialogs.editOptions = [&c, doubleEntry](Dlg_ImportaMov_Parametri& options) {
+        options.firstDocument = W(c.first);
+        if (doubleEntry) options.account = W("1000");
+      };
+      ImportaMovimenti importer(kind, W(path), false);
+      ASSERT_TRUE(importer.ImportReceiptsTextAndInsert());
+      EXPECT_EQ(TransactionRows({acc::trans::kDoc}), c.docs);
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // The pages every file's properties sheet shows: the page headers, the
-// file's current language and the file password (kept only in its hashed
-// form), with the password refusals that keep the sheet open.
+// file's current language, the file password (kept only in its hashed
+// form), with the password refusals that keep the sheet open, and the
+// file's texts.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 
 #include <string>
@@ -11,10 +14,13 @@
 #include "document/DatiCartella.h"
 #include "document/PasswordHash.h"
 #include "foundation/Installed.h"
+#include "platform/owl/TWindow_p.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/LangMgr.h"
 #include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/ui/FilePropertiesSheet.h"
+#include "shell/ui/PP_ChiaveTesto.h"
 #include "shell/ui/PP_DatiBase_Base.h"
 #include "shell/ui/PP_DatiBase_Password.h"
 #include "shell/ui/PP_DatiBase_Varia.h"
@@ -198,5 +204,44 @@ TEST(FilePropertyPages, OtherPageListsTheLanguagesAndKeepsTheChoice) {
     }
     EXPECT_EQ(creation, c.creationShown);
     EXPECT_EQ(record.LangID_current, 9);
+  }
+}
+
+// The sheet of a file kind without pages of its own ends with the file's
+// texts, where a text is added and one removed; Cancel keeps the record.
+TEST(FilePropertyPages, SheetOfEveryFileEditsTheFilesTexts) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    DatiCartella record;
+    record.ccVarLibereChiave.SetField(1, CStringW(u"Client"));
+    record.ccVarLibereValore.SetField(1, CStringW(u"Rossi"));
+    std::vector<std::string> pages;
+    const auto step = Soon([&] {
+      auto* sheet = dynamic_cast<TLPropertySheet*>(OWL::TWindowPrivate::OwnerOf(QApplication::activeModalWidget()));
+      ASSERT_NE(sheet, nullptr);
+      for (int i = 0; i < sheet->GetPageCount(); ++i) pages.push_back(Utf8(sheet->GetPage(i)->GetTitle()));
+      const int last = sheet->GetPageCount() - 1;
+      sheet->SelectPage(last);
+      TLPropertyPage* texts = sheet->GetPage(last);
+      SetText(texts, PP_ChiaveTesto::kKeyEdit, u"Client");
+      SetText(texts, PP_ChiaveTesto::kValueEdit, u"Rossi");
+      static_cast<QAbstractButton*>(texts->GetDlgItem(PP_ChiaveTesto::kRemove)->GetHandle())->click();
+      SetText(texts, PP_ChiaveTesto::kKeyEdit, u"Year");
+      SetText(texts, PP_ChiaveTesto::kValueEdit, u"2026");
+      static_cast<QAbstractButton*>(texts->GetDlgItem(PP_ChiaveTesto::kAdd)->GetHandle())->click();
+      if (ok) {
+        sheet->PerformOk();
+      } else {
+        sheet->EndDialog(IDCANCEL);
+      }
+    });
+    DatiCartella working = record;
+    EXPECT_EQ(RunFilePropertiesSheet(nullptr, CStringW(u"File and accounting properties"), working), ok);
+    EXPECT_EQ(pages, (std::vector<std::string>{"File properties", "Other", "Password", "Texts"}));
+    if (ok) {
+      EXPECT_EQ(Utf8(working.ccVarLibereChiave.GetField(1)) + "=" + Utf8(working.ccVarLibereValore.GetField(1)),
+                "Year=2026");
+      EXPECT_EQ(working.ccVarLibereChiave.GetHighestKey(), 1);
+    }
   }
 }

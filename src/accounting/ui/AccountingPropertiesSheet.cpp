@@ -5,6 +5,7 @@
 #include "accounting/ui/PP_DatiBaseConta.h"
 #include "document/DatiCartella.h"
 #include "platform/sys/MessageBoxIds.h"
+#include "shell/ui/FilePropertiesSheet.h"
 #include "shell/ui/PP_DatiBase_Password.h"
 #include "shell/ui/PP_DatiBase_Varia.h"
 #include "shell/ui/TLPropertySheet.h"
@@ -26,6 +27,7 @@ bool RunAccountingPropertiesSheet(ContBase& kind, OWL::TWindow* parent, const CS
   if (data.ConIva) new PP_DatiBase_ContBase_Iva(&sheet, kind, data);
   new PP_DatiBase_Varia(&sheet, properties);
   new PP_DatiBase_Password(&sheet, properties);
+  AddFileTextsPage(sheet, properties);
   if (sheet.Execute() != IDOK) return false;
   properties.lastPage = sheet.GetClosingPageIndex();
   return true;

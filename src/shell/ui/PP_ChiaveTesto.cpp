@@ -115,7 +115,7 @@ bool PP_ChiaveTesto::SaveData() {
   return true;
 }
 
-void PP_ChiaveTesto::ShowHelp() { ShowAppHelp(kHelpTopicId, GetFullTitle()); }
+void PP_ChiaveTesto::ShowHelp() { ShowAppHelp(helpTopic, GetFullTitle()); }
 
 bool PP_ChiaveTesto::Find(OWL::TEventInfo& info) {
   static const OWL::TResponseTable table{

@@ -46,6 +46,8 @@ class PP_ChiaveTesto : public TLPropertyPage {
   bool keysEditable = false;
   bool valuesEditable = true;
   bool sorted = false;
+  // The help topic its "?" opens.
+  int helpTopic = kHelpTopicId;
 
  protected:
   void SetupWindow() override;

@@ -469,3 +469,26 @@ TEST_F(CashCardTest, CardListOfOneAccountHasNoHeaderRow) {
   EXPECT_EQ(Text(card->GetRows().GetAt(1)->GetField(acc::trans::kDescription)), "Paper");
   EXPECT_EQ(Text(card->GetTitle()), "4100  ");
 }
+
+// Every row of a card list is a card row the user cannot type into: the
+// separator and the section header as the transactions, the opening and the
+// totals (a list of one account starts with its separator row).
+TEST_F(CashCardTest, EveryRowOfACardListIsProtected) {
+  for (const std::vector<const char*>& codes : {std::vector<const char*>{"1000"},
+                                                std::vector<const char*>{"1000", "3000", "4100"}}) {
+    SCOPED_TRACE(codes.size());
+    SchedaConto_Parametri params = Params("");
+    for (const char* code : codes) params.accounts.AddItem(W(code));
+    ASSERT_TRUE(kind->BuildAccountCards(params));
+    BDTabDati* card = kind->GetAccountCard();
+    ASSERT_GT(card->GetRowCount(), 0);
+    std::vector<std::string> unprotected;
+    for (int32_t i = 0; i < card->GetRowCount(); ++i) {
+      const Riga& row = *card->GetRows().GetAt(i);
+      if (row.protection != Riga::kProtected) {
+        unprotected.push_back(std::to_string(i) + " " + Text(row.GetField(3)) + Text(row.GetField(acc::trans::kDescription)));
+      }
+    }
+    EXPECT_EQ(unprotected, std::vector<std::string>{});
+  }
+}
