@@ -798,8 +798,14 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
     case TipoDato::kNumber:
     case TipoDato::kAmount: {
       CStringW read(value);
-      if (mode == 0 || mode == 1) {
+      if (mode == 0) {
         if (!IsPlainNumberText(read.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+      } else if (mode == 1) {
+        // A text file's number: a point or a comma as the decimal mark, no
+        // thousands marks, whatever the reader's locale.
+        if (!ReadFileNumberText(value.View(), read)) {
+          return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+        }
       } else if (read.GetAt(0) != u'=') {
         // Typed text: thousands marks go, the locale's decimal mark
         // becomes "."; what is left must be a plain number, read whole.
