@@ -218,6 +218,8 @@ TEST_F(BankImportUiTest, ATypedDestinationThatIsNoAccountRefusesTheRows) {
   });
   script.Start();
   window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+  // The refusals are listed in the messages window, with no box over them.
+  EXPECT_EQ(script.shown, (std::vector<std::string>{"Import to accounting", "Import transactions"}));
   // The messages window, newest first.
   EXPECT_EQ(Utf8(GetMsgMgr()->GetAllText()),
             "[Transactions] Not imported, rows refused: 2\r\n"
