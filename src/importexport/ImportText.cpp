@@ -729,6 +729,9 @@ void ImportRefusals::Send(QulDataUnit* table, unsigned lineWord) const {
   for (const Item& item : m_items) order.push_back(&item);
   std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->line < b->line; });
   MsgMgr* messages = GetMsgMgr();
+  // The refusals are a list for the messages window, never one message box
+  // after another over the import.
+  MsgMgr::NoDialogScope noBox(messages);
   for (const Item* item : order) {
     messages->AddMsgTextAtLine(table, item->written, item->text.HasText() ? item->text : GetResString(item->id),
                                item->line, item->column, item->id, lineWord);

@@ -23,7 +23,6 @@
 #include "reportparams/ui/DlgCalcolaIva_Opzioni.h"
 #include "reportparams/ui/PP_SelezionaPeriodo.h"
 #include "shell/CommandIds.h"
-#include "shell/MsgMgr.h"
 #include "shell/ui/PP_Preferiti.h"
 #include "shell/ui/ShBaseClient.h"
 #include "shell/ui/TLPropertySheet.h"
@@ -38,14 +37,7 @@ OWL::TWindow* ImportDialogParent() {
   return main != nullptr && main->IsWindow() ? main : nullptr;
 }
 
-// The import's refusals and findings (one for each row refused) are listed
-// in the messages window, as those of the money check after it are: a
-// message box would stop the import at its first row, and one after each
-// click that closes a box, for a list the user reads there.
-void RunImportCommand(ContBase& kind) {
-  MsgMgr::NoDialogScope noBox(GetMsgMgr());
-  ImportData(kind);
-}
+void RunImportCommand(ContBase& kind) { ImportData(kind); }
 
 // Command 5020: reachable from code only (no menu item carries it).
 void RunExportTransactionsCommand(ContBase& kind) { ExportTransactions(kind); }
