@@ -890,6 +890,17 @@ bool ContBase::CanMergeFrom(QulCartella* other) {
     return false;
   }
   if (!MergedRowsBookAlike(*this, *theirs)) return false;
+  // Every opening of the other file comes in (an account this book has
+  // adds it to its own): openings that do not balance there would leave
+  // this book's openings out of balance by their difference.
+  if (IsDoubleEntry() && theirs->IsDoubleEntry() && GetAccounts() != nullptr) {
+    const Decimal openings = MoneyInvariant::Check(*theirs).OpeningDifference();
+    if (!openings.IsZero()) {
+      messages->AddMsgText(GetAccounts(), CStringW(),
+                           MoneyText(id::kMsgMergeOpeningDifference, {FormatAmount(openings)}), -1, 0);
+      return false;
+    }
+  }
   BDTabDati* ownCodes = GetVatCodes();
   const BDTabDati* otherCodes = theirs->GetVatCodes();
   if (ownCodes == nullptr || otherCodes == nullptr) {
@@ -927,11 +938,22 @@ bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
     case acc::table::kAccounts:
     case acc::table::kCategories: {
       int32_t found = -1;
-      for (int column : {acc::account::kAccount, acc::account::kGroup}) {
-        const CStringW code = row.GetField(column);
-        if (code.HasText() && table->FindRowByKey(column, code, found)) return false;
+      const CStringW account = row.GetField(acc::account::kAccount);
+      if (account.HasText() && table->FindRowByKey(acc::account::kAccount, account, found)) {
+        // This book keeps its row of the account; the other file's opening
+        // is added to its own (CanMergeFrom made sure it is in the same
+        // currency), so that no opening of the other file is dropped.
+        Riga& present = *table->GetRows().GetAt(found);
+        for (int column : {acc::account::kOpening, acc::account::kOpeningCurrency}) {
+          const std::u16string_view theirs = row.GetFieldView(column);
+          if (theirs.empty()) continue;
+          const Decimal sum = Decimal::FromText(present.GetField(column)) + Decimal::FromText(row.GetField(column));
+          present.SetField(column, column == acc::account::kOpening ? FormatAmount(sum) : FormatCurrencyAmount(sum));
+        }
+        return false;
       }
-      return true;
+      const CStringW group = row.GetField(acc::account::kGroup);
+      return !(group.HasText() && table->FindRowByKey(acc::account::kGroup, group, found));
     }
     case acc::table::kVatCodes: {
       using namespace acc::vatcode;

@@ -371,6 +371,12 @@ int CompareTextNatural(std::u16string_view a, std::u16string_view b);
 // from outside (typed text once normalised, imported text) takes a number
 // only when this holds, so no number is cut to what it starts with.
 bool IsPlainNumberText(std::u16string_view text);
+// A number as a text file writes it, whatever the reader's locale: an
+// optional "-", digits and at most one decimal mark, a point or a comma, no
+// thousands marks. plain gets it with a point ("1200,00" gives "1200.00";
+// "1,250" gives "1.250", never 1250). False, plain untouched, for any other
+// text ("1.234,50", "1,250.50", "+5").
+bool ReadFileNumberText(std::u16string_view text, CStringW& plain);
 
 bool IsAlphaW(char16_t unit);
 bool IsAlnumW(char16_t unit);

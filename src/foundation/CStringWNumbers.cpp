@@ -407,6 +407,21 @@ bool IsPlainNumberText(std::u16string_view text) {
   return digits > 0;
 }
 
+bool ReadFileNumberText(std::u16string_view text, CStringW& plain) {
+  const size_t comma = text.find(u',');
+  if (comma == std::u16string_view::npos) {
+    if (!IsPlainNumberText(text)) return false;
+    plain = CStringW(std::u16string(text).c_str());
+    return true;
+  }
+  std::u16string withPoint(text);
+  withPoint[comma] = u'.';
+  // A comma with a point anywhere, or a second comma, is a thousands mark.
+  if (!IsPlainNumberText(withPoint)) return false;
+  plain = CStringW(withPoint.c_str());
+  return true;
+}
+
 namespace {
 
 // Marks that part the digits of a whole part in groups of three in any

@@ -492,6 +492,9 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
       CStringW count;
       count.SetInt(refused);
       params.SetError(CmdError::kRowsRefused, count);
+      // The window's import (Data > Import rows) has no answer to show: its
+      // messages count the rows refused, as the import dialog's do.
+      if (structure.righeDaCompletare) ReportRowsRefused(table, refused);
     }
   } else {
     NormalizeImportedRows(table, mode, rows);

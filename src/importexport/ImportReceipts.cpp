@@ -210,18 +210,20 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
             changed.RemoveField(stored);
           }
         }
-        // An amount not written as "1234.50" ("12,50", "1,234.50",
-        // "12 EUR"), or with more decimals than the book's amounts, is
-        // refused as the text import refuses it: its row stays out.
+        // An amount not written as a text file writes a number ("1234.50"
+        // or "1234,50"; not "1,234.50" or "12 EUR"), or with more decimals
+        // than the book's amounts, is refused as the text import refuses
+        // it: its row stays out.
         const CStringW trimmed = ReceiptText(ReceiptTrim(value.View()));
         const int column = field == receipt::kIncomeField ? incomeColumn : expensesColumn;
-        if ((trimmed.HasText() && !IsPlainNumberText(trimmed.View())) || Decimal::FromText(trimmed).IsSpecial()) {
+        CStringW amount;
+        if (trimmed.HasText() && (!ReadFileNumberText(trimmed.View(), amount) || Decimal::FromText(amount).IsSpecial())) {
           refusals.Add(line, column, trimmed, TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric));
           out[static_cast<size_t>(i)] = 1;
           continue;
         }
-        const size_t point = trimmed.View().find(u'.');
-        if (point != std::u16string_view::npos && trimmed.GetLength() - point - 1 > static_cast<size_t>(amountDecimals)) {
+        const size_t point = amount.View().find(u'.');
+        if (point != std::u16string_view::npos && amount.GetLength() - point - 1 > static_cast<size_t>(amountDecimals)) {
           CStringW text = GetResString(StringIds::kMsgImportDecimals);
           CStringW count;
           count.SetInt(amountDecimals, true);
@@ -233,7 +235,7 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
         // An amount its column cannot hold (beyond its maximum) would be
         // stored blank: the row is refused with the amount as written.
         const Colonna* target = columns.FindColumn(inCurrency ? dbl::trans::kAmountCurrency : column);
-        CStringW magnitude = trimmed;
+        CStringW magnitude = amount;
         if (magnitude.GetAt(0) == u'-') magnitude.DeleteAt(0);
         if (const int code = target != nullptr ? target->GetTipoDato().Validate(magnitude) : TipoDato::kOk;
             code != TipoDato::kOk) {
@@ -241,6 +243,9 @@ int32_t MapReceiptColumns(BDTabDati* table, bool doubleEntry, ListaContCampo& li
           out[static_cast<size_t>(i)] = 1;
           continue;
         }
+        // The amount with a point, as the work field holds it.
+        row->values.SetField(field, amount);
+        continue;
       }
       row->values.SetField(field, value);
     }

@@ -729,6 +729,9 @@ void ImportRefusals::Send(QulDataUnit* table, unsigned lineWord) const {
   for (const Item& item : m_items) order.push_back(&item);
   std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->line < b->line; });
   MsgMgr* messages = GetMsgMgr();
+  // The refusals are a list for the messages window, never one message box
+  // after another over the import.
+  MsgMgr::NoDialogScope noBox(messages);
   for (const Item* item : order) {
     messages->AddMsgTextAtLine(table, item->written, item->text.HasText() ? item->text : GetResString(item->id),
                                item->line, item->column, item->id, lineWord);
@@ -798,8 +801,14 @@ unsigned ReadImportedValue(const TipoDato& type, int mode, CStringW& value, CStr
     case TipoDato::kNumber:
     case TipoDato::kAmount: {
       CStringW read(value);
-      if (mode == 0 || mode == 1) {
+      if (mode == 0) {
         if (!IsPlainNumberText(read.View())) return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+      } else if (mode == 1) {
+        // A text file's number: a point or a comma as the decimal mark, no
+        // thousands marks, whatever the reader's locale.
+        if (!ReadFileNumberText(value.View(), read)) {
+          return TipoDato::GetTableErrorMessageId(TipoDato::kErrNotNumeric);
+        }
       } else if (read.GetAt(0) != u'=') {
         // Typed text: thousands marks go, the locale's decimal mark
         // becomes "."; what is left must be a plain number, read whole.

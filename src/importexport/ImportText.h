@@ -202,8 +202,10 @@ bool RefuseUnreadableLine(const ImportRowOrigin& origin, int32_t referenceFields
 
 // The value of an imported cell as written (blanks around it trimmed),
 // checked to come in whole as the column's value before the table's own
-// check: a number must be a plain number (mode 0 and 1: "-1234.50"; other
-// modes as typed in the grid) with no more decimals than the column holds;
+// check: a number must be a plain number (mode 0, a stored value:
+// "-1234.50"; mode 1, a text file's: a point or a comma as the decimal mark,
+// "-1234,50" too, whatever the locale, ReadFileNumberText; other modes as
+// typed in the grid) with no more decimals than the column holds;
 // a date "yyyymmdd" (not all zeros), or three numbers: year first
 // ("2026-3-4") or in the order of day and month its column proves
 // (dateOrder, WrittenDate), an ambiguous date refused; a text no longer than

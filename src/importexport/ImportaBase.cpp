@@ -132,6 +132,8 @@ void ReportRowsRefused(QulDataUnit* table, int32_t refused) {
   count.SetInt(refused);
   CStringW text = GetResString(StringIds::kMsgImportRowsRefused);
   text.ReplaceAll(CStringW(u"@1"), count);
+  // Listed with the refusals it counts, without a message box.
+  MsgMgr::NoDialogScope noBox(GetMsgMgr());
   GetMsgMgr()->AddMessage(TipoMessaggio(table, -1, 0, CStringW(), text, static_cast<int>(StringIds::kMsgImportRowsRefused)));
 }
 

@@ -934,6 +934,7 @@ inline constexpr unsigned kMsgBasicCurrencyInUse = 21544;  // "The basic currenc
 inline constexpr unsigned kMsgMergeVatRows = 21560;  // "Merge: @1 rows of the other file have a VAT/Sales tax code ..."
 inline constexpr unsigned kMsgMergeForeignRows = 21561;  // "Merge: @1 rows of the other file are in a foreign currency ..."
 inline constexpr unsigned kMsgMergeAccountCurrency = 21562;  // "Merge: account @1 is in @2 in the other file and in @3 here ..."
+inline constexpr unsigned kMsgMergeOpeningDifference = 21584;  // "Merge: the opening balances of the other file differ by @1 ..."
 // An account's currency typed over the rows or the opening it posts.
 inline constexpr unsigned kMsgAccountCurrencyInUse = 21563;  // "The currency of account @1 cannot be changed from @2 to @3: ..."
 // An imported row naming a segment the book lacks.

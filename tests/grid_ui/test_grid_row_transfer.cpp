@@ -254,6 +254,31 @@ TEST_F(GridRowTransferTest, ImportFollowsTheShownColumnsAndUndoesInOneStep) {
   EXPECT_TRUE(GridTransferRecorded().shown.back().csNomeFile.IsEmpty());
 }
 
+// A row the import refuses is listed in the messages window with the count
+// of the rows refused, as the import dialog lists them, and raises no
+// message box; the count was missing.
+TEST_F(GridRowTransferTest, ImportListsTheRefusedRowsWithoutABox) {
+  std::ofstream(Folder() + "/in.txt", std::ios::binary) << "12.50\tPaper\r\nabc\tInk\r\n";
+  GridTransferRecorded().edit = [](DefStrutDatiExport& settings) {
+    settings.csNomeFile = CStringW(u"in.txt");
+    settings.conIntestazione = false;
+  };
+  // The view shows Amount, then Text.
+  ColonnaList view;
+  Table().GetViews().GetView(0, view);
+  view.GetColumnAt(view.FindColumnIndex(4))->SetVisible(false);
+  view.MoveColumn(kColAmount, 0);
+  Table().GetViews().SetView(view);
+  grid->SetView(view.GetViewId());
+  grid->Refresh();
+  Command(CommandIds::kImportRows);
+  EXPECT_EQ(Texts(5), "Paper=12.50");
+  EXPECT_EQ(Utf8(GetMsgMgr()->GetAllText()),
+            "[Rows] Not imported, rows refused: 1\r\n"
+            "[Rows : Line 2, Column Amount] \"abc\" Must be a numeric value\r\n");
+  EXPECT_EQ(messageBox.shown, std::vector<int>{});
+}
+
 TEST_F(GridRowTransferTest, ProtectedTableRefusesTheImportBeforeAsking) {
   Table().SetProtected(true);
   Command(CommandIds::kImportRows);

@@ -23,6 +23,7 @@
 #include "document/QulAction.h"
 #include "accounting/AccountingIds.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "foundation/LocaleInfo.h"
 #include "importexport/CmdExecute.h"
 #include "platform/sys/NestedLoops.h"
 #include "importexport/CmdSocketService.h"
@@ -1183,6 +1184,54 @@ TEST_F(CmdExecBooks, ImportRefusesRowsWithAmountsItCannotRead) {
   CmdExecute_param fine = Run("cmd=import cmd_table=Transactions cmd_p1=fine.txt cmd_file=" + path);
   EXPECT_EQ(fine.errorCode, 0);
   EXPECT_EQ(CmdU8(fine.errorText), "");
+}
+
+// A text file writes its amounts with a point or a comma as the decimal mark
+// and no thousands marks, whatever the locale of the one who reads it: the
+// import refused "225,00" and "1200,00" ("Must be a numeric value", 16) in
+// every locale. Both marks read alike in each; a comma before three digits
+// is a decimal mark too, refused as more decimals than the amounts hold,
+// never read as a thousands mark.
+TEST_F(CmdExecBooks, ImportReadsAPointOrACommaAsTheDecimalMarkInEveryLocale) {
+  WriteCmdFile(books.dir.File("comma.txt"),
+               "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
+               "2026-03-01\tComma\t1000\t3000\t225,00\r\n"
+               "2026-03-02\tComma\t1000\t3000\t1200,00\r\n"
+               "2026-03-03\tPoint\t1000\t3000\t12.50\r\n"
+               "2026-03-04\tThree decimals\t1000\t3000\t1,250\r\n");
+  struct Locale {
+    const char* name;
+    char16_t decimal;
+    char16_t thousands;
+  };
+  for (const Locale& locale : {Locale{"en_US", u'.', u','}, Locale{"de_DE", u',', u'.'},
+                               Locale{"fr_FR", u',', u'\u202F'}, Locale{"C.UTF-8", u'.', 0}}) {
+    SCOPED_TRACE(locale.name);
+    LocaleInfo::Values values;
+    values.decimal = locale.decimal;
+    values.thousands = locale.thousands;
+    const ScopedLocaleInfo pinned(values);
+    // A book of its own for each locale.
+    path = books.dir.File(std::string(locale.name) + ".ac2");
+    QulCartella* file = cmdtest::SaveCommandBook(
+        books, path, {{"1000", "Cash", "1"}, {"1020", "Bank account", "1"}, {"3000", "Sales", "4"}},
+        {{"20260105", "Sale 1", "1000", "3000", "100.00"}});
+    ASSERT_NE(file, nullptr);
+    books.app.Manager().CloseDocument(file, false);
+    const std::string log = books.dir.File("import.log");
+    CmdExecute_param params =
+        Run("cmd=import cmd_table=Transactions cmd_p1=comma.txt cmd_exit=1 log_file=" + log + " cmd_file=" + path,
+            true);
+    EXPECT_EQ(params.errorCode, 16);
+    EXPECT_EQ(ReadCmdFile(log),
+              "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)\n"
+              "[Transactions : Line 5, Column Amount] \"1,250\" More decimals than the column holds (2): the value "
+              "would be rounded; the row was not imported\n");
+    EXPECT_EQ(CmdU8(Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path,
+                        true)
+                        .result),
+              "1537.50");
+  }
 }
 
 // A command import takes each row as written or refuses it whole, named by

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
+#include "accounting/MoneyInvariant.h"
+#include "foundation/Decimal.h"
+#include "foundation/ListaContCampo.h"
+#include "importexport/CmdExecute.h"
+#include "importexport/DefStrutDatiExport.h"
+#include "importexport/ImportChoices.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportReceipts.h"
 #include "shell/MsgMgr.h"
@@ -232,6 +240,122 @@ TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
                                    acc::trans::kVatAccount, acc::trans::kVatAmount}),
             (std::vector<std::string>{"good|216.00|200.00|1000|16.00"}));
   EXPECT_EQ(Balance(kind, "3000"), "-216.00");
+}
+
+// Every text road rows come in by takes and refuses the same rows: each
+// transaction source of the import dialog that reads a text (from the
+// dialog's own list of sources), the command import and Data > Import rows
+// (the executor's import as each sets it up). Each row case is written in
+// the road's own form: a row in the locked period and one naming an account
+// the book lacks are refused, a comma amount is an amount, a good row comes
+// in. After each road the book balances, its openings' difference is what
+// it was, and the rows taken are one undo step.
+TEST_F(ImportDialogRefusals, EveryTextRoadTakesAndRefusesTheSameRows) {
+  struct Case {
+    const char* name;
+    const char* date;
+    const char* contra;
+    const char* amount;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a date in the lock", "2024-01-20", "3000", "10.00", false},
+      {"an account the book lacks", "2024-02-06", "9999", "30.00", false},
+      {"an amount with a comma", "2024-02-07", "3000", "40,00", true},
+      {"a good row", "2024-02-05", "3000", "20.00", true},
+  };
+  // The text of each road's form, every case a line after the header.
+  auto headersText = [&] {
+    std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
+    for (const Case& c : cases) text += std::string(c.date) + "\t" + c.name + "\t1000\t" + c.contra + "\t" + c.amount + "\r\n";
+    return text;
+  };
+  auto receiptsText = [&] {
+    std::string text = "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n";
+    for (const Case& c : cases) text += std::string(c.date) + "\t" + c.name + "\t" + c.amount + "\t\t" + c.contra + "\r\n";
+    return text;
+  };
+  struct Road {
+    std::string name;
+    // Runs the road; answers what it says of the rows it refused.
+    std::function<std::string(ContBase&)> run;
+  };
+  std::vector<Road> roads;
+  ContBase& probe = MakeLockedBook();
+  ListaContCampo sources;
+  BuildTransactionChoices(probe, sources);
+  std::vector<int> withoutText;
+  for (const ContCampo& source : sources) {
+    const int code = GetImportChoiceCode(source);
+    const ImportDispatchLine* line = FindImportDispatch(true, false, ImportTarget::kTransactions, code);
+    // A source that reads a text takes the dialog's UTF-8 choice.
+    if (line == nullptr || !line->passUtf8) {
+      withoutText.push_back(code);
+      continue;
+    }
+    const std::string text = code == static_cast<int>(ImportSourceCode::kReceiptPayment) ? receiptsText() : headersText();
+    roads.push_back({"import dialog source " + std::to_string(code),
+                     [this, code, text](ContBase& kind) {
+                       Import(kind, code, "source.txt", text);
+                       const std::string said = Utf8(GetMsgMgr()->GetAllText());
+                       const size_t count = said.find("Not imported, rows refused: ");
+                       return count == std::string::npos ? said : said.substr(count, said.find('\r', count) - count);
+                     }});
+  }
+  for (const bool window : {false, true}) {
+    roads.push_back({window ? "Data > Import rows" : "command import", [this, window, headersText](ContBase& kind) {
+                       const std::string path = dir.File("rows.txt");
+                       savetest::WriteBytes(path, headersText());
+                       CmdExecute_param params(kind.GetFile(), kind.GetTransactions());
+                       DefStrutDatiExport structure;
+                       structure.csNomeFile = W(path);
+                       structure.soloRigheValide = true;
+                       structure.soloIntestazioniNote = true;
+                       structure.soloCodiciNoti = true;
+                       structure.righeDaCompletare = window;
+                       CCmdExecute executor;
+                       executor.ImportRows(params, structure);
+                       return Utf8(params.errorText);
+                     }});
+  }
+  // The sources that read another book or a bank statement bring their rows
+  // by roads of their own (the tests of each source).
+  std::sort(withoutText.begin(), withoutText.end());
+  EXPECT_EQ(withoutText, (std::vector<int>{100, 101, 102, 112})) << "a new source of the import dialog";
+  ASSERT_EQ(roads.size(), 4u);
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ContBase& kind = MakeLockedBook();
+    const Decimal openings = MoneyInvariant::Check(kind).OpeningDifference();
+    const size_t steps = file->GetUndoHistory().GetUndoCount();
+    const std::string answer = road.run(kind);
+    std::vector<std::string> taken = {"20240110||1000|3000|100.00"};
+    int32_t refused = 0;
+    for (const Case& c : cases) {
+      if (!c.taken) {
+        ++refused;
+        continue;
+      }
+      std::string amount = c.amount;
+      std::replace(amount.begin(), amount.end(), ',', '.');
+      taken.push_back(std::string(c.date).substr(0, 4) + std::string(c.date).substr(5, 2) + std::string(c.date).substr(8, 2) +
+                      "||1000|3000|" + amount);
+    }
+    std::vector<std::string> rows = TransactionRows(kind, {acc::trans::kDate, acc::trans::kDoc, dbl::trans::kAccountDebit,
+                                                           dbl::trans::kAccountCredit, dbl::trans::kAmount});
+    EXPECT_EQ(rows, taken);
+    const std::string said = Utf8(GetMsgMgr()->GetAllText());
+    EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"9999\""), std::string::npos) << said;
+    // The answer counts the rows refused.
+    const std::string count = ": " + std::to_string(refused);
+    EXPECT_TRUE(answer.size() > count.size() && answer.compare(answer.size() - count.size(), count.size(), count) == 0)
+        << answer;
+    const MoneyInvariant after = MoneyInvariant::Check(kind);
+    EXPECT_TRUE(after.Holds()) << Utf8(after.Summary());
+    EXPECT_TRUE(after.OpeningDifference() == openings);
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+  }
 }
 
 }  // namespace

@@ -598,9 +598,10 @@ TEST_F(ReceiptImportTest, ImportCommandRunsBothImporters) {
 
 namespace {
 
-// Amounts not written as "1234.50" are refused with message 3026 naming the
-// row the value would take and the column its amount goes to; the value is
-// left out, never read as 0 or cut.
+// Amounts not written as a text file writes a number ("1234.50" or
+// "1234,50": a point or a comma as the decimal mark, no thousands marks) are
+// refused with message 3026 naming the row the value would take and the
+// column its amount goes to; the value is left out, never read as 0 or cut.
 class ReceiptAmountTest : public ReceiptImportTest {
  protected:
   // The text imported as the file bank.txt into the account 1000 of the book.
@@ -625,20 +626,21 @@ TEST_F(ReceiptAmountTest, UnreadableAmountsAreRefusedWithTheirRowAndColumn) {
   EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
   // Each row with an amount that cannot be read whole stays out, named by
   // its line in the file (the text has no header line).
+  // "12,50" is 12.50 in a file, whatever the locale.
   EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L1:1352:1,234.50:Must be a numeric value",
-                                                      "3026:L2:1352:12,50:Must be a numeric value",
                                                       "3026:L3:1352:12 EUR:Must be a numeric value",
                                                       "3026:L4:1352:abc:Must be a numeric value",
-                                                      "20069:-1:0::Not imported, rows refused: 4"}));
-  EXPECT_EQ(TransactionRows(kReceiptDeColumns), (std::vector<std::string>{"20240109||Good|1000||1236.50"}));
+                                                      "20069:-1:0::Not imported, rows refused: 3"}));
+  EXPECT_EQ(TransactionRows(kReceiptDeColumns),
+            (std::vector<std::string>{"20240106||Comma|1000||12.50", "20240109||Good|1000||1236.50"}));
 }
 
 // Every data row refused and an empty line in the text: the empty line
 // went in as an empty row, an undo step of its own. Nothing goes in.
 TEST_F(ReceiptAmountTest, AnEmptyLineIsNoRowWhenEveryRowIsRefused) {
   ContBase& kind = MakeDoubleEntryBook();
-  EXPECT_FALSE(ImportBankText(kind, "2024-01-05\tComma\t12,50\t\n\n2024-01-06\tLetters\tabc\t\n"));
-  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L1:1352:12,50:Must be a numeric value",
+  EXPECT_FALSE(ImportBankText(kind, "2024-01-05\tTwo marks\t1.234,50\t\n\n2024-01-06\tLetters\tabc\t\n"));
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L1:1352:1.234,50:Must be a numeric value",
                                                       "3026:L3:1352:abc:Must be a numeric value",
                                                       "20069:-1:0::Not imported, rows refused: 2"}));
   EXPECT_EQ(kind.GetTransactions()->GetRowCount(), 0);
@@ -720,12 +722,12 @@ TEST_F(ReceiptAmountTest, CashBookNamesTheIncomeOrTheExpensesColumn) {
   ContBase& kind = MakeCashBook();
   const std::string path = WriteSource("cash.txt",
                                        "Date\tDescription\tIncome\tExpenses\n"
-                                       "2024-03-01\tIn\t12,50\t\n"
+                                       "2024-03-01\tIn\t1.234,50\t\n"
                                        "2024-03-02\tOut\t\t$5\n"
                                        "2024-03-03\tBoth\t7.5\t2\n");
   ImportaMovimenti importer(kind, W(path), false);
   EXPECT_FALSE(importer.ImportReceiptsTextAndInsert());
-  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L2:1351:12,50:Must be a numeric value",
+  EXPECT_EQ(RefusalLines(), (std::vector<std::string>{"3026:L2:1351:1.234,50:Must be a numeric value",
                                                       "3026:L3:1352:$5:Must be a numeric value",
                                                       "20069:-1:0::Not imported, rows refused: 2"}));
   EXPECT_EQ(TransactionRows(kReceiptCashColumns), (std::vector<std::string>{"20240303||Both|5.50|"}));

@@ -575,7 +575,8 @@ TEST_F(ImportTransactionsTest, ImportIntoACashBook) {
 
 // A row comes in as written or not at all: a value that cannot be taken
 // whole (a date that does not exist or is not a whole date, a number that is
-// not plain or has more decimals than the column), a line with more or fewer
+// not plain or has more decimals than the column; a comma is a decimal mark
+// as a point is, so a comma-separated file quotes it), a line with more or fewer
 // fields than the header and a quote never closed each refuse their row,
 // named by its line in the file and the value as written, in file order.
 TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) {
@@ -603,13 +604,16 @@ TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) 
       "2024-03-09,Decimals,12.345,1000\n"
       "2024-03-10,Twelve thousand,12.500,1000\n"
       "2024-03-11,\"Open quote,3,1000\n"
-      "2024-03-12,After, \"4.50\" ,1000\n");
+      "2024-03-12,After, \"4.50\" ,1000\n"
+      "2024-03-13,Comma,\"7,50\",1000\n"
+      "2024-03-14,Comma unquoted,7,50,1000\n");
   ImportaMovimenti importer(kind, W(path), false);
   EXPECT_FALSE(importer.ImportTextWithHeaders(false));
   EXPECT_EQ(TransactionRows({acc::trans::kDate, acc::trans::kDescription, dbl::trans::kAmount,
                              dbl::trans::kAccountDebit}),
             (std::vector<std::string>{"20240101||1.00|1000", "20240304|Blank amount||1000",
-                                      "20240308|He said \"hi\", twice\t!|2.00|1000", "20240312|After|4.50|1000"}));
+                                      "20240308|He said \"hi\", twice\t!|2.00|1000", "20240312|After|4.50|1000",
+                                      "20240313|Comma|7.50|1000"}));
   const std::vector<std::string> expected = {
       std::to_string(invalidDate) + ":L2:1010:20240230",
       std::to_string(notNumeric) + ":L3:1352:1,234.50",
@@ -622,6 +626,7 @@ TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) 
       std::to_string(StringIds::kMsgImportDecimals) + ":L12:1352:12.345",
       std::to_string(StringIds::kMsgImportDecimals) + ":L13:1352:12.500",
       std::to_string(StringIds::kMsgImportQuoteNotClosed) + ":L14:0:2024-03-11,\"Open quote,3,1000",
+      std::to_string(StringIds::kMsgImportFieldCount) + ":L17:0:2024-03-14,Comma unquoted,7,50,1000",
       std::to_string(StringIds::kMsgImportRowsRefused) + ":-1:0:",
   };
   EXPECT_EQ(MessageLines(), expected);
@@ -629,7 +634,7 @@ TEST_F(ImportTransactionsTest, RowsThatCannotBeTakenWholeAreRefusedByTheirLine) 
                               "was not imported");
   EXPECT_EQ(messages.Text(8), "More decimals than the column holds (2): the value would be rounded; the row was not "
                               "imported");
-  EXPECT_EQ(importer.GetParams().rowCount, 3);
+  EXPECT_EQ(importer.GetParams().rowCount, 4);
 }
 
 // A line that holds only a quote never closed has no value, yet it is not an

@@ -352,6 +352,82 @@ TEST_F(MoneyCodesCurrencies, AMergeThatWouldBookTheOtherRowsOtherwiseIsRefused) 
   EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
 }
 
+// File > Merge file took the accounts this book lacks with their openings
+// and dropped the other file's opening of an account both books have: the
+// other book's 1030 500.00 came in, its 2800 -500.00 did not, and the book
+// that balanced before answered 21. The opening of an account both books
+// have is added to this book's (in the account's currency as well), so the
+// openings balance as they did; a file whose openings do not balance is
+// refused, naming the difference, and nothing changes.
+TEST_F(MoneyCodesCurrencies, AMergeBringsEveryOpeningOfTheOtherFileOrNone) {
+  auto setOpenings = [](QulCartella* file, std::initializer_list<std::tuple<const char*, int, const char*>> openings) {
+    ContDoppia& kind = dbltest::Kind(*file);
+    for (const auto& [code, column, value] : openings) {
+      int row = -1;
+      ASSERT_TRUE(kind.FindAccountInAccounts(W(code), row)) << code;
+      Riga& account = *kind.GetAccounts()->GetRows().GetAt(row);
+      account.SetField(column, W(value));
+      // An account in the basic currency of a multi-currency book opens
+      // with the same amount in its currency.
+      if (kind.GetBaseData().ConMultiDivisa && column == account::kOpening) {
+        account.SetField(account::kOpeningCurrency, W(value));
+      }
+    }
+    kind.RecheckAll();
+  };
+  struct Case {
+    const char* name;
+    TipoCartella type;
+    std::initializer_list<std::tuple<const char*, int, const char*>> theirOpenings;
+    const char* said;  // empty: merged
+    std::map<std::string, std::string> openings;  // after, by code
+  } cases[] = {
+      {"an opening of an account both books have",
+       TipoCartella(100, 100, 100),
+       {{"1030", account::kOpening, "500.00"}, {"2800", account::kOpening, "-500.00"}},
+       "",
+       {{"1000", "100.00"}, {"1030", "500.00"}, {"2800", "-600.00"}}},
+      {"an opening in the account's currency",
+       TipoCartella(100, 120, 100),
+       {{"1020", account::kOpeningCurrency, "125.00"}, {"2800", account::kOpening, "-100.00"}},
+       "",
+       {{"1000", "100.00"}, {"1020", "100.00"}, {"2800", "-200.00"}}},
+      {"openings that do not balance",
+       TipoCartella(100, 100, 100),
+       {{"1030", account::kOpening, "500.00"}, {"2800", account::kOpening, "-450.00"}},
+       "[Accounts] Merge: the opening balances of the other file differ by 50.00; nothing was merged\r\n",
+       {{"1000", "100.00"}, {"2800", "-100.00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QulCartella* mine = Book(c.type, {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"2800", "2", "EUR"}},
+                             {{"USD", "1.25"}});
+    ASSERT_NE(mine, nullptr);
+    setOpenings(mine, {{"1000", account::kOpening, "100.00"}, {"2800", account::kOpening, "-100.00"}});
+    QulCartella* theirs = Book(c.type, {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"1030", "1", "EUR"},
+                                        {"2800", "2", "EUR"}},
+                               {{"USD", "1.25"}});
+    ASSERT_NE(theirs, nullptr);
+    setOpenings(theirs, c.theirOpenings);
+    GetMsgMgr()->Clear(true);
+    const size_t steps = mine->GetUndoHistory().GetUndoCount();
+    const bool merged = *c.said == 0;
+    EXPECT_EQ(mine->MergeFrom(theirs, true, false, false, true), merged);
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_EQ(mine->GetUndoHistory().GetUndoCount(), steps + (merged ? 1 : 0));
+    EXPECT_TRUE(MoneyInvariant::Check(dbltest::Kind(*mine)).OpeningDifference().IsZero());
+    ASSERT_TRUE(Save(mine, "merged.ac2"));
+    std::map<std::string, std::string> openings;
+    for (const auto& [code, sum] : SumOfSavedFile()) {
+      if (sum != "0.00") openings[code] = sum;
+    }
+    EXPECT_EQ(openings, c.openings);
+    EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
+    books.app.Manager().CloseDocument(mine, false);
+    books.app.Manager().CloseDocument(theirs, false);
+  }
+}
+
 // A cost centre the book lacks was imported with exit 0 and its 50.00 was
 // in no cost centre; a segment the book lacks likewise. The import refuses
 // such a row by its line like one naming a missing account; the rows naming

@@ -194,6 +194,41 @@ TEST_F(BankImportUiTest, ReceiptTextAndStatementFromTheMenuWithOneUndoStep) {
   }
 }
 
+// A destination account typed in the transaction options that is no account
+// of the book: the receipts came in with it left empty, each posting one
+// side (a debit/credit difference of 80.50), and nothing was said. Each row
+// is refused naming the typed code, as a text naming it is, and nothing
+// comes in.
+TEST_F(BankImportUiTest, ATypedDestinationThatIsNoAccountRefusesTheRows) {
+  books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddBankAndSalesAccounts);
+  WriteFile(books->home.Root() + "/receipts.txt", kBankImportReceipts);
+  Open(TipoCartella(100, 100, 100));
+  const int32_t before = kind->GetTransactions()->GetRows().GetCount();
+  const size_t undoSteps = file->GetUndoHistory().GetUndoCount();
+  GetMsgMgr()->Clear(true);
+  BankImportScript script;
+  script.On<Dlg_ImportaFile>([](Dlg_ImportaFile& dialog) {
+    ImportUiSelectRow(dialog, Dlg_ImportaFile::kSourceList, 4);
+    SetDlgItemString(&dialog, Dlg_ImportaFile::kFileName, CStringW(u"receipts.txt"));
+    PressDlgButton(dialog, IDOK);
+  });
+  script.On<Dlg_ImportaMov>([](Dlg_ImportaMov& dialog) {
+    TypeInBankImportCombo(dialog, Dlg_ImportaMov::kAccount, "9999");
+    PressDlgButton(dialog, IDOK);
+  });
+  script.Start();
+  window->EvCommand(CommandIds::kImportToAccounting, nullptr, 0);
+  // The refusals are listed in the messages window, with no box over them.
+  EXPECT_EQ(script.shown, (std::vector<std::string>{"Import to accounting", "Import transactions"}));
+  // The messages window, newest first.
+  EXPECT_EQ(Utf8(GetMsgMgr()->GetAllText()),
+            "[Transactions] Not imported, rows refused: 2\r\n"
+            "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found\r\n"
+            "[Transactions : Line 2, Column Debit A/C] \"9999\" Debit account not found\r\n");
+  EXPECT_EQ(kind->GetTransactions()->GetRows().GetCount(), before);
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), undoSteps);
+}
+
 // Command 5020 has no menu item but runs from code: with the export dialog
 // answering the receipt type, the file is written beside the books.
 TEST_F(BankImportUiTest, ExportTransactionsCommandWritesTheFile) {

@@ -109,8 +109,9 @@ TEST_F(ImportMovDialogTest, ShowsTheRecordAndTheChoices) {
   EXPECT_EQ(Utf8(dialog.parameters.firstDocument), "");
 }
 
-// The typed account must be some choice's key exactly, and is stored upper
-// case; the document number keeps its blanks; an empty date is valid.
+// The typed account is taken as typed, upper case, also when no choice has
+// it (the import refuses the rows naming it); the document number keeps its
+// blanks; an empty date is valid.
 TEST_F(ImportMovDialogTest, TakesTheTypedAccountDocumentAndDates) {
   dialog.offerChoices = true;
   dialog.accountChoices = ImportOptionsChoices({{"1000", ""}, {"bank", ""}});
@@ -118,7 +119,7 @@ TEST_F(ImportMovDialogTest, TakesTheTypedAccountDocumentAndDates) {
     const char* typedAccount;
     const char* account;
   };
-  for (const Case& c : {Case{"bank", "BANK"}, Case{"BANK", ""}, Case{"9999", ""}}) {
+  for (const Case& c : {Case{"bank", "BANK"}, Case{"BANK", "BANK"}, Case{"9999", "9999"}, Case{"", ""}}) {
     SCOPED_TRACE(c.typedAccount);
     Dlg_ImportaMov run(nullptr);
     run.parameters = dialog.parameters;

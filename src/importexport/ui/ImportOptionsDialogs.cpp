@@ -92,7 +92,10 @@ void Dlg_ImportaMov::CmOk() {
   parameters.autocompleteContra = IsItemChecked(kAutocompleteContra);
   parameters.startDate = start;
   parameters.endDate = end;
-  CStringW account = GetComboChoice(m_account, accountChoices, true);
+  // A typed code that no choice has is kept as typed: the import then
+  // refuses each row naming it, where an empty account would bring the
+  // rows in posting one side.
+  CStringW account = GetComboChoice(m_account, accountChoices, false);
   account.TrimChar(true, u' ');
   account.MakeUpper();
   parameters.account = account;
