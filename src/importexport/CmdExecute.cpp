@@ -236,6 +236,7 @@ CStringW SystemBookName(const CStringW& name) {
 // --- The host's defaults ---
 
 void ICmdExecuteHost::ShowDocument(QulCartella*) {}
+CStringW ICmdExecuteHost::KeyboardHolder() { return CStringW(); }
 void ICmdExecuteHost::RefreshLanguage() {}
 
 template <>
@@ -493,6 +494,23 @@ void CCmdExecute::GetLastError(CmdExecute_param& params) {
   params.handled = true;
 }
 
+// Another program's show, and its open without "noshow", bring a book
+// forward: the window of the book is activated and takes the keyboard,
+// which would commit the cell the user is typing in (or take the keys from
+// its list), in that book or any other. While the user's text is not
+// confirmed the command is refused before anything is opened or shown,
+// naming the editor; the user's own Enter or Escape decides.
+bool CCmdExecute::RefuseBringingForward(CmdExecute_param& params) {
+  if (!params.fromPeer) return false;
+  const bool bringsForward = params.cmd == u"file_show" || (params.cmd == u"file_open" && !(params.cmd_p1 == u"noshow"));
+  if (!bringsForward) return false;
+  const CStringW holder = Installed<ICmdExecuteHost>::Get().KeyboardHolder();
+  if (holder.IsEmpty()) return false;
+  params.handled = true;
+  params.SetError(CmdError::kBookInUse, holder);
+  return true;
+}
+
 bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) {
@@ -508,6 +526,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     if (params.cmd == u"file_open") params.handled = true;
     return false;
   }
+  if (RefuseBringingForward(params)) return false;
   ICmdExecuteHost& host = Installed<ICmdExecuteHost>::Get();
   const bool isOpen = params.cmd == u"file_open";
   const bool noShow = params.cmd_p1 == u"noshow";

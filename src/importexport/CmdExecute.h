@@ -159,6 +159,11 @@ class ICmdExecuteHost {
   virtual ~ICmdExecuteHost() = default;
   // Brings the file's window forward (a new one when it has none).
   virtual void ShowDocument(QulCartella* file);
+  // What holds the keyboard so that no book may be brought forward for
+  // another program now (an editor with text the user has not confirmed:
+  // bringing a window forward would commit it or take its keys); empty
+  // when a book may be. Without a window nothing holds it.
+  virtual CStringW KeyboardHolder();
   // The main window's texts and menus after the program language changed.
   virtual void RefreshLanguage();
   // The "export" of one table (format code, view id 0: the current one) into
@@ -220,6 +225,7 @@ class CCmdExecute {
   // error set (11, 10) when not, or when the text was refused when read.
   static bool CheckCommandNames(CmdExecute_param& params);
   bool FindDocument(CmdExecute_param& params);
+  static bool RefuseBringingForward(CmdExecute_param& params);
   void RunImport(CmdExecute_param& params);
   void RunDeleteLines(CmdExecute_param& params);
   void RunExport(CmdExecute_param& params);

@@ -300,6 +300,61 @@ TEST_F(OutsideCommands, AHalfTypedCellIsNeverBookedByAnotherProgram) {
   EXPECT_EQ(RowsB(), 2);
 }
 
+// The user types "10" into B's Credit cell (the auto list shows 1000 and
+// 1020) and has not confirmed it. Another program's show or open, of B, of A
+// or of a book not open yet, by each of its forms (the command, the item,
+// the file handed over as the desktop does), would take the keyboard from
+// the edit: it answers 19 naming the table being edited, brings nothing
+// forward and opens nothing. The edit stays open with "10", its list up and
+// the keyboard in it; B's stored credit is still 3000. The user's Escape
+// drops the text, and then a show brings B forward.
+TEST_F(OutsideCommands, AShowOrOpenWhileTheUserTypesNeverBooksTheText) {
+  const std::string pathD = books->home.Root() + "/D.ac2";
+  std::filesystem::copy_file(pathA, pathD);
+  TypeTenInCreditOfRowThree();
+  TPopUpListWindow* list = GetTextInputBar()->GetEditCtrl().GetPopup();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsShown());
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* active = QApplication::activeWindow();
+  const std::string inUse = "019: COMMAND ERROR:The book is in use in the window: Transactions";
+  const std::vector<std::vector<std::string>> clients = {
+      {"--ipc-execute", "cmd=file_show cmd_file=" + pathB},
+      {"--ipc-execute", "cmd=file_open cmd_file=" + pathB},
+      {"--ipc-open", pathB},
+      {"--ipc-execute", "DOC_OPEN;" + pathB},
+      {"--ipc-execute", "cmd=file_show cmd_file=" + pathA},
+      {"--ipc-execute", "cmd=file_open cmd_file=" + pathA},
+      {"--ipc-open", pathA},
+      {"--ipc-execute", "cmd=file_open cmd_file=" + pathD},
+      {"--ipc-open", pathD},
+      {"--ipc-execute", "DOC_OPEN;" + pathD},
+  };
+  for (const std::vector<std::string>& client : clients) {
+    SCOPED_TRACE(client.front() + " " + client.back());
+    ClientRun run = StartClient(client);
+    EXPECT_EQ(Finish(run), inUse);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(CreditB(2), "3000");
+    EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
+    EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowB);
+    ASSERT_TRUE(GridB()->GetCursor().IsEditing());
+    EXPECT_EQ(U(GridB()->GetCursor().GetEditText()), "10");
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    EXPECT_TRUE(list->IsShown());
+  }
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  PumpFor(20);
+  ASSERT_FALSE(GridB()->GetCursor().IsEditing());
+  EXPECT_EQ(CreditB(2), "3000");
+  EXPECT_FALSE(bookB->IsModified());
+  // Nothing is being typed: a show of A brings it forward.
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=file_show cmd_file=" + pathA}), "");
+  EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowA);
+}
+
 // Each kind of cell editor holds its book the same way: a date typed into
 // the Date cell, a text into Description and a number into Amount (each
 // through the text input bar, which takes the keys once typing starts).

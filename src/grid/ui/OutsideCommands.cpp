@@ -155,6 +155,11 @@ class MainWindowCommandHost : public ICmdExecuteHost {
   void ShowDocument(QulCartella* file) override {
     if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
   }
+  CStringW KeyboardHolder() override {
+    // The first editor the user has open, in whichever book.
+    const std::vector<sys::OpenEditorInfo> editors = sys::OpenEditorsNow();
+    return editors.empty() ? CStringW() : CStringW(editors.front().name.c_str());
+  }
   void RefreshLanguage() override {
     if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
   }
