@@ -19,6 +19,7 @@
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
@@ -237,6 +238,7 @@ CStringW SystemBookName(const CStringW& name) {
 
 void ICmdExecuteHost::ShowDocument(QulCartella*) {}
 CStringW ICmdExecuteHost::KeyboardHolder() { return CStringW(); }
+CStringW ICmdExecuteHost::ShownTableName(const QulCartella*, int) { return CStringW(); }
 void ICmdExecuteHost::RefreshLanguage() {}
 
 template <>
@@ -683,6 +685,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   }
   RefuseWhileRechecking(params);
   RefuseWhileInUse(params);
+  RefuseWhileReportShown(params);
   CommandChange change;
   change.Begin(params);
   MsgMgr* messages = GetMsgMgr();
@@ -935,6 +938,18 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   AppendErrorCause(params, cause);
 }
 
+namespace {
+
+// The report tables a command of the book's kind fills anew.
+std::vector<int> ReportTablesOf(const CStringW& cmd) {
+  if (cmd == u"acc_accountcard") return {TableIds::kAccountCard};
+  if (cmd == u"acc_vatreport") return {TableIds::kVatReport};
+  if (cmd == u"acc_balanceperiod") return {TableIds::kPeriodTable1, TableIds::kPeriodTable2};
+  return {};
+}
+
+}  // namespace
+
 // Code of a running dialog, box, menu or preview may hold the book, its
 // rows and its views (ListaCartelle::IsInUse): another program's command
 // that would close the book or free or rearrange its rows waits until the
@@ -962,7 +977,7 @@ void CCmdExecute::RefuseWhileRechecking(CmdExecute_param& params) {
 void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   if (!params.fromPeer || params.document == nullptr || params.handled) return;
   const CStringW& cmd = params.cmd;
-  if (!(cmd == u"file_close" || cmd == u"deletelines" || cmd == u"import")) return;
+  if (!(cmd == u"file_close" || cmd == u"deletelines" || cmd == u"import" || !ReportTablesOf(cmd).empty())) return;
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) return;
   CStringW name;
@@ -984,6 +999,21 @@ void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   }
   params.handled = true;
   params.SetError(CmdError::kBookInUse, name);
+}
+
+// A report command fills the book's report table anew (its rows, and the
+// cursor of a view on it): while a window shows that table, the report is
+// the user's, and another program's command is refused with the table's
+// name; the user's card, its rows and its cursor stay as they were.
+void CCmdExecute::RefuseWhileReportShown(CmdExecute_param& params) {
+  if (!params.fromPeer || params.document == nullptr || params.handled) return;
+  for (int tableId : ReportTablesOf(params.cmd)) {
+    const CStringW name = Installed<ICmdExecuteHost>::Get().ShownTableName(params.document, tableId);
+    if (name.IsEmpty()) continue;
+    params.handled = true;
+    params.SetError(CmdError::kBookInUse, name);
+    return;
+  }
 }
 
 void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {

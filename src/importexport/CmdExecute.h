@@ -164,6 +164,9 @@ class ICmdExecuteHost {
   // bringing a window forward would commit it or take its keys); empty
   // when a book may be. Without a window nothing holds it.
   virtual CStringW KeyboardHolder();
+  // The name of the book's table when a window shows it now (the user has
+  // it in front); empty when none does. Without a window none does.
+  virtual CStringW ShownTableName(const QulCartella* file, int tableId);
   // The main window's texts and menus after the program language changed.
   virtual void RefreshLanguage();
   // The "export" of one table (format code, view id 0: the current one) into
@@ -239,6 +242,7 @@ class CCmdExecute {
   void CloseAfterCommand(CmdExecute_param& params);
   static void RefuseWhileInUse(CmdExecute_param& params);
   static void RefuseWhileRechecking(CmdExecute_param& params);
+  static void RefuseWhileReportShown(CmdExecute_param& params);
   // Saves the record's book under the path with its pending totals brought
   // up to date first; false with error 17 naming the path when not saved.
   static bool SaveDocument(CmdExecute_param& params, const CStringW& path);

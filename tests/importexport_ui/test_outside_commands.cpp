@@ -60,6 +60,7 @@
 #include "platform/owl/QtBridge_p.h"
 #include "platform/sys/CommandSocket.h"
 #include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
 #include "shell/MsgMgr.h"
@@ -353,6 +354,70 @@ TEST_F(OutsideCommands, AShowOrOpenWhileTheUserTypesNeverBooksTheText) {
   // Nothing is being typed: a show of A brings it forward.
   EXPECT_EQ(Client({"--ipc-execute", "cmd=file_show cmd_file=" + pathA}), "");
   EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowA);
+}
+
+// The user has B's account card of 1000 open (Account1 > Account cards)
+// with the cursor on its last row. Another program's account card of 3000
+// for B would rebuild that card under the user: it answers 19 naming the
+// card, and the card keeps 1000's rows with the cursor where the user left
+// it. With the card's print preview up the same command answers 19 too, and
+// the book under the preview is as it was. Once the user has closed the
+// preview and left the card, the command runs.
+TEST_F(OutsideCommands, AScriptsAccountCardLeavesTheUsersCard) {
+  auto* kindB = dynamic_cast<ContBase*>(bookB->GetAction());
+  ASSERT_NE(kindB, nullptr);
+  kindB->ShowAccountCards(CStringW(u"1000"), -1);
+  PumpFor(20);
+  auto* card = dynamic_cast<BDTView*>(windowB->GetView());
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->GetDataUnit()->GetId(), acc::table::kAccountCard);
+  const int rows = bookB->GetTable(acc::table::kAccountCard)->GetRowCount();
+  ASSERT_GT(rows, 1);
+  ASSERT_TRUE(card->MoveCursorTo(rows - 1, 1));
+  const std::string read = "cmd=get_table cmd_file=" + pathB + " cmd_table=AccountCard cmd_p2=txt";
+  const std::string shown = Client({"--ipc-request", read});
+  ASSERT_NE(shown.find("1000"), std::string::npos) << shown;
+  const std::string other = "cmd=acc_accountcard cmd_file=" + pathB + " cmd_p1=3000";
+  const std::string inUse = "019: COMMAND ERROR:The book is in use in the window: ";
+  const std::string cardName = U(card->GetDataUnit()->GetName());
+  EXPECT_EQ(Client({"--ipc-execute", other}), inUse + cardName);
+  EXPECT_EQ(Client({"--ipc-request", read}), shown);
+  EXPECT_EQ(windowB->GetView(), card);
+  EXPECT_EQ(card->GetCursor().row, rows - 1);
+  EXPECT_EQ(card->GetCursor().column, 1);
+  // The card's print preview.
+  std::string underPreview, readUnderPreview;
+  bool previewed = false;
+  const auto step = WhenReady(
+      [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+          if (preview != nullptr && widget->isVisible() && !preview->IsEnded()) return true;
+        }
+        return false;
+      },
+      [&] {
+        underPreview = Client({"--ipc-execute", other});
+        readUnderPreview = Client({"--ipc-request", read});
+        previewed = true;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+          if (preview != nullptr && widget->isVisible() && !preview->IsEnded()) {
+            preview->RouteCommand(CommandIds::kPreviewClose);
+          }
+        }
+      });
+  windowB->EvCommand(CommandIds::kPrintPreview, nullptr, 0);
+  PumpFor(50);
+  ASSERT_TRUE(previewed) << "the preview never showed";
+  EXPECT_EQ(underPreview.substr(0, inUse.size()), inUse) << underPreview;
+  EXPECT_EQ(readUnderPreview, shown);
+  EXPECT_EQ(card->GetCursor().row, rows - 1);
+  // The user turns to Transactions: the card is not in front any more.
+  ASSERT_NE(windowB->ShowDataUnitAt(acc::table::kTransactions, -1, 0, 0), nullptr);
+  PumpFor(20);
+  EXPECT_EQ(Client({"--ipc-execute", other}), "");
+  EXPECT_NE(Client({"--ipc-request", read}).find("3000"), std::string::npos);
 }
 
 // Each kind of cell editor holds its book the same way: a date typed into

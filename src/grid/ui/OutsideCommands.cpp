@@ -155,6 +155,14 @@ class MainWindowCommandHost : public ICmdExecuteHost {
   void ShowDocument(QulCartella* file) override {
     if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
   }
+  CStringW ShownTableName(const QulCartella* file, int tableId) override {
+    for (QulDataWindow* window : GetWindowManager().GetWindows()) {
+      QulDataView* view = window->GetView();
+      const QulDataUnit* unit = view != nullptr ? view->GetDataUnit() : nullptr;
+      if (unit != nullptr && unit->GetFile() == file && unit->GetId() == tableId) return unit->GetName();
+    }
+    return CStringW();
+  }
   CStringW KeyboardHolder() override {
     // The first editor the user has open, in whichever book.
     const std::vector<sys::OpenEditorInfo> editors = sys::OpenEditorsNow();
