@@ -63,6 +63,7 @@
 #include "report/ui/TApxPreviewWin.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
+#include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "shell/ui/TLPropertySheet.h"
@@ -102,7 +103,7 @@ std::string U(const CStringW& text) { return text.ToStdUtf8(); }
 class OutsideCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddThreeSales, "A.ac2");
+    books = std::make_unique<ImportUiBooks>(m_type, m_prepare, "A.ac2");
     ASSERT_NE(books->kind, nullptr);
     pathA = books->path;
     pathB = books->home.Root() + "/B.ac2";
@@ -236,6 +237,9 @@ class OutsideCommands : public ::testing::Test {
   QulDataWindow* windowB = nullptr;
   BookWindowUis uis;
   ICmdExecuteHost* m_previousHost = nullptr;
+  // The kind of the books and what they hold.
+  TipoCartella m_type = TipoCartella(100, 100, 100);
+  void (*m_prepare)(ContBase&) = &AddThreeSales;
   TempFolder m_clients;
   int m_clientCount = 0;
 };
@@ -761,6 +765,147 @@ TEST_F(OutsideCommands, AScriptsSaveOfABookOpenedReadOnlyLeavesItAsItWas) {
   EXPECT_FALSE(bookD->IsModified());
   EXPECT_EQ(bookD->GetUndoHistory().GetUndoCount(), undoSteps);
   EXPECT_EQ(ReadAll(pathD), onDisk);
+}
+
+// The same books with VAT, and a VAT code "V10" of 10%.
+void AddThreeSalesWithVat(ContBase& kind) {
+  Riga code;
+  code.SetField(acc::vatcode::kVatCode, CStringW(u"V10"));
+  code.SetField(acc::vatcode::kDescription, CStringW(u"Sales 10%"));
+  code.SetField(acc::vatcode::kVatRate, CStringW(u"10.00"));
+  kind.GetFile()->GetTable(acc::table::kVatCodes)->GetRows().AppendRow(code, true);
+  AddThreeSales(kind);
+}
+
+class OutsideCommandsWithVat : public OutsideCommands {
+ protected:
+  OutsideCommandsWithVat() {
+    m_type = TipoCartella(100, 110, 100);
+    m_prepare = &AddThreeSalesWithVat;
+  }
+};
+
+// Every command of the command table, sent by another program at the book
+// the user works in (B), while the user works there in each way: a cell
+// typed with its list of suggestions up, one typed without a list, the
+// input bar holding the keyboard, a cell of Accounts and one of VatCodes
+// being typed in, an account card with its cursor on its last row. The test
+// build checks after every outside command that nothing of it changed (and
+// stops the program when it did); here it is checked as the user sees it as
+// well: the edit open with its text, the cell's stored value, the keyboard,
+// the card's rows and cursor. Escape then leaves the book as it was.
+TEST_F(OutsideCommandsWithVat, NoCommandTouchesWhatTheUserIsDoing) {
+  const std::string rows = m_clients.File("rows.txt");
+  {
+    std::ofstream out(rows, std::ios::binary);
+    out << "Date\tDescription\n2024-03-05\tImported row\n";
+  }
+  const std::string exported = m_clients.File("accounts.txt");
+  const std::string copy = m_clients.File("copy.ac2");
+  // What each command names besides B, by the options it reads.
+  const auto optionsOf = [&](const std::string& command) -> std::string {
+    if (command == "file_saveas") return " cmd_p1=" + copy;
+    if (command == "file_open") return "";
+    if (command == "import") return " cmd_table=Transactions cmd_p1=" + rows;
+    if (command == "deletelines") return " cmd_table=Transactions cmd_p1=1 cmd_p2=1";
+    if (command == "export") return " cmd_table=Accounts cmd_p1=" + exported + " cmd_p2=txt";
+    if (command == "get_cell") return " cmd_table=Transactions cmd_row=3 cmd_column=AccountCredit";
+    if (command == "get_line") return " cmd_table=Transactions cmd_row=1";
+    if (command == "get_tableinfo" || command == "get_table") return " cmd_table=Transactions";
+    if (command == "set_language") return " cmd_p1=enu";
+    if (command == "acc_accountcard") return " cmd_p1=3000";
+    if (command == "acc_balanceperiod" || command == "acc_vatreport") return " period_all=1";
+    if (command == "acc_externalreport") return " cmd_p1=" + m_clients.File("report.txt");
+    return "";
+  };
+  // The user's work: set up, and the state that must hold while it is up.
+  struct Work {
+    const char* name;
+    int table;
+    int row;
+    int column;
+    const char* keys;      // typed into the cell; none for the card
+    bool inputBar;         // the keyboard put in the input bar first
+  };
+  const Work works[] = {
+      {"typed cell with its list", acc::table::kTransactions, 2, dbl::trans::kAccountCredit, "10", false},
+      {"typed cell", acc::table::kTransactions, 1, acc::trans::kDescription, "Half typ", false},
+      {"input bar", acc::table::kTransactions, 0, acc::trans::kDescription, "Bar", true},
+      {"Accounts cell", acc::table::kAccounts, 0, acc::account::kDescription, "Cash", false},
+      {"VatCodes cell", acc::table::kVatCodes, 0, acc::vatcode::kDescription, "Reduced", false},
+      {"account card", acc::table::kAccountCard, -1, 0, nullptr, false},
+  };
+  auto* kindB = dynamic_cast<ContBase*>(bookB->GetAction());
+  ASSERT_NE(kindB, nullptr);
+  for (const char16_t* name : CommandNames()) {
+    const std::string command = CStringW(name).ToStdUtf8();
+    for (const Work& work : works) {
+      SCOPED_TRACE(command + " / " + work.name);
+      // A confirmed change of the user's: B has unsaved changes, and a close
+      // from another program leaves it open.
+      if (!bookB->IsModified()) bookB->SetModified(true);
+      BDTView* grid = nullptr;
+      std::string typed, stored;
+      int cardRows = -1;
+      if (work.keys == nullptr) {
+        windowB->SetFocus();
+        kindB->ShowAccountCards(CStringW(u"1000"), -1);
+        PumpFor(20);
+        grid = dynamic_cast<BDTView*>(windowB->GetView());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetDataUnit()->GetId(), acc::table::kAccountCard);
+        cardRows = bookB->GetTable(acc::table::kAccountCard)->GetRowCount();
+        ASSERT_GT(cardRows, 1);
+        ASSERT_TRUE(grid->MoveCursorTo(cardRows - 1, 1));
+      } else {
+        ASSERT_NE(windowB->ShowDataUnitAt(work.table, -1, 0, 0), nullptr);
+        PumpFor(20);
+        grid = dynamic_cast<BDTView*>(windowB->GetView());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->MoveCursorTo(work.row, grid->GetGridColumns().FindColumnIndex(work.column)));
+        stored = U(bookB->GetTable(work.table)->GetRows().GetAt(work.row)->GetField(work.column));
+        if (work.inputBar) {
+          GetTextInputBar()->GetEditCtrl().SetFocus();
+          PumpFor(20);
+        }
+        Type(work.keys);
+        PumpFor(20);
+        ASSERT_TRUE(grid->GetCursor().IsEditing());
+        typed = U(grid->GetCursor().GetEditText());
+        ASSERT_NE(typed, stored);
+      }
+      const int cursorRow = grid->GetCursor().row;
+      const int cursorColumn = grid->GetCursor().column;
+      QWidget* focus = QApplication::focusWidget();
+      QWidget* active = QApplication::activeWindow();
+      ClientRun run = StartClient({"--ipc-execute", "cmd=" + command + " cmd_file=" + pathB + optionsOf(command)});
+      const std::string answer = Finish(run);
+      ASSERT_NE(answer, "no answer");
+      // A save under another name gives B the copy's name (as the user's
+      // own Save As does): B takes its name back for the next command.
+      if (command == "file_saveas" && GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(copy)) == bookB) {
+        ASSERT_TRUE(bookB->Save(CStringW::FromStdUtf8(pathB)));
+      }
+      ASSERT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathB)), bookB) << answer;
+      EXPECT_EQ(QApplication::focusWidget(), focus) << answer;
+      EXPECT_EQ(QApplication::activeWindow(), active) << answer;
+      EXPECT_EQ(windowB->GetView(), grid) << answer;
+      EXPECT_EQ(grid->GetCursor().row, cursorRow) << answer;
+      EXPECT_EQ(grid->GetCursor().column, cursorColumn) << answer;
+      if (work.keys == nullptr) {
+        EXPECT_EQ(bookB->GetTable(acc::table::kAccountCard)->GetRowCount(), cardRows) << answer;
+        continue;
+      }
+      ASSERT_TRUE(grid->GetCursor().IsEditing()) << answer;
+      EXPECT_EQ(U(grid->GetCursor().GetEditText()), typed) << answer;
+      EXPECT_EQ(U(bookB->GetTable(work.table)->GetRows().GetAt(work.row)->GetField(work.column)), stored) << answer;
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      PumpFor(20);
+      EXPECT_FALSE(grid->GetCursor().IsEditing());
+      EXPECT_EQ(U(bookB->GetTable(work.table)->GetRows().GetAt(work.row)->GetField(work.column)), stored);
+    }
+  }
 }
 
 }  // namespace
