@@ -297,9 +297,24 @@ QulCartella* ListaCartelle::OpenFileEx(const CStringW& path, const CStringW& pas
     alreadyOpen = true;
     return open;
   }
-  if (m_openInProgress) return nullptr;
-  FlagGuard inProgress(m_openInProgress);
+  if (IsOpening(fullPath)) return nullptr;
+  // The open's question runs a loop of its own, in which another program's
+  // open of another file is served; the file stays in the list until its
+  // open has ended.
+  m_opening.push_back(fullPath);
+  struct Opening {
+    std::vector<CStringW>& list;
+    ~Opening() { list.pop_back(); }
+  } opening{m_opening};
   return OpenFileSteps(fullPath, password, readOnlyNote, showMessages, addToRecent, checkPassword);
+}
+
+bool ListaCartelle::IsOpening(const CStringW& path) const {
+  const CStringW fullPath = GetFullPath(path);
+  for (const CStringW& opening : m_opening) {
+    if (opening == fullPath) return true;
+  }
+  return false;
 }
 
 QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStringW& password,

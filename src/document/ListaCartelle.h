@@ -145,7 +145,11 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // The same dialog starting with the proposed file (when given).
   QulCartella* OpenFileDialogFor(const CStringW& proposedPath, bool& alreadyOpen,
                                  bool readOnlyNote, const CStringW& title);
-  bool IsOpenInProgress() const { return m_openInProgress; }
+  // Whether an open waits on its question (a password box, the newer
+  // program's warning); the open of another file may run inside it, a
+  // second open of the same file never does (IsOpening).
+  bool IsOpenInProgress() const { return !m_opening.empty(); }
+  bool IsOpening(const CStringW& path) const;
 
   // --- New files ---
   // A new, registered, unmodified document; with ask the new-file outline
@@ -252,7 +256,7 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   uint64_t m_lastSerial = 0;
   IMessageUnitInfo* m_previousUnitInfo = nullptr;
   sys::IOpenBooks* m_previousOpenBooks = nullptr;
-  bool m_openInProgress = false;
+  std::vector<CStringW> m_opening;  // the full paths being opened, outermost first
   bool m_autoBackupInProgress = false;
 };
 

@@ -544,11 +544,12 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   // Opening a file that is already open has done what was asked.
   if (found != nullptr && isOpen) params.handled = true;
   bool passwordRefused = false;
-  if (found == nullptr && (isOpen || params.fromCommandLine) && documents->IsOpenInProgress()) {
-    // An open of the program's own is waiting on its question (the user's
+  if (found == nullptr && (isOpen || params.fromCommandLine) && documents->IsOpening(params.cmd_file)) {
+    // An open of the same file is waiting on its question (the user's
     // password box for a protected book, the newer program's warning): no
-    // second open runs inside it. The book asked for is sound; the program
-    // is in use, named by the window that waits.
+    // second open of it runs inside it (the open of another book does). The
+    // book asked for is sound; the program is in use, named by the window
+    // that waits.
     CStringW name = ListaCartelle::InUseName();
     if (name.IsEmpty()) name = CStringW(sys::ShownWindowName().c_str());
     if (name.IsEmpty()) name = params.cmd_file;

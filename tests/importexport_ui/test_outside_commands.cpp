@@ -691,6 +691,60 @@ TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
   EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
 }
 
+// While one script's "--ipc-open" of the protected C waits in its password
+// box, other scripts' opens of other books are served: D handed over as the
+// desktop does and E by file_open open at once, and a read of E answers;
+// the box stays up, with the keyboard, for the first script alone, and C
+// opens with the password the user types.
+TEST_F(OutsideCommands, APasswordBoxLeavesOtherBooksToOtherScripts) {
+  const std::string pathD = books->home.Root() + "/D.ac2";
+  const std::string pathE = books->home.Root() + "/E.ac2";
+  std::filesystem::copy_file(pathA, pathD);
+  std::filesystem::copy_file(pathA, pathE);
+  std::string openD, openE, readE, sameAgain;
+  int booksWhileUp = -1;
+  bool boxKept = false, answered = false;
+  const auto step = WhenReady(
+      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+      [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        // The box as the user sees it: active, the keyboard in its edit.
+        PumpUntil([box] { return QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget()); },
+                  5000);
+        QWidget* focus = QApplication::focusWidget();
+        const auto answerWithin = [this](const std::vector<std::string>& client) {
+          ClientRun run = StartClient(client);
+          return Finish(run, 30);
+        };
+        openD = answerWithin({"--ipc-open", pathD});
+        openE = answerWithin({"--ipc-execute", "cmd=file_open cmd_file=" + pathE});
+        readE = answerWithin({"--ipc-request", "GETCELL;" + pathE + ";Transactions;1;Description"});
+        sameAgain = answerWithin({"--ipc-open", pathC});
+        booksWhileUp = GetListaCartelle()->GetCount();
+        boxKept = QApplication::activeModalWidget() == box && QApplication::activeWindow() == box &&
+                  QApplication::focusWidget() == focus && box->isAncestorOf(focus);
+        if (QApplication::activeModalWidget() != box) return;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        edit->setText(QStringLiteral("secret"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        answered = true;
+      });
+  ClientRun opening = StartClient({"--ipc-open", pathC});
+  EXPECT_EQ(Finish(opening), "");
+  EXPECT_EQ(opening.code, 0);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(openD, "");
+  EXPECT_EQ(openE, "");
+  EXPECT_EQ(readE, "Sale");
+  EXPECT_EQ(sameAgain.substr(0, 4), "019:") << sameAgain;
+  EXPECT_EQ(booksWhileUp, 4);
+  EXPECT_TRUE(boxKept);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 5);
+  EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+}
+
 // Another running program holds B (a shared hold on its file, as every
 // Quillo process keeps on its open books): a script's save of B in the
 // window is refused with 17, naming the holder, and the book is as it was

@@ -29,11 +29,16 @@
 
 namespace {
 
+// A loop of a box, dialog or preview runs, or the toolkit shows a menu: the
+// keyboard is there, and no window may be brought forward under it.
+bool KeyboardHeldByLoop() { return sys::NestedLoopDepth() > 0 || !sys::ShownWindowName().empty(); }
+
 // What the user is doing, as far as another program's command must leave it.
 struct UserWork {
   QPointer<QWidget> focus;
   QPointer<QWidget> active;
   std::vector<sys::OpenEditorInfo> editors;
+  bool loop = false;  // a box, dialog, menu or preview has the keyboard
   // Each open book with an open editor: its undo history's size.
   std::vector<std::pair<const QulCartella*, std::string>> editedBooks;
   std::string editedNames;
@@ -63,6 +68,7 @@ UserWork NoteUserWork() {
   work.focus = QApplication::focusWidget();
   work.active = QApplication::activeWindow();
   work.editors = sys::OpenEditorsNow();
+  work.loop = KeyboardHeldByLoop();
   if (ListaCartelle* documents = GetListaCartelle()) {
     for (int n = 0; n < documents->GetCount(); ++n) {
       const QulCartella* book = documents->GetDocumentAt(n);
@@ -143,7 +149,7 @@ std::string ChangedWork(const UserWork& before, const UserWork& after, bool brou
     }
     return changed;
   }
-  const bool mayMoveKeyboard = broughtForward && before.editors.empty();
+  const bool mayMoveKeyboard = broughtForward && before.editors.empty() && !before.loop;
   if (!mayMoveKeyboard && before.focus != after.focus) {
     note("focused widget", Describe(before.focus), Describe(after.focus));
   }
@@ -174,7 +180,20 @@ std::string ChangedWork(const UserWork& before, const UserWork& after, bool brou
 class MainWindowCommandHost : public ICmdExecuteHost {
  public:
   void ShowDocument(QulCartella* file) override {
-    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
+    if (file == nullptr) return;
+    if (!KeyboardHeldByLoop()) {
+      if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
+      return;
+    }
+    // A box, dialog, menu or preview has the keyboard (the request came
+    // inside its loop): the book comes forward once it has gone, if it is
+    // still open and nothing is being typed then.
+    sys::RunAtTopLevel([path = file->GetFileName()] {
+      ListaCartelle* documents = GetListaCartelle();
+      QulCartella* book = documents != nullptr ? documents->FindOpenFile(path) : nullptr;
+      if (book == nullptr || !sys::OpenEditorsNow().empty() || KeyboardHeldByLoop()) return;
+      if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(book, true);
+    });
   }
   CStringW ShownTableName(const QulCartella* file, int tableId) override {
     for (QulDataWindow* window : GetWindowManager().GetWindows()) {
