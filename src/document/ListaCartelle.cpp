@@ -213,7 +213,8 @@ bool ListaCartelle::Add(std::unique_ptr<QulCartella> document) {
     }
   }
   m_documents.push_back(std::move(document));
-  m_entries.push_back({++m_lastSerial, sys::CurrentLoopSerial()});
+  const bool underShown = sys::NestedLoopDepth() == 0 && !sys::ShownWindowName().empty();
+  m_entries.push_back({++m_lastSerial, sys::CurrentLoopSerial(), underShown ? sys::ShownWindowSerial() + 1 : 0});
   return true;
 }
 
@@ -501,6 +502,11 @@ std::unique_ptr<QulCartella> ListaCartelle::TakeOut(QulCartella* document) {
 bool ListaCartelle::IsInUse(const QulCartella* document) const {
   const Entry* entry = EntryOf(document);
   return entry != nullptr && !sys::MayFreeNow(entry->madeInLoop);
+}
+
+bool ListaCartelle::IsMadeUnderShownWindow(const QulCartella* document) const {
+  const Entry* entry = EntryOf(document);
+  return entry != nullptr && entry->madeUnderShown != 0 && entry->madeUnderShown == sys::ShownWindowSerial() + 1;
 }
 
 CStringW ListaCartelle::InUseName() { return CStringW(sys::InnermostLoopName().c_str()); }

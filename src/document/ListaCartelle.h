@@ -163,6 +163,10 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // --- Closing ---
   // Whether the document is in use by a running nested loop (see above).
   bool IsInUse(const QulCartella* document) const;
+  // Whether the document was opened at the top level while what the toolkit
+  // shows now (a menu of the menu bar) was already shown, and nothing has
+  // appeared or gone since: nothing of it holds the document.
+  bool IsMadeUnderShownWindow(const QulCartella* document) const;
   // The name of the innermost running loop (what the user sees: a dialog's
   // caption); empty when none runs.
   static CStringW InUseName();
@@ -245,6 +249,9 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   struct Entry {
     uint64_t serial = 0;
     uint64_t madeInLoop = 0;
+    // Made at the top level while the toolkit showed something (a menu of
+    // the menu bar): sys::ShownWindowSerial then, plus one (0: not so made).
+    uint64_t madeUnderShown = 0;
   };
   const Entry* EntryOf(const QulCartella* document) const;
   QulCartella* FindBySerial(uint64_t serial) const;

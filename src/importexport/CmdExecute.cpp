@@ -993,7 +993,9 @@ void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
     // while the window is up is its own); at the top level anything shown
     // is something nobody counted.
     const std::u16string shown = sys::ShownWindowName();
-    if (shown.empty()) return;
+    // A book opened while it was already up is the script's own, as under
+    // a counted loop.
+    if (shown.empty() || documents->IsMadeUnderShownWindow(params.document)) return;
     name = CStringW(shown.c_str());
   } else {
     return;

@@ -695,7 +695,7 @@ TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
 // box, other scripts' opens of other books are served: D handed over as the
 // desktop does and E by file_open open at once, and a read of E answers;
 // the box stays up, with the keyboard, for the first script alone, and C
-// opens with the password the user types.
+// opens with the password the user types; D and E come forward after it.
 TEST_F(OutsideCommands, APasswordBoxLeavesOtherBooksToOtherScripts) {
   const std::string pathD = books->home.Root() + "/D.ac2";
   const std::string pathE = books->home.Root() + "/E.ac2";
@@ -743,6 +743,9 @@ TEST_F(OutsideCommands, APasswordBoxLeavesOtherBooksToOtherScripts) {
   EXPECT_TRUE(boxKept);
   EXPECT_EQ(GetListaCartelle()->GetCount(), 5);
   EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+  // The books opened under the box come forward once it has gone, each
+  // in a window of its own.
+  EXPECT_TRUE(PumpUntil([] { return GetWindowManager().GetWindows().size() == 5u; }, 5000));
 }
 
 // Another running program holds B (a shared hold on its file, as every

@@ -177,6 +177,22 @@ std::string ChangedWork(const UserWork& before, const UserWork& after, bool brou
   return changed;
 }
 
+// Brings the book of that name forward once no box, dialog, menu or
+// preview has the keyboard, if it is still open and nothing is being typed
+// then (the user's editor keeps the keyboard; the book stays behind).
+void ShowWhenKeyboardFree(const CStringW& path) {
+  QTimer::singleShot(50, QCoreApplication::instance(), [path] {
+    ListaCartelle* documents = GetListaCartelle();
+    QulCartella* book = documents != nullptr ? documents->FindOpenFile(path) : nullptr;
+    if (book == nullptr || !sys::OpenEditorsNow().empty()) return;
+    if (KeyboardHeldByLoop()) {
+      ShowWhenKeyboardFree(path);
+      return;
+    }
+    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(book, true);
+  });
+}
+
 class MainWindowCommandHost : public ICmdExecuteHost {
  public:
   void ShowDocument(QulCartella* file) override {
@@ -186,14 +202,9 @@ class MainWindowCommandHost : public ICmdExecuteHost {
       return;
     }
     // A box, dialog, menu or preview has the keyboard (the request came
-    // inside its loop): the book comes forward once it has gone, if it is
-    // still open and nothing is being typed then.
-    sys::RunAtTopLevel([path = file->GetFileName()] {
-      ListaCartelle* documents = GetListaCartelle();
-      QulCartella* book = documents != nullptr ? documents->FindOpenFile(path) : nullptr;
-      if (book == nullptr || !sys::OpenEditorsNow().empty() || KeyboardHeldByLoop()) return;
-      if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(book, true);
-    });
+    // inside its loop, or a menu of the menu bar is open): the book comes
+    // forward once it has gone.
+    ShowWhenKeyboardFree(file->GetFileName());
   }
   CStringW ShownTableName(const QulCartella* file, int tableId) override {
     for (QulDataWindow* window : GetWindowManager().GetWindows()) {
