@@ -239,6 +239,7 @@ CStringW SystemBookName(const CStringW& name) {
 void ICmdExecuteHost::ShowDocument(QulCartella*) {}
 CStringW ICmdExecuteHost::KeyboardHolder() { return CStringW(); }
 CStringW ICmdExecuteHost::ShownTableName(const QulCartella*, int) { return CStringW(); }
+void ICmdExecuteHost::OpenAskingLater(const CStringW&) {}
 void ICmdExecuteHost::RefreshLanguage() {}
 
 template <>
@@ -477,6 +478,50 @@ CStringW RefusedOptionValue(const CmdExecute_param& params) {
 
 }  // namespace
 
+namespace {
+
+// The dialogs while a book handed over by another program opens (the
+// desktop's "open with"): every question goes to the user's dialogs but the
+// password box, which would hold the other program until someone at the
+// screen answers it. It is not shown, and noted: the book is then opened in
+// the window, asking, after the answer.
+class PasswordAskedLater : public IUserDialogs {
+ public:
+  explicit PasswordAskedLater(IUserDialogs* user) : m_user(user) {}
+  bool IsUnattended() const override { return m_user->IsUnattended(); }
+  int MessageBox(const CStringW& text, const CStringW& caption, unsigned flags) override {
+    return m_user->MessageBox(text, caption, flags);
+  }
+  bool InputBox(const CStringW& title, const CStringW& prompt, CStringW& value) override {
+    return m_user->InputBox(title, prompt, value);
+  }
+  bool PasswordBox(const CStringW&, const CStringW&, CStringW&) override {
+    asked = true;
+    return false;
+  }
+  bool ChooseFromList(const CStringW& title, const ListaContCampo& choices, CStringW& key) override {
+    return m_user->ChooseFromList(title, choices, key);
+  }
+  bool FileDialog(FileDialogQuestion& question) override { return m_user->FileDialog(question); }
+  size_t ChooseButton(const CStringW& text, const CStringW& caption, const std::vector<CStringW>& buttons,
+                      size_t defaultIndex, size_t cancelIndex) override {
+    return m_user->ChooseButton(text, caption, buttons, defaultIndex, cancelIndex);
+  }
+  int SearchSettings(DatiRicerca& settings) override { return m_user->SearchSettings(settings); }
+  int ConfirmReplace(const CStringW& foundText, CStringW& newText) override {
+    return m_user->ConfirmReplace(foundText, newText);
+  }
+  bool InputNumber(const CStringW& prompt, int maximum, int helpTopic, CStringW& value) override {
+    return m_user->InputNumber(prompt, maximum, helpTopic, value);
+  }
+  bool asked = false;
+
+ private:
+  IUserDialogs* m_user;
+};
+
+}  // namespace
+
 // --- The executor ---
 
 CCmdExecute::CCmdExecute() : m_last(std::make_unique<CmdExecute_param>()) {}
@@ -565,7 +610,29 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       bool alreadyOpen = false;
       MsgMgr* messages = GetMsgMgr();
       const size_t before = messages != nullptr ? messages->GetCount() : 0;
+      // A book handed over (shown, with its messages) is answered at once;
+      // its password is asked in the window after the answer.
+      const bool handedOver = params.fromPeer && !params.silent && params.cmd_pw.IsEmpty();
+      PasswordAskedLater later(GetUserDialogs());
+      IUserDialogs* user = handedOver ? SetUserDialogs(&later) : nullptr;
       found = documents->OpenFileEx(params.cmd_file, params.cmd_pw, alreadyOpen, true, !params.silent, true, true);
+      if (handedOver) SetUserDialogs(user);
+      if (found == nullptr && later.asked) {
+        // The password not asked is no refusal: its messages go, and the
+        // book opens in the window, asking.
+        if (messages != nullptr) {
+          const CStringW tooMany = GetResString(StringIds::kMsgTooManyAttempts);
+          std::vector<const TipoMessaggio*> said;
+          // The newest first: those said since the open began.
+          for (size_t n = 0; n + before < messages->GetCount(); ++n) said.push_back(messages->GetMessage(n));
+          messages->RemoveMessagesIf([&](const TipoMessaggio& message) {
+            return message.GetText() == tooMany && std::find(said.begin(), said.end(), &message) != said.end();
+          });
+        }
+        host.OpenAskingLater(GetFullPath(params.cmd_file));
+        params.handled = true;
+        return false;
+      }
       if (found == nullptr && messages != nullptr) {
         // A book whose password was not given (or not right) was found and
         // read: it stays "not found" for the command, as callers know it.

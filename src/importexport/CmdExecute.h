@@ -167,6 +167,10 @@ class ICmdExecuteHost {
   // The name of the book's table when a window shows it now (the user has
   // it in front); empty when none does. Without a window none does.
   virtual CStringW ShownTableName(const QulCartella* file, int tableId);
+  // Opens the book of that name in the window as the user's own open does
+  // (asking its password), once the answer of the command that handed it
+  // over has gone. Without a window nothing is opened.
+  virtual void OpenAskingLater(const CStringW& path);
   // The main window's texts and menus after the program language changed.
   virtual void RefreshLanguage();
   // The "export" of one table (format code, view id 0: the current one) into

@@ -65,6 +65,8 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/TPopUpListWindow.h"
@@ -645,9 +647,10 @@ TEST_F(OutsideCommands, AnotherProgramsCommandDoesNotMoveTheKeyboard) {
 }
 
 // One script's "--ipc-open" of a protected book brings up the password
-// box. While it is up the other scripts get their answers: a read of A, 19
-// for a write to B (the box holds the books that were open before it) and
-// for a second open; the box then answers the first script alone.
+// box (after its answer). While it is up the other scripts get their
+// answers: a read of A, 19 for a write to B (the box holds the books that
+// were open before it) and for a second open of the same book; the book
+// opens with the password the user types.
 TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
   // The box runs its loop inside the first request: what the other scripts
   // send, and the user's answer, happen inside that loop.
@@ -681,7 +684,7 @@ TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
   ClientRun opening = StartClient({"--ipc-open", pathC});
   EXPECT_EQ(Finish(opening), "");
   EXPECT_EQ(opening.code, 0);
-  ASSERT_TRUE(answered) << "the password box: " << title;
+  ASSERT_TRUE(PumpUntil([&] { return answered; }, 30000)) << "the password box: " << title;
   EXPECT_EQ(read, "Sale");
   EXPECT_EQ(write, "019: COMMAND ERROR:The book is in use in the window: " + title);
   EXPECT_EQ(rowsWhileUp, 3);
@@ -734,7 +737,7 @@ TEST_F(OutsideCommands, APasswordBoxLeavesOtherBooksToOtherScripts) {
   ClientRun opening = StartClient({"--ipc-open", pathC});
   EXPECT_EQ(Finish(opening), "");
   EXPECT_EQ(opening.code, 0);
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(PumpUntil([&] { return answered; }, 30000));
   EXPECT_EQ(openD, "");
   EXPECT_EQ(openE, "");
   EXPECT_EQ(readE, "Sale");
@@ -746,6 +749,49 @@ TEST_F(OutsideCommands, APasswordBoxLeavesOtherBooksToOtherScripts) {
   // The books opened under the box come forward once it has gone, each
   // in a window of its own.
   EXPECT_TRUE(PumpUntil([] { return GetWindowManager().GetWindows().size() == 5u; }, 5000));
+}
+
+// A protected book handed over as the desktop does ("--ipc-open") is
+// answered at once: the client ends with 0 and no text, without waiting for
+// someone at the screen; the book's password box then comes up in the
+// window, and the book opens with the password the user types; the
+// messages window names no refused password.
+TEST_F(OutsideCommands, AProtectedBookHandedOverIsAnsweredBeforeItsPasswordBox) {
+  ClientRun run;
+  int status = -1;
+  bool endedBeforeTheBox = false, answered = false;
+  const auto step = WhenReady(
+      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+      [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        // The client has its answer while the box is up.
+        endedBeforeTheBox = PumpUntil([&] { return ::waitpid(run.pid, &status, WNOHANG) == run.pid; }, 10000);
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        edit->setText(QStringLiteral("secret"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        answered = true;
+      });
+  run = StartClient({"--ipc-open", pathC});
+  ASSERT_TRUE(PumpUntil([&] { return answered; }, 60000)) << "the password box never showed";
+  EXPECT_TRUE(endedBeforeTheBox);
+  if (!endedBeforeTheBox) {
+    Finish(run);
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadAll(run.out), "");
+  }
+  EXPECT_TRUE(PumpUntil([this] { return GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)) != nullptr; },
+                        5000));
+  // The password not asked inside the command is no refusal: the messages
+  // window says nothing of one.
+  const CStringW tooMany = GetResString(StringIds::kMsgTooManyAttempts);
+  const CStringW wrong = GetResString(StringIds::kMsgInvalidPassword);
+  for (size_t n = 0; n < GetMsgMgr()->GetCount(); ++n) {
+    const CStringW said = GetMsgMgr()->GetMessage(n)->GetText();
+    EXPECT_FALSE(said == tooMany || said == wrong) << U(said);
+  }
 }
 
 // Another running program holds B (a shared hold on its file, as every

@@ -193,6 +193,27 @@ void ShowWhenKeyboardFree(const CStringW& path) {
   });
 }
 
+// Opens the book of that name as the user's own open does (its password
+// asked), once no box, dialog, menu or preview has the keyboard, nothing is
+// being typed and no other open waits on its question.
+void OpenWhenKeyboardFree(const CStringW& path) {
+  QTimer::singleShot(50, QCoreApplication::instance(), [path] {
+    ListaCartelle* documents = GetListaCartelle();
+    ShBaseClient* client = GetShBaseClient();
+    if (documents == nullptr || client == nullptr) return;
+    if (KeyboardHeldByLoop() || !sys::OpenEditorsNow().empty() || documents->IsOpenInProgress()) {
+      OpenWhenKeyboardFree(path);
+      return;
+    }
+    if (QulCartella* open = documents->FindOpenFile(path)) {
+      // Opened meanwhile (by the user, or another program with its password).
+      client->ShowDocument(open, true);
+      return;
+    }
+    client->OpenFile(path);
+  });
+}
+
 class MainWindowCommandHost : public ICmdExecuteHost {
  public:
   void ShowDocument(QulCartella* file) override {
@@ -214,6 +235,7 @@ class MainWindowCommandHost : public ICmdExecuteHost {
     }
     return CStringW();
   }
+  void OpenAskingLater(const CStringW& path) override { OpenWhenKeyboardFree(path); }
   CStringW KeyboardHolder() override {
     // The first editor the user has open, in whichever book.
     const std::vector<sys::OpenEditorInfo> editors = sys::OpenEditorsNow();
