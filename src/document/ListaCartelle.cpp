@@ -229,7 +229,8 @@ bool ListaCartelle::Add(std::unique_ptr<QulCartella> document) {
     }
   }
   m_documents.push_back(std::move(document));
-  m_entries.push_back({++m_lastSerial, sys::CurrentLoopSerial()});
+  const bool underShown = sys::NestedLoopDepth() == 0 && !sys::ShownWindowName().empty();
+  m_entries.push_back({++m_lastSerial, sys::CurrentLoopSerial(), underShown ? sys::ShownWindowSerial() + 1 : 0});
   return true;
 }
 
@@ -313,9 +314,24 @@ QulCartella* ListaCartelle::OpenFileEx(const CStringW& path, const CStringW& pas
     alreadyOpen = true;
     return open;
   }
-  if (m_openInProgress) return nullptr;
-  FlagGuard inProgress(m_openInProgress);
+  if (IsOpening(fullPath)) return nullptr;
+  // The open's question runs a loop of its own, in which another program's
+  // open of another file is served; the file stays in the list until its
+  // open has ended.
+  m_opening.push_back(fullPath);
+  struct Opening {
+    std::vector<CStringW>& list;
+    ~Opening() { list.pop_back(); }
+  } opening{m_opening};
   return OpenFileSteps(fullPath, password, readOnlyNote, showMessages, addToRecent, checkPassword);
+}
+
+bool ListaCartelle::IsOpening(const CStringW& path) const {
+  const CStringW fullPath = GetFullPath(path);
+  for (const CStringW& opening : m_opening) {
+    if (opening == fullPath) return true;
+  }
+  return false;
 }
 
 QulCartella* ListaCartelle::OpenFileSteps(const CStringW& fullPath, const CStringW& password,
@@ -519,6 +535,11 @@ std::unique_ptr<QulCartella> ListaCartelle::TakeOut(QulCartella* document) {
 bool ListaCartelle::IsInUse(const QulCartella* document) const {
   const Entry* entry = EntryOf(document);
   return entry != nullptr && !sys::MayFreeNow(entry->madeInLoop);
+}
+
+bool ListaCartelle::IsMadeUnderShownWindow(const QulCartella* document) const {
+  const Entry* entry = EntryOf(document);
+  return entry != nullptr && entry->madeUnderShown != 0 && entry->madeUnderShown == sys::ShownWindowSerial() + 1;
 }
 
 CStringW ListaCartelle::InUseName() { return CStringW(sys::InnermostLoopName().c_str()); }

@@ -173,7 +173,11 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // The same dialog starting with the proposed file (when given).
   QulCartella* OpenFileDialogFor(const CStringW& proposedPath, bool& alreadyOpen,
                                  bool readOnlyNote, const CStringW& title);
-  bool IsOpenInProgress() const { return m_openInProgress; }
+  // Whether an open waits on its question (a password box, the newer
+  // program's warning); the open of another file may run inside it, a
+  // second open of the same file never does (IsOpening).
+  bool IsOpenInProgress() const { return !m_opening.empty(); }
+  bool IsOpening(const CStringW& path) const;
 
   // --- New files ---
   // A new, registered, unmodified document; with ask the new-file outline
@@ -187,6 +191,10 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   // --- Closing ---
   // Whether the document is in use by a running nested loop (see above).
   bool IsInUse(const QulCartella* document) const;
+  // Whether the document was opened at the top level while what the toolkit
+  // shows now (a menu of the menu bar) was already shown, and nothing has
+  // appeared or gone since: nothing of it holds the document.
+  bool IsMadeUnderShownWindow(const QulCartella* document) const;
   // The name of the innermost running loop (what the user sees: a dialog's
   // caption); empty when none runs.
   static CStringW InUseName();
@@ -269,6 +277,9 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   struct Entry {
     uint64_t serial = 0;
     uint64_t madeInLoop = 0;
+    // Made at the top level while the toolkit showed something (a menu of
+    // the menu bar): sys::ShownWindowSerial then, plus one (0: not so made).
+    uint64_t madeUnderShown = 0;
   };
   const Entry* EntryOf(const QulCartella* document) const;
   QulCartella* FindBySerial(uint64_t serial) const;
@@ -280,7 +291,7 @@ class ListaCartelle : public IMessageUnitInfo, public sys::IOpenBooks {
   uint64_t m_lastSerial = 0;
   IMessageUnitInfo* m_previousUnitInfo = nullptr;
   sys::IOpenBooks* m_previousOpenBooks = nullptr;
-  bool m_openInProgress = false;
+  std::vector<CStringW> m_opening;  // the full paths being opened, outermost first
   bool m_autoBackupInProgress = false;
 };
 

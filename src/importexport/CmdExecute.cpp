@@ -19,6 +19,7 @@
 #include "document/QulCartella.h"
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
+#include "document/TableIds.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
@@ -250,6 +251,9 @@ CStringW SystemBookName(const CStringW& name) {
 // --- The host's defaults ---
 
 void ICmdExecuteHost::ShowDocument(QulCartella*) {}
+CStringW ICmdExecuteHost::KeyboardHolder() { return CStringW(); }
+CStringW ICmdExecuteHost::ShownTableName(const QulCartella*, int) { return CStringW(); }
+void ICmdExecuteHost::OpenAskingLater(const CStringW&) {}
 void ICmdExecuteHost::RefreshLanguage() {}
 
 template <>
@@ -507,6 +511,23 @@ void CCmdExecute::GetLastError(CmdExecute_param& params) {
   params.handled = true;
 }
 
+// Another program's show, and its open without "noshow", bring a book
+// forward: the window of the book is activated and takes the keyboard,
+// which would commit the cell the user is typing in (or take the keys from
+// its list), in that book or any other. While the user's text is not
+// confirmed the command is refused before anything is opened or shown,
+// naming the editor; the user's own Enter or Escape decides.
+bool CCmdExecute::RefuseBringingForward(CmdExecute_param& params) {
+  if (!params.fromPeer) return false;
+  const bool bringsForward = params.cmd == u"file_show" || (params.cmd == u"file_open" && !(params.cmd_p1 == u"noshow"));
+  if (!bringsForward) return false;
+  const CStringW holder = Installed<ICmdExecuteHost>::Get().KeyboardHolder();
+  if (holder.IsEmpty()) return false;
+  params.handled = true;
+  params.SetError(CmdError::kBookInUse, holder);
+  return true;
+}
+
 bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) {
@@ -522,6 +543,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     if (params.cmd == u"file_open") params.handled = true;
     return false;
   }
+  if (RefuseBringingForward(params)) return false;
   ICmdExecuteHost& host = Installed<ICmdExecuteHost>::Get();
   const bool isOpen = params.cmd == u"file_open";
   const bool noShow = params.cmd_p1 == u"noshow";
@@ -537,12 +559,14 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   // Opening a file that is already open has done what was asked.
   if (found != nullptr && isOpen) params.handled = true;
   bool passwordRefused = false;
+  bool handedOverAsking = false;
   CStringW notAsked;
-  if (found == nullptr && (isOpen || params.fromCommandLine) && documents->IsOpenInProgress()) {
-    // An open of the program's own is waiting on its question (the user's
+  if (found == nullptr && (isOpen || params.fromCommandLine) && documents->IsOpening(params.cmd_file)) {
+    // An open of the same file is waiting on its question (the user's
     // password box for a protected book, the newer program's warning): no
-    // second open runs inside it. The book asked for is sound; the program
-    // is in use, named by the window that waits.
+    // second open of it runs inside it (the open of another book does). The
+    // book asked for is sound; the program is in use, named by the window
+    // that waits.
     CStringW name = ListaCartelle::InUseName();
     if (name.IsEmpty()) name = CStringW(sys::ShownWindowName().c_str());
     if (name.IsEmpty()) name = params.cmd_file;
@@ -559,25 +583,36 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       MsgMgr* messages = GetMsgMgr();
       const size_t before = messages != nullptr ? messages->GetCount() : 0;
       // Another program's open asks no one at the screen: a question it
-      // would need answered is its answer instead.
+      // would need answered is its answer instead, at once.
       std::optional<OpenWithoutAsking> askingNobody;
       if (params.fromPeer) askingNobody.emplace();
       found = documents->OpenFileEx(params.cmd_file, params.cmd_pw, alreadyOpen, true, !params.silent, true, true);
       if (askingNobody) notAsked = askingNobody->NotAsked();
-      // A file handed over (the desktop's) says why in the messages window.
-      if (found == nullptr && notAsked.HasText() && !params.silent && messages != nullptr) {
-        messages->AddMsgIdItemOnly(params.cmd_file, StringIds::kMsgOpenAsksInTheWindow);
+      // A book handed over to be shown (the desktop's double-click,
+      // --ipc-open) whose open asks a question opens in the window as the
+      // user's own open does, asking it, once the answer has gone and
+      // nothing else has the keyboard; the question not asked now leaves
+      // no refusal in the messages window.
+      handedOverAsking = found == nullptr && notAsked.HasText() && !params.silent;
+      if (handedOverAsking) host.OpenAskingLater(GetFullPath(params.cmd_file));
       }
       if (found == nullptr && messages != nullptr) {
         // A book whose password was not given (or not right) was found and
         // read: it stays "not found" for the command, as callers know it.
         const CStringW wrong = GetResString(StringIds::kMsgInvalidPassword);
         const CStringW tooMany = GetResString(StringIds::kMsgTooManyAttempts);
+        std::vector<const TipoMessaggio*> refusals;
         for (size_t n = 0; n + before < messages->GetCount(); ++n) {
           const TipoMessaggio* message = messages->GetMessage(n);
           if (message != nullptr && (message->GetText() == wrong || message->GetText() == tooMany)) {
             passwordRefused = true;
+            refusals.push_back(message);
           }
+        }
+        if (handedOverAsking && !refusals.empty()) {
+          messages->RemoveMessagesIf([&](const TipoMessaggio& message) {
+            return std::find(refusals.begin(), refusals.end(), &message) != refusals.end();
+          });
         }
       }
     } else if (!params.silent) {
@@ -694,6 +729,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   }
   RefuseWhileRechecking(params);
   RefuseWhileInUse(params);
+  RefuseWhileReportShown(params);
   CommandChange change;
   change.Begin(params);
   MsgMgr* messages = GetMsgMgr();
@@ -946,6 +982,18 @@ void CCmdExecute::WriteLogFile(CmdExecute_param& params) {
   AppendErrorCause(params, cause);
 }
 
+namespace {
+
+// The report tables a command of the book's kind fills anew.
+std::vector<int> ReportTablesOf(const CStringW& cmd) {
+  if (cmd == u"acc_accountcard") return {TableIds::kAccountCard};
+  if (cmd == u"acc_vatreport") return {TableIds::kVatReport};
+  if (cmd == u"acc_balanceperiod") return {TableIds::kPeriodTable1, TableIds::kPeriodTable2};
+  return {};
+}
+
+}  // namespace
+
 // Code of a running dialog, box, menu or preview may hold the book, its
 // rows and its views (ListaCartelle::IsInUse): another program's command
 // that would close the book or free or rearrange its rows waits until the
@@ -973,7 +1021,7 @@ void CCmdExecute::RefuseWhileRechecking(CmdExecute_param& params) {
 void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
   if (!params.fromPeer || params.document == nullptr || params.handled) return;
   const CStringW& cmd = params.cmd;
-  if (!(cmd == u"file_close" || cmd == u"deletelines" || cmd == u"import")) return;
+  if (!(cmd == u"file_close" || cmd == u"deletelines" || cmd == u"import" || !ReportTablesOf(cmd).empty())) return;
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) return;
   CStringW name;
@@ -988,13 +1036,30 @@ void CCmdExecute::RefuseWhileInUse(CmdExecute_param& params) {
     // while the window is up is its own); at the top level anything shown
     // is something nobody counted.
     const std::u16string shown = sys::ShownWindowName();
-    if (shown.empty()) return;
+    // A book opened while it was already up is the script's own, as under
+    // a counted loop.
+    if (shown.empty() || documents->IsMadeUnderShownWindow(params.document)) return;
     name = CStringW(shown.c_str());
   } else {
     return;
   }
   params.handled = true;
   params.SetError(CmdError::kBookInUse, name);
+}
+
+// A report command fills the book's report table anew (its rows, and the
+// cursor of a view on it): while a window shows that table, the report is
+// the user's, and another program's command is refused with the table's
+// name; the user's card, its rows and its cursor stay as they were.
+void CCmdExecute::RefuseWhileReportShown(CmdExecute_param& params) {
+  if (!params.fromPeer || params.document == nullptr || params.handled) return;
+  for (int tableId : ReportTablesOf(params.cmd)) {
+    const CStringW name = Installed<ICmdExecuteHost>::Get().ShownTableName(params.document, tableId);
+    if (name.IsEmpty()) continue;
+    params.handled = true;
+    params.SetError(CmdError::kBookInUse, name);
+    return;
+  }
 }
 
 void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {

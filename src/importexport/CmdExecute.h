@@ -159,6 +159,18 @@ class ICmdExecuteHost {
   virtual ~ICmdExecuteHost() = default;
   // Brings the file's window forward (a new one when it has none).
   virtual void ShowDocument(QulCartella* file);
+  // What holds the keyboard so that no book may be brought forward for
+  // another program now (an editor with text the user has not confirmed:
+  // bringing a window forward would commit it or take its keys); empty
+  // when a book may be. Without a window nothing holds it.
+  virtual CStringW KeyboardHolder();
+  // The name of the book's table when a window shows it now (the user has
+  // it in front); empty when none does. Without a window none does.
+  virtual CStringW ShownTableName(const QulCartella* file, int tableId);
+  // Opens the book of that name in the window as the user's own open does
+  // (asking its password), once the answer of the command that handed it
+  // over has gone. Without a window nothing is opened.
+  virtual void OpenAskingLater(const CStringW& path);
   // The main window's texts and menus after the program language changed.
   virtual void RefreshLanguage();
   // The "export" of one table (format code, view id 0: the current one) into
@@ -220,6 +232,7 @@ class CCmdExecute {
   // error set (11, 10) when not, or when the text was refused when read.
   static bool CheckCommandNames(CmdExecute_param& params);
   bool FindDocument(CmdExecute_param& params);
+  static bool RefuseBringingForward(CmdExecute_param& params);
   void RunImport(CmdExecute_param& params);
   void RunDeleteLines(CmdExecute_param& params);
   void RunExport(CmdExecute_param& params);
@@ -233,6 +246,7 @@ class CCmdExecute {
   void CloseAfterCommand(CmdExecute_param& params);
   static void RefuseWhileInUse(CmdExecute_param& params);
   static void RefuseWhileRechecking(CmdExecute_param& params);
+  static void RefuseWhileReportShown(CmdExecute_param& params);
   // Saves the record's book under the path with its pending totals brought
   // up to date first; false with error 17 naming the path when not saved.
   static bool SaveDocument(CmdExecute_param& params, const CStringW& path);

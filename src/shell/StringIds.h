@@ -995,6 +995,5 @@ inline constexpr unsigned kButtonReloadFromDisk = 21972;  // "&Reload and lose m
 
 // A file another program handed over (the desktop, --ipc-open) whose open
 // would ask a question (an older book's conversion, a password): not opened.
-inline constexpr unsigned kMsgOpenAsksInTheWindow = 21985;  // "Not opened for another program: its open asks a question ..."
 
 }  // namespace StringIds

@@ -278,24 +278,38 @@ TEST_F(ManagerTest, FileForANewerProgramAsksFirst) {
   EXPECT_NE(Open(dir / "a.ac2"), nullptr);
 }
 
-// A second open while one is running (a command arriving during a question
-// of the first) answers none instead of running twice.
-TEST_F(ManagerTest, NestedOpenAnswersNone) {
+// A second open of the same file while its open is running (a command
+// arriving during a question of the first) answers none instead of running
+// twice; the open of another file runs inside it.
+TEST_F(ManagerTest, NestedOpenOfTheSameFileAnswersNoneAndOfAnotherFileOpensIt) {
   WriteBytes(dir / "b.ac2", fileBytes);
-  QulCartella* nested = reinterpret_cast<QulCartella*>(1);
-  bool nestedAlreadyOpen = true;
+  QulCartella* same = reinterpret_cast<QulCartella*>(1);
+  QulCartella* another = nullptr;
+  bool sameAlreadyOpen = true;
+  bool anotherAlreadyOpen = true;
+  bool asked = false;
   KindState().whileOpening = [&] {
+    // Only the outer open's question.
+    if (asked) return;
+    asked = true;
     EXPECT_TRUE(Manager().IsOpenInProgress());
-    nested = Manager().OpenFile(W(dir / "b.ac2"), CStringW(), nestedAlreadyOpen, true);
+    EXPECT_TRUE(Manager().IsOpening(W(dir / "a.ac2")));
+    EXPECT_FALSE(Manager().IsOpening(W(dir / "b.ac2")));
+    same = Manager().OpenFile(W(dir / "a.ac2"), CStringW(), sameAlreadyOpen, true);
+    another = Manager().OpenFile(W(dir / "b.ac2"), CStringW(), anotherAlreadyOpen, true);
   };
   QulCartella* outer = Open(dir / "a.ac2");
   KindState().whileOpening = nullptr;
   EXPECT_NE(outer, nullptr);
-  EXPECT_EQ(nested, nullptr);
-  EXPECT_FALSE(nestedAlreadyOpen);
+  EXPECT_EQ(same, nullptr);
+  EXPECT_FALSE(sameAlreadyOpen);
+  ASSERT_NE(another, nullptr);
+  EXPECT_FALSE(anotherAlreadyOpen);
+  EXPECT_NE(another, outer);
   EXPECT_FALSE(Manager().IsOpenInProgress());
-  EXPECT_EQ(Manager().GetCount(), 1);
-  EXPECT_NE(Open(dir / "b.ac2"), nullptr);
+  EXPECT_EQ(Manager().GetCount(), 2);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "a.ac2")), outer);
+  EXPECT_EQ(Manager().FindOpenFile(W(dir / "b.ac2")), another);
 }
 
 TEST_F(ManagerTest, OpenFilesLeaveTheRecentListAndComeBackFirstWhenClosed) {

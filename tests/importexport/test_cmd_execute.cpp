@@ -744,10 +744,10 @@ TEST_F(CmdExecBooks, ProtectedFileNeedsItsPasswordAndAsksNothing) {
 }
 
 // The user opens a protected book in the window and its password box is up
-// (a counted loop, as the dialog runs it). Another program's file_open of a
-// sound book then answers that the program is in use, naming the box, and
-// opens nothing inside the user's open; once the box is answered the user's
-// book is open and the same command opens the other book.
+// (a counted loop, as the dialog runs it). Another program's file_open of
+// that same book answers that the program is in use, naming the box, and
+// opens nothing; its file_open of another, sound book opens it inside the
+// box's loop. Once the box is answered the user's book is open too.
 class PasswordBoxWithPeer : public UnattendedUserDialogs {
  public:
   bool IsUnattended() const override { return false; }
@@ -760,7 +760,7 @@ class PasswordBoxWithPeer : public UnattendedUserDialogs {
   std::function<void()> whileShown;
 };
 
-TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpAnswersInUse) {
+TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpOpensAnotherBookAndAnswersInUseForTheSame) {
   const std::string other = books.dir.File("other.ac2");
   std::filesystem::copy_file(path, other);
   Run("cmd=file_open cmd_file=" + path, true);
@@ -772,25 +772,29 @@ TEST_F(CmdExecBooks, FileOpenWhileTheUsersPasswordBoxIsUpAnswersInUse) {
   ASSERT_EQ(books.app.Manager().GetCount(), 0);
 
   PasswordBoxWithPeer user;
-  std::optional<CmdExecute_param> duringBox;
-  user.whileShown = [&] { duringBox = Peer("cmd=file_open cmd_p1=noshow cmd_file=" + other); };
+  std::optional<CmdExecute_param> duringBox, sameDuringBox;
+  user.whileShown = [&] {
+    sameDuringBox = Peer("cmd=file_open cmd_p1=noshow cmd_file=" + path);
+    duringBox = Peer("cmd=file_open cmd_p1=noshow cmd_file=" + other);
+  };
   IUserDialogs* previous = SetUserDialogs(&user);
   bool alreadyOpen = false;
   QulCartella* opened = books.app.Manager().OpenFile(CmdW(path.c_str()), CStringW(), alreadyOpen, true);
   SetUserDialogs(previous);
 
+  // The book the box is for is not opened a second time inside it.
+  ASSERT_TRUE(sameDuringBox.has_value());
+  EXPECT_EQ(sameDuringBox->errorCode, 19);
+  EXPECT_EQ(CmdU8(sameDuringBox->errorText), "019: COMMAND ERROR:The book is in use in the window: Password");
+  EXPECT_TRUE(sameDuringBox->handled);
+  // The other book is: the box waits for its own book only.
   ASSERT_TRUE(duringBox.has_value());
-  EXPECT_EQ(duringBox->errorCode, 19);
-  EXPECT_EQ(CmdU8(duringBox->errorText), "019: COMMAND ERROR:The book is in use in the window: Password");
+  EXPECT_EQ(duringBox->errorCode, 0) << CmdU8(duringBox->errorText);
   EXPECT_TRUE(duringBox->handled);
-  // The user's open went on; the other book was not opened inside it.
+  // The user's open went on.
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(books.app.Manager().GetCount(), 1);
-  EXPECT_EQ(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
-  // With the box answered the same command opens the other book.
-  const CmdExecute_param after = Peer("cmd=file_open cmd_p1=noshow cmd_file=" + other);
-  EXPECT_EQ(after.errorCode, 0);
   EXPECT_EQ(books.app.Manager().GetCount(), 2);
+  EXPECT_EQ(books.app.Manager().FindOpenFile(CmdW(path.c_str())), opened);
   EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(other.c_str())), nullptr);
 }
 

@@ -478,7 +478,8 @@ int CountedQuestions::s_outlines = 0;
 // conversion on the screen and the client without an answer until someone
 // at the screen closed it. An open from another program asks nobody: a book
 // whose open needs an answer (the outline of an older book's conversion, a
-// password) is answered at once with the reason, and nothing is opened.
+// password) is answered at once with the reason, and nothing is opened for
+// it; the book handed over is then opened in the window, asking there.
 TEST_F(SocketOpenBooks, AnOpenThatNeedsAnAnswerIsAnsweredAtOnce) {
   InstallOldVersionConverters();
   oldtest::Version2Spec version2;
@@ -500,6 +501,13 @@ TEST_F(SocketOpenBooks, AnOpenThatNeedsAnAnswerIsAnsweredAtOnce) {
       {"version 2 with a password", oldtest::Version2File(protectedVersion2),
        ": COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)"},
   };
+  // The window's host: the books it is asked to open once the answer has
+  // gone.
+  struct OpensLater : ICmdExecuteHost {
+    void OpenAskingLater(const CStringW& file) override { later.push_back(file.ToStdUtf8()); }
+    std::vector<std::string> later;
+  } host;
+  ScopedInstall<ICmdExecuteHost> installed(&host);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string old = books.dir.File(std::string("old-") + std::to_string(&c - cases) + ".ac2");
@@ -514,13 +522,12 @@ TEST_F(SocketOpenBooks, AnOpenThatNeedsAnAnswerIsAnsweredAtOnce) {
     EXPECT_EQ(questions.passwords, 0);
     EXPECT_EQ(questions.boxes, 0);
     EXPECT_EQ(OpenFiles(), (std::vector<std::string>{path}));
-    // A file the desktop handed over says why in the messages window.
-    bool said = false;
-    for (size_t n = 0; n < books.messages.Count(); ++n) {
-      said = said || (books.messages.Id(n) == static_cast<int>(StringIds::kMsgOpenAsksInTheWindow) &&
-                      books.messages.Item(n) == old);
-    }
-    EXPECT_TRUE(said) << "the messages window names the file and why it was not opened";
+    // The file handed over is opened in the window afterwards, as the
+    // user's own open opens it (asking there), and no refusal is left in
+    // the messages window.
+    EXPECT_EQ(host.later, (std::vector<std::string>{old}));
+    EXPECT_EQ(books.messages.Count(), 0u) << books.messages.Text(0);
+    host.later.clear();
   }
   UninstallOldVersionConverters();
 }

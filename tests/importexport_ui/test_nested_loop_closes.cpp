@@ -881,6 +881,54 @@ TEST_F(ShownWithoutALoop, SwitchingWindowsManyTimesKeepsEveryAltLetterOfEachBar)
   ExpectOtherKept();
 }
 
+// A script opens a book of its own while a menu of the bar is up and closes
+// it again before the menu has gone: the close runs, as it does under a
+// context menu, a dialog or the preview (nothing of the menu holds a book
+// made after it opened), while the book the menu was opened over is still
+// refused. A book opened under one menu is not the script's own under the
+// next one: its close there is refused.
+TEST_F(ShownWithoutALoop, AScriptClosesTheBookItOpenedWhileAMenuOfTheBarIsUp) {
+  Open();
+  if (HasFatalFailure()) return;
+  auto* frame = static_cast<QWidget*>(GetShBaseFrame()->GetHandle());
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  ActivateFrame();
+  const std::vector<QChar> letters = Letters();
+  ASSERT_FALSE(letters.empty());
+  const std::string own = books->home.Root() + "/own.ac2";
+  const std::string kept = books->home.Root() + "/kept.ac2";
+  std::filesystem::copy_file(otherPath, own);
+  std::filesystem::copy_file(otherPath, kept);
+  const auto openMenu = [&]() -> QMenu* {
+    window->SetFocus();
+    QTest::keyClick(frame, letters.front().toLatin1(), Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr && menu->isVisible() ? menu : nullptr;
+  };
+  const auto closeMenu = [&](QMenu* menu) {
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(Bar(), Qt::Key_Escape);
+    PumpFor(20);
+    ActivateFrame();
+  };
+  QMenu* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Send("cmd=file_open cmd_p1=noshow cmd_file=" + own), "processed: ");
+  EXPECT_EQ(Send("cmd=file_open cmd_p1=noshow cmd_file=" + kept), "processed: ");
+  EXPECT_EQ(Send("DOC_CLOSE;" + own), "processed: ");
+  EXPECT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(own)), nullptr);
+  ExpectRefused("Menu");
+  EXPECT_TRUE(menu->isVisible());
+  closeMenu(menu);
+  menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Send("DOC_CLOSE;" + kept), "refused: 019: COMMAND ERROR:The book is in use in the window: Menu");
+  EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(kept)), nullptr);
+  closeMenu(menu);
+  EXPECT_EQ(Send("DOC_CLOSE;" + kept), "processed: ");
+}
+
 // The book window's system menu (a right click on its title: Restore ...
 // Close) runs in a loop of Qt's own: while it is up, another program's
 // close and row deletion are refused naming it; once Escape closed it, the

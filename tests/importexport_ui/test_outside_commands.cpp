@@ -61,9 +61,13 @@
 #include "platform/owl/QtBridge_p.h"
 #include "platform/sys/CommandSocket.h"
 #include "report/ui/ReportUi.h"
+#include "report/ui/TApxPreviewWin.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandIds.h"
+#include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
+#include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/ui/ShellUserDialogs.h"
 #include "shell/ui/TLPropertySheet.h"
 #include "shell/ui/TPopUpListWindow.h"
@@ -102,7 +106,7 @@ std::string U(const CStringW& text) { return text.ToStdUtf8(); }
 class OutsideCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    books = std::make_unique<ImportUiBooks>(TipoCartella(100, 100, 100), &AddThreeSales, "A.ac2");
+    books = std::make_unique<ImportUiBooks>(m_type, m_prepare, "A.ac2");
     ASSERT_NE(books->kind, nullptr);
     pathA = books->path;
     pathB = books->home.Root() + "/B.ac2";
@@ -236,6 +240,9 @@ class OutsideCommands : public ::testing::Test {
   QulDataWindow* windowB = nullptr;
   BookWindowUis uis;
   ICmdExecuteHost* m_previousHost = nullptr;
+  // The kind of the books and what they hold.
+  TipoCartella m_type = TipoCartella(100, 100, 100);
+  void (*m_prepare)(ContBase&) = &AddThreeSales;
   TempFolder m_clients;
   int m_clientCount = 0;
 };
@@ -299,6 +306,125 @@ TEST_F(OutsideCommands, AHalfTypedCellIsNeverBookedByAnotherProgram) {
   EXPECT_EQ(Client({"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"}),
             "");
   EXPECT_EQ(RowsB(), 2);
+}
+
+// The user types "10" into B's Credit cell (the auto list shows 1000 and
+// 1020) and has not confirmed it. Another program's show or open, of B, of A
+// or of a book not open yet, by each of its forms (the command, the item,
+// the file handed over as the desktop does), would take the keyboard from
+// the edit: it answers 19 naming the table being edited, brings nothing
+// forward and opens nothing. The edit stays open with "10", its list up and
+// the keyboard in it; B's stored credit is still 3000. The user's Escape
+// drops the text, and then a show brings B forward.
+TEST_F(OutsideCommands, AShowOrOpenWhileTheUserTypesNeverBooksTheText) {
+  const std::string pathD = books->home.Root() + "/D.ac2";
+  std::filesystem::copy_file(pathA, pathD);
+  TypeTenInCreditOfRowThree();
+  TPopUpListWindow* list = GetTextInputBar()->GetEditCtrl().GetPopup();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsShown());
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* active = QApplication::activeWindow();
+  const std::string inUse = "019: COMMAND ERROR:The book is in use in the window: Transactions";
+  const std::vector<std::vector<std::string>> clients = {
+      {"--ipc-execute", "cmd=file_show cmd_file=" + pathB},
+      {"--ipc-execute", "cmd=file_open cmd_file=" + pathB},
+      {"--ipc-open", pathB},
+      {"--ipc-execute", "DOC_OPEN;" + pathB},
+      {"--ipc-execute", "cmd=file_show cmd_file=" + pathA},
+      {"--ipc-execute", "cmd=file_open cmd_file=" + pathA},
+      {"--ipc-open", pathA},
+      {"--ipc-execute", "cmd=file_open cmd_file=" + pathD},
+      {"--ipc-open", pathD},
+      {"--ipc-execute", "DOC_OPEN;" + pathD},
+  };
+  for (const std::vector<std::string>& client : clients) {
+    SCOPED_TRACE(client.front() + " " + client.back());
+    ClientRun run = StartClient(client);
+    EXPECT_EQ(Finish(run), inUse);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(CreditB(2), "3000");
+    EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
+    EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowB);
+    ASSERT_TRUE(GridB()->GetCursor().IsEditing());
+    EXPECT_EQ(U(GridB()->GetCursor().GetEditText()), "10");
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    EXPECT_TRUE(list->IsShown());
+  }
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  PumpFor(20);
+  ASSERT_FALSE(GridB()->GetCursor().IsEditing());
+  EXPECT_EQ(CreditB(2), "3000");
+  EXPECT_FALSE(bookB->IsModified());
+  // Nothing is being typed: a show of A brings it forward.
+  EXPECT_EQ(Client({"--ipc-execute", "cmd=file_show cmd_file=" + pathA}), "");
+  EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowA);
+}
+
+// The user has B's account card of 1000 open (Account1 > Account cards)
+// with the cursor on its last row. Another program's account card of 3000
+// for B would rebuild that card under the user: it answers 19 naming the
+// card, and the card keeps 1000's rows with the cursor where the user left
+// it. With the card's print preview up the same command answers 19 too, and
+// the book under the preview is as it was. Once the user has closed the
+// preview and left the card, the command runs.
+TEST_F(OutsideCommands, AScriptsAccountCardLeavesTheUsersCard) {
+  auto* kindB = dynamic_cast<ContBase*>(bookB->GetAction());
+  ASSERT_NE(kindB, nullptr);
+  kindB->ShowAccountCards(CStringW(u"1000"), -1);
+  PumpFor(20);
+  auto* card = dynamic_cast<BDTView*>(windowB->GetView());
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->GetDataUnit()->GetId(), acc::table::kAccountCard);
+  const int rows = bookB->GetTable(acc::table::kAccountCard)->GetRowCount();
+  ASSERT_GT(rows, 1);
+  ASSERT_TRUE(card->MoveCursorTo(rows - 1, 1));
+  const std::string read = "cmd=get_table cmd_file=" + pathB + " cmd_table=AccountCard cmd_p2=txt";
+  const std::string shown = Client({"--ipc-request", read});
+  ASSERT_NE(shown.find("1000"), std::string::npos) << shown;
+  const std::string other = "cmd=acc_accountcard cmd_file=" + pathB + " cmd_p1=3000";
+  const std::string inUse = "019: COMMAND ERROR:The book is in use in the window: ";
+  const std::string cardName = U(card->GetDataUnit()->GetName());
+  EXPECT_EQ(Client({"--ipc-execute", other}), inUse + cardName);
+  EXPECT_EQ(Client({"--ipc-request", read}), shown);
+  EXPECT_EQ(windowB->GetView(), card);
+  EXPECT_EQ(card->GetCursor().row, rows - 1);
+  EXPECT_EQ(card->GetCursor().column, 1);
+  // The card's print preview.
+  std::string underPreview, readUnderPreview;
+  bool previewed = false;
+  const auto step = WhenReady(
+      [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+          if (preview != nullptr && widget->isVisible() && !preview->IsEnded()) return true;
+        }
+        return false;
+      },
+      [&] {
+        underPreview = Client({"--ipc-execute", other});
+        readUnderPreview = Client({"--ipc-request", read});
+        previewed = true;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* preview = dynamic_cast<TApxPreviewWin*>(OWL::TWindow::GetWindowPtr(widget));
+          if (preview != nullptr && widget->isVisible() && !preview->IsEnded()) {
+            preview->RouteCommand(CommandIds::kPreviewClose);
+          }
+        }
+      });
+  windowB->EvCommand(CommandIds::kPrintPreview, nullptr, 0);
+  PumpFor(50);
+  ASSERT_TRUE(previewed) << "the preview never showed";
+  EXPECT_EQ(underPreview.substr(0, inUse.size()), inUse) << underPreview;
+  EXPECT_EQ(readUnderPreview, shown);
+  EXPECT_EQ(card->GetCursor().row, rows - 1);
+  // The user turns to Transactions: the card is not in front any more.
+  ASSERT_NE(windowB->ShowDataUnitAt(acc::table::kTransactions, -1, 0, 0), nullptr);
+  PumpFor(20);
+  EXPECT_EQ(Client({"--ipc-execute", other}), "");
+  EXPECT_NE(Client({"--ipc-request", read}).find("3000"), std::string::npos);
 }
 
 // Each kind of cell editor holds its book the same way: a date typed into
@@ -521,33 +647,159 @@ TEST_F(OutsideCommands, AnotherProgramsCommandDoesNotMoveTheKeyboard) {
   EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowA);
 }
 
-// A script's "--ipc-open" of a protected book asks no one at the screen: no
-// password box comes up, the script is answered at once (10: the password
-// is given with cmd_pw) and nothing is opened; the other scripts' requests
-// go on as before, and a file_open with the password opens the book.
-TEST_F(OutsideCommands, AScriptsOpenOfAProtectedBookRaisesNoBox) {
-  bool boxShown = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&boxShown] {
-    if (QApplication::activeModalWidget() != nullptr) {
-      boxShown = true;
-      QApplication::activeModalWidget()->close();
-    }
-  });
-  watch.start(5);
+// One script's "--ipc-open" of a protected book is answered at once (10:
+// the password is given with cmd_pw) and brings up the password box in the
+// window after its answer. While it is up the other scripts get their
+// answers: a read of A, 19 for a write to B (the box holds the books that
+// were open before it) and for a second open of the same book; the book
+// opens with the password the user types.
+TEST_F(OutsideCommands, APasswordBoxHoldsOnlyTheRequestThatRaisedIt) {
+  // The box runs its loop inside the first request: what the other scripts
+  // send, and the user's answer, happen inside that loop.
+  std::string title, read, write, secondOpen;
+  int rowsWhileUp = -1, booksWhileUp = -1;
+  bool answered = false;
+  const auto step = WhenReady(
+      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+      [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        title = box->windowTitle().toStdString();
+        const auto answerWithin = [this](const std::vector<std::string>& client) {
+          ClientRun run = StartClient(client);
+          return Finish(run, 30);
+        };
+        read = answerWithin({"--ipc-request", "GETCELL;" + pathA + ";Transactions;1;Description"});
+        write = answerWithin(
+            {"--ipc-execute", "cmd=deletelines cmd_file=" + pathB + " cmd_table=Transactions cmd_p1=1 cmd_p2=1"});
+        rowsWhileUp = RowsB();
+        secondOpen = answerWithin({"--ipc-execute", "cmd=file_open cmd_file=" + pathC});
+        booksWhileUp = GetListaCartelle()->GetCount();
+        // The user types the password: C opens for the script that asked.
+        if (QApplication::activeModalWidget() != box) return;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        edit->setText(QStringLiteral("secret"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        answered = true;
+      });
+  // The script is answered at once that the book has a password; the box
+  // is the window's, for the user at the screen.
   ClientRun opening = StartClient({"--ipc-open", pathC});
-  EXPECT_EQ(Finish(opening, 30),
+  EXPECT_EQ(Finish(opening),
             "010: COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)");
   EXPECT_NE(opening.code, 0);
-  EXPECT_FALSE(boxShown);
-  EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
-  EXPECT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
-  EXPECT_EQ(Client({"--ipc-request", "GETCELL;" + pathA + ";Transactions;1;Description"}), "Sale");
-  EXPECT_EQ(Client({"--ipc-execute", "cmd=file_open cmd_file=" + pathC + " cmd_pw=secret"}), "");
-  watch.stop();
-  EXPECT_FALSE(boxShown);
+  ASSERT_TRUE(PumpUntil([&] { return answered; }, 30000)) << "the password box: " << title;
+  EXPECT_EQ(read, "Sale");
+  EXPECT_EQ(write, "019: COMMAND ERROR:The book is in use in the window: " + title);
+  EXPECT_EQ(rowsWhileUp, 3);
+  EXPECT_EQ(secondOpen.substr(0, 4), "019:") << secondOpen;
+  EXPECT_EQ(booksWhileUp, 2);
   EXPECT_EQ(GetListaCartelle()->GetCount(), 3);
   EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+}
+
+// While one script's "--ipc-open" of the protected C waits in its password
+// box, other scripts' opens of other books are served: D handed over as the
+// desktop does and E by file_open open at once, and a read of E answers;
+// the box stays up, with the keyboard, for the first script alone, and C
+// opens with the password the user types; D and E come forward after it.
+TEST_F(OutsideCommands, APasswordBoxLeavesOtherBooksToOtherScripts) {
+  const std::string pathD = books->home.Root() + "/D.ac2";
+  const std::string pathE = books->home.Root() + "/E.ac2";
+  std::filesystem::copy_file(pathA, pathD);
+  std::filesystem::copy_file(pathA, pathE);
+  std::string openD, openE, readE, sameAgain;
+  int booksWhileUp = -1;
+  bool boxKept = false, answered = false;
+  const auto step = WhenReady(
+      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+      [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        // The box as the user sees it: active, the keyboard in its edit.
+        PumpUntil([box] { return QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget()); },
+                  5000);
+        QWidget* focus = QApplication::focusWidget();
+        const auto answerWithin = [this](const std::vector<std::string>& client) {
+          ClientRun run = StartClient(client);
+          return Finish(run, 30);
+        };
+        openD = answerWithin({"--ipc-open", pathD});
+        openE = answerWithin({"--ipc-execute", "cmd=file_open cmd_file=" + pathE});
+        readE = answerWithin({"--ipc-request", "GETCELL;" + pathE + ";Transactions;1;Description"});
+        sameAgain = answerWithin({"--ipc-open", pathC});
+        booksWhileUp = GetListaCartelle()->GetCount();
+        boxKept = QApplication::activeModalWidget() == box && QApplication::activeWindow() == box &&
+                  QApplication::focusWidget() == focus && box->isAncestorOf(focus);
+        if (QApplication::activeModalWidget() != box) return;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        edit->setText(QStringLiteral("secret"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        answered = true;
+      });
+  ClientRun opening = StartClient({"--ipc-open", pathC});
+  EXPECT_EQ(Finish(opening),
+            "010: COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)");
+  EXPECT_NE(opening.code, 0);
+  ASSERT_TRUE(PumpUntil([&] { return answered; }, 30000));
+  EXPECT_EQ(openD, "");
+  EXPECT_EQ(openE, "");
+  EXPECT_EQ(readE, "Sale");
+  EXPECT_EQ(sameAgain.substr(0, 4), "019:") << sameAgain;
+  EXPECT_EQ(booksWhileUp, 4);
+  EXPECT_TRUE(boxKept);
+  EXPECT_EQ(GetListaCartelle()->GetCount(), 5);
+  EXPECT_NE(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)), nullptr);
+  // The books opened under the box come forward once it has gone, each
+  // in a window of its own.
+  EXPECT_TRUE(PumpUntil([] { return GetWindowManager().GetWindows().size() == 5u; }, 5000));
+}
+
+// A protected book handed over as the desktop does ("--ipc-open") is
+// answered at once: the client ends with 10 (the password is given with
+// cmd_pw), without waiting for someone at the screen; the book's password box then comes up in the
+// window, and the book opens with the password the user types; the
+// messages window names no refused password.
+TEST_F(OutsideCommands, AProtectedBookHandedOverIsAnsweredBeforeItsPasswordBox) {
+  ClientRun run;
+  int status = -1;
+  bool endedBeforeTheBox = false, answered = false;
+  const auto step = WhenReady(
+      [] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); },
+      [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        // The client has its answer while the box is up.
+        endedBeforeTheBox = PumpUntil([&] { return ::waitpid(run.pid, &status, WNOHANG) == run.pid; }, 10000);
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (edit == nullptr) return;
+        edit->setText(QStringLiteral("secret"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        answered = true;
+      });
+  run = StartClient({"--ipc-open", pathC});
+  ASSERT_TRUE(PumpUntil([&] { return answered; }, 60000)) << "the password box never showed";
+  EXPECT_TRUE(endedBeforeTheBox);
+  if (!endedBeforeTheBox) {
+    Finish(run);
+  } else {
+    // Its answer says why the book is not open yet.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    EXPECT_EQ(ReadAll(run.out),
+              "010: COMMAND ERROR:Parameter not valid: cmd_pw (the book has a password: it is given with cmd_pw)\n");
+  }
+  EXPECT_TRUE(PumpUntil([this] { return GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathC)) != nullptr; },
+                        5000));
+  // The password not asked inside the command is no refusal: the messages
+  // window says nothing of one.
+  const CStringW tooMany = GetResString(StringIds::kMsgTooManyAttempts);
+  const CStringW wrong = GetResString(StringIds::kMsgInvalidPassword);
+  for (size_t n = 0; n < GetMsgMgr()->GetCount(); ++n) {
+    const CStringW said = GetMsgMgr()->GetMessage(n)->GetText();
+    EXPECT_FALSE(said == tooMany || said == wrong) << U(said);
+  }
 }
 
 // Another running program holds B (a shared hold on its file, as every
@@ -624,6 +876,147 @@ TEST_F(OutsideCommands, AScriptsSaveOfABookOpenedReadOnlyLeavesItAsItWas) {
   EXPECT_FALSE(bookD->IsModified());
   EXPECT_EQ(bookD->GetUndoHistory().GetUndoCount(), undoSteps);
   EXPECT_EQ(ReadAll(pathD), onDisk);
+}
+
+// The same books with VAT, and a VAT code "V10" of 10%.
+void AddThreeSalesWithVat(ContBase& kind) {
+  Riga code;
+  code.SetField(acc::vatcode::kVatCode, CStringW(u"V10"));
+  code.SetField(acc::vatcode::kDescription, CStringW(u"Sales 10%"));
+  code.SetField(acc::vatcode::kVatRate, CStringW(u"10.00"));
+  kind.GetFile()->GetTable(acc::table::kVatCodes)->GetRows().AppendRow(code, true);
+  AddThreeSales(kind);
+}
+
+class OutsideCommandsWithVat : public OutsideCommands {
+ protected:
+  OutsideCommandsWithVat() {
+    m_type = TipoCartella(100, 110, 100);
+    m_prepare = &AddThreeSalesWithVat;
+  }
+};
+
+// Every command of the command table, sent by another program at the book
+// the user works in (B), while the user works there in each way: a cell
+// typed with its list of suggestions up, one typed without a list, the
+// input bar holding the keyboard, a cell of Accounts and one of VatCodes
+// being typed in, an account card with its cursor on its last row. The test
+// build checks after every outside command that nothing of it changed (and
+// stops the program when it did); here it is checked as the user sees it as
+// well: the edit open with its text, the cell's stored value, the keyboard,
+// the card's rows and cursor. Escape then leaves the book as it was.
+TEST_F(OutsideCommandsWithVat, NoCommandTouchesWhatTheUserIsDoing) {
+  const std::string rows = m_clients.File("rows.txt");
+  {
+    std::ofstream out(rows, std::ios::binary);
+    out << "Date\tDescription\n2024-03-05\tImported row\n";
+  }
+  const std::string exported = m_clients.File("accounts.txt");
+  const std::string copy = m_clients.File("copy.ac2");
+  // What each command names besides B, by the options it reads.
+  const auto optionsOf = [&](const std::string& command) -> std::string {
+    if (command == "file_saveas") return " cmd_p1=" + copy;
+    if (command == "file_open") return "";
+    if (command == "import") return " cmd_table=Transactions cmd_p1=" + rows;
+    if (command == "deletelines") return " cmd_table=Transactions cmd_p1=1 cmd_p2=1";
+    if (command == "export") return " cmd_table=Accounts cmd_p1=" + exported + " cmd_p2=txt";
+    if (command == "get_cell") return " cmd_table=Transactions cmd_row=3 cmd_column=AccountCredit";
+    if (command == "get_line") return " cmd_table=Transactions cmd_row=1";
+    if (command == "get_tableinfo" || command == "get_table") return " cmd_table=Transactions";
+    if (command == "set_language") return " cmd_p1=enu";
+    if (command == "acc_accountcard") return " cmd_p1=3000";
+    if (command == "acc_balanceperiod" || command == "acc_vatreport") return " period_all=1";
+    if (command == "acc_externalreport") return " cmd_p1=" + m_clients.File("report.txt");
+    return "";
+  };
+  // The user's work: set up, and the state that must hold while it is up.
+  struct Work {
+    const char* name;
+    int table;
+    int row;
+    int column;
+    const char* keys;      // typed into the cell; none for the card
+    bool inputBar;         // the keyboard put in the input bar first
+  };
+  const Work works[] = {
+      {"typed cell with its list", acc::table::kTransactions, 2, dbl::trans::kAccountCredit, "10", false},
+      {"typed cell", acc::table::kTransactions, 1, acc::trans::kDescription, "Half typ", false},
+      {"input bar", acc::table::kTransactions, 0, acc::trans::kDescription, "Bar", true},
+      {"Accounts cell", acc::table::kAccounts, 0, acc::account::kDescription, "Cash", false},
+      {"VatCodes cell", acc::table::kVatCodes, 0, acc::vatcode::kDescription, "Reduced", false},
+      {"account card", acc::table::kAccountCard, -1, 0, nullptr, false},
+  };
+  auto* kindB = dynamic_cast<ContBase*>(bookB->GetAction());
+  ASSERT_NE(kindB, nullptr);
+  for (const char16_t* name : CommandNames()) {
+    const std::string command = CStringW(name).ToStdUtf8();
+    for (const Work& work : works) {
+      SCOPED_TRACE(command + " / " + work.name);
+      // A confirmed change of the user's: B has unsaved changes, and a close
+      // from another program leaves it open.
+      if (!bookB->IsModified()) bookB->SetModified(true);
+      BDTView* grid = nullptr;
+      std::string typed, stored;
+      int cardRows = -1;
+      if (work.keys == nullptr) {
+        windowB->SetFocus();
+        kindB->ShowAccountCards(CStringW(u"1000"), -1);
+        PumpFor(20);
+        grid = dynamic_cast<BDTView*>(windowB->GetView());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetDataUnit()->GetId(), acc::table::kAccountCard);
+        cardRows = bookB->GetTable(acc::table::kAccountCard)->GetRowCount();
+        ASSERT_GT(cardRows, 1);
+        ASSERT_TRUE(grid->MoveCursorTo(cardRows - 1, 1));
+      } else {
+        ASSERT_NE(windowB->ShowDataUnitAt(work.table, -1, 0, 0), nullptr);
+        PumpFor(20);
+        grid = dynamic_cast<BDTView*>(windowB->GetView());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->MoveCursorTo(work.row, grid->GetGridColumns().FindColumnIndex(work.column)));
+        stored = U(bookB->GetTable(work.table)->GetRows().GetAt(work.row)->GetField(work.column));
+        if (work.inputBar) {
+          GetTextInputBar()->GetEditCtrl().SetFocus();
+          PumpFor(20);
+        }
+        Type(work.keys);
+        PumpFor(20);
+        ASSERT_TRUE(grid->GetCursor().IsEditing());
+        typed = U(grid->GetCursor().GetEditText());
+        ASSERT_NE(typed, stored);
+      }
+      const int cursorRow = grid->GetCursor().row;
+      const int cursorColumn = grid->GetCursor().column;
+      QWidget* focus = QApplication::focusWidget();
+      QWidget* active = QApplication::activeWindow();
+      ClientRun run = StartClient({"--ipc-execute", "cmd=" + command + " cmd_file=" + pathB + optionsOf(command)});
+      const std::string answer = Finish(run);
+      ASSERT_NE(answer, "no answer");
+      // A save under another name gives B the copy's name (as the user's
+      // own Save As does): B takes its name back for the next command.
+      if (command == "file_saveas" && GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(copy)) == bookB) {
+        ASSERT_TRUE(bookB->Save(CStringW::FromStdUtf8(pathB)));
+      }
+      ASSERT_EQ(GetListaCartelle()->FindOpenFile(CStringW::FromStdUtf8(pathB)), bookB) << answer;
+      EXPECT_EQ(QApplication::focusWidget(), focus) << answer;
+      EXPECT_EQ(QApplication::activeWindow(), active) << answer;
+      EXPECT_EQ(windowB->GetView(), grid) << answer;
+      EXPECT_EQ(grid->GetCursor().row, cursorRow) << answer;
+      EXPECT_EQ(grid->GetCursor().column, cursorColumn) << answer;
+      if (work.keys == nullptr) {
+        EXPECT_EQ(bookB->GetTable(acc::table::kAccountCard)->GetRowCount(), cardRows) << answer;
+        continue;
+      }
+      ASSERT_TRUE(grid->GetCursor().IsEditing()) << answer;
+      EXPECT_EQ(U(grid->GetCursor().GetEditText()), typed) << answer;
+      EXPECT_EQ(U(bookB->GetTable(work.table)->GetRows().GetAt(work.row)->GetField(work.column)), stored) << answer;
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      PumpFor(20);
+      EXPECT_FALSE(grid->GetCursor().IsEditing());
+      EXPECT_EQ(U(bookB->GetTable(work.table)->GetRows().GetAt(work.row)->GetField(work.column)), stored);
+    }
+  }
 }
 
 }  // namespace

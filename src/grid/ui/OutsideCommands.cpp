@@ -29,17 +29,29 @@
 
 namespace {
 
+// A loop of a box, dialog or preview runs, or the toolkit shows a menu: the
+// keyboard is there, and no window may be brought forward under it.
+bool KeyboardHeldByLoop() { return sys::NestedLoopDepth() > 0 || !sys::ShownWindowName().empty(); }
+
 // What the user is doing, as far as another program's command must leave it.
 struct UserWork {
   QPointer<QWidget> focus;
   QPointer<QWidget> active;
   std::vector<sys::OpenEditorInfo> editors;
+  bool loop = false;  // a box, dialog, menu or preview has the keyboard
   // Each open book with an open editor: its undo history's size.
-  std::vector<std::string> editedBooks;
-  // The active data window's book, its undo history's size and cursor.
+  std::vector<std::pair<const QulCartella*, std::string>> editedBooks;
+  std::string editedNames;
+  // The active data window's book.
   const QulCartella* activeBook = nullptr;
-  std::string activeUndo;
-  std::string activeCursor;
+  // The view each window shows: its cursor, and the undo history of its
+  // book.
+  struct ViewCursor {
+    const QulDataView* view = nullptr;
+    std::string undo;
+    std::string cursor;
+  };
+  std::vector<ViewCursor> cursors;
 };
 
 std::string UndoState(const QulCartella* book) {
@@ -56,22 +68,27 @@ UserWork NoteUserWork() {
   work.focus = QApplication::focusWidget();
   work.active = QApplication::activeWindow();
   work.editors = sys::OpenEditorsNow();
+  work.loop = KeyboardHeldByLoop();
   if (ListaCartelle* documents = GetListaCartelle()) {
     for (int n = 0; n < documents->GetCount(); ++n) {
       const QulCartella* book = documents->GetDocumentAt(n);
       if (book == nullptr || sys::OpenEditorOf(book).empty()) continue;
-      work.editedBooks.push_back(book->GetDisplayName(true).ToStdUtf8() + ": " + UndoState(book));
+      // By the book itself (a save under another name, file_saveas, gives
+      // the same book a new name); named for the message.
+      work.editedBooks.emplace_back(book, UndoState(book));
+      work.editedNames += book->GetDisplayName(true).ToStdUtf8() + ": " + UndoState(book) + "; ";
     }
     std::sort(work.editedBooks.begin(), work.editedBooks.end());
   }
-  if (QulDataWindow* window = GetWindowManager().GetActiveWindow()) {
-    work.activeBook = window->GetFile();
-    work.activeUndo = UndoState(work.activeBook);
-    if (QulDataView* view = window->GetView()) {
-      const ParamShowDataUnit at = view->GetPosition();
-      work.activeCursor = "table " + std::to_string(at.table) + " row " + std::to_string(at.row) + " column " +
-                          std::to_string(at.column);
-    }
+  if (QulDataWindow* window = GetWindowManager().GetActiveWindow()) work.activeBook = window->GetFile();
+  for (QulDataWindow* window : GetWindowManager().GetWindows()) {
+    QulDataView* view = window->GetView();
+    if (view == nullptr) continue;
+    const QulDataUnit* unit = view->GetDataUnit();
+    const ParamShowDataUnit at = view->GetPosition();
+    work.cursors.push_back({view, UndoState(unit != nullptr ? unit->GetFile() : nullptr),
+                            "table " + std::to_string(at.table) + " row " + std::to_string(at.row) + " column " +
+                                std::to_string(at.column)});
   }
   return work;
 }
@@ -113,8 +130,11 @@ bool IsOpenBook(const QulCartella* book) {
   return false;
 }
 
-// What changed of the user's work; empty when nothing did.
-std::string ChangedWork(const UserWork& before, const UserWork& after) {
+// What changed of the user's work; empty when nothing did. A show or an
+// open that brought a book forward, with nothing being typed, may move the
+// keyboard and the active window to that book; everything else holds for
+// every command.
+std::string ChangedWork(const UserWork& before, const UserWork& after, bool broughtForward) {
   std::string changed;
   // A command that closed the book the user had in front (file_close of a
   // book without changes) leaves the keyboard where closing a window does;
@@ -129,31 +149,97 @@ std::string ChangedWork(const UserWork& before, const UserWork& after) {
     }
     return changed;
   }
-  if (before.focus != after.focus) note("focused widget", Describe(before.focus), Describe(after.focus));
-  if (before.active != after.active) note("active window", Describe(before.active), Describe(after.active));
+  const bool mayMoveKeyboard = broughtForward && before.editors.empty() && !before.loop;
+  if (!mayMoveKeyboard && before.focus != after.focus) {
+    note("focused widget", Describe(before.focus), Describe(after.focus));
+  }
+  if (!mayMoveKeyboard && before.active != after.active) {
+    note("active window", Describe(before.active), Describe(after.active));
+  }
   if (!SameEditors(before.editors, after.editors)) {
     note("open editors", Describe(before.editors), Describe(after.editors));
   }
   if (before.editedBooks != after.editedBooks) {
-    std::string was, is;
-    for (const std::string& book : before.editedBooks) was += book + "; ";
-    for (const std::string& book : after.editedBooks) is += book + "; ";
-    note("undo of the books being edited", was, is);
+    note("undo of the books being edited", before.editedNames, after.editedNames);
   }
-  if (before.activeBook != after.activeBook) {
+  if (!mayMoveKeyboard && before.activeBook != after.activeBook) {
     note("active book", before.activeBook != nullptr ? "a book" : "none", after.activeBook != nullptr ? "another" : "none");
-  } else if (before.activeUndo == after.activeUndo && before.activeCursor != after.activeCursor) {
-    // A command that wrote to the active book may move its rows under the
-    // cursor; one that did not leaves it where it was.
-    note("cursor", before.activeCursor, after.activeCursor);
+  }
+  // A command that wrote to a book may move its rows under a cursor; one
+  // that did not leaves every view's cursor where it was, also the cursor
+  // of a report (an account card) the command did not ask to rebuild.
+  for (const UserWork::ViewCursor& was : before.cursors) {
+    for (const UserWork::ViewCursor& is : after.cursors) {
+      if (is.view != was.view || is.undo != was.undo || is.cursor == was.cursor) continue;
+      note("cursor of a view", was.cursor, is.cursor);
+    }
   }
   return changed;
+}
+
+// Brings the book of that name forward once no box, dialog, menu or
+// preview has the keyboard, if it is still open and nothing is being typed
+// then (the user's editor keeps the keyboard; the book stays behind).
+void ShowWhenKeyboardFree(const CStringW& path) {
+  QTimer::singleShot(50, QCoreApplication::instance(), [path] {
+    ListaCartelle* documents = GetListaCartelle();
+    QulCartella* book = documents != nullptr ? documents->FindOpenFile(path) : nullptr;
+    if (book == nullptr || !sys::OpenEditorsNow().empty()) return;
+    if (KeyboardHeldByLoop()) {
+      ShowWhenKeyboardFree(path);
+      return;
+    }
+    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(book, true);
+  });
+}
+
+// Opens the book of that name as the user's own open does (its password
+// asked), once no box, dialog, menu or preview has the keyboard, nothing is
+// being typed and no other open waits on its question.
+void OpenWhenKeyboardFree(const CStringW& path) {
+  QTimer::singleShot(50, QCoreApplication::instance(), [path] {
+    ListaCartelle* documents = GetListaCartelle();
+    ShBaseClient* client = GetShBaseClient();
+    if (documents == nullptr || client == nullptr) return;
+    if (KeyboardHeldByLoop() || !sys::OpenEditorsNow().empty() || documents->IsOpenInProgress()) {
+      OpenWhenKeyboardFree(path);
+      return;
+    }
+    if (QulCartella* open = documents->FindOpenFile(path)) {
+      // Opened meanwhile (by the user, or another program with its password).
+      client->ShowDocument(open, true);
+      return;
+    }
+    client->OpenFile(path);
+  });
 }
 
 class MainWindowCommandHost : public ICmdExecuteHost {
  public:
   void ShowDocument(QulCartella* file) override {
-    if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
+    if (file == nullptr) return;
+    if (!KeyboardHeldByLoop()) {
+      if (ShBaseClient* client = GetShBaseClient()) client->ShowDocument(file, true);
+      return;
+    }
+    // A box, dialog, menu or preview has the keyboard (the request came
+    // inside its loop, or a menu of the menu bar is open): the book comes
+    // forward once it has gone.
+    ShowWhenKeyboardFree(file->GetFileName());
+  }
+  CStringW ShownTableName(const QulCartella* file, int tableId) override {
+    for (QulDataWindow* window : GetWindowManager().GetWindows()) {
+      QulDataView* view = window->GetView();
+      const QulDataUnit* unit = view != nullptr ? view->GetDataUnit() : nullptr;
+      if (unit != nullptr && unit->GetFile() == file && unit->GetId() == tableId) return unit->GetName();
+    }
+    return CStringW();
+  }
+  void OpenAskingLater(const CStringW& path) override { OpenWhenKeyboardFree(path); }
+  CStringW KeyboardHolder() override {
+    // The first editor the user has open, in whichever book.
+    const std::vector<sys::OpenEditorInfo> editors = sys::OpenEditorsNow();
+    return editors.empty() ? CStringW() : CStringW(editors.front().name.c_str());
   }
   void RefreshLanguage() override {
     if (ShBaseFrame* frame = GetShBaseFrame()) frame->RefreshLanguage();
@@ -171,13 +257,11 @@ sys::CommandAnswer AnswerOutsideCommand(const sys::CommandRequest& request) {
   const UserWork before = NoteUserWork();
   bool bringsForward = false;
   sys::CommandAnswer answer = AnswerCommandRequestNotingShow(request, bringsForward);
-  if (!bringsForward) {
-    const std::string changed = ChangedWork(before, NoteUserWork());
-    if (!changed.empty()) {
-      std::fprintf(stderr, "Another program's command changed what the user is doing (%s):\n%s", request.text.c_str(),
-                   changed.c_str());
-      std::abort();
-    }
+  const std::string changed = ChangedWork(before, NoteUserWork(), bringsForward && answer.processed);
+  if (!changed.empty()) {
+    std::fprintf(stderr, "Another program's command changed what the user is doing (%s):\n%s", request.text.c_str(),
+                 changed.c_str());
+    std::abort();
   }
   return answer;
 #else

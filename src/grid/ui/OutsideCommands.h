@@ -9,12 +9,15 @@
 // rules of any loop (a book the box holds is in use: a write to it answers
 // 19, a second open waits).
 //
-// Another program's command never touches what the user is doing: only
-// "file_show" and "file_open" (without "noshow") bring a book forward; any
-// other leaves the active window, the focused widget, the cursor, every open
-// editor with its text, and the undo history of a book being edited as they
-// were. In the test build that is checked after every command, and a
-// command that changed them stops the program, naming what changed.
+// Another program's command never touches what the user is doing: no
+// command leaves an open editor, its text, the undo history of a book being
+// edited or the cursor of any view other than it found them; only
+// "file_show" and "file_open" (without "noshow") bring a book forward, and
+// only while nothing is being typed (else they are refused), moving the
+// active window and the focused widget to it; every other command leaves
+// those as they were. In the test build that is checked after every
+// command, none exempt, and a command that changed them stops the program,
+// naming what changed.
 //
 // Threads: AnswerOutsideCommand on the user-interface thread;
 // RunOutsideCommandJob from any thread (the server's).

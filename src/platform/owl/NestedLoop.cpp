@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -46,14 +47,17 @@ class KeyboardGrabWatch : public QAbstractNativeEventFilter {
     const uint8_t detail = bytes[1];
     const uint8_t mode = bytes[8];
     if (detail == kNotifyPointer) return false;
+    const bool was = grabbed;
     if (type == kFocusOut) {
       grabbed = mode == kNotifyGrab;
     } else {
       grabbed = false;
     }
+    if (grabbed != was) ++shownSerial;
     return false;
   }
   bool grabbed = false;
+  uint64_t shownSerial = 0;
 };
 
 KeyboardGrabWatch* GrabWatch() {
@@ -65,7 +69,49 @@ KeyboardGrabWatch* GrabWatch() {
   return watch;
 }
 
+// Counts each time a menu, pop-up or modal window of Qt's that was shown
+// when the serial was asked (what ShownWindowNameOfQt names) is hidden or
+// shown again, for sys::ShownWindowSerial: each such window is watched from
+// then on, by a filter of its own.
+class ShownWindowWatch : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) ++serial;
+    return false;
+  }
+  void WatchShownNow() {
+    const auto watch = [this](QWidget* widget) {
+      // Installed again, it is still one filter.
+      if (widget != nullptr && widget->isVisible()) widget->installEventFilter(this);
+    };
+    watch(QApplication::activePopupWidget());
+    watch(QApplication::activeModalWidget());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMenu*>(window) != nullptr) watch(window);
+    }
+  }
+  uint64_t serial = 0;
+};
+
+// The watch of the running application (one made for each in turn).
+ShownWindowWatch* ShowWatch() {
+  static QPointer<ShownWindowWatch> watch;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (watch == nullptr && qobject_cast<QApplication*>(app) != nullptr) {
+    watch = new ShownWindowWatch;
+    watch->setParent(app);
+  }
+  return watch;
+}
+
 std::u16string ShownWindowProbe() { return ShownWindowNameOfQt(); }
+
+uint64_t ShownWindowSerialProbe() {
+  ShownWindowWatch* shown = ShowWatch();
+  if (shown != nullptr) shown->WatchShownNow();
+  const KeyboardGrabWatch* grab = GrabWatch();
+  return (shown != nullptr ? shown->serial : 0) + (grab != nullptr ? grab->shownSerial : 0);
+}
 
 }  // namespace
 
@@ -94,6 +140,7 @@ std::u16string ShownWindowNameOfQt() {
 void InstallShownWindowProbe() {
   GrabWatch();
   sys::SetShownWindowProbe(&ShownWindowProbe);
+  sys::SetShownWindowSerialProbe(&ShownWindowSerialProbe);
 }
 
 struct TWindowGuard::Private {

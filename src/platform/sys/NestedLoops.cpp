@@ -19,6 +19,7 @@ struct LoopState {
   std::vector<std::function<void()>> tasks;
   TopLevelPoster* poster = nullptr;
   ShownWindowProbe* probe = nullptr;
+  ShownWindowSerialProbe* serialProbe = nullptr;
 };
 
 LoopState& State() {
@@ -89,6 +90,13 @@ void SetShownWindowProbe(ShownWindowProbe* probe) { State().probe = probe; }
 std::u16string ShownWindowName() {
   ShownWindowProbe* probe = State().probe;
   return probe != nullptr ? probe() : std::u16string();
+}
+
+void SetShownWindowSerialProbe(ShownWindowSerialProbe* probe) { State().serialProbe = probe; }
+
+uint64_t ShownWindowSerial() {
+  ShownWindowSerialProbe* probe = State().serialProbe;
+  return probe != nullptr ? probe() : 0;
 }
 
 }  // namespace sys

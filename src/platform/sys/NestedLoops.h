@@ -78,5 +78,13 @@ using ShownWindowProbe = std::u16string();
 void SetShownWindowProbe(ShownWindowProbe* probe);
 // The probe's answer; empty without a probe.
 std::u16string ShownWindowName();
+// A number that changes each time something of ShownWindowName's appears or
+// goes (a menu opened or closed, a modal window shown or hidden, the window
+// manager's menu): a thing made while one was shown, the number unchanged
+// since, was made under what is shown now. The user interface installs a
+// probe that counts; without one it is 0.
+using ShownWindowSerialProbe = uint64_t();
+void SetShownWindowSerialProbe(ShownWindowSerialProbe* probe);
+uint64_t ShownWindowSerial();
 
 }  // namespace sys
