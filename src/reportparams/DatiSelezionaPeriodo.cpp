@@ -326,7 +326,14 @@ DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyTo
     result.end = step.end;
     if (end.LessOrEqual(step.end)) break;
   }
+  result.ClipTo(*this);
   return result;
+}
+
+void DatiSelezionaPeriodo::ClipTo(const DatiSelezionaPeriodo& other) {
+  if (!other.specified) return;
+  if (other.begin.HasText() && (begin.IsEmpty() || begin.Less(other.begin))) begin = other.begin;
+  if (other.end.HasText() && (end.IsEmpty() || other.end.Less(end))) end = other.end;
 }
 
 DatiSelezionaPeriodo DatiSelezionaPeriodo::WholeYears() const {
