@@ -236,10 +236,13 @@ std::vector<std::vector<ContBase::PeriodTransaction>> WalksBySubPeriod(
 
 // The test build checks the dates of the columns and of the movements
 // each one counts (reportparams/StatementFooting) before they are summed.
-void AssertColumnDates(const ContBase& kind, const DatiSelezionaPeriodo& whole,
+// The book's own period (given false) is divided into whole blocks, which
+// the columns may fill beyond its first and last dates.
+void AssertColumnDates(const ContBase& kind, const DatiSelezionaPeriodo& whole, bool given, int frequency,
                        const DatiSelezionaPeriodo& covered, const std::vector<DatiSelezionaPeriodo>& subs,
                        const std::vector<std::vector<ContBase::PeriodTransaction>>& walks, bool totals) {
 #if defined(QUILLO_TEST_BUILD)
+  const DatiSelezionaPeriodo period = given ? whole : whole.MakeSubdivisionPeriod(frequency, 1 << 20, false);
   const BDTabDati* transactions = kind.GetTransactions();
   std::vector<FootingPeriodColumn> columns(subs.size());
   for (size_t i = 0; i < subs.size(); ++i) {
@@ -255,11 +258,13 @@ void AssertColumnDates(const ContBase& kind, const DatiSelezionaPeriodo& whole,
     }
   }
   FootingPeriodColumn total{std::u16string(covered.begin.View()), std::u16string(covered.end.View()), {}};
-  AssertPeriodColumnsInTestBuild(whole.begin.View(), whole.end.View(), columns,
-                                 totals && subs.size() > 1 ? &total : nullptr);
+  AssertPeriodColumnsInTestBuild(period.begin.View(), period.end.View(), columns,
+                                 given && totals && subs.size() > 1 ? &total : nullptr);
 #else
   (void)kind;
   (void)whole;
+  (void)given;
+  (void)frequency;
   (void)covered;
   (void)subs;
   (void)walks;
@@ -280,13 +285,17 @@ struct PeriodSums {
 void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   if (GetAccounts() == nullptr && GetCategories() == nullptr) return;
   if (options.maxPeriods < 1) return;
+  // A period given is divided within its own dates; the book's own period
+  // (the first to the last date of its rows and its accounting period),
+  // taken when none is given, into whole months or blocks of months.
+  const bool given = options.period.specified;
   if (!CompletePeriod(*this, options)) return;
   QulCartella* file = GetFile();
   const DatiSelezionaPeriodo& whole = options.period;
-  // The dates the columns cover: the period's own, up to the end of the
-  // last column a limit on their number leaves.
+  // The dates the columns cover, up to the end of the last column a limit
+  // on their number leaves.
   const DatiSelezionaPeriodo subdivided =
-      whole.MakeSubdivisionPeriod(options.frequency, options.maxPeriods);
+      whole.MakeSubdivisionPeriod(options.frequency, options.maxPeriods, given);
   options.wholePeriod = subdivided;
   int level = 0;
   CStringW segment;
@@ -299,7 +308,7 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   // before and reads only its own rows.
   const std::vector<DatiSelezionaPeriodo> subs = MakeSubPeriods(options, subdivided);
   const std::vector<std::vector<PeriodTransaction>> walks = WalksBySubPeriod(*this, subs);
-  AssertColumnDates(*this, whole, subdivided, subs, walks, options.periodTotals);
+  AssertColumnDates(*this, whole, given, options.frequency, subdivided, subs, walks, options.periodTotals);
   BDTabDati* const sources[] = {GetAccounts(), GetCategories()};
   PeriodSums sums[2];
   for (size_t i = 0; i < subs.size(); ++i) {
@@ -331,14 +340,17 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   }
   const CStringW firstBegin = subs.front().begin;
   const CStringW lastEnd = subs.back().end;
-  // One block needs no total: it is the total of the dates it covers.
-  if (subs.size() == 1) return;
+  // The total covers the period as far as the columns shown reach: where a
+  // limit on their number leaves the last months out, its heading ends with
+  // the last column.
+  DatiSelezionaPeriodo totalPeriod = subdivided;
+  totalPeriod.ClipTo(whole);
+  // One block that already covers the whole period needs no total.
+  if (subs.size() == 1 && firstBegin == totalPeriod.begin && lastEnd == totalPeriod.end) return;
   if (!options.periodTotals) return;
-  // The total covers the columns shown: where a limit on their number
-  // leaves the last months out, its heading ends with the last column.
-  if (!(firstBegin == subdivided.begin && lastEnd == subdivided.end)) {
-    // The sub-periods do not meet the dates covered: the total is read anew.
-    CalculatePeriodColumns(subdivided, options.subdivisionKind, level, segment, false);
+  if (!(firstBegin == totalPeriod.begin && lastEnd == totalPeriod.end)) {
+    // Whole blocks around the book's own period: the total is read anew.
+    CalculatePeriodColumns(totalPeriod, options.subdivisionKind, level, segment, false);
     AddBlockToBoth(*this, file, 0, options);
     return;
   }
@@ -358,7 +370,7 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
       text.SetDecimal(sums[t].debit[r] - sums[t].credit[r], format);
       row.SetField(acc::account::kPeriodTotal, text);
     }
-    SetPeriodTitles(sources[t], subdivided);
+    SetPeriodTitles(sources[t], totalPeriod);
   }
   AddBlockToBoth(*this, file, 0, options);
 }

@@ -307,8 +307,8 @@ void DatiSelezionaPeriodo::SetSubdivision(const CStringW& date, int frequencyToU
   }
 }
 
-DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyToUse,
-                                                                 int count) const {
+DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyToUse, int count,
+                                                                 bool withinPeriod) const {
   DatiSelezionaPeriodo result(*this);
   result.specified = true;
   DatiSelezionaPeriodo step;
@@ -326,7 +326,7 @@ DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyTo
     result.end = step.end;
     if (end.LessOrEqual(step.end)) break;
   }
-  result.ClipTo(*this);
+  if (withinPeriod) result.ClipTo(*this);
   return result;
 }
 
