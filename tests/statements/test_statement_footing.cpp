@@ -1119,6 +1119,79 @@ TEST_F(StatementFootingTest, StatementsByPeriodHoldTheDatesTheirHeadingsName) {
 }
 
 
+// The accounts by month of the shared book of three years, over a period
+// that starts and ends inside a month: every account's movement in each
+// column is the test's own sum of the book's rows dated within the
+// column's days (a row posts its amount to its debit account and takes it
+// from its credit account), and the total column the sum over the period.
+TEST_F(StatementFootingTest, AccountsByMonthOfTheSharedBookAddUpForTheirDates) {
+  const std::string shared = SharedBook("chart-250-accounts-3-years.ac2");
+  if (shared.empty()) GTEST_SKIP() << "the shared books are not beside the checkout";
+  const std::string copy = dir.Path() + "/three-years.ac2";
+  std::filesystem::copy_file(shared, copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  QulCartella* opened = Open(copy);
+  ASSERT_NE(opened, nullptr);
+  ContDoppia& kind = dbltest::Kind(*opened);
+  // The book's last year.
+  std::string year;
+  for (const auto& row : kind.GetTransactions()->GetRows())
+    year = std::max(year, Utf8(row->GetField(dbl::trans::kDate)).substr(0, 4));
+  ASSERT_EQ(year.size(), 4u);
+  std::vector<std::pair<std::string, std::string>> columns;
+  for (const auto& [begin, end] : {std::pair{"0310", "0331"}, std::pair{"0401", "0430"}, std::pair{"0501", "0531"},
+                                   std::pair{"0601", "0630"}, std::pair{"0701", "0731"}, std::pair{"0801", "0820"}}) {
+    columns.emplace_back(year + begin, year + end);
+  }
+  // Each account's rows by date, in cents.
+  std::map<std::string, std::vector<std::pair<std::string, long long>>> rows;
+  for (const auto& row : kind.GetTransactions()->GetRows()) {
+    const std::string date = Utf8(row->GetField(dbl::trans::kDate));
+    const long long amount = Cents(row->GetField(dbl::trans::kAmount));
+    rows[Utf8(row->GetField(dbl::trans::kAccountDebit))].emplace_back(date, amount);
+    rows[Utf8(row->GetField(dbl::trans::kAccountCredit))].emplace_back(date, -amount);
+  }
+  const auto sum = [&rows](const std::string& account, const std::string& begin, const std::string& end) {
+    long long cents = 0;
+    for (const auto& [date, amount] : rows[account])
+      if (date >= begin && date <= end) cents += amount;
+    return cents;
+  };
+  ContiPerPeriodo_Parametri periods;
+  periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  periods.frequency = 1;
+  periods.periodTotals = true;
+  periods.period.specified = true;
+  periods.period.begin = W((year + "0310").c_str());
+  periods.period.end = W((year + "0820").c_str());
+  ASSERT_TRUE(kind.ComputeStatementTables(periods));
+  const BDTabDati* table = opened->GetTable(periods.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  const auto columnId = [table](const std::string& name) {
+    for (const Colonna& column : table->GetColumns().GetColumns())
+      if (Utf8(column.GetName()) == name) return column.GetColumnId();
+    return 0;
+  };
+  int compared = 0;
+  int moved = 0;
+  for (const auto& row : table->GetRows()) {
+    const std::string account = Utf8(row->GetField(dbl::account::kAccount));
+    if (account.empty()) continue;
+    SCOPED_TRACE(account);
+    for (size_t n = 0; n <= columns.size(); ++n) {
+      const int id = columnId("Movement_" + std::to_string(n));
+      ASSERT_NE(id, 0) << n;
+      const auto& [begin, end] = n == 0 ? std::pair{columns.front().first, columns.back().second} : columns[n - 1];
+      const long long cents = sum(account, begin, end);
+      EXPECT_EQ(Amount(Cents(row->GetField(id))), Amount(cents)) << "Movement_" << n;
+      ++compared;
+      moved += cents != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(moved, 500);
+}
+
 // The percentage cells that print a figure, and the rows' test nodes with
 // the text of their first one.
 void ReadPercentages(const Report::INode& node, std::map<std::string, std::string>& first, int& printed) {
