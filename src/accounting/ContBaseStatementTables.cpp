@@ -20,6 +20,7 @@
 #include "reportparams/ContiPerPeriodo_Parametri.h"
 #include "reportparams/DatiSelezionaPeriodo.h"
 #include "reportparams/ListaContiSelezione.h"
+#include "reportparams/StatementFooting.h"
 #include "shell/StringIds.h"
 
 namespace {
@@ -128,6 +129,9 @@ std::vector<DatiSelezionaPeriodo> MakeSubPeriods(const ContiPerPeriodo_Parametri
   for (int i = 1; i <= options.maxPeriods; ++i) {
     DatiSelezionaPeriodo sub = subdivided;
     sub.SetSubdivision(subdivided.begin, options.frequency, i);
+    // The first and the last column hold the days of the period only,
+    // where it starts or ends inside a month or a block of months.
+    sub.ClipTo(subdivided);
     subs.push_back(sub);
     if (options.period.end.LessOrEqual(sub.end)) break;
   }
@@ -230,6 +234,44 @@ std::vector<std::vector<ContBase::PeriodTransaction>> WalksBySubPeriod(
   return walks;
 }
 
+// The test build checks the dates of the columns and of the movements
+// each one counts (reportparams/StatementFooting) before they are summed.
+// The book's own period (given false) is divided into whole blocks, which
+// the columns may fill beyond its first and last dates.
+void AssertColumnDates(const ContBase& kind, const DatiSelezionaPeriodo& whole, bool given, int frequency,
+                       const DatiSelezionaPeriodo& covered, const std::vector<DatiSelezionaPeriodo>& subs,
+                       const std::vector<std::vector<ContBase::PeriodTransaction>>& walks, bool totals) {
+#if defined(QUILLO_TEST_BUILD)
+  const DatiSelezionaPeriodo period = given ? whole : whole.MakeSubdivisionPeriod(frequency, 1 << 20, false);
+  const BDTabDati* transactions = kind.GetTransactions();
+  std::vector<FootingPeriodColumn> columns(subs.size());
+  for (size_t i = 0; i < subs.size(); ++i) {
+    columns[i].begin = subs[i].begin.View();
+    columns[i].end = subs[i].end.View();
+    if (transactions == nullptr || i >= walks.size()) continue;
+    for (const ContBase::PeriodTransaction& entry : walks[i]) {
+      if (entry.mode != ContBase::kPostWithinPeriod || entry.row < 0 ||
+          entry.row >= transactions->GetRows().GetCount()) {
+        continue;
+      }
+      columns[i].movementDates.push_back(transactions->GetRows().GetAt(entry.row)->GetFieldView(acc::trans::kDate));
+    }
+  }
+  FootingPeriodColumn total{std::u16string(covered.begin.View()), std::u16string(covered.end.View()), {}};
+  AssertPeriodColumnsInTestBuild(period.begin.View(), period.end.View(), columns,
+                                 given && totals && subs.size() > 1 ? &total : nullptr);
+#else
+  (void)kind;
+  (void)whole;
+  (void)given;
+  (void)frequency;
+  (void)covered;
+  (void)subs;
+  (void)walks;
+  (void)totals;
+#endif
+}
+
 // Per row of Accounts or Categories: the period's opening at the first
 // sub-period and the movements summed over all of them.
 struct PeriodSums {
@@ -243,11 +285,17 @@ struct PeriodSums {
 void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   if (GetAccounts() == nullptr && GetCategories() == nullptr) return;
   if (options.maxPeriods < 1) return;
+  // A period given is divided within its own dates; the book's own period
+  // (the first to the last date of its rows and its accounting period),
+  // taken when none is given, into whole months or blocks of months.
+  const bool given = options.period.specified;
   if (!CompletePeriod(*this, options)) return;
   QulCartella* file = GetFile();
   const DatiSelezionaPeriodo& whole = options.period;
+  // The dates the columns cover, up to the end of the last column a limit
+  // on their number leaves.
   const DatiSelezionaPeriodo subdivided =
-      whole.MakeSubdivisionPeriod(options.frequency, options.maxPeriods);
+      whole.MakeSubdivisionPeriod(options.frequency, options.maxPeriods, given);
   options.wholePeriod = subdivided;
   int level = 0;
   CStringW segment;
@@ -260,6 +308,7 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   // before and reads only its own rows.
   const std::vector<DatiSelezionaPeriodo> subs = MakeSubPeriods(options, subdivided);
   const std::vector<std::vector<PeriodTransaction>> walks = WalksBySubPeriod(*this, subs);
+  AssertColumnDates(*this, whole, given, options.frequency, subdivided, subs, walks, options.periodTotals);
   BDTabDati* const sources[] = {GetAccounts(), GetCategories()};
   PeriodSums sums[2];
   for (size_t i = 0; i < subs.size(); ++i) {
@@ -291,12 +340,17 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
   }
   const CStringW firstBegin = subs.front().begin;
   const CStringW lastEnd = subs.back().end;
+  // The total covers the period as far as the columns shown reach: where a
+  // limit on their number leaves the last months out, its heading ends with
+  // the last column.
+  DatiSelezionaPeriodo totalPeriod = subdivided;
+  totalPeriod.ClipTo(whole);
   // One block that already covers the whole period needs no total.
-  if (subs.size() == 1 && firstBegin == whole.begin && lastEnd == whole.end) return;
+  if (subs.size() == 1 && firstBegin == totalPeriod.begin && lastEnd == totalPeriod.end) return;
   if (!options.periodTotals) return;
-  if (!(firstBegin == whole.begin && lastEnd == whole.end)) {
-    // The sub-periods reach outside the period: the total is read anew.
-    CalculatePeriodColumns(whole, options.subdivisionKind, level, segment, false);
+  if (!(firstBegin == totalPeriod.begin && lastEnd == totalPeriod.end)) {
+    // Whole blocks around the book's own period: the total is read anew.
+    CalculatePeriodColumns(totalPeriod, options.subdivisionKind, level, segment, false);
     AddBlockToBoth(*this, file, 0, options);
     return;
   }
@@ -316,7 +370,7 @@ void ContBase::ComputeByPeriods(ContiPerPeriodo_Parametri& options) {
       text.SetDecimal(sums[t].debit[r] - sums[t].credit[r], format);
       row.SetField(acc::account::kPeriodTotal, text);
     }
-    SetPeriodTitles(sources[t], whole);
+    SetPeriodTitles(sources[t], totalPeriod);
   }
   AddBlockToBoth(*this, file, 0, options);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "foundation/AmountDigits.h"
 #include "foundation/CStringW.h"
 #include "foundation/Decimal_p.h"
 
@@ -301,6 +302,31 @@ int Compare(const Decimal& a, const Decimal& b) {
 }
 
 }  // namespace
+
+int AmountDigits(std::u16string_view text) {
+  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
+  int integer = 0;
+  int decimals = 0;
+  int lastDecimal = 0;
+  bool point = false;
+  bool digit = false;
+  for (const char16_t c : text) {
+    if (c == u'.' && !point) {
+      point = true;
+    } else if (c >= u'0' && c <= u'9') {
+      digit = true;
+      if (point) {
+        ++decimals;
+        if (c != u'0') lastDecimal = decimals;
+      } else if (integer > 0 || c != u'0') {
+        ++integer;
+      }
+    } else {
+      return -1;
+    }
+  }
+  return digit ? integer + lastDecimal : -1;
+}
 
 bool DecimalEquals(const Decimal& a, const Decimal& b) { return Compare(a, b) == 0; }
 

@@ -277,6 +277,11 @@ bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
     return true;
   }
 
+  // A period given is divided within its own dates: its first and last
+  // reports hold only its days. The book's own period, taken when none is
+  // given, is divided into whole blocks of months.
+  const DatiSelezionaPeriodo& given = m_archiveOptions->periodo;
+  const bool withinPeriod = given.specified && given.HasBeginAndEnd() && !m_archiveOptions->periodiAnnoCompleto;
   const bool xml = m_options->nrFormato == ExportFormat::kXml;
   const ContCampo keptProperties = report->GetProperties();
   ExportText& part = m_converter->StreamText();
@@ -287,6 +292,7 @@ bool CB_ArchiviaTo::WriteVatReportByPeriod(ContBase& kind) {
     DatiSelezionaPeriodo sub;
     sub.SetSubdivision(period.begin, months, i);
     sub.specified = true;
+    if (withinPeriod) sub.ClipTo(period);
     RiassuntoIva_Parametri params = m_archiveOptions->parametriIva;
     params.period.AssignDates(sub);
     RiassuntoIva summary(kind, params);

@@ -8,6 +8,7 @@
 #include "document/ComputedColumns.h"
 #include "document/QulCartella.h"
 #include "document/TipoDato.h"
+#include "foundation/AmountDigits.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/Progress.h"
@@ -507,6 +508,11 @@ void ConvToExcel::WriteDataRows(ExportText& out, const BDTabDati* table, const C
         const bool isTime = stored.size() == 9 && value.Size() == 12;
         const CStringW text = (isTime ? CStringW(u"1899-12-31T") : CStringW()) + value.ToCStringW();
         WriteCell(out, sheetColumn, text.View(), isTime ? "DateTime" : "String", nullptr);
+      } else if ((cell.type == TipoDato::kAmount || cell.type == TipoDato::kNumber) &&
+                 AmountDigits(stored) > kSpreadsheetDigits) {
+        // A number the spreadsheet cannot hold whole is written as its
+        // text, as typed, not as a number it would read rounded.
+        WriteCell(out, sheetColumn, stored, "String", nullptr);
       } else {
         WriteCell(out, sheetColumn, stored, cell.typeName, nullptr);
       }

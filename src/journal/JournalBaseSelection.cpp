@@ -270,12 +270,25 @@ void JournalBaseSelection::SelectRows(const Source& source, RigaList& destinatio
     if (!units.empty()) text.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
     return text;
   };
+  // A period that begins within the book's own year carries forward the
+  // book's opening and its rows before the period: the previous years'
+  // rows (of origin "P1", "P2"...) are in that opening already, and are
+  // not carried a second time.
+  bool previousYearsInOpening = false;
+  if (criteria.carryForward && period.specified && period.begin.HasText() && m_journal != nullptr) {
+    const auto own = m_journal->GetFiles().find(CStringW(u"C"));
+    previousYearsInOpening = own != m_journal->GetFiles().end() && own->second.period.begin.HasText() &&
+                             !period.begin.Less(own->second.period.begin);
+  }
   const auto classify = [&](const auto& values) -> uint8_t {
     if (!filters.Passes(values)) return kLeftOut;
     if (!period.specified) return kCopied;
     CStringW date;
     assign(date, values.GetFieldView(trans::kDate));
-    if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) return kCarried;
+    if (criteria.carryForward && (date.IsEmpty() || period.IsBeforeStart(date))) {
+      if (previousYearsInOpening && values.GetFieldView(kFileOrigin).starts_with(u"P")) return kLeftOut;
+      return kCarried;
+    }
     return period.ContainsDate(date) ? kCopied : kLeftOut;
   };
   // A large source is filtered, and its rows copied, on several threads

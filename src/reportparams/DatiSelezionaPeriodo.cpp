@@ -307,8 +307,8 @@ void DatiSelezionaPeriodo::SetSubdivision(const CStringW& date, int frequencyToU
   }
 }
 
-DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyToUse,
-                                                                 int count) const {
+DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyToUse, int count,
+                                                                 bool withinPeriod) const {
   DatiSelezionaPeriodo result(*this);
   result.specified = true;
   DatiSelezionaPeriodo step;
@@ -326,7 +326,14 @@ DatiSelezionaPeriodo DatiSelezionaPeriodo::MakeSubdivisionPeriod(int frequencyTo
     result.end = step.end;
     if (end.LessOrEqual(step.end)) break;
   }
+  if (withinPeriod) result.ClipTo(*this);
   return result;
+}
+
+void DatiSelezionaPeriodo::ClipTo(const DatiSelezionaPeriodo& other) {
+  if (!other.specified) return;
+  if (other.begin.HasText() && (begin.IsEmpty() || begin.Less(other.begin))) begin = other.begin;
+  if (other.end.HasText() && (end.IsEmpty() || other.end.Less(end))) end = other.end;
 }
 
 DatiSelezionaPeriodo DatiSelezionaPeriodo::WholeYears() const {

@@ -103,8 +103,14 @@ class DatiSelezionaPeriodo : public ParametriDlgXML {
   // the date). Index 0 keeps the dates, with no frequency and no period id.
   void SetSubdivision(const CStringW& date, int frequency, int index);
   // A copy, specified, from the first of count sub-periods of the begin to
-  // the last one, stopping at the one that reaches the end.
-  DatiSelezionaPeriodo MakeSubdivisionPeriod(int frequency, int count) const;
+  // the last one, stopping at the one that reaches the end. With
+  // withinPeriod its dates stay within this period's (a period that starts
+  // or ends inside a sub-period is not widened to the sub-period's bounds);
+  // without, they are the sub-periods' own.
+  DatiSelezionaPeriodo MakeSubdivisionPeriod(int frequency, int count, bool withinPeriod = true) const;
+  // Narrows the dates to the other's when it is specified: a begin before
+  // its begin becomes its begin, an end after its end its end.
+  void ClipTo(const DatiSelezionaPeriodo& other);
   // A copy widened to whole years when both dates are set.
   DatiSelezionaPeriodo WholeYears() const;
   // An unspecified period takes the other's dates (false when the other is

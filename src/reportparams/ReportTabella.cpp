@@ -515,6 +515,10 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
     }
     if (m_lastRow >= 0 && i > m_lastRow) break;
     if (i < m_firstRow) continue;
+    // A row that is not printed (the separator before each account card)
+    // starts no table: before the first section it made an empty one,
+    // headed with the table's title.
+    if (kind == kNoPrint) continue;
 
     if (sectionPending || table == nullptr) {
       if (table != nullptr) AddBodyRows(*table, bodyRows);
@@ -538,7 +542,7 @@ void ReportTabella::AddTables(Report::DocumentNode& document) {
       AddColumnHeaderRow(*table);
       headersWanted = false;
     }
-    if (kind != kNoPrint) bodyRows.push_back(i);
+    bodyRows.push_back(i);
   }
   if (table != nullptr) AddBodyRows(*table, bodyRows);
 }

@@ -6,6 +6,7 @@
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
+#include "foundation/AmountDigits.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -408,8 +409,11 @@ Report::TableCellNode* SezioneReport::AddAmountCell(Report::TableRowNode* row,
   if (amount.HasText()) text.InsertThousands();
   Report::TableCellNode* cell = row->AddCell(SectionU16(text), classes);
   // The shown text has the user's separators, which a spreadsheet does not
-  // read as a number; the attribute gives it the amount itself.
-  if (IsPlainAmount(amount.View())) cell->SetAttribute(u"x:num", SectionU16(amount));
+  // read as a number; the attribute gives it the amount itself, when the
+  // spreadsheet holds it whole (a longer one stays the text shown).
+  if (IsPlainAmount(amount.View()) && AmountDigits(amount.View()) <= kSpreadsheetDigits) {
+    cell->SetAttribute(u"x:num", SectionU16(amount));
+  }
   return cell;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/CStringW.h"
+#include "foundation/DateUtil.h"
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -638,6 +639,70 @@ void AssertAccountsReportInTestBuild(const RigaList& printed, const RigaList& bo
   (void)printed;
   (void)book;
   (void)columns;
+#endif
+}
+
+std::vector<std::string> CheckPeriodColumns(std::u16string_view periodBegin, std::u16string_view periodEnd,
+                                            const std::vector<FootingPeriodColumn>& columns,
+                                            const FootingPeriodColumn* total) {
+  std::vector<std::string> findings;
+  const auto text = [](std::u16string_view view) { return CStringW(std::u16string(view).c_str()).ToStdUtf8(); };
+  const auto name = [&](size_t index, const FootingPeriodColumn& column) {
+    return "column " + std::to_string(index) + " (" + text(column.begin) + " to " + text(column.end) + ")";
+  };
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const FootingPeriodColumn& column = columns[i];
+    const std::string named = name(i + 1, column);
+    if (column.begin.empty() || column.end.empty() || column.end < column.begin) {
+      findings.push_back(named + " has no dates of its own");
+      continue;
+    }
+    if (!periodBegin.empty() && column.begin < periodBegin) {
+      findings.push_back(named + " begins before the period's first day " + text(periodBegin));
+    }
+    if (!periodEnd.empty() && column.end > periodEnd) {
+      findings.push_back(named + " ends after the period's last day " + text(periodEnd));
+    }
+    if (i == 0 && !periodBegin.empty() && column.begin != periodBegin) {
+      findings.push_back(named + " does not begin with the period's first day " + text(periodBegin));
+    }
+    if (i > 0 && !columns[i - 1].end.empty()) {
+      const CStringW next = AddDays(CStringW(columns[i - 1].end.c_str()), 1);
+      if (next.View() != std::u16string_view(column.begin)) {
+        findings.push_back(named + " does not begin the day after the column before it ends");
+      }
+    }
+    for (const std::u16string_view date : column.movementDates) {
+      const bool inPeriod = (periodBegin.empty() || date >= periodBegin) && (periodEnd.empty() || date <= periodEnd);
+      if (date.empty() || (inPeriod && date >= column.begin && date <= column.end)) continue;
+      findings.push_back(named + " counts a movement of " + text(date));
+      break;
+    }
+  }
+  if (total != nullptr && !columns.empty() &&
+      (total->begin != columns.front().begin || total->end != columns.back().end)) {
+    findings.push_back(name(0, *total) + " does not cover its columns, " + text(columns.front().begin) + " to " +
+                       text(columns.back().end));
+  }
+  return findings;
+}
+
+void AssertPeriodColumnsInTestBuild(std::u16string_view periodBegin, std::u16string_view periodEnd,
+                                    const std::vector<FootingPeriodColumn>& columns,
+                                    const FootingPeriodColumn* total) {
+#if defined(QUILLO_TEST_BUILD)
+  if (g_faultExpected.load() > 0) return;
+  const std::vector<std::string> findings = CheckPeriodColumns(periodBegin, periodEnd, columns, total);
+  if (findings.empty()) return;
+  for (const std::string& finding : findings) {
+    std::fprintf(stderr, "A statement's period column does not hold what its heading says: %s\n", finding.c_str());
+  }
+  std::abort();
+#else
+  (void)periodBegin;
+  (void)periodEnd;
+  (void)columns;
+  (void)total;
 #endif
 }
 

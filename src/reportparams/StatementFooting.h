@@ -200,6 +200,28 @@ struct CardColumns {
 void AssertCardFootsInTestBuild(const std::u16string& account, const RigaList& rows,
                                 const std::vector<CardColumns>& columns, int kindColumn);
 
+// The columns of a statement by periods, as computed before layout: each
+// column's first and last day ("yyyymmdd") and the dates of the movements
+// it counts. The columns lie within the statement's period (an empty
+// bound of the period: no limit there), the first begins with the period
+// (when it has a begin), each next one the day after the one before ends,
+// and every movement a column counts is dated within it and within the
+// period; the total column,
+// when there is one, covers the first column's first day to the last one's
+// last day. Each finding is a sentence naming the column (from 1, 0 the
+// total), its dates and what is wrong.
+struct FootingPeriodColumn {
+  std::u16string begin;
+  std::u16string end;
+  std::vector<std::u16string_view> movementDates;
+};
+std::vector<std::string> CheckPeriodColumns(std::u16string_view periodBegin, std::u16string_view periodEnd,
+                                            const std::vector<FootingPeriodColumn>& columns,
+                                            const FootingPeriodColumn* total);
+void AssertPeriodColumnsInTestBuild(std::u16string_view periodBegin, std::u16string_view periodEnd,
+                                    const std::vector<FootingPeriodColumn>& columns,
+                                    const FootingPeriodColumn* total);
+
 // While one exists, AssertFootsInTestBuild lets a statement that does not
 // foot pass: for tests that build one from hand-made figures on purpose.
 class ScopedFootingFaultExpected {

@@ -344,6 +344,26 @@ TEST_F(CbArchiviaBookTest, VatReportSplitIntoPeriodsOfTheYear) {
     EXPECT_TRUE(BookKind().GetVatReport()->GetProperties().Equals(properties));
   }
 
+  // A period that starts inside a quarter: its first report holds the
+  // period's own days, not the sale of 10 January before them.
+  {
+    auto archive = MakeArchive(ExportFormat::kXml);
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->SetItem(CB_ArchiviaTo::kItemVatReportByPeriod, true);
+    archive->GetArchiveOptions()->ivaPeriodiNrMesi = 3;
+    archive->GetArchiveOptions()->periodiAnnoCompleto = false;
+    DatiSelezionaPeriodo& period = archive->GetArchiveOptions()->periodo;
+    period.specified = true;
+    period.begin = W("20260115");
+    period.end = W("20260630");
+    EXPECT_TRUE(archive->Execute(false));
+    const std::string xml = ReadBytes(dir.File("Books.xml"));
+    EXPECT_EQ(CbArchiviaXmlOutline(xml), (std::vector<std::string>{"DocumentProperties", "Styles", "Table:Accounts",
+                                                                   "VatReportPeriods:VatReport,VatReport"}));
+    EXPECT_EQ(CbArchiviaCount(xml, "Sale Rossi"), 0u);
+  }
+
   // No months: nothing is added and the archive still succeeds.
   auto archive = MakeArchive(ExportFormat::kXml);
   archive->ClearItems();

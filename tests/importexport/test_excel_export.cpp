@@ -5,6 +5,8 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,53 @@ TEST_F(ExportTest, EveryNumberCellHoldsANumber) {
   EXPECT_NE(text.find("<Row ss:Index=\"12\" ss:StyleID=\"s8b\">" + Cell(2, "1", "Number") + Cell(4, "1", "Number") +
                       Cell(6, "Paper &amp; ink &lt;A4&gt;", "String")),
             std::string::npos);
+}
+
+// A spreadsheet keeps a number in 15 significant digits and shows one of
+// 16 digits and more in its exponent form: a Number cell read back as it
+// reads one, printed in 15 significant digits, gives back the amount
+// typed (its integer part and the decimals it has up to the last one not
+// 0), or the cell is a String holding the amount's text as typed.
+TEST_F(ExportTest, EveryAmountCellReadsBackAsTheAmountTyped) {
+  const std::vector<std::string> amounts = {"1234.50",           "-0.05",
+                                            "9999999999999.99",  "999999999999999",
+                                            "98765432109876.54", "-98765432109876.54",
+                                            "1000000000000000",  "1000000000000000.00",
+                                            "12345678901234567", "0.10"};
+  BDTabDati* table = AddTable();
+  for (const std::string& amount : amounts) AddRow(table, {{kAmount, amount.c_str()}});
+  ConvToExcel converter{ConvertTo_Parametri(ExportFormat::kExcel)};
+  const std::string text = Export(converter, &file, table);
+  // The typed amount as a spreadsheet would show its whole value: no
+  // trailing decimal zeros, no point without decimals.
+  const auto plain = [](std::string amount) {
+    if (amount.find('.') != std::string::npos) {
+      while (amount.back() == '0') amount.pop_back();
+      if (amount.back() == '.') amount.pop_back();
+    }
+    return amount;
+  };
+  int numbers = 0;
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    SCOPED_TRACE(amounts[i]);
+    const std::string row = "<Row ss:Index=\"" + std::to_string(12 + i) + "\"";
+    const size_t at = text.find(row);
+    ASSERT_NE(at, std::string::npos);
+    const std::string cells = text.substr(at, text.find("</Row>", at) - at);
+    const std::string number = "<Cell ss:Index=\"8\"><Data ss:Type=\"Number\">";
+    const std::string string = "<Cell ss:Index=\"8\"><Data ss:Type=\"String\">";
+    if (cells.find(number) != std::string::npos) {
+      const size_t from = cells.find(number) + number.size();
+      const std::string written = cells.substr(from, cells.find('<', from) - from);
+      char shown[64];
+      std::snprintf(shown, sizeof shown, "%.15g", std::strtod(written.c_str(), nullptr));
+      EXPECT_EQ(shown, plain(amounts[i])) << "written " << written;
+      ++numbers;
+    } else {
+      EXPECT_NE(cells.find(string + amounts[i] + "</Data>"), std::string::npos) << cells;
+    }
+  }
+  EXPECT_EQ(numbers, 5);
 }
 
 TEST_F(ExportTest, NoNamesBlockWithoutNames) {

@@ -210,7 +210,8 @@ class JournalOutputsTest : public ::testing::Test, public JournalBook {
       AppendRows(text, "customers by account", rows);
       // Each account's balances start from its own carry forward.
       const auto [printed, book] = PrintedAndBookBalances(journal.GetRows(), criteria, rows,
-                                                          kind.GetBaseData().FormatoImportiDivisa.decimals);
+                                                          kind.GetBaseData().FormatoImportiDivisa.decimals,
+                                                          kind.GetBaseData().DataInizio);
       EXPECT_EQ(printed, book);
     }
     // Every row, totalled by account and invoice.
@@ -360,7 +361,8 @@ uint64_t Digest(const std::string& text) {
 // readers see under each option set, as lines, bytes and a digest of the
 // whole text. The figures were taken from the journal as it stood before
 // its rows were kept in fewer bytes (the selection with carry forward as
-// it stands since each account carries its own rows forward); a change in how rows are read, kept or
+// it stands since each account carries its own rows forward, and the previous
+// years' rows are not carried beside the opening that holds them); a change in how rows are read, kept or
 // ordered must leave them the same (QUILLO_WRITE_JOURNAL_OUTPUTS writes the
 // texts to compare a difference whole).
 TEST_F(JournalOutputsTest, LargeBookOutputsKeepTheirDigest) {
@@ -372,9 +374,9 @@ TEST_F(JournalOutputsTest, LargeBookOutputsKeepTheirDigest) {
   };
   const std::vector<std::pair<std::string, Figures>> expected = {
       {"movements", {20276, 9358642, 16181586121417085860ull}},
-      {"full-with-previous-year", {42480, 19598384, 10305887752214020191ull}},
-      {"accounts-and-cost-centres", {23683, 10931129, 2159364580525124204ull}},
-      {"budget-of-accounts", {36468, 17145196, 17553384564348911520ull}},
+      {"full-with-previous-year", {42478, 19597138, 10416655399618019210ull}},
+      {"accounts-and-cost-centres", {23681, 10930549, 15409771979195058400ull}},
+      {"budget-of-accounts", {36466, 17143957, 12691111651020976237ull}},
   };
   const std::vector<OptionSet> cases = OptionSets();
   ASSERT_EQ(cases.size(), expected.size());

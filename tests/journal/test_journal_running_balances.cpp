@@ -26,6 +26,7 @@
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "foundation/Decimal.h"
+#include "reportparams/SchedaConto_Parametri.h"
 #include "reportparams/StatementFooting.h"
 #include "journal/JournalBaseSelection.h"
 #include "test_journal_support.h"
@@ -189,6 +190,54 @@ class JournalRunningBalancesTest : public ::testing::Test, public JournalBook {}
 // test build, naming the row, the column, the balance printed and the one
 // its rows give: cash from 1 March, its carry forward 700.00 and then a
 // payment of 50.00 printed as 751.00 instead of 750.00.
+// A journal with the previous year, from 1 March with the rows before
+// carried forward: each account's carry forward is its balance in the book
+// on the last day of February (the balance the account card carries in),
+// the opening of the year and its movements before March; the previous
+// year's rows are in that opening already.
+TEST_F(JournalRunningBalancesTest, TheCarryForwardWithThePreviousYearIsTheBooksBalance) {
+  SavePreviousYear();
+  ContDoppia& kind = MakeCurrentYear();
+  kind.GetBaseData().NomeFileAnnoPrecedente = W(dir / "books2024.ac2");
+  JournalTransactions journal(&kind);
+  journal.GetParam().addOpeningAmounts = true;
+  journal.GetParam().addTransactions = true;
+  journal.GetParam().includiAnnoPrecedente = true;
+  journal.Build();
+  ASSERT_EQ(journal.GetFiles().size(), 2u);
+  int compared = 0;
+  for (const char* account : {"1000", "1100", "2800", "3000"}) {
+    SCOPED_TRACE(account);
+    SchedaConto_Parametri params;
+    params.account = W(account);
+    params.accounts.AddItem(W(account));
+    params.period.specified = true;
+    params.period.begin = W("20250301");
+    params.period.end = W("20251231");
+    BDTabDati* card = kind.BuildAccountCard(params);
+    ASSERT_NE(card, nullptr);
+    std::string book = "none";
+    for (const auto& row : card->GetRows()) {
+      if (row->attribute3 == 2 && !(row->GetField(acc::syscol::kSysCod) == W("Totals"))) {
+        book = Utf8(row->GetField(dbl::trans::kCardBalance));
+      }
+    }
+    JournalSelectionCriteria criteria;
+    criteria.AddFilter(kAccount, W(account));
+    criteria.carryForward = true;
+    criteria.period = params.period;
+    JournalBaseSelection selection(&journal);
+    selection.SelectFromJournal(criteria, true);
+    std::string carried = "none";
+    for (const auto& row : selection.GetRows()) {
+      if (row->GetField(trans::kDescription) == CStringW(JournalBaseSelection::kCarryForwardText)) carried = Utf8(row->GetField(kAmount));
+    }
+    EXPECT_EQ(carried, book);
+    compared += book != "none" ? 1 : 0;
+  }
+  EXPECT_GE(compared, 3);
+}
+
 TEST_F(JournalRunningBalancesTest, ABalanceThatDoesNotFollowStopsTheTestBuild) {
   ContDoppia& kind = MakeCurrentYear();
   JournalTransactions journal(&kind);

@@ -209,15 +209,20 @@ inline std::vector<std::string> Lines(const RigaList& rows, std::initializer_lis
 // first, then the book's.
 inline std::pair<std::vector<std::string>, std::vector<std::string>> PrintedAndBookBalances(
     const RigaList& journalRows, const JournalSelectionCriteria& criteria, const RigaList& printed,
-    int currencyDecimals = 2) {
+    int currencyDecimals = 2, const CStringW& ownYearBegin = CStringW()) {
   struct Sums {
     Decimal amount;
     Decimal currency;
   };
+  // From within the book's own year (it begins on ownYearBegin), the
+  // previous years' rows are in the book's opening, not carried again.
+  const bool previousYearsInOpening =
+      ownYearBegin.HasText() && criteria.period.begin.HasText() && !criteria.period.begin.Less(ownYearBegin);
   std::map<std::string, Sums> carried;
   for (const auto& row : journalRows) {
     if (!JournalBaseSelection::PassesFilters(*row, criteria)) continue;
     const CStringW date = row->GetField(acc::trans::kDate);
+    if (previousYearsInOpening && Utf8(row->GetField(jrn::field::kFileOrigin)).rfind("P", 0) == 0) continue;
     if (criteria.carryForward && (date.IsEmpty() || criteria.period.IsBeforeStart(date))) {
       Sums& sums = carried[Utf8(row->GetField(jrn::field::kAccount))];
       sums.amount.Add(row->GetField(jrn::field::kAmount).ToDecimal());

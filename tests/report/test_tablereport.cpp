@@ -288,6 +288,26 @@ TEST_F(TableReport, SectionHeaderRowsStartTables) {
   EXPECT_TRUE(HasClass(tables[1], u"tablepagebreak"));
 }
 
+// The account cards printed together: each card is a row that is not
+// printed, its section header and its rows. The first card's table is the
+// first one printed, with its own title: a row that is not printed before
+// any section starts no table (it printed an empty one, headed with the
+// table's title and its column headings).
+TEST_F(TableReport, ARowNotPrintedStartsNoTable) {
+  AddRow(u"separator").SetField(3, u"NOPRINT");
+  AddSectionHeader(u"1000 Cash");
+  AddRow(u"cash");
+  AddRow(u"separator").SetField(3, u"NOPRINT");
+  AddSectionHeader(u"6900 Bank charges");
+  AddRow(u"charges");
+  Build();
+  const std::vector<TableNode*> tables = Tables();
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0]->GetCaption()->GetText(), u"1000 Cash");
+  EXPECT_EQ(tables[1]->GetCaption()->GetText(), u"6900 Bank charges");
+  EXPECT_EQ(RowNumbers(), (std::vector<Names>{{u"3"}, {u"6"}}));
+}
+
 TEST_F(TableReport, RowRangeSelectsTheRowsPrinted) {
   for (const char16_t* text : {u"a", u"b", u"c", u"d", u"e"}) AddRow(text);
   struct Case {

@@ -130,9 +130,11 @@ TEST(DatiSelezionaPeriodo, SpanOfSubPeriods) {
     const char* begin;
     const char* end;
   } cases[] = {
-      {3, 2, "20240101", "20240630"},
-      {3, 10, "20240101", "20240930"},  // stops at the quarter that reaches the end
-      {1, 1, "20240201", "20240229"},
+      // The sub-periods' bounds outside the period are not taken: the span
+      // begins with the period's first day and ends at its last day at most.
+      {3, 2, "20240215", "20240630"},
+      {3, 10, "20240215", "20240820"},  // stops at the quarter that reaches the end
+      {1, 1, "20240215", "20240229"},
       {-7, 2, "20240215", "20240228"},
       {3, 0, "20240215", "20240820"},
   };

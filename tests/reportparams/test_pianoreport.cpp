@@ -337,6 +337,23 @@ TEST(SezioneReport, AmountPercentageAndForeignCells) {
             "  td.percentage.negative\n    span \"-3,0%\"\n"
             "  td.percentage.zero\n    span \"\"\n");
 
+  // A spreadsheet reads the amount of x:num as a number: only amounts it
+  // holds whole (15 digits) carry one; a longer one stays the text shown.
+  const struct {
+    const char* amount;
+    const char* number;
+  } numbers[] = {{"-12345.60", "-12345.60"},
+                 {"9999999999999.99", "9999999999999.99"},
+                 {"98765432109876.54", nullptr},
+                 {"1000000000000000.00", nullptr},
+                 {"", nullptr}};
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(c.amount);
+    Report::TableCellNode* cell = section.AddAmountCell(row, W(c.amount));
+    const std::u16string* number = cell->GetAttribute(u"x:num");
+    EXPECT_EQ(number == nullptr ? std::string("none") : Utf8(CStringW(number->c_str())), c.number == nullptr ? "none" : c.number);
+  }
+
   std::unique_ptr<Report::SectionNode> foreign(section.MakeForeignAmount(W("-1000"), W("EUR")));
   std::unique_ptr<Report::SectionNode> none(section.MakeForeignAmount(W(""), W("EUR")));
   out.clear();

@@ -219,6 +219,69 @@ TEST(StatementFootingLines, PercentagesAreSharesOfTheTotalTheyName) {
                "33.4, its amount over t gives 33.3");
 }
 
+// The columns of a statement by periods: within the period, one after the
+// other, each counting movements of its own dates, the total covering
+// them; a finding names the column and its dates.
+TEST(StatementFootingLines, PeriodColumnsHoldTheirOwnDates) {
+  struct Column {
+    const char* begin;
+    const char* end;
+    std::vector<const char*> dates;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Column> columns;
+    Column total;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"the period's days, month by month",
+       {{"20260310", "20260331", {"20260310", "20260331", ""}}, {"20260401", "20260430", {"20260415"}},
+        {"20260501", "20260520", {"20260520"}}},
+       {"20260310", "20260520", {}},
+       {}},
+      {"whole months around a period that starts and ends inside them",
+       {{"20260301", "20260331", {"20260303", "20260315"}}, {"20260401", "20260430", {}},
+        {"20260501", "20260531", {"20260524"}}},
+       {"20260310", "20260520", {}},
+       {"column 1 (20260301 to 20260331) begins before the period's first day 20260310",
+        "column 1 (20260301 to 20260331) does not begin with the period's first day 20260310",
+        "column 1 (20260301 to 20260331) counts a movement of 20260303",
+        "column 3 (20260501 to 20260531) ends after the period's last day 20260520",
+        "column 3 (20260501 to 20260531) counts a movement of 20260524",
+        "column 0 (20260310 to 20260520) does not cover its columns, 20260301 to 20260531"}},
+      {"a gap and an overlap between columns",
+       {{"20260310", "20260331", {}}, {"20260402", "20260430", {}}, {"20260430", "20260520", {}}},
+       {"20260310", "20260520", {}},
+       {"column 2 (20260402 to 20260430) does not begin the day after the column before it ends",
+        "column 3 (20260430 to 20260520) does not begin the day after the column before it ends"}},
+      {"a total of the whole period beside columns a limit cut short",
+       {{"20260310", "20260331", {}}, {"20260401", "20260430", {}}},
+       {"20260310", "20260520", {}},
+       {"column 0 (20260310 to 20260520) does not cover its columns, 20260310 to 20260430"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FootingPeriodColumn> columns;
+    std::vector<std::u16string> dates;
+    dates.reserve(64);
+    for (const Column& column : c.columns) {
+      FootingPeriodColumn made{std::u16string(W(column.begin).View()), std::u16string(W(column.end).View()), {}};
+      for (const char* date : column.dates) {
+        dates.push_back(std::u16string(W(date).View()));
+        made.movementDates.push_back(dates.back());
+      }
+      columns.push_back(made);
+    }
+    const FootingPeriodColumn total{std::u16string(W(c.total.begin).View()), std::u16string(W(c.total.end).View()), {}};
+    EXPECT_EQ(CheckPeriodColumns(u"20260310", u"20260520", columns, &total), c.findings);
+  }
+  const std::vector<FootingPeriodColumn> outside = {{u"20260301", u"20260331", {}}};
+  EXPECT_DEATH(AssertPeriodColumnsInTestBuild(u"20260310", u"20260331", outside, nullptr),
+               "A statement's period column does not hold what its heading says: column 1 \\(20260301 to "
+               "20260331\\) begins before the period's first day 20260310");
+}
+
 // A table whose balance runs within each group, as the journal prints
 // one: rows of no group above the first group run a balance of their own,
 // each group's rows start from zero, a total prints its own debit less
@@ -869,6 +932,265 @@ TEST_F(StatementFootingTest, StatementsByQuarterAndBySegmentMatchTheirRows) {
   }
 }
 
+// The statements by period over a table of periods: the whole year by
+// month and by quarter, a period that starts and ends inside a month
+// (03/10 to 08/20) by month, by quarter and by two months, and a limit on
+// the number of columns. Each period column covers the dates the case
+// gives for it and no other, its heading names them (the month or the
+// quarter when it is whole, its first and last day when it is not), and
+// each account line and group total prints the test's own sum of the
+// book's rows dated within them (a balance up to its last day, the
+// opening up to the day before its first); the total column covers the
+// columns shown, from the first one's first day to the last one's last.
+TEST_F(StatementFootingTest, StatementsByPeriodHoldTheDatesTheirHeadingsName) {
+  ContDoppia& kind = MakeGeneratedBook();
+  const std::map<std::string, Movements> sums = SumRows(kind);
+  std::map<std::string, std::string> classOf;
+  std::map<std::string, std::vector<std::string>> members;
+  for (const auto& row : Accounts()) {
+    const std::string account = Utf8(row->GetField(dbl::account::kAccount));
+    const std::string group = Utf8(row->GetField(dbl::account::kGroup));
+    const std::string gr = Utf8(row->GetField(dbl::account::kGr));
+    if (!account.empty()) classOf[account] = Utf8(row->GetField(dbl::account::kBClass));
+    if (gr.empty()) continue;
+    if (!account.empty()) members[gr].push_back(account);
+    if (!group.empty()) members[gr].push_back("g:" + group);
+  }
+  const std::set<std::string> turnedGroups = {"2", "4", "02", "00"};
+  const std::function<long long(const std::string&, const std::string&, const std::string&, bool)> sumOf =
+      [&](const std::string& code, const std::string& begin, const std::string& end, bool balance) -> long long {
+    if (code.rfind("g:", 0) != 0) {
+      const auto found = sums.find(code);
+      return (balance ? Opening(code) : 0) + (found == sums.end() ? 0LL : found->second.Until(end, begin));
+    }
+    long long total = 0;
+    for (const std::string& member : members[code.substr(2)]) total += sumOf(member, begin, end, balance);
+    return total;
+  };
+  // The day before a date of 2026 ("20260310" -> "20260309").
+  const auto dayBefore = [](const std::string& date) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = std::stoi(date.substr(4, 2));
+    int day = std::stoi(date.substr(6, 2)) - 1;
+    if (day == 0) {
+      if (--month == 0) return std::string("20251231");
+      day = days[month - 1];
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "2026%02d%02d", month, day);
+    return std::string(text);
+  };
+  // A heading as the statement names a column: the month or quarter when
+  // the dates are one, else the first and last day as the book shows dates.
+  const auto heading = [](const std::string& begin, const std::string& end) {
+    static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+    const int firstMonth = std::stoi(begin.substr(4, 2));
+    const int lastMonth = std::stoi(end.substr(4, 2));
+    const bool wholeMonths = begin.substr(6) == "01" && end == [&] {
+      static const char* lastDays[] = {"31", "28", "31", "30", "31", "30", "31", "31", "30", "31", "30", "31"};
+      return end.substr(0, 6) + lastDays[lastMonth - 1];
+    }();
+    if (wholeMonths && firstMonth == lastMonth) return std::string(months[firstMonth - 1]) + " 2026";
+    if (wholeMonths && firstMonth == 1 && lastMonth == 12) return std::string("2026");
+    if (wholeMonths && lastMonth == firstMonth + 2 && firstMonth % 3 == 1)
+      return std::to_string(firstMonth / 3 + 1) + ". Quarter 2026";
+    const auto shown = [](const std::string& date) { return date.substr(6, 2) + "." + date.substr(4, 2) + ".26"; };
+    return shown(begin) + " - " + shown(end);
+  };
+  using Range = std::pair<std::string, std::string>;
+  struct Case {
+    const char* name;
+    const char* begin;
+    const char* end;
+    int frequency;
+    int maxPeriods;
+    std::vector<Range> columns;
+  };
+  std::vector<Range> months;
+  for (int m = 1; m <= 12; ++m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char begin[16];
+    char end[16];
+    std::snprintf(begin, sizeof begin, "2026%02d01", m);
+    std::snprintf(end, sizeof end, "2026%02d%02d", m, days[m - 1]);
+    months.emplace_back(begin, end);
+  }
+  const Case cases[] = {
+      {"the whole year by month", "20260101", "20261231", 1, 36, months},
+      {"the whole year by quarter", "20260101", "20261231", 3, 36,
+       {{"20260101", "20260331"}, {"20260401", "20260630"}, {"20260701", "20260930"}, {"20261001", "20261231"}}},
+      {"03/10 to 08/20 by month", "20260310", "20260820", 1, 36,
+       {{"20260310", "20260331"}, months[3], months[4], months[5], months[6], {"20260801", "20260820"}}},
+      {"03/10 to 08/20 by quarter", "20260310", "20260820", 3, 36,
+       {{"20260310", "20260331"}, {"20260401", "20260630"}, {"20260701", "20260820"}}},
+      {"02/15 to 11/15 by two months, three columns at most", "20260215", "20261115", 2, 3,
+       {{"20260215", "20260228"}, {"20260301", "20260430"}, {"20260501", "20260630"}}},
+      {"the whole year by month, five columns at most", "20260101", "20261231", 1, 5,
+       {months[0], months[1], months[2], months[3], months[4]}},
+      {"within one month", "20260505", "20260525", 1, 36, {{"20260505", "20260525"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBilancioOpzioni2 options(file, &Accounts());
+    BilancioComandi::FillColumnHeaders(kind, options);
+    options.periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+    options.periods.frequency = c.frequency;
+    options.periods.maxPeriods = c.maxPeriods;
+    options.periods.period.specified = true;
+    options.periods.period.begin = W(c.begin);
+    options.periods.period.end = W(c.end);
+    ContiPerPeriodo_Parametri periods = options.periods;
+    ASSERT_TRUE(kind.ComputeStatementTables(periods));
+    options.periods.wholePeriod = periods.wholePeriod;
+    options.periodColumnCount = periods.blockCount;
+    // The columns' dates as the period table carries them.
+    std::map<int, Range> dates;
+    const BDTabDati* table = file->GetTable(periods.accountsTableId);
+    ASSERT_NE(table, nullptr);
+    for (const Colonna& column : table->GetColumns().GetColumns()) {
+      const std::string name = Utf8(column.GetName());
+      if (name.rfind("Movement_", 0) != 0) continue;
+      dates[std::stoi(name.substr(9))] = {Utf8(column.GetCustomAttribute(ContBase::kAttrPeriodStart)),
+                                          Utf8(column.GetCustomAttribute(ContBase::kAttrPeriodEnd))};
+    }
+    std::map<int, Range> wanted;
+    for (size_t i = 0; i < c.columns.size(); ++i) wanted[static_cast<int>(i) + 1] = c.columns[i];
+    if (c.columns.size() > 1) wanted[0] = {c.columns.front().first, c.columns.back().second};
+    EXPECT_EQ(dates, wanted);
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> cells;
+    std::map<std::string, std::string> headers;
+    {
+      ReportCE report(&kind, &options);
+      ASSERT_TRUE(report.LoadPlan(file->GetTable(periods.accountsTableId)));
+      Report::DocumentNode document;
+      Report::CssStyleSheet sheet;
+      ASSERT_TRUE(report.RenderDocument(&document, &sheet));
+      ReadColumns(document, cells);
+      ColumnHeadings headings;
+      document.Accept(headings);
+      headers = headings.headings;
+    }
+    for (int tableId : {periods.accountsTableId, periods.categoriesTableId})
+      if (tableId != 0) file->RemoveUnitsWithId(tableId);
+    for (const auto& [block, range] : wanted) {
+      const std::string column = "Movement_" + std::to_string(block);
+      EXPECT_EQ(headers[column], heading(range.first, range.second)) << column;
+    }
+    int compared = 0;
+    for (const auto& [row, columns] : cells) {
+      std::string code;
+      bool turned = false;
+      if (row.rfind("account_", 0) == 0) {
+        code = row.substr(8);
+        if (code.find_first_of(":.,") == 0) continue;
+        turned = classOf[code] == "2" || classOf[code] == "4";
+      } else if (row.rfind("group_", 0) == 0) {
+        code = "g:" + row.substr(6);
+        turned = turnedGroups.count(row.substr(6)) != 0;
+      } else {
+        continue;
+      }
+      for (const auto& [column, values] : columns) {
+        const size_t bar = column.find('_');
+        if (bar == std::string::npos) continue;
+        const std::string what = column.substr(0, bar);
+        const auto range = wanted.find(std::stoi(column.substr(bar + 1)));
+        ASSERT_NE(range, wanted.end()) << column;
+        const auto& [begin, end] = range->second;
+        long long cents = 0;
+        if (what == "Movement") {
+          cents = sumOf(code, begin, end, false);
+        } else if (what == "Balance") {
+          cents = sumOf(code, "", end, true);
+        } else if (what == "Opening") {
+          cents = sumOf(code, "", dayBefore(begin), true);
+        } else {
+          continue;
+        }
+        SCOPED_TRACE(row + " " + column + " " + headers[column]);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0], Amount(turned ? -cents : cents));
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 20);
+  }
+}
+
+
+// The accounts by month of the shared book of three years, over a period
+// that starts and ends inside a month: every account's movement in each
+// column is the test's own sum of the book's rows dated within the
+// column's days (a row posts its amount to its debit account and takes it
+// from its credit account), and the total column the sum over the period.
+TEST_F(StatementFootingTest, AccountsByMonthOfTheSharedBookAddUpForTheirDates) {
+  const std::string shared = SharedBook("chart-250-accounts-3-years.ac2");
+  if (shared.empty()) GTEST_SKIP() << "the shared books are not beside the checkout";
+  const std::string copy = dir.Path() + "/three-years.ac2";
+  std::filesystem::copy_file(shared, copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  QulCartella* opened = Open(copy);
+  ASSERT_NE(opened, nullptr);
+  ContDoppia& kind = dbltest::Kind(*opened);
+  // The book's last year.
+  std::string year;
+  for (const auto& row : kind.GetTransactions()->GetRows())
+    year = std::max(year, Utf8(row->GetField(dbl::trans::kDate)).substr(0, 4));
+  ASSERT_EQ(year.size(), 4u);
+  std::vector<std::pair<std::string, std::string>> columns;
+  for (const auto& [begin, end] : {std::pair{"0310", "0331"}, std::pair{"0401", "0430"}, std::pair{"0501", "0531"},
+                                   std::pair{"0601", "0630"}, std::pair{"0701", "0731"}, std::pair{"0801", "0820"}}) {
+    columns.emplace_back(year + begin, year + end);
+  }
+  // Each account's rows by date, in cents.
+  std::map<std::string, std::vector<std::pair<std::string, long long>>> rows;
+  for (const auto& row : kind.GetTransactions()->GetRows()) {
+    const std::string date = Utf8(row->GetField(dbl::trans::kDate));
+    const long long amount = Cents(row->GetField(dbl::trans::kAmount));
+    rows[Utf8(row->GetField(dbl::trans::kAccountDebit))].emplace_back(date, amount);
+    rows[Utf8(row->GetField(dbl::trans::kAccountCredit))].emplace_back(date, -amount);
+  }
+  const auto sum = [&rows](const std::string& account, const std::string& begin, const std::string& end) {
+    long long cents = 0;
+    for (const auto& [date, amount] : rows[account])
+      if (date >= begin && date <= end) cents += amount;
+    return cents;
+  };
+  ContiPerPeriodo_Parametri periods;
+  periods.subdivisionKind = ContiPerPeriodo_Parametri::kByPeriod;
+  periods.frequency = 1;
+  periods.periodTotals = true;
+  periods.period.specified = true;
+  periods.period.begin = W((year + "0310").c_str());
+  periods.period.end = W((year + "0820").c_str());
+  ASSERT_TRUE(kind.ComputeStatementTables(periods));
+  const BDTabDati* table = opened->GetTable(periods.accountsTableId);
+  ASSERT_NE(table, nullptr);
+  const auto columnId = [table](const std::string& name) {
+    for (const Colonna& column : table->GetColumns().GetColumns())
+      if (Utf8(column.GetName()) == name) return column.GetColumnId();
+    return 0;
+  };
+  int compared = 0;
+  int moved = 0;
+  for (const auto& row : table->GetRows()) {
+    const std::string account = Utf8(row->GetField(dbl::account::kAccount));
+    if (account.empty()) continue;
+    SCOPED_TRACE(account);
+    for (size_t n = 0; n <= columns.size(); ++n) {
+      const int id = columnId("Movement_" + std::to_string(n));
+      ASSERT_NE(id, 0) << n;
+      const auto& [begin, end] = n == 0 ? std::pair{columns.front().first, columns.back().second} : columns[n - 1];
+      const long long cents = sum(account, begin, end);
+      EXPECT_EQ(Amount(Cents(row->GetField(id))), Amount(cents)) << "Movement_" << n;
+      ++compared;
+      moved += cents != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(moved, 500);
+}
 
 // The percentage cells that print a figure, and the rows' test nodes with
 // the text of their first one.

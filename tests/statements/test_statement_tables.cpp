@@ -502,6 +502,8 @@ TEST_F(StatementTablesTest, PeriodsReadOnSeveralThreadsGiveTheTablesOfOneWalk) {
     for (int n = 1; n <= options.blockCount; ++n) {
       DatiSelezionaPeriodo sub = options.wholePeriod;
       sub.SetSubdivision(options.wholePeriod.begin, options.frequency, n);
+      // The first and last blocks hold only the period's own days.
+      sub.ClipTo(options.period);
       subPeriods.emplace_back(Utf8(sub.begin), Utf8(sub.end));
       if (!sub.end.Less(options.period.end)) break;
     }
