@@ -595,7 +595,6 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       // no refusal in the messages window.
       handedOverAsking = found == nullptr && notAsked.HasText() && !params.silent;
       if (handedOverAsking) host.OpenAskingLater(GetFullPath(params.cmd_file));
-      }
       if (found == nullptr && messages != nullptr) {
         // A book whose password was not given (or not right) was found and
         // read: it stays "not found" for the command, as callers know it.
