@@ -292,6 +292,9 @@ class ContBase : public QulAction {
   MoneyInvariant CheckMoneyNow();
   // The whole check held now (NoteMoneyHeld), for CheckMoneyNow.
   void NoteMoneyHeld();
+  // The figures are what the full recheck gives now (a book just read and
+  // rechecked, or proven so by its file): IsRechecked until the next change.
+  void NoteFiguresRechecked() { NoteRechecked(); }
   // Whether the kind's books are checked by MoneyInvariant: double entry,
   // cash books and income/expense files.
   bool ChecksMoneyInvariant();

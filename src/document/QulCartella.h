@@ -401,6 +401,17 @@ class QulCartella : public OWL::TEventHandler {
   bool IsReadOnly() const { return m_readOnly; }
   void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
   bool IsConverted() const { return m_converted; }
+  // A book read from a file that proves its figures are what the kind's
+  // full recheck gave: the save that wrote it started on a rechecked book
+  // (QulAction::IsRechecked) and wrote its content digest a second time
+  // after the digest record, and the read found both equal to the digest
+  // of the content it checked. Only such a file may be opened without a
+  // recheck; a file of another writer, or sealed again after an edit, is
+  // not one.
+  bool IsReadAsRechecked() const { return m_readAsRechecked; }
+  void SetReadAsRechecked(bool value) { m_readAsRechecked = value; }
+  // While a save writes a book that was rechecked as the save began.
+  bool IsSavingRechecked() const { return m_savingRechecked; }
   void SetConverted(bool converted) { m_converted = converted; }
   // The version of the file the book was read from (or last saved to): a
   // save over the book's file replaces only that version. The lock taken
@@ -490,6 +501,8 @@ class QulCartella : public OWL::TEventHandler {
   CStringW m_highestSavedVersion;
   CStringW m_lowestReadingVersion;
   bool m_converted = false;
+  bool m_readAsRechecked = false;
+  bool m_savingRechecked = false;
   DatiCartella m_properties;
   DatiNuovaCartella m_creationParams;
   int m_firstTableId = 0;

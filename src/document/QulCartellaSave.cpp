@@ -226,6 +226,14 @@ bool WriteDocument(SafeFileWriter& writer, TipoFileParsec& file, QulCartella& do
 }  // namespace
 
 bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
+  // Whether the file written proves its figures are the recheck's: taken
+  // before the save's own notes (the window's place, the properties) count
+  // as changes.
+  m_savingRechecked = m_action != nullptr && m_action->IsRechecked();
+  struct SavingEnds {
+    bool& flag;
+    ~SavingEnds() { flag = false; }
+  } savingEnds{m_savingRechecked};
   PrepareSave();
   // The user's save: the last step's check first, then the kind's check of
   // the book. What is wrong with the book is said once the file is written
