@@ -576,36 +576,37 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
   const bool asked = data.DeveRicalcolareTutto;
   const bool proven = file->IsReadAsRechecked() && !asked;
   file->SetReadAsRechecked(false);
-#if !defined(QUILLO_TEST_BUILD)
   if (proven) {
     // The program wrote this content as its recheck left it: the figures
-    // are the rows'. The end of a command on the book as read needs not
-    // read it again when double entry holds.
+    // are the rows'. The test build rechecks it all the same and stops when
+    // the proof was wrong: every book any test reads is its recheck's.
+#if defined(QUILLO_TEST_BUILD)
+    const KeptFigures read = TakeKeptFigures(book);
+    KeepingTheMessages([&book] { book.RecheckAll(); });
+    if (!(TakeKeptFigures(book) == read)) {
+      std::fprintf(stderr, "A file read as rechecked keeps figures its recheck gives otherwise: %s\n",
+                   file->GetFileName().ToStdUtf8().c_str());
+      std::abort();
+    }
+    file->SetModified(modified);
+    // As in the other builds, where no recheck ran.
+    book.ForgetFiguresRechecked();
+#endif
+    // The end of a command on the book as read needs not read it again
+    // when double entry holds. (Noting the book as rechecked would read
+    // every row again; a save of it without a change writes no proof.)
     if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
-    book.NoteFiguresRechecked();
     return false;
   }
-#endif
   // The recheck decides: every figure it writes, before and after. The
   // recheck's own list of messages (it starts one) gives way to what the
   // open said before; the rows it marks stay marked.
   const KeptFigures kept = TakeKeptFigures(book);
   KeepingTheMessages([&book] { book.RecheckAll(); });
-  const bool same = !asked && TakeKeptFigures(book) == kept;
-#if defined(QUILLO_TEST_BUILD)
-  // The test build rechecks a proven file all the same, and stops when the
-  // proof was wrong: every book any test reads is its recheck's.
-  if (proven && !same) {
-    std::fprintf(stderr, "A file read as rechecked keeps figures its recheck gives otherwise: %s\n",
-                 file->GetFileName().ToStdUtf8().c_str());
-    std::abort();
-  }
-#endif
-  if (same) {
+  if (!asked && TakeKeptFigures(book) == kept) {
     // Every figure was the rows' (the recheck may have marked rows in
     // error): the book is what the file holds.
     file->SetModified(modified);
-    book.NoteFiguresRechecked();
     if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
     return false;
   }

@@ -154,8 +154,9 @@ class MoneyCheck {
   // (the book's kept differences). A book that asked for a recheck (its
   // flag), or where any of them differed, is marked modified and the
   // messages say once that the figures kept in the file were recomputed; a
-  // book whose figures agree is left unmodified. Either way the book then
-  // counts as rechecked (QulAction::IsRechecked) until its next change.
+  // book whose figures agree is left unmodified. A book rechecked here then
+  // counts as rechecked (QulAction::IsRechecked) until its next change; a
+  // book its file proved does not (that would read every row again).
   static bool RecheckOnOpen(ContBase& book);
 
   // Runs the check on the book after the path (the same book, or the new

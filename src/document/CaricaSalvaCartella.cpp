@@ -890,7 +890,10 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
     m_savedDigest = digest.GetField(1);
     m_digest.reset();
     ok = Put(digest, kDigestRecord);
-    if (ok && m_document->IsSavingRechecked()) ok = Put(digest, kRecheckedRecord);
+    if (ok && m_figures != nullptr && m_document->IsSavingRechecked() &&
+        m_document->RowsAreAsRechecked(m_figures->lists)) {
+      ok = Put(digest, kRecheckedRecord);
+    }
   }
   ok = ok && PutEmpty(kEndRecord);
   End();

@@ -315,6 +315,9 @@ class QulAction : public OWL::TEventHandler {
   // A kind's full recheck notes its end (after its own changes): the file
   // counts as rechecked until its next change.
   void NoteRechecked();
+  // The file counts as not rechecked again (a recheck made only to check
+  // what the file proved).
+  void ForgetRechecked() { m_rechecked = false; }
   // A kind's full recheck holds one while it runs (IsRechecking).
   class RecheckRunning {
    public:

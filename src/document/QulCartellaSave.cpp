@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "document/BDTabDati.h"
 #include "document/BookVersion.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/QulDataUnit.h"
 #include "document/ExportScope.h"
 #include "document/SafeFileWriter.h"
 #include "document/SaveProposal.h"
@@ -34,6 +37,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
+#include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
 #include "platform/sys/FileWriteDoor.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -489,4 +493,29 @@ CStringW CaricaSalvaCartella::DigestOfSaveWith(QulCartella& document, bool field
   const bool ok = saver.Save();
   sink.Close();
   return ok ? saver.m_savedDigest : CStringW();
+}
+
+// The rows of each saved table, as WriteTable writes them.
+void QulCartella::NoteRowsAsRechecked() {
+  m_rowsAsRechecked.clear();
+  for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
+    if (!unit->IsTable() || !unit->IsSaved() || unit->GetId() == kSettingsTableId) continue;
+    const RigaList& rows = static_cast<const BDTabDati*>(unit.get())->GetRows();
+    RowListFigures& figures = m_rowsAsRechecked.emplace_back();
+    figures.tableId = unit->GetId();
+    figures.listKind = BDTabDati::kRowsListKind;
+    for (const std::unique_ptr<Riga>& row : rows) figures.AddRow(CaricaSalvaCartella::RowDigest(*row));
+  }
+}
+
+bool QulCartella::RowsAreAsRechecked(const std::vector<RowListFigures>& written) const {
+  size_t matched = 0;
+  for (const RowListFigures& list : written) {
+    if (list.tableId == 0 || list.tableId == kSettingsTableId || list.listKind != BDTabDati::kRowsListKind) continue;
+    const auto noted = std::find_if(m_rowsAsRechecked.begin(), m_rowsAsRechecked.end(),
+                                    [&list](const RowListFigures& figures) { return figures.tableId == list.tableId; });
+    if (noted == m_rowsAsRechecked.end() || noted->rows != list.rows || noted->digest != list.digest) return false;
+    ++matched;
+  }
+  return matched == m_rowsAsRechecked.size();
 }
