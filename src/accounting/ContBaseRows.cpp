@@ -154,9 +154,11 @@ bool DecidesVatPostings(int column) {
          column == kVatRateOnGross || column == kRoundMin;
 }
 
+// The column as its header shows it.
 CStringW ColumnName(const BDTabDati& table, int column) {
   const Colonna* definition = table.GetColumns().FindColumn(column);
-  return definition != nullptr ? definition->GetName() : CStringW();
+  if (definition == nullptr) return CStringW();
+  return definition->GetHeader1().HasText() ? definition->GetHeader1() : definition->GetName();
 }
 
 }  // namespace
