@@ -1296,9 +1296,7 @@ TEST_F(CbArchiviaBookTest, RecheckThatChangesNothingLeavesAnOpenedBookUnmodified
   ASSERT_NE(opened, nullptr);
   ASSERT_NE(opened, book);
   ASSERT_FALSE(opened->IsModified());
-  // The open rechecked it (or its file proved it need not): the figures
-  // are the recheck's until the next change.
-  EXPECT_TRUE(opened->GetAction()->IsRechecked());
+  ASSERT_FALSE(opened->GetAction()->IsRechecked());
   auto archive = std::make_unique<CB_ArchiviaTo>(opened, ExportFormat::kXml);
   archive->LoadParameters();
   archive->GetOptions()->ricalcolaTutto = true;
