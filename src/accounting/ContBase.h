@@ -292,6 +292,10 @@ class ContBase : public QulAction {
   MoneyInvariant CheckMoneyNow();
   // The whole check held now (NoteMoneyHeld), for CheckMoneyNow.
   void NoteMoneyHeld();
+  // The figures are what the full recheck gives now (a book just read and
+  // rechecked, or proven so by its file): IsRechecked until the next change.
+  void NoteFiguresRechecked() { NoteRechecked(); }
+  void ForgetFiguresRechecked() { ForgetRechecked(); }
   // Whether the kind's books are checked by MoneyInvariant: double entry,
   // cash books and income/expense files.
   bool ChecksMoneyInvariant();
@@ -565,6 +569,14 @@ class ContBase : public QulAction {
   // (kMsgCodeNotChanged, kMsgCurrencyInOpeningNotChanged) and the answer is
   // false. Edit > Rename changes a code with every row that names it.
   bool CanChangeCell(int tableId, int32_t row, int column, const CStringWBase& value) override;
+  // A cell that decides how rows already booked post is not written over
+  // them: a VAT code's due flag, rate (of the amount or of the gross), VAT
+  // account, amount type or rounding while transactions use the code, and
+  // a currency's opening rate while accounts kept in it have an opening in
+  // it. Refused (false) with a message naming how many rows or accounts and
+  // the amount the change would move; the value typed again in another
+  // form, a row no one uses, goes through.
+  bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
   // Transactions sorted by the grid: the totals are brought up to date (a
   // cash book's running balance follows the new order), as after Data >
   // Sort transactions by date.

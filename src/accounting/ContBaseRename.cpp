@@ -5,6 +5,7 @@
 // cell as one undo step "Rename". A protected row anywhere stops the rename
 // and puts back what was already changed.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/DatiRinominaCodice.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
@@ -251,9 +253,29 @@ bool ContBase::ReplaceCostCentreCode(DatiRinominaCodice& context, int codeKind) 
 
 bool ContBase::ChangeAccountCode(DatiRinominaCodice& context) {
   BDTabDati* table = GetAccountTable(context.tableId);
-  if (table == nullptr || !ConfirmNewCode(context, *table, acc::account::kAccount, false)) {
-    return false;
+  if (table == nullptr) return false;
+  // Onto an account kept in another currency the rows of both would be one
+  // account's, read in one currency: refused, as a merge of the two books
+  // refuses it, before anything is asked.
+  if (const Riga* renamed = table->GetRows().GetAt(context.row); renamed != nullptr && GetBaseData().ConMultiDivisa) {
+    const CStringW& basic = GetBaseData().DivisaBase;
+    auto currencyOf = [&basic](const Riga& row) {
+      const CStringW currency = row.GetField(acc::account::kCurrency);
+      return currency.IsEmpty() ? basic : currency;
+    };
+    const CStringW own = currencyOf(*renamed);
+    for (const std::unique_ptr<Riga>& other : table->GetRows()) {
+      if (other.get() == renamed || !(other->GetField(acc::account::kAccount) == context.newCode)) continue;
+      const CStringW theirs = currencyOf(*other);
+      if (theirs == own) continue;
+      GetMsgMgr()->AddMsgText(table, CStringW(),
+                              MoneyText(StringIds::kMsgRenameOntoOtherCurrency,
+                                        {context.oldCode, own, context.newCode, theirs}),
+                              context.row, context.column);
+      return false;
+    }
   }
+  if (!ConfirmNewCode(context, *table, acc::account::kAccount, false)) return false;
   const CStringW oldCode = context.oldCode;
   const CStringW newCode = context.newCode;
   const int kind = GetAccountCodeKind(oldCode);

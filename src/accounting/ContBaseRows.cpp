@@ -8,7 +8,10 @@
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
 #include "document/QulCartella.h"
+#include "foundation/Decimal.h"
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -140,7 +143,103 @@ bool ContBase::CanDeleteRows(int tableId, int32_t first, int32_t last) {
   return used.empty();
 }
 
+namespace {
+
+// The columns of a VAT code that decide what the rows of the code post:
+// whether the VAT is due, its rate (of the amount or of the gross), its
+// account, what the row's amount is, the rounding.
+bool DecidesVatPostings(int column) {
+  using namespace acc::vatcode;
+  return column == kIsDue || column == kVatRate || column == kVatAccount || column == kAmountType ||
+         column == kVatRateOnGross || column == kRoundMin;
+}
+
+// The column as its header shows it.
+CStringW ColumnName(const BDTabDati& table, int column) {
+  const Colonna* definition = table.GetColumns().FindColumn(column);
+  if (definition == nullptr) return CStringW();
+  return definition->GetHeader1().HasText() ? definition->GetHeader1() : definition->GetName();
+}
+
+}  // namespace
+
+bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, const CStringWBase& value) {
+  const bool vatColumn = tableId == acc::table::kVatCodes && DecidesVatPostings(column);
+  const bool openingRate = tableId == acc::table::kExchangeRates && column == acc::rate::kRateOpening;
+  // A group code typed on the row of an account makes it a group, whose
+  // balance is its members': the money its rows post would leave it.
+  const bool accountTable = tableId == acc::table::kAccounts || tableId == acc::table::kCategories;
+  const bool groupOfAccount = accountTable && column == acc::account::kGroup && value.HasText();
+  if (!vatColumn && !openingRate && !groupOfAccount) return true;
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
+  if (row == nullptr || row->GetFieldView(column) == value.View()) return true;
+  // A figure typed in another form ("20" for "20.00") posts the same.
+  const CStringW before = row->GetField(column);
+  if (column != acc::vatcode::kVatAccount && before.HasText() && value.HasText() &&
+      Decimal::FromText(before) == Decimal::FromText(CStringW(value))) {
+    return true;
+  }
+  const DecimalFormat& format = GetBaseData().FormatoImportiDivisa;
+  int32_t count = 0;
+  Decimal moved;
+  CStringW text;
+  if (groupOfAccount) {
+    const CStringW code = row->GetField(acc::account::kAccount);
+    count = code.HasText() ? CountRowsPostingTo(code) : 0;
+    if (count == 0) return true;
+    CStringW rows_;
+    rows_.SetInt(count, true);
+    text = MoneyText(StringIds::kMsgGroupOnBookedAccount, {code, CStringW(value), rows_});
+  } else if (vatColumn) {
+    // The rows of the code (its sign turned too, "-V10") and the VAT they
+    // post now.
+    const CStringW code = row->GetField(acc::vatcode::kVatCode);
+    BDTabDati* transactions = GetTransactions();
+    if (code.IsEmpty() || transactions == nullptr) return true;
+    const RigaList& rows = transactions->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      std::u16string_view named = rows.GetAt(i)->GetFieldView(acc::trans::kVatCode);
+      if (!named.empty() && named.front() == u'-') named.remove_prefix(1);
+      if (named != code.View()) continue;
+      ++count;
+      moved += ValueInFormat(rows.GetAt(i)->GetField(acc::trans::kVatAmount), format);
+    }
+    if (count == 0) return true;
+    CStringW rows_;
+    rows_.SetInt(count, true);
+    CStringW amount;
+    amount.SetDecimal(moved, format, true);
+    text = MoneyText(StringIds::kMsgVatCodeInUse, {ColumnName(*table, column), code, rows_, amount});
+  } else {
+    // The accounts kept in the currency with an opening in it: each is
+    // converted at the opening rate.
+    const CStringW currency = row->GetField(acc::rate::kCurrency);
+    BDTabDati* accounts = GetAccounts();
+    if (currency.IsEmpty() || accounts == nullptr) return true;
+    const RigaList& rows = accounts->GetRows();
+    for (int32_t i = 0; i < rows.GetCount(); ++i) {
+      const Riga& account = *rows.GetAt(i);
+      if (account.GetFieldView(acc::account::kCurrency) != currency.View()) continue;
+      const Decimal opening = ValueInFormat(account.GetField(acc::account::kOpeningCurrency), format);
+      if (opening.IsZero()) continue;
+      ++count;
+      moved += opening;
+    }
+    if (count == 0) return true;
+    CStringW accounts_;
+    accounts_.SetInt(count, true);
+    CStringW amount;
+    amount.SetDecimal(moved, format, true);
+    text = MoneyText(StringIds::kMsgOpeningRateInUse, {currency, accounts_, amount});
+  }
+  GetMsgMgr()->AddMsgText(table, CStringW(), text, rowIndex, column);
+  return false;
+}
+
 bool ContBase::CanChangeCell(int tableId, int32_t row, int column, const CStringWBase& value) {
+  if (!KeepsPostingsOfCell(tableId, row, column, value)) return false;
   const bool accountTable = tableId == acc::table::kAccounts || tableId == acc::table::kCategories;
   const bool codeColumn = (accountTable && column == acc::account::kAccount) ||
                           (tableId == acc::table::kVatCodes && column == acc::vatcode::kVatCode) ||

@@ -3,6 +3,9 @@
 #include "accounting/MoneyCheck.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "accounting/AccountCodes.h"
@@ -12,6 +15,9 @@
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoRigaBase.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
+#include "document/QulDataUnit.h"
 #include "document/QulCartella.h"
 #include "foundation/ResString.h"
 #include "foundation/Riga.h"
@@ -508,34 +514,53 @@ bool MoneyCheck::CheckSavedTotals(ContBase& book) {
 
 namespace {
 
-// Whether the group totals and Totals the book keeps are other than what its
-// accounts give them, brought up to date as a save brings them (the
-// accounts alone: no row is read). The book is left exactly as it was.
-bool GroupTotalsDiffer(ContBase& book, QulCartella& file) {
-  DatiBaseConta& data = book.GetBaseData();
-  const DatiBaseConta keptData = data;
-  std::vector<std::pair<BDTabDati*, RigaList>> keptRows;
-  for (BDTabDati* table : {book.GetAccounts(), book.GetCategories(), book.GetTotals()}) {
-    if (table != nullptr) keptRows.emplace_back(table, table->GetRows());
+// The figures the recheck writes, as the book holds them: per saved table
+// and row, a hash of the cells of the table's computed columns (those its
+// schema marks as the kind's own: balances in each currency, group totals,
+// the Totals, the amounts a row posts, its VAT), and the base data's values
+// of the recheck (its section of the stored records: the book's kept
+// differences). Two states keep the same figures when both are equal.
+struct KeptFigures {
+  std::vector<std::vector<uint64_t>> tables;
+  std::vector<CStringW> baseValues;
+  bool operator==(const KeptFigures& other) const = default;
+};
+
+KeptFigures TakeKeptFigures(ContBase& book) {
+  constexpr uint64_t kBasis = 14695981039346656037ull;
+  constexpr uint64_t kPrime = 1099511628211ull;
+  KeptFigures figures;
+  for (const std::unique_ptr<QulDataUnit>& unit : book.GetFile()->GetUnits()) {
+    if (!unit->IsTable() || !unit->IsSaved()) continue;
+    const auto& table = static_cast<const BDTabDati&>(*unit);
+    std::vector<int> columns;
+    for (const Colonna& column : table.GetColumns().GetColumns()) {
+      if (column.IsSystemProtected()) columns.push_back(column.GetColumnId());
+    }
+    std::vector<uint64_t>& hashes = figures.tables.emplace_back();
+    if (columns.empty()) continue;
+    const RigaList& rows = table.GetRows();
+    hashes.reserve(static_cast<size_t>(rows.GetCount()));
+    for (int32_t r = 0; r < rows.GetCount(); ++r) {
+      const Riga& row = *rows.GetAt(r);
+      uint64_t hash = kBasis;
+      for (int column : columns) {
+        for (const char16_t unit : row.GetFieldView(column)) hash = (hash ^ unit) * kPrime;
+        hash = (hash ^ 0x10000u) * kPrime;  // the end of a cell
+      }
+      hashes.push_back(hash);
+    }
   }
-  const bool modified = file.IsModified();
-  const std::vector<std::pair<CStringW, Decimal>> kept = SavedTotals(book);
-  data.DeveRicalcolareTotali = true;
-  // What the update says (an exchange difference to post, a loop of groups)
-  // the recheck says again if the totals differ.
-  KeepingTheMessages([&file] { file.RefreshComputedData(); });
-  const std::vector<std::pair<CStringW, Decimal>> given = SavedTotals(book);
-  for (auto& [table, rows] : keptRows) {
-    table->GetRows().Swap(rows);
-    table->RebuildKeyIndexes(true);
+  RigaList store;
+  book.GetBaseData().Save(store);
+  const CStringW values(kBaseDataValues);
+  for (int32_t r = 0; r < store.GetCount(); ++r) {
+    const Riga& record = *store.GetAt(r);
+    if (record.GetField(RigaList::kKeyPart2) != values) continue;
+    figures.baseValues.push_back(record.GetField(RigaList::kKeyPart3));
+    figures.baseValues.push_back(record.GetField(RigaList::kValueField));
   }
-  data = keptData;
-  file.SetModified(modified);
-  if (kept.size() != given.size()) return true;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (!(kept[i].second == given[i].second)) return true;
-  }
-  return false;
+  return figures;
 }
 
 }  // namespace
@@ -549,33 +574,40 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
   DatiBaseConta& data = book.GetBaseData();
   const bool modified = file->IsModified();
   const bool asked = data.DeveRicalcolareTutto;
-  bool suspect = asked;
-  bool holds = false;
-  if (!suspect) {
-    // The rows' posting cells and the balances and differences they keep.
-    const MoneyInvariant check = MoneyInvariant::Check(book);
-    holds = check.Holds();
-    suspect = std::any_of(check.Findings().begin(), check.Findings().end(), [](const MoneyInvariant::Finding& f) {
-      if (f.row < 0) return f.keptFigure;
-      return !f.marked &&
-             (f.kind == MoneyInvariant::Kind::kSideUnposted || f.kind == MoneyInvariant::Kind::kRowUnbalanced);
-    });
-  }
-  if (!suspect) suspect = GroupTotalsDiffer(book, *file);
-  if (!suspect) {
-    // The end of a command on the book as read needs not read it again.
-    if (holds) book.NoteMoneyHeld();
+  const bool proven = file->IsReadAsRechecked() && !asked;
+  file->SetReadAsRechecked(false);
+  if (proven) {
+    // The program wrote this content as its recheck left it: the figures
+    // are the rows'. The test build rechecks it all the same and stops when
+    // the proof was wrong: every book any test reads is its recheck's.
+#if defined(QUILLO_TEST_BUILD)
+    const KeptFigures read = TakeKeptFigures(book);
+    KeepingTheMessages([&book] { book.RecheckAll(); });
+    if (!(TakeKeptFigures(book) == read)) {
+      std::fprintf(stderr, "A file read as rechecked keeps figures its recheck gives otherwise: %s\n",
+                   file->GetFileName().ToStdUtf8().c_str());
+      std::abort();
+    }
+    file->SetModified(modified);
+    // As in the other builds, where no recheck ran.
+    book.ForgetFiguresRechecked();
+#endif
+    // The end of a command on the book as read needs not read it again
+    // when double entry holds. (Noting the book as rechecked would read
+    // every row again; a save of it without a change writes no proof.)
+    if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
     return false;
   }
-  // The recheck decides: what a save would write before and after it. The
+  // The recheck decides: every figure it writes, before and after. The
   // recheck's own list of messages (it starts one) gives way to what the
   // open said before; the rows it marks stay marked.
-  const CStringW before = asked ? CStringW() : file->ContentDigest();
+  const KeptFigures kept = TakeKeptFigures(book);
   KeepingTheMessages([&book] { book.RecheckAll(); });
-  if (!asked && !before.IsEmpty() && file->ContentDigest() == before) {
-    // Figures the kind does not post from (rows it marked in error) that
-    // its recheck leaves as they are: the book is what the file holds.
+  if (!asked && TakeKeptFigures(book) == kept) {
+    // Every figure was the rows' (the recheck may have marked rows in
+    // error): the book is what the file holds.
     file->SetModified(modified);
+    if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
     return false;
   }
   {
@@ -585,6 +617,7 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
                          0);
   }
   file->SetModified(true);
+  book.NoteFiguresRechecked();
   return true;
 }
 

@@ -142,14 +142,21 @@ class MoneyCheck {
   // deleted; it changes nothing.
   static bool DeletionLeavesTheOpeningsOutOfBalance(ContBase& book, int32_t first, int32_t last);
 
-  // A book just read from its file: true when it was rechecked. A book
-  // that asks for a recheck (its flag), or whose kept figures are not what
-  // its rows give (a row's posting cells that post nothing or one side, a
-  // balance or difference that is not its rows', a group total or a row of
-  // Totals that is not its members'), is rechecked; the book is then
-  // marked modified and the messages say once that the figures kept in the
-  // file were recomputed. The check is one pass over the rows; a book whose
-  // figures agree is left as it was read, unmodified.
+  // A book just read from its file: true when its kept figures were not
+  // the rows'. Every book is rechecked here, before any command answers or
+  // any save writes, unless its file proves it was written as the recheck
+  // left it (QulCartella::IsReadAsRechecked; the test build rechecks such a
+  // book too and stops when the proof was wrong). Every figure the recheck
+  // writes is compared before and after it: each cell of each computed
+  // column of each saved table (the columns the table's schema marks as the
+  // kind's own: balances in each currency, group totals, the Totals, the
+  // amounts a row posts, its VAT) and the base data's values of the recheck
+  // (the book's kept differences). A book that asked for a recheck (its
+  // flag), or where any of them differed, is marked modified and the
+  // messages say once that the figures kept in the file were recomputed; a
+  // book whose figures agree is left unmodified. A book rechecked here then
+  // counts as rechecked (QulAction::IsRechecked) until its next change; a
+  // book its file proved does not (that would read every row again).
   static bool RecheckOnOpen(ContBase& book);
 
   // Runs the check on the book after the path (the same book, or the new

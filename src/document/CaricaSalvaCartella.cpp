@@ -549,6 +549,11 @@ bool CaricaSalvaCartella::ReadFileGroupRecord(int key, bool& done) {
         m_figures->contentDigest = Payload().GetField(1);
       }
       return Next();
+    case kRecheckedRecord:
+      if (!m_checkingWritten && m_digestChecked && m_checkedDigest.HasText() && Payload().GetField(1) == m_checkedDigest) {
+        m_document->SetReadAsRechecked(true);
+      }
+      return Next();
     case kEndRecord:
       done = true;
       // No digest record: the file reads unverified, as one of another writer.
@@ -562,7 +567,9 @@ bool CaricaSalvaCartella::CheckDigestRecord() {
   if (m_digestChecked) return false;  // one digest per file
   const CStringW expected = m_digest->Finish();
   m_digestChecked = true;
-  return Payload().GetField(1) == expected;
+  if (Payload().GetField(1) != expected) return false;
+  m_checkedDigest = expected;
+  return true;
 }
 
 bool CaricaSalvaCartella::CheckEndRecord() {
@@ -891,6 +898,10 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
     m_savedDigest = digest.GetField(1);
     m_digest.reset();
     ok = Put(digest, kDigestRecord);
+    if (ok && m_figures != nullptr && m_document->IsSavingRechecked() &&
+        m_document->RowsAreAsRechecked(m_figures->lists)) {
+      ok = Put(digest, kRecheckedRecord);
+    }
   }
   ok = ok && PutEmpty(kEndRecord);
   End();

@@ -72,6 +72,12 @@ class CaricaSalvaCartella {
   static constexpr int kPageSetupGroup = 1111;
   static constexpr int kColumnGroup = 1105;
   static constexpr int kDataTypeGroup = 1110;
+  // After the digest record of a book saved as the kind's full recheck left
+  // it (QulCartella::IsSavingRechecked): the content digest again, which
+  // proves the figures of that content are the recheck's
+  // (QulCartella::IsReadAsRechecked). Readers that do not know it pass over
+  // it; content sealed again by another writer has another digest.
+  static constexpr int kRecheckedRecord = 9997;
   static constexpr int kDigestRecord = 9998;
   static constexpr int kEndRecord = 9999;
   static constexpr int kScratchFieldCount = 10;
@@ -249,6 +255,8 @@ class CaricaSalvaCartella {
   bool m_fieldsInKeyOrder = false;
   // The digest record's value of the last save.
   CStringW m_savedDigest;
+  // The content digest the load checked, for the record after it.
+  CStringW m_checkedDigest;
   int m_rowsRead = 0;
   FileFigures* m_figures = nullptr;  // see GatherFigures
   bool m_keepRows = true;

@@ -258,6 +258,7 @@ void QulAction::NoteRechecked() {
   if (m_file == nullptr) return;
   m_rechecked = true;
   m_recheckedAt = m_file->GetChangeCount();
+  m_file->NoteRowsAsRechecked();
 }
 bool QulAction::CanRenameCode(int, int, int) { return false; }
 bool QulAction::RenameCode(int, int, int) { return false; }

@@ -281,9 +281,10 @@ class QulAction : public OWL::TEventHandler {
   // Whether the file is rechecked: the kind's last full recheck (one that
   // noted its end with NoteRechecked) ran after the file's last change
   // (QulCartella::GetChangeCount). A caller that needs rechecked figures can
-  // then leave the recheck out. False until a recheck noted itself, so a
-  // file just opened or made, and any kind that does not note its rechecks,
-  // is always rechecked.
+  // then leave the recheck out. False until a recheck noted itself (a
+  // kind's check of a file just read notes it when the figures are the
+  // recheck's), so a file just made, and any kind that does not note its
+  // rechecks, is always rechecked.
   virtual bool IsRechecked() const;
   // Whether a full recheck of the file runs now. Its balances are then half
   // rebuilt (each account's is its opening plus the rows posted so far),
@@ -314,6 +315,9 @@ class QulAction : public OWL::TEventHandler {
   // A kind's full recheck notes its end (after its own changes): the file
   // counts as rechecked until its next change.
   void NoteRechecked();
+  // The file counts as not rechecked again (a recheck made only to check
+  // what the file proved).
+  void ForgetRechecked() { m_rechecked = false; }
   // A kind's full recheck holds one while it runs (IsRechecking).
   class RecheckRunning {
    public:

@@ -27,6 +27,7 @@
 #include "document/BookVersion.h"
 #include "document/DatiCartella.h"
 #include "document/DatiNuovaCartella.h"
+#include "document/FileFigures.h"
 #include "foundation/CStringW.h"
 #include "foundation/ContCampo.h"
 #include "platform/sys/Installed.h"
@@ -401,6 +402,27 @@ class QulCartella : public OWL::TEventHandler {
   bool IsReadOnly() const { return m_readOnly; }
   void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
   bool IsConverted() const { return m_converted; }
+  // A book read from a file that proves its figures are what the kind's
+  // full recheck gave: the save that wrote it started on a rechecked book
+  // (QulAction::IsRechecked) and wrote its content digest a second time
+  // after the digest record, and the read found both equal to the digest
+  // of the content it checked. Only such a file may be opened without a
+  // recheck; a file of another writer, or sealed again after an edit, is
+  // not one.
+  bool IsReadAsRechecked() const { return m_readAsRechecked; }
+  void SetReadAsRechecked(bool value) { m_readAsRechecked = value; }
+  // While a save writes a book that was rechecked as the save began.
+  bool IsSavingRechecked() const { return m_savingRechecked; }
+  // The rows of every saved table (the settings table aside) as the kind's
+  // last full recheck left them: per table its count of rows and the sum of
+  // their digests, as a save gathers them (CaricaSalvaCartella::RowDigest).
+  // A save proves its figures are the recheck's only when the rows it
+  // wrote are these: a row changed without the change being marked on the
+  // file (QulCartella::GetChangeCount) gives another sum.
+  void NoteRowsAsRechecked();
+  // Whether the row lists a save gathered (FileFigures::lists) hold the
+  // rows noted by NoteRowsAsRechecked, table by table.
+  bool RowsAreAsRechecked(const std::vector<RowListFigures>& written) const;
   void SetConverted(bool converted) { m_converted = converted; }
   // The version of the file the book was read from (or last saved to): a
   // save over the book's file replaces only that version. The lock taken
@@ -490,6 +512,9 @@ class QulCartella : public OWL::TEventHandler {
   CStringW m_highestSavedVersion;
   CStringW m_lowestReadingVersion;
   bool m_converted = false;
+  bool m_readAsRechecked = false;
+  bool m_savingRechecked = false;
+  std::vector<RowListFigures> m_rowsAsRechecked;
   DatiCartella m_properties;
   DatiNuovaCartella m_creationParams;
   int m_firstTableId = 0;

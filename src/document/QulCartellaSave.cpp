@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "document/BDTabDati.h"
 #include "document/BookVersion.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/ListaCartelle.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/QulDataUnit.h"
 #include "document/ExportScope.h"
 #include "document/SafeFileWriter.h"
 #include "document/SaveProposal.h"
@@ -34,6 +37,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/ResString.h"
+#include "foundation/Riga.h"
 #include "foundation/TipoFileParsec.h"
 #include "platform/sys/FileWriteDoor.h"
 #include "shell/ImpostazioniProgramma.h"
@@ -225,6 +229,14 @@ bool WriteDocument(SafeFileWriter& writer, TipoFileParsec& file, QulCartella& do
 }  // namespace
 
 bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
+  // Whether the file written proves its figures are the recheck's: taken
+  // before the save's own notes (the window's place, the properties) count
+  // as changes.
+  m_savingRechecked = m_action != nullptr && m_action->IsRechecked();
+  struct SavingEnds {
+    bool& flag;
+    ~SavingEnds() { flag = false; }
+  } savingEnds{m_savingRechecked};
   PrepareSave();
   // The user's save: the last step's check first, then the kind's check of
   // the book. What is wrong with the book is said once the file is written
@@ -499,4 +511,29 @@ CStringW CaricaSalvaCartella::DigestOfSaveWith(QulCartella& document, bool field
   const bool ok = saver.Save();
   sink.Close();
   return ok ? saver.m_savedDigest : CStringW();
+}
+
+// The rows of each saved table, as WriteTable writes them.
+void QulCartella::NoteRowsAsRechecked() {
+  m_rowsAsRechecked.clear();
+  for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
+    if (!unit->IsTable() || !unit->IsSaved() || unit->GetId() == kSettingsTableId) continue;
+    const RigaList& rows = static_cast<const BDTabDati*>(unit.get())->GetRows();
+    RowListFigures& figures = m_rowsAsRechecked.emplace_back();
+    figures.tableId = unit->GetId();
+    figures.listKind = BDTabDati::kRowsListKind;
+    for (const std::unique_ptr<Riga>& row : rows) figures.AddRow(CaricaSalvaCartella::RowDigest(*row));
+  }
+}
+
+bool QulCartella::RowsAreAsRechecked(const std::vector<RowListFigures>& written) const {
+  size_t matched = 0;
+  for (const RowListFigures& list : written) {
+    if (list.tableId == 0 || list.tableId == kSettingsTableId || list.listKind != BDTabDati::kRowsListKind) continue;
+    const auto noted = std::find_if(m_rowsAsRechecked.begin(), m_rowsAsRechecked.end(),
+                                    [&list](const RowListFigures& figures) { return figures.tableId == list.tableId; });
+    if (noted == m_rowsAsRechecked.end() || noted->rows != list.rows || noted->digest != list.digest) return false;
+    ++matched;
+  }
+  return matched == m_rowsAsRechecked.size();
 }

@@ -937,6 +937,14 @@ inline constexpr unsigned kMsgMergeAccountCurrency = 21562;  // "Merge: account 
 inline constexpr unsigned kMsgMergeOpeningDifference = 21584;  // "Merge: the opening balances of the other file differ by @1 ..."
 // An account's currency typed over the rows or the opening it posts.
 inline constexpr unsigned kMsgAccountCurrencyInUse = 21563;  // "The currency of account @1 cannot be changed from @2 to @3: ..."
+// A VAT code's column that decides how its rows post, typed over them.
+inline constexpr unsigned kMsgVatCodeInUse = 21567;  // "The @1 of VAT code @2 cannot be changed while ..."
+// A currency's opening rate typed over the openings converted at it.
+inline constexpr unsigned kMsgOpeningRateInUse = 21568;  // "The opening rate of @1 cannot be changed while ..."
+// An account renamed onto an account of another currency.
+inline constexpr unsigned kMsgRenameOntoOtherCurrency = 21569;  // "Account @1 is kept in @2 and account @3 in @4: ..."
+// A group code typed on the row of an account that rows post to.
+inline constexpr unsigned kMsgGroupOnBookedAccount = 21570;  // "Account @1 cannot become group @2 while ..."
 // An imported row naming a segment the book lacks.
 inline constexpr unsigned kMsgSegmentNotFound = 21564;  // "Segment not found"
 // The line of the messages list where a full list left messages out.

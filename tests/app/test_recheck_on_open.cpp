@@ -10,9 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "edit_book.h"
+#include "foundation/Decimal.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "program_runner.h"
 
 namespace {
@@ -20,6 +29,8 @@ namespace {
 using apptest::ProgramRun;
 using apptest::ProgramRunner;
 using apptest::ReadProgramFile;
+using apptest::EditBook;
+using apptest::MakeSampleBook;
 
 const char kRecomputed[] = "[Transactions] The totals kept in the file differed from the rows: recomputed\n";
 
@@ -98,6 +109,132 @@ TEST_F(RecheckOnOpen, EveryCommandAnswersTheRecheckedBook) {
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(again.out, before.out);
   EXPECT_EQ(log, "");
+}
+
+
+// The sample book's figures as the test sums them from its rows: each
+// account's opening plus what its rows post (debit +, credit -) and the sum
+// of its debits, and the Totals' liabilities (the accounts of BClass 2).
+struct OwnSums {
+  std::map<std::string, Decimal> balances;
+  std::map<std::string, Decimal> debits;
+  Decimal liabilities;
+};
+
+OwnSums SumRows(ContDoppia& book) {
+  OwnSums sums;
+  auto value = [](const CStringW& text) { return text.IsEmpty() ? Decimal() : Decimal::FromText(text); };
+  const RigaList& accounts = book.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string code = row.GetField(dbl::account::kAccount).ToStdUtf8();
+    if (!code.empty()) sums.balances[code] += value(row.GetField(dbl::account::kOpening));
+  }
+  const RigaList& rows = book.GetTransactions()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga& row = *rows.GetAt(i);
+    const Decimal amount = value(row.GetField(dbl::trans::kAmount));
+    const std::string debit = row.GetField(dbl::trans::kAccountDebit).ToStdUtf8();
+    const std::string credit = row.GetField(dbl::trans::kAccountCredit).ToStdUtf8();
+    if (!debit.empty()) sums.balances[debit] += amount;
+    if (!debit.empty()) sums.debits[debit] += amount;
+    if (!credit.empty()) sums.balances[credit] -= amount;
+  }
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    const Riga& row = *accounts.GetAt(i);
+    const std::string code = row.GetField(dbl::account::kAccount).ToStdUtf8();
+    if (!code.empty() && row.GetField(dbl::account::kBClass).ToStdUtf8() == "2") sums.liabilities += sums.balances[code];
+  }
+  return sums;
+}
+
+std::string Shown(const Decimal& amount) { return amount.ToText(true).ToStdUtf8(); }
+
+Riga* AccountRow(ContDoppia& book, const char* code) {
+  RigaList& rows = book.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (rows.GetAt(i)->GetField(dbl::account::kAccount).ToStdUtf8() == code) return rows.GetAt(i);
+  }
+  return nullptr;
+}
+
+// A sample book whose file another writer changed and sealed again, one
+// figure kept otherwise than its rows give: the Totals' liabilities alone,
+// or the sum of the debits of 1020. The open rechecks it and says so once;
+// get_cell answers the test's own sum of the rows, calc_all answers 0, the
+// export of Accounts writes the sums, and file_save writes a book that then
+// opens silent with the same figures.
+TEST(RecheckOnOpenOfASealedFile, EveryCommandAnswersTheRowsNotTheKeptFigure) {
+  ProgramRunner runner;
+  TempFolder root;
+  const std::string made = root.File("made.ac2");
+  ASSERT_EQ(MakeSampleBook(runner, made).code, 0);
+  OwnSums sums;
+  EditBook(made, [&](QulCartella&, ContDoppia& book) {
+    sums = SumRows(book);
+    return false;
+  });
+  ASSERT_FALSE(sums.balances.empty());
+  struct Case {
+    const char* name;
+    std::function<void(ContDoppia&)> edit;
+    const char* table;
+    const char* row;
+    const char* column;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the Totals' liabilities",
+       [](ContDoppia& book) {
+         book.GetTotals()->GetRows().GetAt(dbl::totals::kRowLiabilities)->SetField(dbl::totals::kBalance,
+                                                                                  CStringW(u"-47000.00"));
+       },
+       "Totals", "2", "Balance", Shown(sums.liabilities)},
+      {"the debits of 1020",
+       [](ContDoppia& book) { AccountRow(book, "1020")->SetField(dbl::account::kDebit, CStringW(u"12345.67")); },
+       "Accounts", "Account=1020", "Debit", Shown(sums.debits["1020"])},
+  };
+  const std::string logFile = root.File("log.txt");
+  auto run = [&](const std::string& book, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {QUILLO_PROGRAM, "-cmd_file=" + book, "-log_file=" + logFile, "-cmd_exit=1"});
+    std::filesystem::remove(logFile);
+    ProgramRun ran = runner.Run(arguments);
+    ran.err += ReadProgramFile(logFile);
+    return ran;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = root.File("book.ac2");
+    std::filesystem::copy_file(made, book, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(EditBook(book, [&](QulCartella& file, ContDoppia& kind) {
+      c.edit(kind);
+      file.SetModified(true);
+      return true;
+    }));
+    const std::vector<std::string> cell = {"-cmd=get_cell", std::string("-cmd_table=") + c.table,
+                                           std::string("-cmd_row=") + c.row, std::string("-cmd_column=") + c.column};
+    const ProgramRun answer = run(book, cell);
+    EXPECT_EQ(answer.code, 0) << answer.err;
+    EXPECT_EQ(answer.out, c.expected + "\n");
+    EXPECT_EQ(answer.err, kRecomputed);
+    const ProgramRun calc = run(book, {"-cmd=calc_all"});
+    EXPECT_EQ(calc.code, 0) << calc.err;
+    EXPECT_EQ(calc.err, kRecomputed);
+    const std::string exported = root.File("export.txt");
+    const ProgramRun exportRun =
+        run(book, {"-cmd=export", std::string("-cmd_table=") + c.table, "-cmd_p2=txt", "-cmd_p1=" + exported});
+    EXPECT_EQ(exportRun.code, 0) << exportRun.err;
+    const std::string text = ReadProgramFile(exported);
+    EXPECT_NE(text.find("\t" + c.expected), std::string::npos) << text;
+    EXPECT_EQ(text.find("12345.67"), std::string::npos) << text;
+    EXPECT_EQ(text.find("47000.00"), std::string::npos) << text;
+
+    const ProgramRun save = run(book, {"-cmd=file_save"});
+    EXPECT_EQ(save.code, 0) << save.err;
+    const ProgramRun again = run(book, cell);
+    EXPECT_EQ(again.out, c.expected + "\n");
+    EXPECT_EQ(again.err, "");
+  }
 }
 
 }  // namespace

@@ -381,6 +381,8 @@ TEST_F(RecalcTest, RecheckOfABookReadFromItsFileSavesTheSameBytes) {
       row.newPage = pick(50) == 0;
       rows.AppendRow(row, true);
     }
+    // Rows put in place behind the kind's hooks: the book is changed.
+    file->SetModified(true);
     const std::string plain = dir / ("plain" + std::to_string(type.kind) + ".ac2");
     ASSERT_TRUE(file->SaveAs(W(plain), true, false));
     ASSERT_TRUE(app.Manager().CloseDocument(file, false));

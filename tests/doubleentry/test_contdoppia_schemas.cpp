@@ -560,6 +560,9 @@ TEST_F(DoubleEntrySchemaTest, NewFileOfEachTypeSavesAndReopens) {
     row.SetField(1352, W("10.00"));
     Kind(*made).GetTransactions()->GetRows().AppendRow(row, true);
     Kind(*made).GetAccountCard()->GetRows().AppendRow(row, true);
+    // The row put in place behind the kind's hooks is posted as the open
+    // of the file would post it.
+    Kind(*made).RecheckAll();
     const std::vector<std::string> before = describe(*made);
     const std::string path = dir / ("books" + std::to_string(type.kind) + ".ac2");
     ASSERT_TRUE(made->SaveAs(W(path), true, false));

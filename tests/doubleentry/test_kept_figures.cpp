@@ -12,11 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "accounting/DatiBaseConta.h"
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
 #include "document/QulCartella.h"
 #include "document/QulDataUnit.h"
 #include "document/TestataFile.h"
@@ -341,8 +345,13 @@ TEST_F(KeptFiguresTest, TheRecheckBeforeAnExportLeavesABookWithOtherFieldOrderUn
   EXPECT_FALSE(opened->IsModified());
   EXPECT_EQ(Said(kRecomputed), 0);
   const auto cells = EveryCell(*opened);
-  const CStringW digest = opened->ContentDigest();
   ContDoppia& book = Kind(*opened);
+  // The open may have rechecked the book already (the test build always
+  // does): its rows take the other order again, as read.
+  for (BDTabDati* table : {book.GetAccounts(), book.GetTransactions()}) {
+    for (int32_t r = 0; r < table->GetRowCount(); ++r) ReverseFieldOrder(*table->GetRows().GetAt(r));
+  }
+  const CStringW digest = opened->ContentDigest();
   book.RecheckAllKeepingUnchanged();
   EXPECT_EQ(EveryCell(*opened), cells);
   EXPECT_FALSE(opened->IsModified());
@@ -359,6 +368,210 @@ TEST_F(KeptFiguresTest, TheRecheckBeforeAnExportLeavesABookWithOtherFieldOrderUn
   book.RecheckAllKeepingUnchanged();
   EXPECT_TRUE(opened->IsModified());
   EXPECT_NE(Utf8(book.GetAccounts()->GetRows().GetAt(found)->GetField(dbl::account::kBalance)), "1.00");
+}
+
+}  // namespace
+
+namespace {
+
+// Where a figure of the book is kept: a cell of a computed column of a
+// table (a column its schema marks as the kind's own), or a value of the
+// base data's section of the recheck's values.
+struct KeptCell {
+  std::string table;  // the table's name; empty for the base data
+  int32_t row = 0;
+  int column = 0;     // the column id
+  std::string key;    // the base data's record: its key
+  std::string Name() const {
+    return table.empty() ? "base data " + key
+                         : table + " row " + std::to_string(row + 1) + " column " + std::to_string(column);
+  }
+};
+
+BDTabDati* TableNamed(QulCartella& file, const std::string& name) {
+  for (int u = 0; u < file.GetUnitCount(); ++u) {
+    QulDataUnit* unit = file.GetUnitAt(u);
+    if (unit != nullptr && unit->IsTable() && Utf8(unit->GetName()) == name) return static_cast<BDTabDati*>(unit);
+  }
+  return nullptr;
+}
+
+// The base data as the file keeps it, with the rows of the section of the
+// recheck's values.
+RigaList BaseDataRecords(ContDoppia& book) {
+  RigaList store;
+  book.GetBaseData().Save(store);
+  return store;
+}
+
+bool InValuesSection(const Riga& record) {
+  return record.GetField(RigaList::kKeyPart2) == CStringW(kBaseDataValues);
+}
+
+CStringW KeptText(QulCartella& file, const KeptCell& cell) {
+  if (cell.table.empty()) {
+    const RigaList store = BaseDataRecords(Kind(file));
+    return store.GetAt(cell.row)->GetField(RigaList::kValueField);
+  }
+  return TableNamed(file, cell.table)->GetRows().GetAt(cell.row)->GetField(cell.column);
+}
+
+void SetKeptText(QulCartella& file, const KeptCell& cell, const CStringW& text) {
+  if (cell.table.empty()) {
+    RigaList store = BaseDataRecords(Kind(file));
+    store.GetAt(cell.row)->SetField(RigaList::kValueField, text);
+    Kind(file).GetBaseData().Load(store);
+    return;
+  }
+  TableNamed(file, cell.table)->GetRows().GetAt(cell.row)->SetField(cell.column, text);
+}
+
+// Another text than the one kept: a number one unit more, a text with a
+// letter more, an empty cell a figure.
+CStringW Otherwise(const CStringW& text) {
+  if (text.IsEmpty()) return W("1.00");
+  const std::string kept = Utf8(text);
+  if (kept.find_first_not_of("-0123456789.") == std::string::npos) {
+    return (Decimal::FromText(text) + Decimal::FromText(W("1"))).ToText(true);
+  }
+  return W(kept + "X");
+}
+
+// Every kept figure of the book: each cell of each computed column of each
+// saved table (the columns the table's schema marks as the kind's own), at
+// its first row that holds one (the first row when none does), and each
+// value of the base data's section of the recheck's values.
+std::vector<KeptCell> EveryKeptFigure(QulCartella& file) {
+  std::vector<KeptCell> cells;
+  for (int u = 0; u < file.GetUnitCount(); ++u) {
+    QulDataUnit* unit = file.GetUnitAt(u);
+    if (unit == nullptr || !unit->IsTable() || !unit->IsSaved()) continue;
+    auto* table = static_cast<BDTabDati*>(unit);
+    if (table->GetRowCount() == 0) continue;
+    for (const Colonna& column : table->GetColumns().GetColumns()) {
+      if (!column.IsSystemProtected()) continue;
+      int32_t row = 0;
+      for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+        if (!table->GetRows().GetAt(r)->GetField(column.GetColumnId()).IsEmpty()) {
+          row = r;
+          break;
+        }
+      }
+      cells.push_back({Utf8(table->GetName()), row, column.GetColumnId()});
+    }
+  }
+  const RigaList store = BaseDataRecords(Kind(file));
+  for (int32_t r = 0; r < store.GetCount(); ++r) {
+    const Riga& record = *store.GetAt(r);
+    if (InValuesSection(record)) cells.push_back({std::string(), r, 0, Utf8(record.GetField(RigaList::kKeyPart3))});
+  }
+  return cells;
+}
+
+// A double-entry book with VAT in several currencies: the generator's chart
+// (1010 kept in EUR), its VAT codes, openings in both currencies, and
+// transactions with VAT, in EUR and between accounts, rechecked.
+QulCartella* MakeVatCurrencyBook(DoubleEntryFixture& fixture) {
+  QulCartella* made = fixture.Make(TipoCartella(100, 130, 100));
+  if (made == nullptr) return nullptr;
+  ContDoppia& kind = Kind(*made);
+  kind.GetBaseData().DataRegistrazioneObbligatoria = false;
+  BuildChart(kind);
+  AddVatCodes(kind);
+  RigaList& accounts = kind.GetAccounts()->GetRows();
+  for (int32_t i = 0; i < accounts.GetCount(); ++i) {
+    Riga& row = *accounts.GetAt(i);
+    const std::string code = Utf8(row.GetField(account::kAccount));
+    if (code == "1000") row.SetField(account::kOpening, W("500.00"));
+    if (code == "1010") row.SetField(account::kOpeningCurrency, W("100.00"));
+    if (code == "2000") row.SetField(account::kOpening, W("-602.00"));
+  }
+  auto row = [](const char* date, const char* debit, const char* credit, const char* amount, const char* currency,
+                const char* vat) {
+    Riga made = Transaction(date, debit, credit, "");
+    made.SetField(trans::kExchangeCurrency, W(currency));
+    made.SetField(trans::kAmountCurrency, W(amount));
+    if (*vat != '\0') made.SetField(acc::trans::kVatCode, W(vat));
+    return made;
+  };
+  RigaList rows;
+  rows.AppendRow(row("20250301", "1000", "3000", "250.00", "CHF", "V8"), true);
+  rows.AppendRow(row("20250302", "4000", "1000", "40.00", "CHF", "N2"), true);
+  rows.AppendRow(row("20250303", "1010", "3000", "80.00", "EUR", ""), true);
+  rows.AppendRow(row("20250304", "1000", "1010", "30.00", "EUR", ""), true);
+  rows.AppendRow(row("20250305", "4000", "2000", "19.90", "CHF", "D8"), true);
+  if (!made->InsertRows(kind.GetTransactions(), 0, false, rows, 0)) return nullptr;
+  kind.RecheckAll();
+  return made;
+}
+
+// Each figure the book keeps (every computed column of every table, by the
+// table's schema, and the base data's values of the recheck) kept otherwise
+// in a file the program wrote and sealed: the open rechecks it, says so
+// once and marks the book modified, and the book then holds every figure
+// the book as written holds, which the test's own sum gives; saved and
+// opened again, it is silent. A figure the recheck does not write (one a
+// lock or a user's setting keeps) is no case: a recheck of the book in hand
+// with that cell changed finds which.
+TEST_F(KeptFiguresTest, EveryComputedCellKeptOtherwiseIsRecheckedOnOpen) {
+  QulCartella* made = MakeVatCurrencyBook(*this);
+  ASSERT_NE(made, nullptr);
+  const std::string written = dir.Path() + "/written.ac2";
+  ASSERT_TRUE(made->Save(W(written)));
+  app.Manager().CloseAllWithoutAsking();
+
+  messages.Clear();
+  QulCartella* truth = Open(written);
+  ASSERT_NE(truth, nullptr);
+  EXPECT_EQ(Said(kRecomputed), 0);
+  EXPECT_FALSE(truth->IsModified());
+  ASSERT_EQ(Disagreements(Kind(*truth)), "");
+  const std::vector<KeptCell> cells = EveryKeptFigure(*truth);
+  std::map<std::string, std::string> expected;
+  for (const KeptCell& cell : cells) expected[cell.Name()] = Utf8(KeptText(*truth, cell));
+  // The cases: the cells a recheck of the book in hand writes again.
+  std::vector<KeptCell> cases;
+  for (const KeptCell& cell : cells) {
+    const CStringW kept = KeptText(*truth, cell);
+    SetKeptText(*truth, cell, Otherwise(kept));
+    Kind(*truth).RecheckAll();
+    if (KeptText(*truth, cell) == kept) cases.push_back(cell);
+    SetKeptText(*truth, cell, kept);
+  }
+  app.Manager().CloseAllWithoutAsking();
+  std::set<std::string> names;
+  for (const KeptCell& cell : cases) names.insert(cell.table);
+  // Among them the Accounts' balances in both currencies, the Totals, the
+  // amounts a Transactions row posts and its VAT.
+  for (const char* table : {"Accounts", "Totals", "Transactions", ""}) EXPECT_EQ(names.count(table), 1u) << table;
+
+  std::string failures;
+  for (const KeptCell& cell : cases) {
+    SCOPED_TRACE(cell.Name());
+    QulCartella* opened = Open(written);
+    ASSERT_NE(opened, nullptr);
+    const CStringW otherwise = Otherwise(KeptText(*opened, cell));
+    SetKeptText(*opened, cell, otherwise);
+    opened->SetModified(true);
+    const std::string stale = dir.Path() + "/stale.ac2";
+    ASSERT_TRUE(opened->SaveAs(W(stale), false, false));
+    app.Manager().CloseAllWithoutAsking();
+
+    messages.Clear();
+    QulCartella* again = Open(stale);
+    ASSERT_NE(again, nullptr);
+    std::string differing;
+    for (const KeptCell& each : cells) {
+      const std::string text = Utf8(KeptText(*again, each));
+      if (text != expected[each.Name()]) differing += " " + each.Name() + " " + text + " (" + expected[each.Name()] + ")";
+    }
+    if (Said(kRecomputed) != 1 || !again->IsModified() || !differing.empty()) {
+      failures += cell.Name() + " kept as " + Utf8(otherwise) + ": said " + std::to_string(Said(kRecomputed)) +
+                  ", modified " + std::to_string(again->IsModified()) + differing + "\n";
+    }
+    app.Manager().CloseAllWithoutAsking();
+  }
+  EXPECT_EQ(failures, "");
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ TEST_F(SavedBookReadsBackTest, ChangedTableFlagsOfACurrentFileDoNotLoseTheTableO
            MakeRow({{dbl::trans::kDate, "20260106"}, {acc::trans::kDescription, "Sale 2"},
                     {dbl::trans::kAccountDebit, "1000"}, {dbl::trans::kAccountCredit, "3000"},
                     {dbl::trans::kAmount, "40.00"}})});
+  // The rows put in place behind the kind's hooks are posted, as the open
+  // of the file would post them.
+  KindOf(*book).RecheckAll();
   const std::string written = files.dir.File("book.ac2");
   ASSERT_TRUE(book->Save(W(written)));
   const std::string before = convtest::Snapshot(*book);

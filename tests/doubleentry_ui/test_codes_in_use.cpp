@@ -244,13 +244,13 @@ TEST_F(WindowChangesTest, AnAmountPastedFromABookWithMoreDecimalsIsRefusedAsType
   EXPECT_EQ(Balance("1000"), "127.45");
 }
 
-// A VAT code's account typed in the grid, the accounting rechecked (the
-// rows then post their VAT to the new account), then the typing undone: the
-// code named its old account again while its rows kept posting their VAT to
-// the new one, and nothing said that the accounting was to be rechecked.
-// The undo asks for the recheck as the typing does (so does the redo), and
-// the recheck posts the VAT where the code says.
-TEST_F(WindowChangesTest, AVatCodeChangeUndoneAfterARecheckAsksForTheRecheckAgain) {
+// A VAT code's account typed in the grid over the rows of the code: the
+// code then named the new account while its rows kept posting their VAT to
+// the old one until a recheck, which moved it, and an undo after that
+// recheck left the rows posting to the account the code no longer named.
+// The typing is refused naming the rows and their VAT, and leaves no undo
+// step: the rows post where the code says, with or without a recheck.
+TEST_F(WindowChangesTest, AVatCodesAccountTypedOverItsRowsIsRefused) {
   const std::string path = SaveBook("vat.ac2", TipoCartella().SetFileTypeDoubleEntryVat(), 2, [](ContDoppia& kind) {
     Accounts(kind, {{"1000", "1", "", ""}, {"2200", "2", "", ""}, {"2201", "2", "", ""}, {"3000", "4", "", ""}});
     RigaList& codes = kind.GetVatCodes()->GetRows();
@@ -274,20 +274,15 @@ TEST_F(WindowChangesTest, AVatCodeChangeUndoneAfterARecheckAsksForTheRecheckAgai
   ASSERT_FALSE(Kind().GetBaseData().DeveRicalcolareTutto);
 
   const size_t stepsBefore = file->GetUndoHistory().GetUndoCount();
+  GetMsgMgr()->Clear(true);
   TypeInto(0, account, "2200");
-  const size_t typed = file->GetUndoHistory().GetUndoCount() - stepsBefore;
-  ASSERT_GE(typed, 1u);
-  EXPECT_EQ(Cell(0, account), "2200");
-  EXPECT_TRUE(Kind().GetBaseData().DeveRicalcolareTutto);
-  Command(CommandIds::kRecheckAll);
-  EXPECT_FALSE(Kind().GetBaseData().DeveRicalcolareTutto);
-  EXPECT_EQ(Balance("2200"), "-38.00");
-  EXPECT_EQ(Balance("2201"), "");
-
-  // Edit > Undo of each step of the typing.
-  for (size_t n = 0; n < typed; ++n) Command(CommandIds::kUndo);
   EXPECT_EQ(Cell(0, account), "2201");
-  EXPECT_TRUE(Kind().GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Newest(),
+            "[VAT codes : Row 1, Column VAT account] The VAT account of VAT code V38 cannot be changed while rows of the "
+            "transactions use the code (rows: 1; their VAT: -38.00): their amounts would move; the code was not "
+            "changed");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), stepsBefore);
+  EXPECT_FALSE(Kind().GetBaseData().DeveRicalcolareTutto);
   Command(CommandIds::kRecheckAll);
   EXPECT_EQ(Balance("2201"), "-38.00");
   EXPECT_EQ(Balance("2200"), "");
@@ -296,13 +291,6 @@ TEST_F(WindowChangesTest, AVatCodeChangeUndoneAfterARecheckAsksForTheRecheckAgai
   CStringW posted;
   Kind().GetTransactions()->GetCellValue(0, acc::trans::kVatAccount, posted);
   EXPECT_EQ(Text(posted), "2201");
-
-  for (size_t n = 0; n < typed; ++n) Command(CommandIds::kRedo);
-  EXPECT_EQ(Cell(0, account), "2200");
-  EXPECT_TRUE(Kind().GetBaseData().DeveRicalcolareTutto);
-  Command(CommandIds::kRecheckAll);
-  EXPECT_EQ(Balance("2200"), "-38.00");
-  EXPECT_EQ(Balance("2201"), "");
 }
 
 // A multi-currency book in EUR: 1000 Cash, 1020 Bank in USD with an
@@ -386,6 +374,42 @@ TEST_F(CodesInUseTest, AnAccountCodeTransactionsUseIsNotChangedInTheGrid) {
   TypeInto(4, code, "3200");
   EXPECT_EQ(Cell(4, code), "3200");
   EXPECT_EQ(Newest(), "(none)");
+}
+
+// The opening rate of USD, which 1020's opening of 100.00 USD converts
+// with, pasted as 2.00: the opening was converted again (80.00 to 50.00)
+// without a question. The paste is refused naming the account and the
+// opening, and a paste that changed nothing leaves no step: "Undo: Paste"
+// was left behind, the book was marked modified and the user's Redo was
+// lost. The step undone before the paste can still be redone.
+TEST_F(CodesInUseTest, ARefusedPasteLeavesNoStepNoMarkAndTheRedo) {
+  Show(0, acc::table::kAccounts);
+  ASSERT_EQ(Balance("1020"), "80.00");
+  TypeInto(4, dbl::account::kDescription, "Other");
+  ASSERT_GE(file->GetUndoHistory().GetUndoCount(), 1u);
+  Command(CommandIds::kUndo);
+  ASSERT_EQ(file->GetUndoHistory().GetRedoCount(), 1u);
+  file->SetModified(false);
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+
+  Show(0, acc::table::kExchangeRates);
+  GetMsgMgr()->Clear(true);
+  ClipboardSetText(W("2.00"));
+  MoveTo(0, dbl::rate::kRateOpening);
+  Command(CommandIds::kPaste);
+  EXPECT_EQ(Cell(0, dbl::rate::kRateOpening), "1.25");
+  EXPECT_EQ(Newest(),
+            "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts "
+            "kept in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be "
+            "converted again; the rate was not changed");
+  EXPECT_EQ(Balance("1020"), "80.00");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+  EXPECT_EQ(file->GetUndoHistory().GetRedoCount(), 1u);
+  EXPECT_FALSE(file->IsModified());
+
+  Show(0, acc::table::kAccounts);
+  Command(CommandIds::kRedo);
+  EXPECT_EQ(Cell(4, dbl::account::kDescription), "Other");
 }
 
 // Data > Delete rows of the USD rate, which only 1020's opening in USD

@@ -10,12 +10,16 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 #include <tuple>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
 #include "document/DatiNuovaCartella.h"
+#include "document/TipoDato.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
 #include "doubleentry/ContDoppia.h"
@@ -27,6 +31,8 @@
 #include "shell/MsgMgr.h"
 #include "test_cmd_files.h"
 #include "test_saved_book_commands.h"
+#include "../accounting/test_rename_codes.h"
+#include "platform/sys/MessageBoxIds.h"
 #include "../doubleentry/test_doubleentry_support.h"
 
 namespace {
@@ -219,6 +225,173 @@ TEST_F(MoneyCodesCurrencies, AnAccountsCurrencyIsNotTypedOverTheRowsThatPostToIt
   EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), sum.at("1020"));
   EXPECT_EQ(Cell("Accounts", "Account=1020", "BalanceCurrency"), "100.00");
   EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
+}
+
+// The money the book keeps: what each row posts (every computed amount
+// column of Transactions, as its schema marks and types them), each
+// account's balance in the base currency and in its own, and the Totals.
+std::map<std::string, std::string> KeptFigures(ContDoppia& book) {
+  std::map<std::string, std::string> cells;
+  for (BDTabDati* table : {book.GetAccounts(), book.GetTransactions(), book.GetTotals()}) {
+    for (const Colonna& column : table->GetColumns().GetColumns()) {
+      if (!column.IsSystemProtected()) continue;
+      if (table == book.GetTransactions() ? column.GetType() != TipoDato::kAmount
+                                          : column.GetColumnId() != account::kBalance &&
+                                                column.GetColumnId() != account::kBalanceCurrency) {
+        continue;
+      }
+      for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+        const CStringW text = table->GetRows().GetAt(r)->GetField(column.GetColumnId());
+        if (text.HasText()) cells[Utf8(table->GetName()) + " " + std::to_string(r + 1) + " " + Utf8(column.GetName())] = Utf8(text);
+      }
+    }
+  }
+  return cells;
+}
+
+std::string Differences(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::string out;
+  for (const auto& [cell, text] : after) {
+    const auto found = before.find(cell);
+    if (found == before.end() || found->second != text) out += " " + cell + " " + (found == before.end() ? "" : found->second) + " -> " + text;
+  }
+  for (const auto& [cell, text] : before) {
+    if (after.count(cell) == 0) out += " " + cell + " " + text + " -> ";
+  }
+  return out;
+}
+
+// Every column of VatCodes, ExchangeRates and Accounts (from each table's
+// schema) typed with another value on the row that the book's rows use (the
+// VAT code of a sale, the currency of a transfer and of an opening, the
+// account they post to): the change is refused, leaving the cell, the undo
+// steps and every kept figure as they were, or it is booked at once, so
+// that a recheck afterwards moves no figure. A VAT code's due flag typed
+// over its rows left the book to a recheck that then moved the past sales.
+TEST_F(MoneyCodesCurrencies, EveryColumnTypedUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
+  auto make = [this]() {
+    QulCartella* file = Book(TipoCartella(100, 130, 100),
+                             {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"2200", "2", "EUR"}, {"3000", "4", "EUR"}},
+                             {{"USD", "1.25"}});
+    if (file == nullptr) return file;
+    AddVatCode(file, "V1", "10.00");
+    ContDoppia& kind = dbltest::Kind(*file);
+    int bank = -1;
+    if (!kind.FindAccountInAccounts(W("1020"), bank)) return static_cast<QulCartella*>(nullptr);
+    kind.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kOpeningCurrency, W("100.00"));
+    Riga sale = MakeRow({{trans::kDate, "20260110"}, {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"},
+                         {trans::kAmountCurrency, "110.00"}, {trans::kExchangeCurrency, "EUR"},
+                         {trans::kAmount, "110.00"}, {acc::trans::kVatCode, "V1"}});
+    AddRows(file, {Transfer(), sale});
+    file->GetUndoHistory().Clear();
+    return file;
+  };
+  auto otherwise = [](const CStringW& text) {
+    if (text.IsEmpty()) return W("1");
+    const std::string kept = Utf8(text);
+    if (kept.find_first_not_of("-0123456789.") == std::string::npos) {
+      return (Decimal::FromText(text) + Decimal::FromText(W("1"))).ToText(true);
+    }
+    return W(kept == "EUR" ? "USD" : kept + "X");
+  };
+  std::string failures;
+  int booked = 0;
+  int refused = 0;
+  for (const int tableId : {acc::table::kVatCodes, acc::table::kExchangeRates, acc::table::kAccounts}) {
+    QulCartella* probe = make();
+    ASSERT_NE(probe, nullptr);
+    std::vector<int> columns;
+    for (const Colonna& column : probe->GetTable(tableId)->GetColumns().GetColumns()) {
+      if (!column.IsSystemProtected()) columns.push_back(column.GetColumnId());
+    }
+    books.app.Manager().CloseDocument(probe, false);
+    for (const int column : columns) {
+      QulCartella* file = make();
+      ASSERT_NE(file, nullptr);
+      ContDoppia& kind = dbltest::Kind(*file);
+      BDTabDati* table = file->GetTable(tableId);
+      const int keyColumn = tableId == acc::table::kVatCodes       ? acc::vatcode::kVatCode
+                            : tableId == acc::table::kExchangeRates ? static_cast<int>(dbl::rate::kCurrency)
+                                                                    : static_cast<int>(account::kAccount);
+      const char* key = tableId == acc::table::kVatCodes ? "V1" : tableId == acc::table::kExchangeRates ? "USD" : "1020";
+      int32_t row = -1;
+      for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+        if (Utf8(table->GetRows().GetAt(r)->GetField(keyColumn)) == key) row = r;
+      }
+      ASSERT_GE(row, 0) << key;
+      const std::string name = Utf8(table->GetName()) + " " + key + " column " + std::to_string(column);
+      const CStringW before = table->GetRows().GetAt(row)->GetField(column);
+      const std::map<std::string, std::string> figures = KeptFigures(kind);
+      const size_t steps = file->GetUndoHistory().GetUndoCount();
+      GetMsgMgr()->Clear(true);
+      const CStringW typed = otherwise(before);
+      const bool accepted = table->SetCellValue(row, column, typed);
+      const CStringW now = table->GetRows().GetAt(row)->GetField(column);
+      if (!accepted || now == before) {
+        ++refused;
+        const std::string moved = Differences(figures, KeptFigures(kind));
+        if (now != before || file->GetUndoHistory().GetUndoCount() != steps || !moved.empty()) {
+          failures += name + " refused but left " + Utf8(now) + ", " +
+                      std::to_string(file->GetUndoHistory().GetUndoCount() - steps) + " steps," + moved + "\n";
+        }
+      } else {
+        ++booked;
+        const std::map<std::string, std::string> typedFigures = KeptFigures(kind);
+        {
+          MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+          kind.RecheckAll();
+        }
+        const std::string moved = Differences(typedFigures, KeptFigures(kind));
+        if (!moved.empty()) failures += name + " typed " + Utf8(typed) + ", then the recheck moved" + moved + "\n";
+      }
+      books.app.Manager().CloseDocument(file, false);
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GT(booked, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// Edit > Rename of the USD account 1020 onto the EUR account 1000: the
+// program asked "The value already exists... continue anyway?" and, with
+// Yes, left two rows 1000 and the USD transfer booked 1000/1000. It is
+// refused before anything is asked, naming both currencies; the book, its
+// figures and its undo steps stay as they were. Onto an account of the same
+// currency the rename still asks.
+TEST_F(MoneyCodesCurrencies, AnAccountIsNotRenamedOntoAnAccountOfAnotherCurrency) {
+  QulCartella* file = Book(TipoCartella(100, 120, 100),
+                           {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"1030", "1", "USD"}, {"3000", "4", "EUR"}},
+                           {{"USD", "1.25"}});
+  ASSERT_NE(file, nullptr);
+  AddRows(file, {Transfer()});
+  ContDoppia& kind = dbltest::Kind(*file);
+  file->GetUndoHistory().Clear();
+  const std::map<std::string, std::string> figures = KeptFigures(kind);
+  int bank = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1020"), bank));
+  acctest::AnsweringDialogs dialogs;
+  dialogs.inputs.push_back("1000");
+  dialogs.buttons.push_back(IDYES);
+  GetMsgMgr()->Clear(true);
+  EXPECT_FALSE(kind.RenameCode(acc::table::kAccounts, bank, account::kAccount));
+  EXPECT_EQ(Said(), "[Accounts : Row 2, Column Account] Account 1020 is kept in USD and account 1000 in EUR: the rows of "
+                    "both would be read in one currency; the code was not renamed\r\n");
+  for (const std::string& question : dialogs.asked) EXPECT_EQ(question.find("already exists"), std::string::npos);
+  EXPECT_EQ(Utf8(kind.GetAccounts()->GetRows().GetAt(bank)->GetField(account::kAccount)), "1020");
+  EXPECT_EQ(Utf8(kind.GetTransactions()->GetRows().GetAt(0)->GetField(trans::kAccountDebit)), "1020");
+  EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+  EXPECT_FALSE(kind.GetBaseData().DeveRicalcolareTutto);
+
+  // 1030 is kept in USD as 1020 is: the question as before.
+  int other = -1;
+  ASSERT_TRUE(kind.FindAccountInAccounts(W("1030"), other));
+  dialogs.asked.clear();
+  dialogs.inputs.push_back("1020");
+  dialogs.buttons.clear();
+  EXPECT_FALSE(kind.RenameCode(acc::table::kAccounts, other, account::kAccount));
+  ASSERT_FALSE(dialogs.asked.empty());
+  EXPECT_EQ(dialogs.asked.back(), "The value already exists. Do you want to continue anyway?");
 }
 
 // An opening in the account's currency is money booked in it too.

@@ -1167,7 +1167,15 @@ TEST_P(KeptFiguresSmallest, EachEditKeepsEveryFigure) {
       if (U(book->GetTransactions()->GetRows().GetAt(r)->GetField(trans::kVatCode)) == "-V8") row = r;
     }
     if (edit.kind == Edit::kType) {
-      ASSERT_TRUE(Type(edit.table, row, edit.column, edit.text)) << "edit " << n;
+      // A cell that decides how the rows of the book post (a VAT code's
+      // rate, a currency's opening rate) is refused over them, naming them:
+      // the cell and the book stay as they were, and the sequence goes on.
+      GetMsgMgr()->Clear(true);
+      const CStringW before = file->GetTable(edit.table)->GetRows().GetAt(row)->GetField(edit.column);
+      if (!Type(edit.table, row, edit.column, edit.text)) {
+        EXPECT_NE(U(GetMsgMgr()->GetAllText()).find("cannot be changed while"), std::string::npos) << "edit " << n;
+        EXPECT_EQ(U(file->GetTable(edit.table)->GetRows().GetAt(row)->GetField(edit.column)), U(before));
+      }
     } else if (edit.kind == Edit::kDeleteRows || edit.kind == Edit::kPasteRows) {
       // Rows selected whole and deleted (their count in the text), or the
       // rows deleted last pasted as rows before the row.

@@ -462,7 +462,9 @@ class BDTView : public QulDataView, public BDTGrid {
   std::unique_ptr<PassoUndo> MakeRowsStep(int nameId, int first, int last);
   // Empty rows at the end of the table, recorded in the step.
   void AppendRows(PassoUndo* step, int count);
-  void FinishChange(std::unique_ptr<PassoUndo> step, int firstRow, int lastRow);
+  // changed false: every cell was refused (each said why), so the step is
+  // dropped: no undo step, no modified mark, the Redo kept.
+  void FinishChange(std::unique_ptr<PassoUndo> step, int firstRow, int lastRow, bool changed = true);
   void SelectPasted(const Posizione& first, const Posizione& last);
   void CmCopy() { Copy(); }
   void CmCut() { Cut(); }

@@ -74,8 +74,9 @@ void BDTView::AppendRows(PassoUndo* step, int count) {
   if (step != nullptr) step->AddViewOperation(OperazioneUndo::kRowsInserted, this, first, count - 1);
 }
 
-void BDTView::FinishChange(std::unique_ptr<PassoUndo> step, int firstRow, int lastRow) {
+void BDTView::FinishChange(std::unique_ptr<PassoUndo> step, int firstRow, int lastRow, bool changed) {
   BDTabDati* table = GetTable();
+  if (!changed) return;
   if (step != nullptr) GetFile()->GetUndoHistory().PushStep(std::move(step));
   table->SetModified(true);
   table->NotifyViews(QulDataUnit::kNoticeRowChanged, firstRow, lastRow - firstRow + 1);
@@ -117,6 +118,7 @@ bool BDTView::Cut() {
     PutOnClipboard(cut);
   }
   std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNameCut, start.row, end.row);
+  bool changed = false;
   {
     QuietTable quiet(table);
     const ColonnaList& columns = GetGridColumns();
@@ -124,11 +126,11 @@ bool BDTView::Cut() {
       for (int c = start.column; c <= end.column; ++c) {
         const Colonna* column = columns.GetColumnAt(c);
         if (column == nullptr || column->IsProtected()) continue;
-        table->SetCellValue(r, column->GetColumnId(), CStringW());
+        changed = table->SetCellValue(r, column->GetColumnId(), CStringW()) || changed;
       }
     }
   }
-  FinishChange(std::move(step), start.row, end.row);
+  FinishChange(std::move(step), start.row, end.row, changed);
   GetCursor().Refresh();
   return true;
 }
@@ -184,6 +186,7 @@ bool BDTView::PasteInternal() {
   }
   const Posizione first = zone.GetStart();
   const Posizione last = zone.GetEnd();
+  bool changed = append > 0;
   {
     QuietTable quiet(table);
     const ColonnaList& columns = GetGridColumns();
@@ -210,7 +213,7 @@ bool BDTView::PasteInternal() {
                                        haveShown ? shown : value);
                 continue;
               }
-              table->SetCellValue(r, column->GetColumnId(), value);
+              changed = table->SetCellValue(r, column->GetColumnId(), value) || changed;
               continue;
             }
             // A stored value of another type (a date's "20260103" on an
@@ -222,13 +225,13 @@ bool BDTView::PasteInternal() {
               table->ReportCellError(TipoDato::GetTableErrorMessageId(code), r, column->GetColumnId(), shown);
               continue;
             }
-            table->SetCellValue(r, column->GetColumnId(), read);
+            changed = table->SetCellValue(r, column->GetColumnId(), read) || changed;
           }
         }
       }
     }
   }
-  FinishChange(std::move(step), first.row, last.row);
+  FinishChange(std::move(step), first.row, last.row, changed);
   SelectPasted(first, last);
   return true;
 }
@@ -257,6 +260,7 @@ bool BDTView::PasteClipboardText() {
   HideMarks(0);
   std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNamePaste, first.row, last.row);
   AppendRows(step.get(), append);
+  bool changed = append > 0;
   IProgress& progress = GetProgress();
   progress.Begin(static_cast<int>(text.GetLength()), StringIds::kTextPreparingData);
   {
@@ -276,12 +280,12 @@ bool BDTView::PasteClipboardText() {
             table->ReportCellError(TipoDato::GetTableErrorMessageId(code), r, target->GetColumnId(), cell);
             return;
           }
-          table->SetCellValue(r, target->GetColumnId(), value);
+          changed = table->SetCellValue(r, target->GetColumnId(), value) || changed;
         },
         [&progress](uint32_t position) { progress.SetPosition(static_cast<int>(position)); });
   }
   progress.End();
-  FinishChange(std::move(step), first.row, last.row);
+  FinishChange(std::move(step), first.row, last.row, changed);
   SelectPasted(first, last);
   return true;
 }
