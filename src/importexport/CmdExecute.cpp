@@ -493,6 +493,14 @@ void CCmdExecute::GetLastError(CmdExecute_param& params) {
   params.handled = true;
 }
 
+// The book is there: what was refused is the password given, or the one not
+// given.
+void CCmdExecute::RefusePassword(CmdExecute_param& params) {
+  params.SetError(CmdError::kInvalidParameter,
+                  params.cmd_pw.HasText() ? CmdText(u"cmd_pw (not the book's password)")
+                                          : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+}
+
 bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) {
@@ -514,6 +522,15 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   // The one open file of exactly that name (or the same file by device and
   // inode); a name that is only a part of an open file's path finds none.
   QulCartella* found = documents->FindOpenFile(params.cmd_file);
+  // A book open in the window answers a command only with its password, as
+  // the command line's open of it asks for it: another program reads and
+  // changes nothing of a protected book because the user opened it. The
+  // desktop's open of a file (not silent) brings the user's own book forward.
+  if (found != nullptr && params.silent && !found->GetProperties().MatchesPassword(params.cmd_pw)) {
+    params.handled = true;
+    RefusePassword(params);
+    return false;
+  }
   // Only an open brings its book forward ("file_show" does it itself): any
   // other command of another program leaves the active window, the focus
   // and the cursor as the user left them, and never commits the cell the
@@ -569,12 +586,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     // message.
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
     if (passwordRefused) {
-      // The book is there: what was refused is the password given, or the
-      // one not given.
-      params.SetError(CmdError::kInvalidParameter,
-                      params.cmd_pw.HasText()
-                          ? CmdText(u"cmd_pw (not the book's password)")
-                          : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+      RefusePassword(params);
       return false;
     }
     if ((isOpen || params.fromCommandLine) && !path.empty() && sys::IsRegularFile(path)) {
@@ -587,38 +599,24 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   return true;
 }
 
-void CCmdExecute::Execute(CmdExecute_param& params) {
-  if (params.cmd == u"get_lasterror") {
-    GetLastError(params);
-    return;
-  }
-  // From here on the command's messages are its own, also those of a
-  // command refused before it runs (its log names only them).
-  CmdSilentScope silence(params.silent);
-  if (const MsgMgr* messages = GetMsgMgr()) m_droppedBefore = messages->GetDroppedCount();
-  // What the command names is checked before anything runs: the command,
-  // its file, names of other programs, dates given as parameters.
-  if (!CheckCommandNames(params)) {
-    // The log says why; a name of another program's that is not a full
-    // path names no file here.
-    if (params.log_file.HasText() && (!params.fromPeer || params.log_file.View().front() == u'/')) {
-      WriteLogFile(params);
-    }
-    *m_last = params;
-    return;
-  }
+// The one gate of every command text, whatever brought it (the command line,
+// another program's command string or item, the desktop's open): what the
+// command names and gives is checked here before anything runs, in this
+// order: the command and its options' values, its dates and period, the book
+// and its password (an open book too), its table, the log (writable, and not
+// the book, another open book or a file the command reads or writes), the
+// values that name what the book has, and a book in use. False with the
+// error set when the command is refused; the book, when found, is marked
+// handled so that nothing of it runs.
+bool CCmdExecute::AdmitCommand(CmdExecute_param& params) {
+  if (!CheckCommandNames(params)) return false;
   if (const CStringW bad = FindInvalidDateParameter(params.namedValues); bad.HasText()) {
     params.SetError(CmdError::kInvalidParameter, bad);
-    *m_last = params;
-    return;
+    return false;
   }
   if (const CStringW refused = RefusedOptionValue(params); refused.HasText()) {
     params.SetError(CmdError::kInvalidParameter, refused);
-    if (params.log_file.HasText() && (!params.fromPeer || params.log_file.View().front() == u'/')) {
-      WriteLogFile(params);
-    }
-    *m_last = params;
-    return;
+    return false;
   }
   // A period that ends before it begins holds no day: no report of it is
   // made, and the command says so.
@@ -629,49 +627,114 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
                                                      CmdText(u" (before ") +
                                                      ShowCommandOption(CmdText(u"period_begin"), begin) +
                                                      CmdText(u")"));
-    *m_last = params;
-    return;
+    return false;
   }
-  if (params.cmd == u"set_language") {
-    GetLangMgr()->SetLanguageByName(params.cmd_p1);
-    Installed<ICmdExecuteHost>::Get().RefreshLanguage();
-    params.handled = true;
-  }
+  if (params.cmd == u"set_language" && params.cmd_file.IsEmpty()) return true;
   params.cmd_file = SystemBookName(params.cmd_file);
-  if (params.cmd_file.HasText()) FindDocument(params);
+  if (!FindDocument(params)) return false;
   if (params.document != nullptr && params.cmd_table.HasText()) {
     params.table = params.xmlNames ? params.document->FindUnitByXmlName(params.cmd_table, true)
                                    : params.document->FindUnitByName(params.cmd_table, false);
     if (params.table == nullptr) {
       params.handled = true;
       params.SetError(CmdError::kTableNotFound, params.cmd_table);
+      return false;
     }
   }
-  // A log named as the book or another open book would be written over it:
-  // an output that is a book is refused before the command runs (17).
-  if (params.document != nullptr && params.log_file.HasText() && !params.handled) {
-    const CStringW log = params.document->MakeAbsolutePath(params.log_file);
-    if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(log) != nullptr) {
-      params.handled = true;
-      params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
-    }
+  if (params.document != nullptr && params.log_file.HasText() && params.errorCode == 0 && !AdmitLog(params)) {
+    return false;
   }
   if (params.document != nullptr && !params.handled) {
     if (const CStringW refused = RefusedBookOptionValue(params); refused.HasText()) {
       params.handled = true;
       params.SetError(CmdError::kInvalidParameter, refused);
+      return false;
     }
   }
   RefuseWhileRechecking(params);
   RefuseWhileInUse(params);
+  return params.errorCode == 0;
+}
+
+namespace {
+
+// Whether two names are one file: the same path once resolved as the system
+// resolves it, or the same file (a link, another path to it).
+bool SameCommandFile(const CStringW& first, const CStringW& second) {
+  std::error_code error;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(first.ToStdUtf8(), error), error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(second.ToStdUtf8(), error), error);
+  if (error) return false;
+  if (a == b) return true;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
+
+// The log is written when the command has answered: a log that cannot be
+// written then would come after the work was kept. So it is checked here,
+// before anything runs: a log named as the book or another open book is an
+// output that is a book (17); one named as a file the command reads or
+// writes (the import's text, the export's output, the new name of a save, a
+// style sheet, a report file) would be written over it or overwrite it (10);
+// a name the log cannot take (no such folder, a folder, a name the write
+// door refuses) is the log not written (14). A device or a pipe is written in
+// place.
+bool CCmdExecute::AdmitLog(CmdExecute_param& params) {
+  const CStringW log = params.document->MakeAbsolutePath(params.log_file);
+  if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(log) != nullptr) {
+    params.handled = true;
+    params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
+    return false;
+  }
+  const ContCampo& names = params.namedValues.Names();
+  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = names.NextEntry(position)) {
+    CStringW key, value;
+    names.ExtractValue(position, key);
+    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
+    if (value.IsEmpty() || key == u"log_file" || key == u"cmd_file" || !IsCommandFileOption(params.cmd, key)) continue;
+    if (!SameCommandFile(log, params.document->MakeAbsolutePath(value))) continue;
+    params.handled = true;
+    params.SetError(CmdError::kInvalidParameter, ShowCommandOption(CmdText(u"log_file"), params.log_file) +
+                                                     CmdText(u" (the command's own file; nothing was run)"));
+    m_logRefused = true;
+    return false;
+  }
+  if (IsDeviceCommandTarget(log)) return true;
+  const CStringW cause = WriteRefusalOf(log);
+  if (IsWritableCommandTarget(log) && cause.IsEmpty()) return true;
+  params.handled = true;
+  params.SetError(CmdError::kLogNotWritten, log);
+  AppendErrorCause(params, cause.HasText() ? cause : CmdText(u"nothing was run"));
+  m_logRefused = true;
+  return false;
+}
+
+void CCmdExecute::Execute(CmdExecute_param& params) {
+  if (params.cmd == u"get_lasterror") {
+    GetLastError(params);
+    return;
+  }
+  // From here on the command's messages are its own, also those of a
+  // command refused before it runs (its log names only them).
+  CmdSilentScope silence(params.silent);
+  if (const MsgMgr* messages = GetMsgMgr()) m_droppedBefore = messages->GetDroppedCount();
+  m_logRefused = false;
+  if (AdmitCommand(params) && params.cmd == u"set_language") {
+    GetLangMgr()->SetLanguageByName(params.cmd_p1);
+    Installed<ICmdExecuteHost>::Get().RefreshLanguage();
+    params.handled = true;
+  }
   CommandChange change;
   change.Begin(params);
   MsgMgr* messages = GetMsgMgr();
   const size_t messagesBefore = messages != nullptr ? messages->GetCount() : 0;
-  if (params.document != nullptr && !params.handled) {
+  if (params.document != nullptr && !params.handled && params.errorCode == 0) {
     RunKindCommand(params);
   }
-  if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
+  if (params.document != nullptr && !params.handled && params.errorCode == 0) ExecuteFileCommand(params);
   AnswerFromMessages(params, messagesBefore);
   const int code = params.errorCode;
   if (params.saveWhenDone && params.document != nullptr &&
@@ -679,7 +742,6 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     SaveDocument(params, params.document->GetFileName());
   }
   CheckBookAtCommandEnd(params);
-  change.End(params);
   // A command line whose command nothing ran ends with an error, as another
   // program's does; an error found on the way (no such file) keeps its code.
   // "file_close" is run by the closing below.
@@ -688,7 +750,14 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     params.SetError(CmdError::kNotRecognised, params.cmd.HasText() ? params.cmd : CmdText(u"no command (cmd=) given"));
   }
   NoteBookSaved(params);
-  if (params.log_file.HasText()) WriteLogFile(params);
+  // The log says why, also for a command refused at the gate; a name of
+  // another program's that is not a full path names no file here.
+  if (params.log_file.HasText() && !m_logRefused && (!params.fromPeer || params.log_file.View().front() == u'/')) {
+    WriteLogFile(params);
+  }
+  // The answer is decided last: a log that could not be written takes the
+  // command's change back as any other error does.
+  change.End(params);
   CloseAfterCommand(params);
   silence.End();
   *m_last = params;
@@ -972,6 +1041,9 @@ void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {
   const bool closeCommand = params.cmd == u"file_close";
   if (!closeCommand && !(params.fromCommandLine && params.exit)) return;
   if (params.errorCode == CmdError::kBookInUse) return;
+  // A file_close that answers an error closes nothing (a book the command
+  // line opened for the command is closed all the same).
+  if (closeCommand && params.errorCode != 0 && !(params.fromCommandLine && params.exit)) return;
   // Another program may not throw away what the user typed: a modified file
   // stays open. The command line opened the file itself and closes it.
   if (closeCommand && params.fromPeer && params.document->IsModified()) {

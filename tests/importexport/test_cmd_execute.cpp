@@ -1058,7 +1058,8 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
     }
   }
   // Execute data far beyond the old 1023 characters is read whole.
-  const std::string longCommand = "cmd=calc_simple cmd_pw=" + std::string(5000, 'z') + " cmd_file=" + path;
+  const std::string longCommand = "cmd=calc_simple log_file=" + books.dir.File(std::string(200, 'z') + ".log") +
+                                  std::string(4800, ' ') + " cmd_file=" + path;
   EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
 
   // Closing over the socket keeps unsaved changes.
@@ -1794,8 +1795,11 @@ TEST_F(CmdExecBooks, CommandTextsWithNulAndQuotes) {
   EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(named)), nullptr);
 }
 
-// A failed save is not hidden by a log that cannot be written after it, and
-// an error after a save that went through says the book was saved.
+// A log that cannot be written is refused before the command runs, so
+// nothing of the work is kept behind an error: before, the import ran, saved
+// the book and then answered 14 ("the book was saved"), and a script that
+// retried booked its rows twice. An error after a save that went through
+// says the book was saved.
 TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
   const std::string rows = books.dir.File("rows.txt");
   WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
@@ -1809,34 +1813,30 @@ TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
     CmdExecute_param lost = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
                                     " cmd_file=" + path,
                                 true);
-    EXPECT_EQ(lost.errorCode, 17);
-    EXPECT_EQ(CmdU8(lost.errorText),
-              "017: COMMAND ERROR:File not saved or written: " + path +
-                  " (the book is open in a running program, such as Quillo's window: close it there, or send the "
-                  "command to the running Quillo with quillo --ipc-execute \"cmd=... cmd_file=...\"); Log file not "
-                  "written: " + noLog);
+    EXPECT_EQ(lost.errorCode, 14);
+    EXPECT_EQ(CmdU8(lost.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (nothing was run)");
     EXPECT_EQ(ReadCmdFile(path), before);
   }
-  // Saved, with a row refused and the log not written: the rows are in the
-  // book, and the text says so.
-  CmdExecute_param saved = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+  CmdExecute_param refused = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+                                     " cmd_file=" + path,
+                                 true);
+  EXPECT_EQ(refused.errorCode, 14);
+  EXPECT_EQ(CmdU8(refused.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (nothing was run)");
+  EXPECT_EQ(ReadCmdFile(path), before);
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t2\r\n");
+  // Saved, with a row refused: the rows are in the book, and the text says so.
+  const std::string log = books.dir.File("log.txt");
+  CmdExecute_param saved = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log +
                                    " cmd_file=" + path,
                                true);
   EXPECT_EQ(saved.errorCode, 16);
-  EXPECT_EQ(CmdU8(saved.errorText), "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved); Log file "
-                                    "not written: " + noLog);
+  EXPECT_EQ(CmdU8(saved.errorText), "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)");
   EXPECT_NE(ReadCmdFile(path), before);
-  // Only the log fails: 14, and the book was saved.
-  WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
-                     "2026-03-03\tSale 5\t1000\t3000\t1.00\r\n");
-  CmdExecute_param logOnly = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
-                                     " cmd_file=" + path,
-                                 true);
-  EXPECT_EQ(logOnly.errorCode, 14);
-  EXPECT_EQ(CmdU8(logOnly.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (the book was saved)");
   EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
-            "LineCount\t4\r\n");
-  // Without a save, nothing is said of one.
+            "LineCount\t3\r\n");
+  // A command refused for another cause before the log is looked at keeps
+  // its code; its text says the log is missing too.
   CmdExecute_param query = Run("cmd=get_cell cmd_table=Nothing cmd_row=1 cmd_column=x log_file=" + noLog +
                                    " cmd_file=" + path,
                                true);

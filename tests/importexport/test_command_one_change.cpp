@@ -24,6 +24,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "shell/CommandText.h"
 #include "test_cmd_files.h"
 #include "../doubleentry/test_book_generator.h"
 #include "../doubleentry/test_doubleentry_support.h"
@@ -405,6 +406,170 @@ TEST_F(OneChange, ATextExportWithoutThosePartsIsWrittenAsBefore) {
   const std::string xml = books.dir.File("archive.xml");
   EXPECT_EQ(Run("cmd=export cmd_p2=xml cmd_p1=\"" + xml + "\" export_include=I").errorCode, 0);
   EXPECT_TRUE(std::filesystem::exists(xml));
+}
+
+// Every command text passes one gate before anything runs, whatever brings
+// it: the command line (the book not open: the command opens it) and
+// another program through the socket while the window holds the book (a
+// command string or a short item). A book with a password answers no command
+// without it, open or not; an option's bad value, a log that cannot be
+// written and a log that names the command's own file or the book are
+// refused too. Each refusal leaves the book as it was in memory and on disk,
+// writes no output and answers nothing of the book. Before, another
+// program's command on the open book ran without its password (get_cell
+// answered, import booked its rows), and a log in a missing folder answered
+// 14 after the command had done its work (the row imported and the book
+// marked, file_close closed the book).
+TEST_F(OneChange, EveryCommandOnEveryRoadPassesOneGate) {
+  file->GetProperties().SetPassword(CmdW("secret"));
+  ASSERT_TRUE(file->SaveAs(CmdW(path), false, false));
+  ASSERT_FALSE(file->IsModified());
+  const std::string rows = books.dir.File("rows.txt");
+  const std::string rowsText = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n2026-03-01\tSale\t1000\t3000\t"
+                               "10.00\n";
+  cmdtest::WriteCmdFile(rows, rowsText);
+  const std::string out = books.dir.File("out.html");
+  const std::string copy = books.dir.File("copy.ac2");
+  const std::string missingLog = books.dir.File("no-such-folder/log.txt");
+  // What each command needs besides its book, so that only the refusal
+  // tried stands in its way.
+  const std::map<std::string, std::string> base = {
+      {"file_saveas", "cmd_p1=\"" + copy + "\""},
+      {"get_cell", "cmd_table=Accounts cmd_row=1 cmd_column=Description"},
+      {"get_line", "cmd_table=Accounts cmd_row=1"},
+      {"get_tableinfo", "cmd_table=Accounts"},
+      {"get_table", "cmd_table=Accounts"},
+      {"import", "cmd_table=Transactions cmd_p1=\"" + rows + "\""},
+      {"deletelines", "cmd_table=Accounts cmd_p1=7 cmd_p2=1"},
+      {"export", "cmd_table=Accounts cmd_p2=html cmd_p1=\"" + out + "\""},
+      {"set_language", "cmd_p1=enu"},
+      {"acc_accountcard", "cmd_p1=1000"},
+      {"acc_externalreport", "cmd_p1=\"" + books.dir.File("report.ac2") + "\""},
+  };
+  const std::string prefix = "010: COMMAND ERROR:Parameter not valid: ";
+  struct Refusal {
+    std::string name;
+    std::string options;  // besides the command's own
+    int code;
+    std::string text;
+  };
+  const auto refusals = [&](const std::string& command, const std::string& own) {
+    // The log over the command's own file (its output or input), else over
+    // the book: both from the table of options that name files.
+    std::string ownFile;
+    for (const CStringW& option : CommandOptionsOf(CmdW(command))) {
+      const std::string key = cmdtest::CmdU8(option);
+      if (key == "cmd_file" || key == "log_file" || !IsCommandFileOption(CmdW(command), option)) continue;
+      const std::regex given("(^| )" + key + "=\"([^\"]*)\"");
+      std::smatch match;
+      if (std::regex_search(own, match, given)) ownFile = match[2];
+    }
+    std::vector<Refusal> list = {
+        {"no password", "", 10, prefix + "cmd_pw (the book has a password: it is given with cmd_pw)"},
+        {"wrong password", "cmd_pw=guess", 10, prefix + "cmd_pw (not the book's password)"},
+        {"bad option value", "cmd_pw=secret cmd_exit=yes", 10, prefix + "cmd_exit=yes (1: without a window, 0: with it)"},
+        {"log not writable", "cmd_pw=secret log_file=\"" + missingLog + "\"", 14,
+         "014: COMMAND ERROR:Log file not written: " + missingLog},
+    };
+    if (ownFile.empty()) {
+      list.push_back({"log over the book", "cmd_pw=secret log_file=\"" + path + "\"", 17,
+                      "017: COMMAND ERROR:File not saved or written: " + path +
+                          " (log_file names an open book; nothing was run)"});
+    } else {
+      list.push_back({"log over the command's file", "cmd_pw=secret log_file=\"" + ownFile + "\"", 10,
+                      prefix + "log_file=" + ownFile + " (the command's own file; nothing was run)"});
+    }
+    return list;
+  };
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  const CStringW digest = file->ContentDigest();
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  // The book as it was, and nothing written beside it.
+  const auto unchanged = [&](bool open) {
+    QulCartella* now = books.app.Manager().FindOpenFile(CmdW(path));
+    if (open) {
+      ASSERT_EQ(now, file);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+      EXPECT_TRUE(file->ContentDigest() == digest);
+    } else {
+      EXPECT_EQ(books.app.Manager().GetCount(), 0);
+    }
+    EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved) << "the book on disk changed";
+    EXPECT_EQ(cmdtest::ReadCmdFile(rows), rowsText);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(books.dir.File("no-such-folder")));
+  };
+  int tried = 0;
+  for (const bool commandLine : {false, true}) {
+    if (commandLine) {
+      // The command line opens the book itself and closes it when done.
+      books.app.Manager().CloseDocument(file, false);
+      file = nullptr;
+    }
+    for (const char16_t* name : CommandNames()) {
+      const std::string command = cmdtest::CmdU8(CStringW(name));
+      // It answers the last command's error from the executor's memory: it
+      // names no book and runs nothing.
+      if (command == "get_lasterror") continue;
+      // A window is brought forward only in the running program: the
+      // command line refuses it whatever else it gives.
+      if (commandLine && command == "file_show") continue;
+      const auto needs = base.find(command);
+      const std::string own = needs != base.end() ? needs->second : std::string();
+      for (const Refusal& refusal : refusals(command, own)) {
+        SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + command + ", " + refusal.name);
+        const std::string text = "cmd=" + command + " " + own + " " + refusal.options + " cmd_file=\"" + path + "\"";
+        CmdExecute_param params;
+        if (commandLine) {
+          params.fromCommandLine = true;
+          // Without a window, unless the case gives cmd_exit a value of its own.
+          params.ParseCommandString(CmdW(text + (refusal.options.find("cmd_exit") == std::string::npos ? " cmd_exit=1" : "")));
+          executor.Execute(params);
+        } else {
+          params.fromPeer = true;
+          params.rawText = CmdW(text);
+          executor.ExecuteDdeText(params);
+        }
+        EXPECT_EQ(params.errorCode, refusal.code) << cmdtest::CmdU8(params.errorText);
+        EXPECT_EQ(cmdtest::CmdU8(params.errorText).substr(0, refusal.text.size()), refusal.text);
+        // Nothing of the book is answered: the result is the error's text.
+        if (!commandLine) EXPECT_EQ(cmdtest::CmdU8(params.result), cmdtest::CmdU8(params.errorText));
+        if (commandLine) EXPECT_EQ(cmdtest::CmdU8(params.result), "");
+        unchanged(!commandLine);
+        ++tried;
+      }
+    }
+    if (!commandLine) {
+      // The short items carry no password: on a book that has one, each is
+      // refused and answers nothing of it.
+      for (const CommandItemForm& form : CommandItemForms()) {
+        SCOPED_TRACE(cmdtest::CmdU8(CStringW(form.name)));
+        std::string item = cmdtest::CmdU8(CStringW(form.name)) + ";" + path;
+        const bool report = std::u16string_view(form.command) == u"acc_externalreport";
+        for (const char16_t* key : form.keys) {
+          const std::u16string_view field(key);
+          if (field == u"cmd_p1") {
+            item += report ? ";" + books.dir.File("report.ac2") : std::string(";1000");
+          } else {
+            item += field == u"cmd_table" ? ";Accounts" : field == u"cmd_row" ? ";1"
+                    : field == u"cmd_column" ? ";Description" : field == u"cmd_p2" ? ";1" : ";";
+          }
+        }
+        CmdExecute_param params;
+        params.fromPeer = true;
+        params.rawText = CmdW(item);
+        executor.ExecuteDdeText(params);
+        EXPECT_EQ(params.errorCode, 10) << cmdtest::CmdU8(params.errorText);
+        EXPECT_EQ(cmdtest::CmdU8(params.result),
+                  prefix + "cmd_pw (the book has a password: it is given with cmd_pw)");
+        unchanged(true);
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GT(tried, 0);
 }
 
 }  // namespace one_change_test
