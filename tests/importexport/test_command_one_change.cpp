@@ -24,6 +24,8 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
 #include "shell/CommandText.h"
 #include "test_cmd_files.h"
 #include "../doubleentry/test_book_generator.h"
@@ -521,22 +523,32 @@ TEST_F(OneChange, EveryCommandOnEveryRoadPassesOneGate) {
       for (const Refusal& refusal : refusals(command, own)) {
         SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + command + ", " + refusal.name);
         const std::string text = "cmd=" + command + " " + own + " " + refusal.options + " cmd_file=\"" + path + "\"";
-        CmdExecute_param params;
         if (commandLine) {
+          CmdExecute_param params;
           params.fromCommandLine = true;
           // Without a window, unless the case gives cmd_exit a value of its own.
-          params.ParseCommandString(CmdW(text + (refusal.options.find("cmd_exit") == std::string::npos ? " cmd_exit=1" : "")));
+          params.ParseCommandString(
+              CmdW(text + (refusal.options.find("cmd_exit") == std::string::npos ? " cmd_exit=1" : "")));
           executor.Execute(params);
+          EXPECT_EQ(params.errorCode, refusal.code) << cmdtest::CmdU8(params.errorText);
+          EXPECT_EQ(cmdtest::CmdU8(params.errorText).substr(0, refusal.text.size()), refusal.text);
+          EXPECT_EQ(cmdtest::CmdU8(params.result), "");
         } else {
-          params.fromPeer = true;
-          params.rawText = CmdW(text);
-          executor.ExecuteDdeText(params);
+          // As the socket's server answers a request: the answer carries the
+          // code (the client's exit status) and the error's text, nothing of
+          // the book.
+          for (const auto kind : {sys::cmdsock::Kind::kRequest, sys::cmdsock::Kind::kExecute}) {
+            sys::CommandRequest request;
+            request.kind = kind;
+            request.topic = sys::cmdsock::Topic::kConnect;
+            request.text = text;
+            const sys::CommandAnswer answer = AnswerCommandRequest(request);
+            EXPECT_FALSE(answer.processed);
+            EXPECT_EQ(answer.code, refusal.code) << answer.text;
+            EXPECT_EQ(answer.text.substr(0, refusal.text.size()), refusal.text);
+            EXPECT_EQ(answer.text.find('\t'), std::string::npos) << answer.text;
+          }
         }
-        EXPECT_EQ(params.errorCode, refusal.code) << cmdtest::CmdU8(params.errorText);
-        EXPECT_EQ(cmdtest::CmdU8(params.errorText).substr(0, refusal.text.size()), refusal.text);
-        // Nothing of the book is answered: the result is the error's text.
-        if (!commandLine) EXPECT_EQ(cmdtest::CmdU8(params.result), cmdtest::CmdU8(params.errorText));
-        if (commandLine) EXPECT_EQ(cmdtest::CmdU8(params.result), "");
         unchanged(!commandLine);
         ++tried;
       }
@@ -557,13 +569,14 @@ TEST_F(OneChange, EveryCommandOnEveryRoadPassesOneGate) {
                     : field == u"cmd_column" ? ";Description" : field == u"cmd_p2" ? ";1" : ";";
           }
         }
-        CmdExecute_param params;
-        params.fromPeer = true;
-        params.rawText = CmdW(item);
-        executor.ExecuteDdeText(params);
-        EXPECT_EQ(params.errorCode, 10) << cmdtest::CmdU8(params.errorText);
-        EXPECT_EQ(cmdtest::CmdU8(params.result),
-                  prefix + "cmd_pw (the book has a password: it is given with cmd_pw)");
+        sys::CommandRequest request;
+        request.kind = sys::cmdsock::Kind::kRequest;
+        request.topic = sys::cmdsock::Topic::kConnect;
+        request.text = item;
+        const sys::CommandAnswer answer = AnswerCommandRequest(request);
+        EXPECT_FALSE(answer.processed);
+        EXPECT_EQ(answer.code, 10);
+        EXPECT_EQ(answer.text, prefix + "cmd_pw (the book has a password: it is given with cmd_pw)");
         unchanged(true);
         ++tried;
       }
