@@ -467,6 +467,10 @@ CStringW RefusedOptionValue(const CmdExecute_param& params) {
   CStringW begin, end;
   const bool hasBegin = params.namedValues.TryGetValue(CStringW(u"period_begin"), begin);
   const bool hasEnd = params.namedValues.TryGetValue(CStringW(u"period_end"), end);
+  // An empty date is no date: the period it begins or ends is not the one
+  // the command would take (the whole period).
+  if (hasBegin && begin.IsEmpty()) return ShowCommandOption(CStringW(u"period_begin"), begin) + CStringW(u" (a date: yyyy-mm-dd or yyyymmdd)");
+  if (hasEnd && end.IsEmpty()) return ShowCommandOption(CStringW(u"period_end"), end) + CStringW(u" (a date: yyyy-mm-dd or yyyymmdd)");
   if (hasBegin && !hasEnd) return ShowCommandOption(CStringW(u"period_begin"), begin) + CStringW(u" (a period's begin without its end)");
   if (hasEnd && !hasBegin) return ShowCommandOption(CStringW(u"period_end"), end) + CStringW(u" (a period's end without its begin)");
   return CStringW();

@@ -585,4 +585,46 @@ TEST_F(OneChange, EveryCommandOnEveryRoadPassesOneGate) {
   EXPECT_GT(tried, 0);
 }
 
+// Values that named nothing and were answered 0 for work not asked for: a
+// table of acc_balanceperiod that is neither Accounts nor Categories (the
+// accounts' balances were made), a column of the account card that is no
+// date (the card was sorted by date), a period whose begin is empty (the
+// whole period was taken). Each is refused with 10 on both roads, and the
+// book is as it was.
+TEST_F(OneChange, ValuesThatNameNothingAreRefused) {
+  struct Case {
+    std::string command;
+    std::string text;
+  };
+  const std::string prefix = "010: COMMAND ERROR:Parameter not valid: ";
+  const std::vector<Case> cases = {
+      {"cmd=acc_balanceperiod cmd_p1=Nope", prefix + "cmd_p1=Nope (Accounts or Categories)"},
+      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=Description",
+       prefix + "cmd_p2=Description (no date column of the account card of that name)"},
+      {"cmd=acc_balanceperiod period_begin= period_end=2026-12-31",
+       prefix + "period_begin= (a date: yyyy-mm-dd or yyyymmdd)"},
+      {"cmd=acc_vatreport period_begin=2026-01-01 period_end=", prefix + "period_end= (a date: yyyy-mm-dd or yyyymmdd)"},
+  };
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  const CStringW digest = file->ContentDigest();
+  for (const bool commandLine : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + c.command);
+      CmdExecute_param params;
+      params.fromPeer = !commandLine;
+      params.fromCommandLine = commandLine;
+      params.ParseCommandString(CmdW(c.command + " cmd_file=\"" + path + "\""));
+      executor.Execute(params);
+      EXPECT_EQ(params.errorCode, 10) << cmdtest::CmdU8(params.errorText);
+      EXPECT_EQ(cmdtest::CmdU8(params.errorText), c.text);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_TRUE(file->ContentDigest() == digest);
+      EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved);
+    }
+  }
+  // The values they have are taken.
+  EXPECT_EQ(Run("cmd=acc_balanceperiod cmd_p1=Accounts").errorCode, 0);
+  EXPECT_EQ(Run("cmd=acc_accountcard cmd_p1=1000 cmd_p2=Date").errorCode, 0);
+}
+
 }  // namespace one_change_test
