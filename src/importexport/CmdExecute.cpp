@@ -164,6 +164,44 @@ class CommandChange {
 #endif
 };
 
+// A command that changed no cell leaves the book's mark as it was: a saved
+// book stays unmarked, so that a script's file_close closes it, the window
+// asks nothing and the command line writes nothing. A recheck writes every
+// figure again and is compared cell by cell; the other commands that may
+// mark the book without a change of its data (the file's information, the
+// accounting reports, which fill tables the program makes itself, an import
+// of a text without rows) changed nothing when they left no undo step.
+class UnchangedKeepsItsMark {
+ public:
+  void Begin(const CmdExecute_param& params) {
+    QulCartella* file = params.document;
+    if (file == nullptr || params.handled || params.errorCode != 0 || file->IsModified()) return;
+    const CStringW& cmd = params.cmd;
+    const bool recheck = cmd == u"calc_all" || cmd == u"calc_simple";
+    if (!recheck && !(cmd == u"fileinfo" || cmd == u"import" || cmd == u"acc_balanceperiod" ||
+                      cmd == u"acc_accountcard" || cmd == u"acc_vatreport" || cmd == u"acc_externalreport")) {
+      return;
+    }
+    m_file = file;
+    m_newest = file->GetUndoHistory().GetUndoStep(0);
+    m_steps = file->GetUndoHistory().GetUndoCount();
+    if (recheck) m_cells = file->CellsDigest();
+  }
+  void End(const CmdExecute_param& params) {
+    if (m_file == nullptr || params.document != m_file || !m_file->IsModified()) return;
+    const StoriaUndo& undo = m_file->GetUndoHistory();
+    if (undo.GetUndoCount() != m_steps || undo.GetUndoStep(0) != m_newest) return;
+    if (m_cells.HasText() && !(m_file->CellsDigest() == m_cells)) return;
+    m_file->SetModified(false);
+  }
+
+ private:
+  QulCartella* m_file = nullptr;
+  const PassoUndo* m_newest = nullptr;
+  size_t m_steps = 0;
+  CStringW m_cells;
+};
+
 }  // namespace
 
 // --- Outside paths ---
@@ -733,6 +771,8 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   }
   CommandChange change;
   change.Begin(params);
+  UnchangedKeepsItsMark mark;
+  mark.Begin(params);
   MsgMgr* messages = GetMsgMgr();
   const size_t messagesBefore = messages != nullptr ? messages->GetCount() : 0;
   if (params.document != nullptr && !params.handled && params.errorCode == 0) {
@@ -740,8 +780,10 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
   }
   if (params.document != nullptr && !params.handled && params.errorCode == 0) ExecuteFileCommand(params);
   AnswerFromMessages(params, messagesBefore);
+  mark.End(params);
   const int code = params.errorCode;
-  if (params.saveWhenDone && params.document != nullptr &&
+  // A book the command changed nothing of is not written again.
+  if (params.saveWhenDone && params.document != nullptr && params.document->IsModified() &&
       (code == 0 || (code == CmdError::kRowsRefused && !params.importedNoRows))) {
     SaveDocument(params, params.document->GetFileName());
   }

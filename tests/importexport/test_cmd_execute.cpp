@@ -1669,6 +1669,58 @@ class CmdSocketPeer {
   std::deque<sys::CommandServer::Job> m_jobs;
 };
 
+// A command that changes no cell of a saved book leaves it as it was: not
+// marked, nothing to undo, nothing written. Before, calc_all on a book whose
+// figures were what a recheck gives, fileinfo cmd_op=A, the balances by
+// period and an import of a text without rows (a header alone, or nothing)
+// answered 0 and left the book marked changed with nothing to undo: a
+// script's file_close then answered 15, the window asked to save it, and
+// the command line's import rewrote the book with a backup.
+TEST_F(CmdExecBooks, ACommandThatChangesNothingLeavesTheBookUnmarked) {
+  // The book open in the window.
+  ASSERT_EQ(Run("cmd=file_open cmd_file=" + path, true).errorCode, 0);
+  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()));
+  ASSERT_NE(file, nullptr);
+  ASSERT_FALSE(file->IsModified());
+  const std::string header = books.dir.File("header.txt");
+  WriteCmdFile(header, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n");
+  const std::string empty = books.dir.File("empty.txt");
+  WriteCmdFile(empty, "");
+  const std::vector<std::string> commands = {
+      "cmd=calc_all",
+      "cmd=calc_simple",
+      "cmd=fileinfo cmd_op=A",
+      "cmd=acc_balanceperiod cmd_p1=Accounts",
+      "cmd=acc_accountcard cmd_p1=1000",
+      "cmd=import cmd_table=Transactions cmd_p1=\"" + header + "\"",
+      "cmd=import cmd_table=Transactions cmd_p1=\"" + empty + "\"",
+  };
+  const std::string saved = ReadCmdFile(path);
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const CmdExecute_param run = Peer(command + " cmd_file=\"" + path + "\"");
+    EXPECT_EQ(run.errorCode, 0) << CmdU8(run.errorText);
+    EXPECT_FALSE(file->IsModified());
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+    EXPECT_TRUE(ReadCmdFile(path) == saved);
+  }
+  // The command line's import of a text without rows writes nothing.
+  books.app.Manager().CloseDocument(file, false);
+  file = nullptr;
+  for (const std::string& text : {header, empty}) {
+    SCOPED_TRACE("command line: " + text);
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(CmdW("cmd=import cmd_table=Transactions cmd_exit=1 cmd_p1=\"" + text + "\" cmd_file=\"" +
+                                   path + "\""));
+    executor.Execute(params);
+    EXPECT_EQ(params.errorCode, 0) << CmdU8(params.errorText);
+    EXPECT_TRUE(ReadCmdFile(path) == saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+  }
+}
+
 }  // namespace
 
 // Other programs learn of a save or a write that failed: not processed, the
