@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
@@ -20,6 +22,8 @@
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
 #include "importexport/ImportaBase.h"
@@ -201,6 +205,39 @@ class UnchangedKeepsItsMark {
   size_t m_steps = 0;
   CStringW m_cells;
 };
+
+// The group of the table whose Gr leads back to it through the groups
+// above (the accounts' groups in a loop): their totals cannot be computed.
+// Empty when the groups end at the top. Each group is walked once.
+CStringW GroupInALoop(const BDTabDati* table) {
+  if (table == nullptr) return CStringW();
+  std::map<std::u16string, std::u16string> above;
+  const RigaList& rows = table->GetRows();
+  for (int32_t row = 0; row < rows.GetCount(); ++row) {
+    const Riga* record = rows.GetAt(row);
+    if (record == nullptr) continue;
+    const std::u16string_view group = record->GetFieldView(acc::account::kGroup);
+    if (!group.empty()) above.emplace(std::u16string(group), std::u16string(record->GetFieldView(acc::account::kGr)));
+  }
+  // 1: on the walk now; 2: ends at the top.
+  std::map<std::u16string, int> state;
+  for (const auto& [start, gr] : above) {
+    std::vector<std::u16string> walk;
+    std::u16string at = start;
+    while (true) {
+      const auto seen = state.find(at);
+      if (seen != state.end() && seen->second == 1) return CStringW(at.c_str());
+      if (seen != state.end()) break;
+      const auto next = above.find(at);
+      if (next == above.end()) break;
+      state[at] = 1;
+      walk.push_back(at);
+      at = next->second;
+    }
+    for (const std::u16string& code : walk) state[code] = 2;
+  }
+  return CStringW();
+}
 
 }  // namespace
 
@@ -695,7 +732,33 @@ bool CCmdExecute::AdmitCommand(CmdExecute_param& params) {
   }
   RefuseWhileRechecking(params);
   RefuseWhileInUse(params);
+  RefuseGroupsInALoop(params);
   return params.errorCode == 0;
+}
+
+// A book whose groups run in a loop has totals the program cannot compute:
+// a query of its figures or an export would answer empty totals as done,
+// and a save would write the book in that state. They answer 21 naming the
+// loop, and nothing is read or written; a recheck says the same when it
+// has run, and a change of the rows (import, deletelines) may mend it.
+void CCmdExecute::RefuseGroupsInALoop(CmdExecute_param& params) {
+  if (params.document == nullptr || params.handled || params.errorCode != 0) return;
+  const CStringW& cmd = params.cmd;
+  if (!(cmd == u"get_cell" || cmd == u"get_line" || cmd == u"get_table" || cmd == u"file_save" ||
+        cmd == u"file_saveas" || cmd == u"export")) {
+    return;
+  }
+  const auto* kind = dynamic_cast<const ContBase*>(params.document->GetAction());
+  if (kind == nullptr) return;
+  for (const BDTabDati* table : {kind->GetAccounts(), kind->GetCategories()}) {
+    const CStringW group = GroupInALoop(table);
+    if (group.IsEmpty()) continue;
+    params.handled = true;
+    params.SetError(CmdError::kBookInError, GetResString(StringIds::kMsgInfiniteLoop) + CmdText(u" (") +
+                                                table->GetXmlName() + CmdText(u", group ") + group +
+                                                CmdText(u")"));
+    return;
+  }
 }
 
 namespace {

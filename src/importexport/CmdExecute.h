@@ -226,6 +226,7 @@ class CCmdExecute {
   // names a book, a file of the command, or a name it cannot be written to.
   bool AdmitLog(CmdExecute_param& params);
   static void RefusePassword(CmdExecute_param& params);
+  static void RefuseGroupsInALoop(CmdExecute_param& params);
   bool FindDocument(CmdExecute_param& params);
   void RunImport(CmdExecute_param& params);
   void RunDeleteLines(CmdExecute_param& params);

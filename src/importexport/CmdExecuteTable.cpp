@@ -35,6 +35,7 @@
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "importexport/ImportaCodiciIva.h"
+#include "reportparams/ListaPreferiti.h"
 #include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
@@ -678,6 +679,19 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
     if (format != ExportFormat::kPdf &&
         refuseAsked({u'O', u'P'}, u": the balance sheet by groups is made in the PDF archive only)")) {
       return;
+    }
+    // The second balance sheet by groups is the book's second saved
+    // favourite of that statement: without one the archive would leave it
+    // out (and be a PDF of no page when it is the only part asked for).
+    if (format == ExportFormat::kPdf) {
+      const auto* kind = dynamic_cast<const ContBase*>(action);
+      ListaPreferiti favourites;
+      favourites.Load(ListaPreferiti::GetDocumentText(file, CStringW(u"ReportEnhancedGruppi")));
+      if (kind != nullptr && kind->IsDoubleEntry() && favourites.GetEntryCount() < 2 &&
+          refuseAsked({u'P'}, u": the second balance sheet by groups is made of a second favourite of the balance "
+                              u"sheet by groups, and the book has none saved)")) {
+        return;
+      }
     }
     if (format == ExportFormat::kText &&
         refuseAsked({u'I', u'L', u'N'},

@@ -207,6 +207,40 @@ TEST_F(OneChange, CalcAllOnGroupsInALoopIsNoSuccess) {
       << cmdtest::CmdU8(calc.errorText);
 }
 
+// The same book: a group total cannot be read (get_cell answered 0 with an
+// empty value) and the book is not saved in that state (file_save answered
+// 0 and wrote it), on both roads; the book on disk stays as it was.
+TEST_F(OneChange, AGroupTotalOfGroupsInALoopIsNoAnswerNorSaved) {
+  BDTabDati* accounts = dbltest::Kind(*file).GetAccounts();
+  for (int32_t row = 0; row < accounts->GetRowCount(); ++row) {
+    CStringW group;
+    accounts->GetCellValue(row, dbl::account::kGroup, group);
+    if (!(group == u"1")) continue;
+    dbltest::Kind(*file).OnRowChanging(accounts->GetId(), row);
+    accounts->SetCellValue(row, dbl::account::kGr, CmdW("10"));
+    dbltest::Kind(*file).OnRowChanged(accounts->GetId(), row);
+  }
+  file->RefreshComputedData();
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  for (const bool commandLine : {false, true}) {
+    for (const std::string command : {"cmd=get_cell cmd_table=Accounts cmd_row=Group=1 cmd_column=Balance",
+                                      "cmd=file_save"}) {
+      SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + command);
+      CmdExecute_param params;
+      params.fromPeer = !commandLine;
+      params.fromCommandLine = commandLine;
+      params.ParseCommandString(CmdW(command + " cmd_file=\"" + path + "\""));
+      executor.Execute(params);
+      EXPECT_EQ(params.errorCode, CmdError::kBookInError) << cmdtest::CmdU8(params.errorText);
+      EXPECT_NE(cmdtest::CmdU8(params.errorText).find("Infinite loop: impossible to calculate totals"),
+                std::string::npos)
+          << cmdtest::CmdU8(params.errorText);
+      EXPECT_EQ(cmdtest::CmdU8(params.result), "");
+      EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved);
+    }
+  }
+}
+
 // Each section of the command reference with the options its line
 // "Options: `a`, `b`." names.
 std::map<std::string, std::vector<std::string>> ReferenceOptions() {
@@ -377,6 +411,13 @@ TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
     for (const std::string letter : {"O", "P"}) cases.push_back({format, letter, letter, byGroups});
   }
   for (const std::string letter : {"I", "L", "N"}) cases.push_back({"txt", "B" + letter, letter, byPeriod});
+  // The second balance sheet by groups is the second favourite saved: a
+  // book with fewer has none, and its PDF archive was made without it (of
+  // no page when it was the only part asked for).
+  const std::string noSecond = ": the second balance sheet by groups is made of a second favourite of the balance "
+                               "sheet by groups, and the book has none saved)";
+  cases.push_back({"pdf", "P", "P", noSecond});
+  cases.push_back({"pdf", "Pbcdefghilno", "P", noSecond});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format + " " + c.include);
     const std::string out = books.dir.File("archive." + c.format);
