@@ -141,8 +141,10 @@ class CommandChange {
       return;
     }
     m_file->RollBackTo(*m_snapshot, m_newestBefore, m_wasModified);
+    [[maybe_unused]] QulCartella* const rolledBack = m_file;
+    m_file = nullptr;  // taken back once
 #if defined(QUILLO_TEST_BUILD)
-    if (!(m_file->ContentDigest() == m_digest) || (!m_wasModified && m_file->IsModified())) {
+    if (!(rolledBack->ContentDigest() == m_digest) || (!m_wasModified && rolledBack->IsModified())) {
       std::fprintf(stderr, "A refused command changed the book: %s (%s)\n", params.cmd.ToStdUtf8().c_str(),
                    params.errorText.ToStdUtf8().c_str());
       std::abort();
@@ -850,6 +852,9 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
       (code == 0 || (code == CmdError::kRowsRefused && !params.importedNoRows))) {
     SaveDocument(params, params.document->GetFileName());
   }
+  // A change the answer refuses is taken back before the book is checked at
+  // the command's end: the check is of the book the command leaves.
+  change.End(params);
   CheckBookAtCommandEnd(params);
   // A command line whose command nothing ran ends with an error, as another
   // program's does; an error found on the way (no such file) keeps its code.
@@ -865,7 +870,7 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     WriteLogFile(params);
   }
   // The answer is decided last: a log that could not be written takes the
-  // command's change back as any other error does.
+  // command's change back as any other error does (End takes it back once).
   change.End(params);
   CloseAfterCommand(params);
   silence.End();

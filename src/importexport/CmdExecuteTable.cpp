@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "accounting/ContBase.h"
 #include "accounting/MoneyCheck.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -387,6 +389,12 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   } else if (check != nullptr) {
     check->RefuseRowsLeavingTheBookOutOfBalance();
   }
+  // The money check names and refuses what the rows leave, and the
+  // command's change is taken back: the steps that end on the way answer to
+  // it (the window's import marks its rows in error instead, and is checked
+  // as any other step).
+  std::optional<MoneyInvariant::ScopedCheckedByTheCaller> checked;
+  if (check != nullptr && !structure.righeDaCompletare) checked.emplace();
   if (!ImportRowsUnchecked(params, structure)) return false;
   return FinishCommandMoneyCheck(params, check.get());
 }

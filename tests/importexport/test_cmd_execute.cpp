@@ -1721,6 +1721,29 @@ TEST_F(CmdExecBooks, ACommandThatChangesNothingLeavesTheBookUnmarked) {
   }
 }
 
+// An import into the accounts of a row naming an account the book has (1000
+// again, with an opening of its own) leaves two rows of one account, whose
+// balances the book's rows do not give: the import's money check refuses it
+// with 20 and the book is as it was. Before, the test build's check at the
+// end of the import's undo step stopped the program ("Double entry broken at
+// the end of an undo step: Account 1000 has the balance 100.00 ...") where
+// the release program answered 20.
+TEST_F(CmdExecBooks, AnImportOfAnAccountTheBookHasIsRefusedAsTheReleaseRefusesIt) {
+  const std::string rows = books.dir.File("accounts.txt");
+  WriteCmdFile(rows, "Account\tDescription\tBClass\tOpening\n1000\tCash again\t1\t100.00\n");
+  const std::string before = ReadCmdFile(path);
+  for (const bool commandLine : {true, false}) {
+    SCOPED_TRACE(commandLine ? "command line" : "socket");
+    if (!commandLine) ASSERT_EQ(Run("cmd=file_open cmd_file=" + path, true).errorCode, 0);
+    const std::string command = "cmd=import cmd_table=Accounts cmd_p1=\"" + rows + "\" cmd_file=\"" + path + "\"";
+    const CmdExecute_param imported = commandLine ? Run(command + " cmd_exit=1", true) : Peer(command);
+    EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed) << CmdU8(imported.errorText);
+    EXPECT_TRUE(ReadCmdFile(path) == before);
+    EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path, true).result).substr(0, 13),
+              "LineCount\t3\r\n");
+  }
+}
+
 }  // namespace
 
 // Other programs learn of a save or a write that failed: not processed, the
