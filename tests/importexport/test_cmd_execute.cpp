@@ -1744,6 +1744,43 @@ TEST_F(CmdExecBooks, AnImportOfAnAccountTheBookHasIsRefusedAsTheReleaseRefusesIt
   }
 }
 
+// A command refused for a date, for a period that ends before it begins or
+// when its text is read (a key given twice) writes its log as every other
+// refusal does, on both roads: before, the refused date and period wrote
+// none, and another program's text refused when read wrote none either.
+TEST_F(CmdExecBooks, EveryRefusalWritesItsLog) {
+  ASSERT_EQ(Run("cmd=file_open cmd_file=" + path, true).errorCode, 0);
+  const std::string log = books.dir.File("refused.log");
+  struct Case {
+    std::string text;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"cmd=acc_balanceperiod period_begin=2026-02-30 period_end=2026-03-31",
+       "010: COMMAND ERROR:Parameter not valid: period_begin\n"},
+      {"cmd=acc_balanceperiod period_begin=2026-03-01 period_end=2026-02-01",
+       "010: COMMAND ERROR:Parameter not valid: period_end=2026-02-01 (before period_begin=2026-03-01)\n"},
+      {"cmd=calc_all cmd_op=A cmd_op=A", "010: COMMAND ERROR:Parameter not valid: cmd_op (given twice)\n"},
+  };
+  for (const bool commandLine : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + c.text);
+      std::filesystem::remove(log);
+      const std::string text = c.text + " log_file=\"" + log + "\" cmd_file=\"" + path + "\"";
+      CmdExecute_param params;
+      if (commandLine) {
+        params = Run(text, true);
+      } else {
+        params.fromPeer = true;
+        params.rawText = CmdW(text.c_str());
+        executor.ExecuteDdeText(params);
+      }
+      EXPECT_EQ(params.errorCode, 10);
+      EXPECT_EQ(ReadCmdFile(log), c.said);
+    }
+  }
+}
+
 }  // namespace
 
 // Other programs learn of a save or a write that failed: not processed, the
