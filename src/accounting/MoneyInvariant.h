@@ -132,6 +132,18 @@ class MoneyInvariant {
     ScopedRowsPostingOneSideExpected(const ScopedRowsPostingOneSideExpected&) = delete;
     ScopedRowsPostingOneSideExpected& operator=(const ScopedRowsPostingOneSideExpected&) = delete;
   };
+  // While one lives, a change whose caller checks the book itself when the
+  // change is done and takes it back when anything is found (the import's
+  // money check, which answers 20) answers for what the end of its undo
+  // step finds: the test build leaves it to that check, as the release
+  // program does, and the end of the command asserts again.
+  class ScopedCheckedByTheCaller {
+   public:
+    ScopedCheckedByTheCaller() { ++s_expected; }
+    ~ScopedCheckedByTheCaller() { --s_expected; }
+    ScopedCheckedByTheCaller(const ScopedCheckedByTheCaller&) = delete;
+    ScopedCheckedByTheCaller& operator=(const ScopedCheckedByTheCaller&) = delete;
+  };
   static bool RowsPostingOneSideExpected() { return s_expected > 0; }
   const std::vector<Finding>& Findings() const { return m_findings; }
   // The debit/credit difference the rows give (Check only) and the one the

@@ -54,7 +54,8 @@ std::string SocketOfProgram() {
 }
 
 // One request to the running program; prints the answer's text. 0 when it
-// was processed, 1 when not, 2 when no program answered.
+// was processed, else the command's error code (1 when the answer gives
+// none), 2 when no program answered.
 int SendToRunningProgram(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, const std::string& text, bool print) {
   const std::string socket = SocketOfProgram();
   sys::CommandRequest request;
@@ -88,7 +89,8 @@ int SendToRunningProgram(sys::cmdsock::Kind kind, sys::cmdsock::Topic topic, con
     return 2;
   }
   if (print) WriteAnswer(answer.text);
-  return answer.processed ? 0 : 1;
+  if (answer.processed) return 0;
+  return answer.code >= 2 ? answer.code : 1;
 }
 
 // The engine's application objects for a run without a window.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
@@ -21,6 +23,8 @@
 #include "document/StoriaUndo.h"
 #include "document/TableIds.h"
 #include "foundation/FilePaths.h"
+#include "foundation/Riga.h"
+#include "foundation/RigaList.h"
 #include "foundation/TestoRisorsa.h"
 #include "foundation/TipoFileParsec.h"
 #include "importexport/ImportaBase.h"
@@ -144,8 +148,10 @@ class CommandChange {
       return;
     }
     if (m_snapshot != nullptr) m_file->RollBackTo(*m_snapshot, m_newestBefore, m_wasModified);
+    [[maybe_unused]] QulCartella* const rolledBack = m_file;
+    m_file = nullptr;  // taken back once
 #if defined(QUILLO_TEST_BUILD)
-    if (!(m_file->ContentDigest() == m_digest) || (!m_wasModified && m_file->IsModified())) {
+    if (!(rolledBack->ContentDigest() == m_digest) || (!m_wasModified && rolledBack->IsModified())) {
       std::fprintf(stderr, "A refused command changed the book: %s (%s)\n", params.cmd.ToStdUtf8().c_str(),
                    params.errorText.ToStdUtf8().c_str());
       std::abort();
@@ -178,6 +184,77 @@ class CommandChange {
   CStringW m_digest;
 #endif
 };
+
+// A command that changed no cell leaves the book's mark as it was: a saved
+// book stays unmarked, so that a script's file_close closes it, the window
+// asks nothing and the command line writes nothing. A recheck writes every
+// figure again and is compared cell by cell; the other commands that may
+// mark the book without a change of its data (the file's information, the
+// accounting reports, which fill tables the program makes itself, an import
+// of a text without rows) changed nothing when they left no undo step.
+class UnchangedKeepsItsMark {
+ public:
+  void Begin(const CmdExecute_param& params) {
+    QulCartella* file = params.document;
+    if (file == nullptr || params.handled || params.errorCode != 0 || file->IsModified()) return;
+    const CStringW& cmd = params.cmd;
+    const bool recheck = cmd == u"calc_all" || cmd == u"calc_simple";
+    if (!recheck && !(cmd == u"fileinfo" || cmd == u"import" || cmd == u"acc_balanceperiod" ||
+                      cmd == u"acc_accountcard" || cmd == u"acc_vatreport" || cmd == u"acc_externalreport")) {
+      return;
+    }
+    m_file = file;
+    m_newest = file->GetUndoHistory().GetUndoStep(0);
+    m_steps = file->GetUndoHistory().GetUndoCount();
+    if (recheck) m_cells = file->CellsDigest();
+  }
+  void End(const CmdExecute_param& params) {
+    if (m_file == nullptr || params.document != m_file || !m_file->IsModified()) return;
+    const StoriaUndo& undo = m_file->GetUndoHistory();
+    if (undo.GetUndoCount() != m_steps || undo.GetUndoStep(0) != m_newest) return;
+    if (m_cells.HasText() && !(m_file->CellsDigest() == m_cells)) return;
+    m_file->SetModified(false);
+  }
+
+ private:
+  QulCartella* m_file = nullptr;
+  const PassoUndo* m_newest = nullptr;
+  size_t m_steps = 0;
+  CStringW m_cells;
+};
+
+// The group of the table whose Gr leads back to it through the groups
+// above (the accounts' groups in a loop): their totals cannot be computed.
+// Empty when the groups end at the top. Each group is walked once.
+CStringW GroupInALoop(const BDTabDati* table) {
+  if (table == nullptr) return CStringW();
+  std::map<std::u16string, std::u16string> above;
+  const RigaList& rows = table->GetRows();
+  for (int32_t row = 0; row < rows.GetCount(); ++row) {
+    const Riga* record = rows.GetAt(row);
+    if (record == nullptr) continue;
+    const std::u16string_view group = record->GetFieldView(acc::account::kGroup);
+    if (!group.empty()) above.emplace(std::u16string(group), std::u16string(record->GetFieldView(acc::account::kGr)));
+  }
+  // 1: on the walk now; 2: ends at the top.
+  std::map<std::u16string, int> state;
+  for (const auto& [start, gr] : above) {
+    std::vector<std::u16string> walk;
+    std::u16string at = start;
+    while (true) {
+      const auto seen = state.find(at);
+      if (seen != state.end() && seen->second == 1) return CStringW(at.c_str());
+      if (seen != state.end()) break;
+      const auto next = above.find(at);
+      if (next == above.end()) break;
+      state[at] = 1;
+      walk.push_back(at);
+      at = next->second;
+    }
+    for (const std::u16string& code : walk) state[code] = 2;
+  }
+  return CStringW();
+}
 
 }  // namespace
 
@@ -485,6 +562,10 @@ CStringW RefusedOptionValue(const CmdExecute_param& params) {
   CStringW begin, end;
   const bool hasBegin = params.namedValues.TryGetValue(CStringW(u"period_begin"), begin);
   const bool hasEnd = params.namedValues.TryGetValue(CStringW(u"period_end"), end);
+  // An empty date is no date: the period it begins or ends is not the one
+  // the command would take (the whole period).
+  if (hasBegin && begin.IsEmpty()) return ShowCommandOption(CStringW(u"period_begin"), begin) + CStringW(u" (a date: yyyy-mm-dd or yyyymmdd)");
+  if (hasEnd && end.IsEmpty()) return ShowCommandOption(CStringW(u"period_end"), end) + CStringW(u" (a date: yyyy-mm-dd or yyyymmdd)");
   if (hasBegin && !hasEnd) return ShowCommandOption(CStringW(u"period_begin"), begin) + CStringW(u" (a period's begin without its end)");
   if (hasEnd && !hasBegin) return ShowCommandOption(CStringW(u"period_end"), end) + CStringW(u" (a period's end without its begin)");
   return CStringW();
@@ -528,6 +609,14 @@ bool CCmdExecute::RefuseBringingForward(CmdExecute_param& params) {
   return true;
 }
 
+// The book is there: what was refused is the password given, or the one not
+// given.
+void CCmdExecute::RefusePassword(CmdExecute_param& params) {
+  params.SetError(CmdError::kInvalidParameter,
+                  params.cmd_pw.HasText() ? CmdText(u"cmd_pw (not the book's password)")
+                                          : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+}
+
 bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   ListaCartelle* documents = GetListaCartelle();
   if (documents == nullptr) {
@@ -550,6 +639,15 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   // The one open file of exactly that name (or the same file by device and
   // inode); a name that is only a part of an open file's path finds none.
   QulCartella* found = documents->FindOpenFile(params.cmd_file);
+  // A book open in the window answers a command only with its password, as
+  // the command line's open of it asks for it: another program reads and
+  // changes nothing of a protected book because the user opened it. The
+  // desktop's open of a file (not silent) brings the user's own book forward.
+  if (found != nullptr && params.silent && !found->GetProperties().MatchesPassword(params.cmd_pw)) {
+    params.handled = true;
+    RefusePassword(params);
+    return false;
+  }
   // Only an open brings its book forward ("file_show" does it itself): any
   // other command of another program leaves the active window, the focus
   // and the cursor as the user left them, and never commits the cell the
@@ -627,12 +725,7 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
     // message.
     const std::string path = GetFullPath(params.cmd_file).ToStdUtf8();
     if (passwordRefused) {
-      // The book is there: what was refused is the password given, or the
-      // one not given.
-      params.SetError(CmdError::kInvalidParameter,
-                      params.cmd_pw.HasText()
-                          ? CmdText(u"cmd_pw (not the book's password)")
-                          : CmdText(u"cmd_pw (the book has a password: it is given with cmd_pw)"));
+      RefusePassword(params);
       return false;
     }
     if (notAsked.HasText()) {
@@ -651,38 +744,24 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
   return true;
 }
 
-void CCmdExecute::Execute(CmdExecute_param& params) {
-  if (params.cmd == u"get_lasterror") {
-    GetLastError(params);
-    return;
-  }
-  // From here on the command's messages are its own, also those of a
-  // command refused before it runs (its log names only them).
-  CmdSilentScope silence(params.silent);
-  if (const MsgMgr* messages = GetMsgMgr()) m_droppedBefore = messages->GetDroppedCount();
-  // What the command names is checked before anything runs: the command,
-  // its file, names of other programs, dates given as parameters.
-  if (!CheckCommandNames(params)) {
-    // The log says why; a name of another program's that is not a full
-    // path names no file here.
-    if (params.log_file.HasText() && (!params.fromPeer || params.log_file.View().front() == u'/')) {
-      WriteLogFile(params);
-    }
-    *m_last = params;
-    return;
-  }
+// The one gate of every command text, whatever brought it (the command line,
+// another program's command string or item, the desktop's open): what the
+// command names and gives is checked here before anything runs, in this
+// order: the command and its options' values, its dates and period, the book
+// and its password (an open book too), its table, the log (writable, and not
+// the book, another open book or a file the command reads or writes), the
+// values that name what the book has, and a book in use. False with the
+// error set when the command is refused; the book, when found, is marked
+// handled so that nothing of it runs.
+bool CCmdExecute::AdmitCommand(CmdExecute_param& params) {
+  if (!CheckCommandNames(params)) return false;
   if (const CStringW bad = FindInvalidDateParameter(params.namedValues); bad.HasText()) {
     params.SetError(CmdError::kInvalidParameter, bad);
-    *m_last = params;
-    return;
+    return false;
   }
   if (const CStringW refused = RefusedOptionValue(params); refused.HasText()) {
     params.SetError(CmdError::kInvalidParameter, refused);
-    if (params.log_file.HasText() && (!params.fromPeer || params.log_file.View().front() == u'/')) {
-      WriteLogFile(params);
-    }
-    *m_last = params;
-    return;
+    return false;
   }
   // A period that ends before it begins holds no day: no report of it is
   // made, and the command says so.
@@ -693,58 +772,155 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
                                                      CmdText(u" (before ") +
                                                      ShowCommandOption(CmdText(u"period_begin"), begin) +
                                                      CmdText(u")"));
-    *m_last = params;
-    return;
+    return false;
   }
-  if (params.cmd == u"set_language") {
-    GetLangMgr()->SetLanguageByName(params.cmd_p1);
-    Installed<ICmdExecuteHost>::Get().RefreshLanguage();
-    params.handled = true;
-  }
+  if (params.cmd == u"set_language" && params.cmd_file.IsEmpty()) return true;
   params.cmd_file = SystemBookName(params.cmd_file);
-  if (params.cmd_file.HasText()) FindDocument(params);
+  if (!FindDocument(params)) return false;
   if (params.document != nullptr && params.cmd_table.HasText()) {
     params.table = params.xmlNames ? params.document->FindUnitByXmlName(params.cmd_table, true)
                                    : params.document->FindUnitByName(params.cmd_table, false);
     if (params.table == nullptr) {
       params.handled = true;
       params.SetError(CmdError::kTableNotFound, params.cmd_table);
+      return false;
     }
   }
-  // A log named as the book or another open book would be written over it:
-  // an output that is a book is refused before the command runs (17).
-  if (params.document != nullptr && params.log_file.HasText() && !params.handled) {
-    const CStringW log = params.document->MakeAbsolutePath(params.log_file);
-    if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(log) != nullptr) {
-      params.handled = true;
-      params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
-    }
+  if (params.document != nullptr && params.log_file.HasText() && params.errorCode == 0 && !AdmitLog(params)) {
+    return false;
   }
   if (params.document != nullptr && !params.handled) {
     if (const CStringW refused = RefusedBookOptionValue(params); refused.HasText()) {
       params.handled = true;
       params.SetError(CmdError::kInvalidParameter, refused);
+      return false;
     }
   }
   RefuseWhileRechecking(params);
   RefuseWhileInUse(params);
   RefuseWhileReportShown(params);
+  RefuseGroupsInALoop(params);
+  return params.errorCode == 0;
+}
+
+// A book whose groups run in a loop has totals the program cannot compute:
+// a query of its figures or an export would answer empty totals as done,
+// and a save would write the book in that state. They answer 21 naming the
+// loop, and nothing is read or written; a recheck says the same when it
+// has run, and a change of the rows (import, deletelines) may mend it.
+void CCmdExecute::RefuseGroupsInALoop(CmdExecute_param& params) {
+  if (params.document == nullptr || params.handled || params.errorCode != 0) return;
+  const CStringW& cmd = params.cmd;
+  if (!(cmd == u"get_cell" || cmd == u"get_line" || cmd == u"get_table" || cmd == u"file_save" ||
+        cmd == u"file_saveas" || cmd == u"export")) {
+    return;
+  }
+  const auto* kind = dynamic_cast<const ContBase*>(params.document->GetAction());
+  if (kind == nullptr) return;
+  for (const BDTabDati* table : {kind->GetAccounts(), kind->GetCategories()}) {
+    const CStringW group = GroupInALoop(table);
+    if (group.IsEmpty()) continue;
+    params.handled = true;
+    params.SetError(CmdError::kBookInError, GetResString(StringIds::kMsgInfiniteLoop) + CmdText(u" (") +
+                                                table->GetXmlName() + CmdText(u", group ") + group +
+                                                CmdText(u")"));
+    return;
+  }
+}
+
+namespace {
+
+// Whether two names are one file: the same path once resolved as the system
+// resolves it, or the same file (a link, another path to it).
+bool SameCommandFile(const CStringW& first, const CStringW& second) {
+  std::error_code error;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(first.ToStdUtf8(), error), error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(second.ToStdUtf8(), error), error);
+  if (error) return false;
+  if (a == b) return true;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
+
+// The log is written when the command has answered: a log that cannot be
+// written then would come after the work was kept. So it is checked here,
+// before anything runs: a log named as the book or another open book is an
+// output that is a book (17); one named as a file the command reads or
+// writes (the import's text, the export's output, the new name of a save, a
+// style sheet, a report file) would be written over it or overwrite it (10);
+// a name the log cannot take (no such folder, a folder, a name the write
+// door refuses) is the log not written (14). A device or a pipe is written in
+// place.
+bool CCmdExecute::AdmitLog(CmdExecute_param& params) {
+  const CStringW log = params.document->MakeAbsolutePath(params.log_file);
+  if (ListaCartelle* documents = GetListaCartelle(); documents != nullptr && documents->FindOpenFile(log) != nullptr) {
+    params.handled = true;
+    params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
+    return false;
+  }
+  const ContCampo& names = params.namedValues.Names();
+  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = names.NextEntry(position)) {
+    CStringW key, value;
+    names.ExtractValue(position, key);
+    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
+    if (value.IsEmpty() || key == u"log_file" || key == u"cmd_file" || !IsCommandFileOption(params.cmd, key)) continue;
+    if (!SameCommandFile(log, params.document->MakeAbsolutePath(value))) continue;
+    params.handled = true;
+    params.SetError(CmdError::kInvalidParameter, ShowCommandOption(CmdText(u"log_file"), params.log_file) +
+                                                     CmdText(u" (the command's own file; nothing was run)"));
+    m_logRefused = true;
+    return false;
+  }
+  if (IsDeviceCommandTarget(log)) return true;
+  const CStringW cause = WriteRefusalOf(log);
+  if (IsWritableCommandTarget(log) && cause.IsEmpty()) return true;
+  params.handled = true;
+  params.SetError(CmdError::kLogNotWritten, log);
+  AppendErrorCause(params, cause.HasText() ? cause : CmdText(u"nothing was run"));
+  m_logRefused = true;
+  return false;
+}
+
+void CCmdExecute::Execute(CmdExecute_param& params) {
+  if (params.cmd == u"get_lasterror") {
+    GetLastError(params);
+    return;
+  }
+  // From here on the command's messages are its own, also those of a
+  // command refused before it runs (its log names only them).
+  CmdSilentScope silence(params.silent);
+  if (const MsgMgr* messages = GetMsgMgr()) m_droppedBefore = messages->GetDroppedCount();
+  m_logRefused = false;
+  if (AdmitCommand(params) && params.cmd == u"set_language") {
+    GetLangMgr()->SetLanguageByName(params.cmd_p1);
+    Installed<ICmdExecuteHost>::Get().RefreshLanguage();
+    params.handled = true;
+  }
   CommandChange change;
   change.Begin(params);
+  UnchangedKeepsItsMark mark;
+  mark.Begin(params);
   MsgMgr* messages = GetMsgMgr();
   const size_t messagesBefore = messages != nullptr ? messages->GetCount() : 0;
-  if (params.document != nullptr && !params.handled) {
+  if (params.document != nullptr && !params.handled && params.errorCode == 0) {
     RunKindCommand(params);
   }
-  if (params.document != nullptr && !params.handled) ExecuteFileCommand(params);
+  if (params.document != nullptr && !params.handled && params.errorCode == 0) ExecuteFileCommand(params);
   AnswerFromMessages(params, messagesBefore);
+  mark.End(params);
   const int code = params.errorCode;
-  if (params.saveWhenDone && params.document != nullptr &&
+  // A book the command changed nothing of is not written again.
+  if (params.saveWhenDone && params.document != nullptr && params.document->IsModified() &&
       (code == 0 || (code == CmdError::kRowsRefused && !params.importedNoRows))) {
     SaveDocument(params, params.document->GetFileName());
   }
-  CheckBookAtCommandEnd(params);
+  // A change the answer refuses is taken back before the book is checked at
+  // the command's end: the check is of the book the command leaves.
   change.End(params);
+  CheckBookAtCommandEnd(params);
   // A command line whose command nothing ran ends with an error, as another
   // program's does; an error found on the way (no such file) keeps its code.
   // "file_close" is run by the closing below.
@@ -753,7 +929,14 @@ void CCmdExecute::Execute(CmdExecute_param& params) {
     params.SetError(CmdError::kNotRecognised, params.cmd.HasText() ? params.cmd : CmdText(u"no command (cmd=) given"));
   }
   NoteBookSaved(params);
-  if (params.log_file.HasText()) WriteLogFile(params);
+  // The log says why, also for a command refused at the gate; a name of
+  // another program's that is not a full path names no file here.
+  if (params.log_file.HasText() && !m_logRefused && (!params.fromPeer || params.log_file.View().front() == u'/')) {
+    WriteLogFile(params);
+  }
+  // The answer is decided last: a log that could not be written takes the
+  // command's change back as any other error does (End takes it back once).
+  change.End(params);
   CloseAfterCommand(params);
   silence.End();
   *m_last = params;
@@ -1066,6 +1249,9 @@ void CCmdExecute::CloseAfterCommand(CmdExecute_param& params) {
   const bool closeCommand = params.cmd == u"file_close";
   if (!closeCommand && !(params.fromCommandLine && params.exit)) return;
   if (params.errorCode == CmdError::kBookInUse) return;
+  // A file_close that answers an error closes nothing (a book the command
+  // line opened for the command is closed all the same).
+  if (closeCommand && params.errorCode != 0 && !(params.fromCommandLine && params.exit)) return;
   // Another program may not throw away what the user typed: a modified file
   // stays open. The command line opened the file itself and closes it.
   if (closeCommand && params.fromPeer && params.document->IsModified()) {

@@ -231,6 +231,14 @@ class CCmdExecute {
   // aside), and a name from another program is a full path; false with the
   // error set (11, 10) when not, or when the text was refused when read.
   static bool CheckCommandNames(CmdExecute_param& params);
+  // The gate every command passes before anything runs (CmdExecute.cpp
+  // says what it checks); false with the error set when refused.
+  bool AdmitCommand(CmdExecute_param& params);
+  // The log of a command on a found book: false with the error set when it
+  // names a book, a file of the command, or a name it cannot be written to.
+  bool AdmitLog(CmdExecute_param& params);
+  static void RefusePassword(CmdExecute_param& params);
+  static void RefuseGroupsInALoop(CmdExecute_param& params);
   bool FindDocument(CmdExecute_param& params);
   static bool RefuseBringingForward(CmdExecute_param& params);
   void RunImport(CmdExecute_param& params);
@@ -254,6 +262,8 @@ class CCmdExecute {
   std::unique_ptr<CmdExecute_param> m_last;
   // The messages dropped from the full list before the command began.
   size_t m_droppedBefore = 0;
+  // The gate refused the log itself: it is not written.
+  bool m_logRefused = false;
 };
 
 // A path a command writes: an existing regular file or a new name in an

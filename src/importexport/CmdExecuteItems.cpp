@@ -167,7 +167,9 @@ void CCmdExecute::ExecuteDdeText(CmdExecute_param& params) {
   }
   const CStringW command = UnwrapCommandText(params.rawText);
   if (!ReadCommandItem(command, params)) params.ParseCommandString(command);
-  if (params.errorCode == 0) {
+  // A command string refused when read passes the gate too, which refuses
+  // it and writes its log; an item refused by its form names no log.
+  if (params.errorCode == 0 || !params.handled) {
     CCmdExecute executor;
     executor.Execute(params);
   }

@@ -11,9 +11,11 @@
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
 #include "document/ColonnaList.h"
 #include "document/ExportFormat.h"
 #include "document/QulCartella.h"
+#include "document/TipoDato.h"
 #include "document/TipoVisteList.h"
 #include "foundation/RigaList.h"
 #include "foundation/Riga.h"
@@ -90,6 +92,24 @@ CStringW RefusedBookOptionValue(const CmdExecute_param& params) {
         missing.HasText()) {
       return ShowCommandOption(OptionText(u"group_text"), value) + OptionText(u" (no group ") + missing +
              OptionText(u" of the VAT codes)");
+    }
+  }
+  // The table whose balances by period are made: another name would make
+  // the accounts' balances and answer them as asked.
+  if (params.cmd == u"acc_balanceperiod" && params.namedValues.TryGetValue(CStringW(u"cmd_p1"), value) &&
+      !(value == u"Accounts") && !(value == u"Categories")) {
+    return ShowCommandOption(OptionText(u"cmd_p1"), value) + OptionText(u" (Accounts or Categories)");
+  }
+  // The account card is sorted by a date column: another column (the
+  // description) would leave it sorted by date and answered as asked.
+  if (params.cmd == u"acc_accountcard" && kind != nullptr && kind->GetAccountCard() != nullptr &&
+      params.namedValues.TryGetValue(CStringW(u"cmd_p2"), value) && value.HasText()) {
+    const ColonnaList& columns = kind->GetAccountCard()->GetColumns();
+    Colonna column;
+    const int id = columns.FindColumnByXmlName(value, true);
+    if (id <= 0 || !columns.GetColumn(id, column) || column.GetTipoDato().GetType() != TipoDato::kDate) {
+      return ShowCommandOption(OptionText(u"cmd_p2"), value) +
+             OptionText(u" (no date column of the account card of that name)");
     }
   }
   if (params.namedValues.TryGetValue(CStringW(u"vat_sort"), value) && value.HasText()) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "accounting/ContBase.h"
 #include "accounting/MoneyCheck.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
 #include "document/ColonnaList.h"
@@ -35,6 +37,7 @@
 #include "importexport/ImportText.h"
 #include "importexport/ImportaBase.h"
 #include "importexport/ImportaCodiciIva.h"
+#include "reportparams/ListaPreferiti.h"
 #include "shell/CommandText.h"
 #include "shell/MsgMgr.h"
 #include "shell/ReadLetterFlag.h"
@@ -386,6 +389,12 @@ bool CCmdExecute::ImportRows(CmdExecute_param& params, DefStrutDatiExport& struc
   } else if (check != nullptr) {
     check->RefuseRowsLeavingTheBookOutOfBalance();
   }
+  // The money check names and refuses what the rows leave, and the
+  // command's change is taken back: the steps that end on the way answer to
+  // it (the window's import marks its rows in error instead, and is checked
+  // as any other step).
+  std::optional<MoneyInvariant::ScopedCheckedByTheCaller> checked;
+  if (check != nullptr && !structure.righeDaCompletare) checked.emplace();
   if (!ImportRowsUnchecked(params, structure)) return false;
   return FinishCommandMoneyCheck(params, check.get());
 }
@@ -681,6 +690,19 @@ void CCmdExecute::RunExport(CmdExecute_param& params) {
     if (format != ExportFormat::kPdf &&
         refuseAsked({u'O', u'P'}, u": the balance sheet by groups is made in the PDF archive only)")) {
       return;
+    }
+    // The second balance sheet by groups is the book's second saved
+    // favourite of that statement: without one the archive would leave it
+    // out (and be a PDF of no page when it is the only part asked for).
+    if (format == ExportFormat::kPdf) {
+      const auto* kind = dynamic_cast<const ContBase*>(action);
+      ListaPreferiti favourites;
+      favourites.Load(ListaPreferiti::GetDocumentText(file, CStringW(u"ReportEnhancedGruppi")));
+      if (kind != nullptr && kind->IsDoubleEntry() && favourites.GetEntryCount() < 2 &&
+          refuseAsked({u'P'}, u": the second balance sheet by groups is made of a second favourite of the balance "
+                              u"sheet by groups, and the book has none saved)")) {
+        return;
+      }
     }
     if (format == ExportFormat::kText &&
         refuseAsked({u'I', u'L', u'N'},

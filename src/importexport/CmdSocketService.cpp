@@ -121,6 +121,7 @@ sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& req
   if (request.problem != sys::CommandRequest::Problem::kNone) {
     params.SetError(CmdError::kInvalidParameter,
                     CStringW(request.problem == sys::CommandRequest::Problem::kTooLong ? u"length" : u"UTF-8"));
+    answer.code = params.errorCode;
     answer.text = params.errorText.ToStdUtf8();
     return answer;
   }
@@ -129,6 +130,7 @@ sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& req
   // Every refusal says why: an empty text, a request on the wrong topic.
   const auto refuse = [&](int code, const char16_t* why) {
     params.SetError(code, CStringW(why));
+    answer.code = params.errorCode;
     answer.text = params.errorText.ToStdUtf8();
     return answer;
   };
@@ -145,6 +147,7 @@ sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& req
     // The name is data: nothing in it can add options to the command.
     if (!ReadFileOpenRequest(text, params)) {
       params.SetError(CmdError::kInvalidParameter, CStringW(u"file name (empty, or with a NUL character)"));
+      answer.code = params.errorCode;
       answer.text = params.errorText.ToStdUtf8();
       return answer;
     }
@@ -171,6 +174,7 @@ sys::CommandAnswer AnswerCommandRequestNotingShow(const sys::CommandRequest& req
   // closed, a table not found) is not reported as processed; its error text
   // tells the other program why.
   answer.processed = params.handled && params.errorCode == 0;
+  answer.code = answer.processed ? 0 : params.errorCode;
   // A query sent as an execute answers its result too.
   answer.text = params.result.ToStdUtf8();
   return answer;

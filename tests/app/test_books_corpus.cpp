@@ -884,7 +884,10 @@ TEST_P(BooksCorpus, WholeBookArchiveAsExcel) {
 }
 
 TEST_P(BooksCorpus, WholeBookArchiveAsPdf) {
-  std::string parts = "ABCDEFGHILMNOP";
+  // Every part but the second balance sheet by groups (P), which is the
+  // second favourite of that statement: no book of the corpus saves one,
+  // and asked for without it the export is refused with 10.
+  std::string parts = "ABCDEFGHILMNOp";
   if (GetParam().balanceSheetErrors) {
     // The balance sheets by groups have errors: the archive that asks for
     // them is not written, and the log names why. The archive of the other

@@ -197,7 +197,8 @@ TEST_F(CommandAnswers, TheClientAndTheSocketReadOneText) {
                             "--ipc-execute and --ipc-request make it one in their own folder)\n");
   const ProgramRun clientReport =
       Quillo({"--ipc-request", "cmd=acc_externalreport cmd_file=\"" + book + "\" cmd_p1=report.ac2"});
-  EXPECT_EQ(clientReport.code, 1);
+  // The client's exit status is the command's code.
+  EXPECT_EQ(clientReport.code, 4);
   EXPECT_EQ(clientReport.out,
             "004: COMMAND ERROR:File not found: " + b + "/report.ac2 (Accounting report not found)\n");
 
@@ -222,7 +223,9 @@ TEST_F(CommandAnswers, TheClientAndTheSocketReadOneText) {
     const ProgramRun raw = Raw(texts[n]);
     const ProgramRun client = Quillo({"--ipc-request", texts[n]});
     EXPECT_EQ(raw.code, codes[n]) << raw.out;
-    EXPECT_EQ(client.code, raw.code) << client.err;
+    // The socket says whether it was processed; the client exits with the
+    // code its answer begins with.
+    EXPECT_EQ(client.code, raw.code == 0 ? 0 : std::stoi(raw.out.substr(0, 3))) << client.err;
     EXPECT_EQ(client.out, raw.out);
   }
   // The sample book opens its chart with the balance sheet's title row.
@@ -234,7 +237,7 @@ TEST_F(CommandAnswers, TheClientAndTheSocketReadOneText) {
         std::string("[cmd=get_cell cmd_file=book.ac2 cmd_table=Accounts cmd_row=1 cmd_column=Description]")}) {
     SCOPED_TRACE(text);
     const ProgramRun client = Quillo({"--ipc-request", text});
-    EXPECT_EQ(client.code, 1);
+    EXPECT_EQ(client.code, 4);
     EXPECT_EQ(client.out, "004: COMMAND ERROR:File not found: " + b + "/book.ac2\n");
   }
   ProgramRunner::Stop(program);
@@ -251,7 +254,7 @@ TEST_F(CommandAnswers, AMissingFileHandedOverIsAnsweredWithoutABox) {
     SCOPED_TRACE(name);
     const ProgramRun open = runner.Run({QUILLO_PROGRAM, "--ipc-open", name}, std::chrono::seconds(20));
     EXPECT_FALSE(open.timedOut);
-    EXPECT_EQ(open.code, 1) << open.err;
+    EXPECT_EQ(open.code, 4) << open.err;
     EXPECT_EQ(open.out, "004: COMMAND ERROR:File not found: " + name + "\n");
     const ProgramRun cell = Raw("GETCELL;" + book + ";Accounts;1;Description");
     EXPECT_EQ(cell.code, 0);
@@ -287,7 +290,7 @@ TEST_F(CommandAnswers, AScriptsSaveOfABookHeldElsewhereIsRefusedAndTheProgramGoe
   const ProgramRun open = Quillo({"--ipc-open", held});
   EXPECT_EQ(open.code, 0) << open.out << open.err;
   const ProgramRun save = Quillo({"--ipc-execute", "cmd=file_save cmd_file=" + held});
-  EXPECT_EQ(save.code, 1) << save.err;
+  EXPECT_EQ(save.code, 17) << save.err;
   EXPECT_EQ(save.out, "017: COMMAND ERROR:File not saved or written: " + held +
                           " (The name is a book open in another running program, such as Quillo's window; it is "
                           "not written over)\n");

@@ -579,11 +579,11 @@ TEST_F(ProgramCommandLine, TheRunningProgramTellsNamesApartByLetterCase) {
 
   const ProgramRun deleted = Quillo({"--ipc-execute", "cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=30 "
                                                       "\"cmd_file=" + upper + "\""});
-  EXPECT_EQ(deleted.code, 1);
+  EXPECT_EQ(deleted.code, 4);
   EXPECT_EQ(deleted.out, "004: COMMAND ERROR:File not found: " + upper + "\n");
   EXPECT_EQ(info(lower).out.substr(0, 13), "LineCount\t40\n");
   const ProgramRun notOpen = info(upper);
-  EXPECT_EQ(notOpen.code, 1);
+  EXPECT_EQ(notOpen.code, 4);
   EXPECT_EQ(notOpen.out, "004: COMMAND ERROR:File not found: " + upper + "\n");
 
   const ProgramRun opened = Quillo({"--ipc-open", upper});

@@ -139,7 +139,7 @@ TEST_F(OneVersion, AReadOnlyWindowDoesNotSaveOverTheNewerFile) {
 
   EXPECT_EQ(second.Execute("cmd=deletelines cmd_table=Transactions cmd_p1=1 cmd_p2=1" + name).code, 0);
   const ProgramRun refused = second.Execute("cmd=file_save" + name);
-  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.code, 17);
   EXPECT_EQ(refused.out, "017: COMMAND ERROR:File not saved or written: " + book + " (" + kChangedText + ")\n");
   EXPECT_TRUE(ReadProgramFile(book) == afterA) << "the book is not the one window A saved";
   EXPECT_EQ(SavedTransactions(first, book), 39);

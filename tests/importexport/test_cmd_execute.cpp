@@ -1063,7 +1063,8 @@ TEST_F(CmdExecBooks, AnswersOtherProgramsOverTheSocket) {
     }
   }
   // Execute data far beyond the old 1023 characters is read whole.
-  const std::string longCommand = "cmd=calc_simple cmd_pw=" + std::string(5000, 'z') + " cmd_file=" + path;
+  const std::string longCommand = "cmd=calc_simple log_file=" + books.dir.File(std::string(200, 'z') + ".log") +
+                                  std::string(4800, ' ') + " cmd_file=" + path;
   EXPECT_TRUE(send(Kind::kExecute, Topic::kConnect, longCommand).processed);
 
   // Closing over the socket keeps unsaved changes.
@@ -1721,6 +1722,118 @@ class CmdSocketPeer {
   std::deque<sys::CommandServer::Job> m_jobs;
 };
 
+// A command that changes no cell of a saved book leaves it as it was: not
+// marked, nothing to undo, nothing written. Before, calc_all on a book whose
+// figures were what a recheck gives, fileinfo cmd_op=A, the balances by
+// period and an import of a text without rows (a header alone, or nothing)
+// answered 0 and left the book marked changed with nothing to undo: a
+// script's file_close then answered 15, the window asked to save it, and
+// the command line's import rewrote the book with a backup.
+TEST_F(CmdExecBooks, ACommandThatChangesNothingLeavesTheBookUnmarked) {
+  // The book open in the window.
+  ASSERT_EQ(Run("cmd=file_open cmd_file=" + path, true).errorCode, 0);
+  QulCartella* file = books.app.Manager().FindOpenFile(CmdW(path.c_str()));
+  ASSERT_NE(file, nullptr);
+  ASSERT_FALSE(file->IsModified());
+  const std::string header = books.dir.File("header.txt");
+  WriteCmdFile(header, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n");
+  const std::string empty = books.dir.File("empty.txt");
+  WriteCmdFile(empty, "");
+  const std::vector<std::string> commands = {
+      "cmd=calc_all",
+      "cmd=calc_simple",
+      "cmd=fileinfo cmd_op=A",
+      "cmd=acc_balanceperiod cmd_p1=Accounts",
+      "cmd=acc_accountcard cmd_p1=1000",
+      "cmd=import cmd_table=Transactions cmd_p1=\"" + header + "\"",
+      "cmd=import cmd_table=Transactions cmd_p1=\"" + empty + "\"",
+  };
+  const std::string saved = ReadCmdFile(path);
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const CmdExecute_param run = Peer(command + " cmd_file=\"" + path + "\"");
+    EXPECT_EQ(run.errorCode, 0) << CmdU8(run.errorText);
+    EXPECT_FALSE(file->IsModified());
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+    EXPECT_TRUE(ReadCmdFile(path) == saved);
+  }
+  // The command line's import of a text without rows writes nothing.
+  books.app.Manager().CloseDocument(file, false);
+  file = nullptr;
+  for (const std::string& text : {header, empty}) {
+    SCOPED_TRACE("command line: " + text);
+    CmdExecute_param params;
+    params.fromCommandLine = true;
+    params.ParseCommandString(CmdW("cmd=import cmd_table=Transactions cmd_exit=1 cmd_p1=\"" + text + "\" cmd_file=\"" +
+                                   path + "\""));
+    executor.Execute(params);
+    EXPECT_EQ(params.errorCode, 0) << CmdU8(params.errorText);
+    EXPECT_TRUE(ReadCmdFile(path) == saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+  }
+}
+
+// An import into the accounts of a row naming an account the book has (1000
+// again, with an opening of its own) leaves two rows of one account, whose
+// balances the book's rows do not give: the import's money check refuses it
+// with 20 and the book is as it was. Before, the test build's check at the
+// end of the import's undo step stopped the program ("Double entry broken at
+// the end of an undo step: Account 1000 has the balance 100.00 ...") where
+// the release program answered 20.
+TEST_F(CmdExecBooks, AnImportOfAnAccountTheBookHasIsRefusedAsTheReleaseRefusesIt) {
+  const std::string rows = books.dir.File("accounts.txt");
+  WriteCmdFile(rows, "Account\tDescription\tBClass\tOpening\n1000\tCash again\t1\t100.00\n");
+  const std::string before = ReadCmdFile(path);
+  for (const bool commandLine : {true, false}) {
+    SCOPED_TRACE(commandLine ? "command line" : "socket");
+    if (!commandLine) ASSERT_EQ(Run("cmd=file_open cmd_file=" + path, true).errorCode, 0);
+    const std::string command = "cmd=import cmd_table=Accounts cmd_p1=\"" + rows + "\" cmd_file=\"" + path + "\"";
+    const CmdExecute_param imported = commandLine ? Run(command + " cmd_exit=1", true) : Peer(command);
+    EXPECT_EQ(imported.errorCode, CmdError::kMoneyCheckFailed) << CmdU8(imported.errorText);
+    EXPECT_TRUE(ReadCmdFile(path) == before);
+    EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Accounts cmd_file=" + path, true).result).substr(0, 13),
+              "LineCount\t3\r\n");
+  }
+}
+
+// A command refused for a date, for a period that ends before it begins or
+// when its text is read (a key given twice) writes its log as every other
+// refusal does, on both roads: before, the refused date and period wrote
+// none, and another program's text refused when read wrote none either.
+TEST_F(CmdExecBooks, EveryRefusalWritesItsLog) {
+  ASSERT_EQ(Run("cmd=file_open cmd_file=" + path, true).errorCode, 0);
+  const std::string log = books.dir.File("refused.log");
+  struct Case {
+    std::string text;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"cmd=acc_balanceperiod period_begin=2026-02-30 period_end=2026-03-31",
+       "010: COMMAND ERROR:Parameter not valid: period_begin\n"},
+      {"cmd=acc_balanceperiod period_begin=2026-03-01 period_end=2026-02-01",
+       "010: COMMAND ERROR:Parameter not valid: period_end=2026-02-01 (before period_begin=2026-03-01)\n"},
+      {"cmd=calc_all cmd_op=A cmd_op=A", "010: COMMAND ERROR:Parameter not valid: cmd_op (given twice)\n"},
+  };
+  for (const bool commandLine : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + c.text);
+      std::filesystem::remove(log);
+      const std::string text = c.text + " log_file=\"" + log + "\" cmd_file=\"" + path + "\"";
+      CmdExecute_param params;
+      if (commandLine) {
+        params = Run(text, true);
+      } else {
+        params.fromPeer = true;
+        params.rawText = CmdW(text.c_str());
+        executor.ExecuteDdeText(params);
+      }
+      EXPECT_EQ(params.errorCode, 10);
+      EXPECT_EQ(ReadCmdFile(log), c.said);
+    }
+  }
+}
+
 }  // namespace
 
 // Other programs learn of a save or a write that failed: not processed, the
@@ -1847,8 +1960,11 @@ TEST_F(CmdExecBooks, CommandTextsWithNulAndQuotes) {
   EXPECT_NE(books.app.Manager().FindOpenFile(CmdW(named)), nullptr);
 }
 
-// A failed save is not hidden by a log that cannot be written after it, and
-// an error after a save that went through says the book was saved.
+// A log that cannot be written is refused before the command runs, so
+// nothing of the work is kept behind an error: before, the import ran, saved
+// the book and then answered 14 ("the book was saved"), and a script that
+// retried booked its rows twice. An error after a save that went through
+// says the book was saved.
 TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
   const std::string rows = books.dir.File("rows.txt");
   WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
@@ -1862,34 +1978,30 @@ TEST_F(CmdExecBooks, TheGraverErrorIsReportedAndASaveIsSaid) {
     CmdExecute_param lost = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
                                     " cmd_file=" + path,
                                 true);
-    EXPECT_EQ(lost.errorCode, 17);
-    EXPECT_EQ(CmdU8(lost.errorText),
-              "017: COMMAND ERROR:File not saved or written: " + path +
-                  " (the book is open in a running program, such as Quillo's window: close it there, or send the "
-                  "command to the running Quillo with quillo --ipc-execute \"cmd=... cmd_file=...\"); Log file not "
-                  "written: " + noLog);
+    EXPECT_EQ(lost.errorCode, 14);
+    EXPECT_EQ(CmdU8(lost.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (nothing was run)");
     EXPECT_EQ(ReadCmdFile(path), before);
   }
-  // Saved, with a row refused and the log not written: the rows are in the
-  // book, and the text says so.
-  CmdExecute_param saved = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+  CmdExecute_param refused = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
+                                     " cmd_file=" + path,
+                                 true);
+  EXPECT_EQ(refused.errorCode, 14);
+  EXPECT_EQ(CmdU8(refused.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (nothing was run)");
+  EXPECT_EQ(ReadCmdFile(path), before);
+  EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
+            "LineCount\t2\r\n");
+  // Saved, with a row refused: the rows are in the book, and the text says so.
+  const std::string log = books.dir.File("log.txt");
+  CmdExecute_param saved = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + log +
                                    " cmd_file=" + path,
                                true);
   EXPECT_EQ(saved.errorCode, 16);
-  EXPECT_EQ(CmdU8(saved.errorText), "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved); Log file "
-                                    "not written: " + noLog);
+  EXPECT_EQ(CmdU8(saved.errorText), "016: COMMAND ERROR:Rows refused by the import: 1 (the book was saved)");
   EXPECT_NE(ReadCmdFile(path), before);
-  // Only the log fails: 14, and the book was saved.
-  WriteCmdFile(rows, "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n"
-                     "2026-03-03\tSale 5\t1000\t3000\t1.00\r\n");
-  CmdExecute_param logOnly = Run("cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_exit=1 log_file=" + noLog +
-                                     " cmd_file=" + path,
-                                 true);
-  EXPECT_EQ(logOnly.errorCode, 14);
-  EXPECT_EQ(CmdU8(logOnly.errorText), "014: COMMAND ERROR:Log file not written: " + noLog + " (the book was saved)");
   EXPECT_EQ(CmdU8(Run("cmd=get_tableinfo cmd_table=Transactions cmd_file=" + path, true).result).substr(0, 13),
-            "LineCount\t4\r\n");
-  // Without a save, nothing is said of one.
+            "LineCount\t3\r\n");
+  // A command refused for another cause before the log is looked at keeps
+  // its code; its text says the log is missing too.
   CmdExecute_param query = Run("cmd=get_cell cmd_table=Nothing cmd_row=1 cmd_column=x log_file=" + noLog +
                                    " cmd_file=" + path,
                                true);

@@ -24,6 +24,9 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/CmdSocketService.h"
+#include "platform/sys/CommandSocket.h"
+#include "shell/CommandText.h"
 #include "test_cmd_files.h"
 #include "../doubleentry/test_book_generator.h"
 #include "../doubleentry/test_doubleentry_support.h"
@@ -204,6 +207,40 @@ TEST_F(OneChange, CalcAllOnGroupsInALoopIsNoSuccess) {
       << cmdtest::CmdU8(calc.errorText);
 }
 
+// The same book: a group total cannot be read (get_cell answered 0 with an
+// empty value) and the book is not saved in that state (file_save answered
+// 0 and wrote it), on both roads; the book on disk stays as it was.
+TEST_F(OneChange, AGroupTotalOfGroupsInALoopIsNoAnswerNorSaved) {
+  BDTabDati* accounts = dbltest::Kind(*file).GetAccounts();
+  for (int32_t row = 0; row < accounts->GetRowCount(); ++row) {
+    CStringW group;
+    accounts->GetCellValue(row, dbl::account::kGroup, group);
+    if (!(group == u"1")) continue;
+    dbltest::Kind(*file).OnRowChanging(accounts->GetId(), row);
+    accounts->SetCellValue(row, dbl::account::kGr, CmdW("10"));
+    dbltest::Kind(*file).OnRowChanged(accounts->GetId(), row);
+  }
+  file->RefreshComputedData();
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  for (const bool commandLine : {false, true}) {
+    for (const std::string command : {"cmd=get_cell cmd_table=Accounts cmd_row=Group=1 cmd_column=Balance",
+                                      "cmd=file_save"}) {
+      SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + command);
+      CmdExecute_param params;
+      params.fromPeer = !commandLine;
+      params.fromCommandLine = commandLine;
+      params.ParseCommandString(CmdW(command + " cmd_file=\"" + path + "\""));
+      executor.Execute(params);
+      EXPECT_EQ(params.errorCode, CmdError::kBookInError) << cmdtest::CmdU8(params.errorText);
+      EXPECT_NE(cmdtest::CmdU8(params.errorText).find("Infinite loop: impossible to calculate totals"),
+                std::string::npos)
+          << cmdtest::CmdU8(params.errorText);
+      EXPECT_EQ(cmdtest::CmdU8(params.result), "");
+      EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved);
+    }
+  }
+}
+
 // Each section of the command reference with the options its line
 // "Options: `a`, `b`." names.
 std::map<std::string, std::vector<std::string>> ReferenceOptions() {
@@ -374,6 +411,13 @@ TEST_F(OneChange, AnArchiveWithoutAPartItWasAskedForIsNotMade) {
     for (const std::string letter : {"O", "P"}) cases.push_back({format, letter, letter, byGroups});
   }
   for (const std::string letter : {"I", "L", "N"}) cases.push_back({"txt", "B" + letter, letter, byPeriod});
+  // The second balance sheet by groups is the second favourite saved: a
+  // book with fewer has none, and its PDF archive was made without it (of
+  // no page when it was the only part asked for).
+  const std::string noSecond = ": the second balance sheet by groups is made of a second favourite of the balance "
+                               "sheet by groups, and the book has none saved)";
+  cases.push_back({"pdf", "P", "P", noSecond});
+  cases.push_back({"pdf", "Pbcdefghilno", "P", noSecond});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format + " " + c.include);
     const std::string out = books.dir.File("archive." + c.format);
@@ -405,6 +449,223 @@ TEST_F(OneChange, ATextExportWithoutThosePartsIsWrittenAsBefore) {
   const std::string xml = books.dir.File("archive.xml");
   EXPECT_EQ(Run("cmd=export cmd_p2=xml cmd_p1=\"" + xml + "\" export_include=I").errorCode, 0);
   EXPECT_TRUE(std::filesystem::exists(xml));
+}
+
+// Every command text passes one gate before anything runs, whatever brings
+// it: the command line (the book not open: the command opens it) and
+// another program through the socket while the window holds the book (a
+// command string or a short item). A book with a password answers no command
+// without it, open or not; an option's bad value, a log that cannot be
+// written and a log that names the command's own file or the book are
+// refused too. Each refusal leaves the book as it was in memory and on disk,
+// writes no output and answers nothing of the book. Before, another
+// program's command on the open book ran without its password (get_cell
+// answered, import booked its rows), and a log in a missing folder answered
+// 14 after the command had done its work (the row imported and the book
+// marked, file_close closed the book).
+TEST_F(OneChange, EveryCommandOnEveryRoadPassesOneGate) {
+  file->GetProperties().SetPassword(CmdW("secret"));
+  ASSERT_TRUE(file->SaveAs(CmdW(path), false, false));
+  ASSERT_FALSE(file->IsModified());
+  const std::string rows = books.dir.File("rows.txt");
+  const std::string rowsText = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\n2026-03-01\tSale\t1000\t3000\t"
+                               "10.00\n";
+  cmdtest::WriteCmdFile(rows, rowsText);
+  const std::string out = books.dir.File("out.html");
+  const std::string copy = books.dir.File("copy.ac2");
+  const std::string missingLog = books.dir.File("no-such-folder/log.txt");
+  // What each command needs besides its book, so that only the refusal
+  // tried stands in its way.
+  const std::map<std::string, std::string> base = {
+      {"file_saveas", "cmd_p1=\"" + copy + "\""},
+      {"get_cell", "cmd_table=Accounts cmd_row=1 cmd_column=Description"},
+      {"get_line", "cmd_table=Accounts cmd_row=1"},
+      {"get_tableinfo", "cmd_table=Accounts"},
+      {"get_table", "cmd_table=Accounts"},
+      {"import", "cmd_table=Transactions cmd_p1=\"" + rows + "\""},
+      {"deletelines", "cmd_table=Accounts cmd_p1=7 cmd_p2=1"},
+      {"export", "cmd_table=Accounts cmd_p2=html cmd_p1=\"" + out + "\""},
+      {"set_language", "cmd_p1=enu"},
+      {"acc_accountcard", "cmd_p1=1000"},
+      {"acc_externalreport", "cmd_p1=\"" + books.dir.File("report.ac2") + "\""},
+  };
+  const std::string prefix = "010: COMMAND ERROR:Parameter not valid: ";
+  struct Refusal {
+    std::string name;
+    std::string options;  // besides the command's own
+    int code;
+    std::string text;
+  };
+  const auto refusals = [&](const std::string& command, const std::string& own) {
+    // The log over the command's own file (its output or input), else over
+    // the book: both from the table of options that name files.
+    std::string ownFile;
+    for (const CStringW& option : CommandOptionsOf(CmdW(command))) {
+      const std::string key = cmdtest::CmdU8(option);
+      if (key == "cmd_file" || key == "log_file" || !IsCommandFileOption(CmdW(command), option)) continue;
+      const std::regex given("(^| )" + key + "=\"([^\"]*)\"");
+      std::smatch match;
+      if (std::regex_search(own, match, given)) ownFile = match[2];
+    }
+    std::vector<Refusal> list = {
+        {"no password", "", 10, prefix + "cmd_pw (the book has a password: it is given with cmd_pw)"},
+        {"wrong password", "cmd_pw=guess", 10, prefix + "cmd_pw (not the book's password)"},
+        {"bad option value", "cmd_pw=secret cmd_exit=yes", 10, prefix + "cmd_exit=yes (1: without a window, 0: with it)"},
+        {"log not writable", "cmd_pw=secret log_file=\"" + missingLog + "\"", 14,
+         "014: COMMAND ERROR:Log file not written: " + missingLog},
+    };
+    if (ownFile.empty()) {
+      list.push_back({"log over the book", "cmd_pw=secret log_file=\"" + path + "\"", 17,
+                      "017: COMMAND ERROR:File not saved or written: " + path +
+                          " (log_file names an open book; nothing was run)"});
+    } else {
+      list.push_back({"log over the command's file", "cmd_pw=secret log_file=\"" + ownFile + "\"", 10,
+                      prefix + "log_file=" + ownFile + " (the command's own file; nothing was run)"});
+    }
+    return list;
+  };
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  const CStringW digest = file->ContentDigest();
+  const size_t steps = file->GetUndoHistory().GetUndoCount();
+  // The book as it was, and nothing written beside it.
+  const auto unchanged = [&](bool open) {
+    QulCartella* now = books.app.Manager().FindOpenFile(CmdW(path));
+    if (open) {
+      ASSERT_EQ(now, file);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps);
+      EXPECT_TRUE(file->ContentDigest() == digest);
+    } else {
+      EXPECT_EQ(books.app.Manager().GetCount(), 0);
+    }
+    EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved) << "the book on disk changed";
+    EXPECT_EQ(cmdtest::ReadCmdFile(rows), rowsText);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(books.dir.File("no-such-folder")));
+  };
+  int tried = 0;
+  for (const bool commandLine : {false, true}) {
+    if (commandLine) {
+      // The command line opens the book itself and closes it when done.
+      books.app.Manager().CloseDocument(file, false);
+      file = nullptr;
+    }
+    for (const char16_t* name : CommandNames()) {
+      const std::string command = cmdtest::CmdU8(CStringW(name));
+      // It answers the last command's error from the executor's memory: it
+      // names no book and runs nothing.
+      if (command == "get_lasterror") continue;
+      // A window is brought forward only in the running program: the
+      // command line refuses it whatever else it gives.
+      if (commandLine && command == "file_show") continue;
+      const auto needs = base.find(command);
+      const std::string own = needs != base.end() ? needs->second : std::string();
+      for (const Refusal& refusal : refusals(command, own)) {
+        SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + command + ", " + refusal.name);
+        const std::string text = "cmd=" + command + " " + own + " " + refusal.options + " cmd_file=\"" + path + "\"";
+        if (commandLine) {
+          CmdExecute_param params;
+          params.fromCommandLine = true;
+          // Without a window, unless the case gives cmd_exit a value of its own.
+          params.ParseCommandString(
+              CmdW(text + (refusal.options.find("cmd_exit") == std::string::npos ? " cmd_exit=1" : "")));
+          executor.Execute(params);
+          EXPECT_EQ(params.errorCode, refusal.code) << cmdtest::CmdU8(params.errorText);
+          EXPECT_EQ(cmdtest::CmdU8(params.errorText).substr(0, refusal.text.size()), refusal.text);
+          EXPECT_EQ(cmdtest::CmdU8(params.result), "");
+        } else {
+          // As the socket's server answers a request: the answer carries the
+          // code (the client's exit status) and the error's text, nothing of
+          // the book.
+          for (const auto kind : {sys::cmdsock::Kind::kRequest, sys::cmdsock::Kind::kExecute}) {
+            sys::CommandRequest request;
+            request.kind = kind;
+            request.topic = sys::cmdsock::Topic::kConnect;
+            request.text = text;
+            const sys::CommandAnswer answer = AnswerCommandRequest(request);
+            EXPECT_FALSE(answer.processed);
+            EXPECT_EQ(answer.code, refusal.code) << answer.text;
+            EXPECT_EQ(answer.text.substr(0, refusal.text.size()), refusal.text);
+            EXPECT_EQ(answer.text.find('\t'), std::string::npos) << answer.text;
+          }
+        }
+        unchanged(!commandLine);
+        ++tried;
+      }
+    }
+    if (!commandLine) {
+      // The short items carry no password: on a book that has one, each is
+      // refused and answers nothing of it.
+      for (const CommandItemForm& form : CommandItemForms()) {
+        SCOPED_TRACE(cmdtest::CmdU8(CStringW(form.name)));
+        std::string item = cmdtest::CmdU8(CStringW(form.name)) + ";" + path;
+        const bool report = std::u16string_view(form.command) == u"acc_externalreport";
+        for (const char16_t* key : form.keys) {
+          const std::u16string_view field(key);
+          if (field == u"cmd_p1") {
+            item += report ? ";" + books.dir.File("report.ac2") : std::string(";1000");
+          } else {
+            item += field == u"cmd_table" ? ";Accounts" : field == u"cmd_row" ? ";1"
+                    : field == u"cmd_column" ? ";Description" : field == u"cmd_p2" ? ";1" : ";";
+          }
+        }
+        sys::CommandRequest request;
+        request.kind = sys::cmdsock::Kind::kRequest;
+        request.topic = sys::cmdsock::Topic::kConnect;
+        request.text = item;
+        const sys::CommandAnswer answer = AnswerCommandRequest(request);
+        EXPECT_FALSE(answer.processed);
+        EXPECT_EQ(answer.code, 10);
+        EXPECT_EQ(answer.text, prefix + "cmd_pw (the book has a password: it is given with cmd_pw)");
+        unchanged(true);
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// Values that named nothing and were answered 0 for work not asked for: a
+// table of acc_balanceperiod that is neither Accounts nor Categories (the
+// accounts' balances were made), a column of the account card that is no
+// date (the card was sorted by date), a period whose begin is empty (the
+// whole period was taken). Each is refused with 10 on both roads, and the
+// book is as it was.
+TEST_F(OneChange, ValuesThatNameNothingAreRefused) {
+  struct Case {
+    std::string command;
+    std::string text;
+  };
+  const std::string prefix = "010: COMMAND ERROR:Parameter not valid: ";
+  const std::vector<Case> cases = {
+      {"cmd=acc_balanceperiod cmd_p1=Nope", prefix + "cmd_p1=Nope (Accounts or Categories)"},
+      {"cmd=acc_accountcard cmd_p1=1000 cmd_p2=Description",
+       prefix + "cmd_p2=Description (no date column of the account card of that name)"},
+      {"cmd=acc_balanceperiod period_begin= period_end=2026-12-31",
+       prefix + "period_begin= (a date: yyyy-mm-dd or yyyymmdd)"},
+      {"cmd=acc_vatreport period_begin=2026-01-01 period_end=", prefix + "period_end= (a date: yyyy-mm-dd or yyyymmdd)"},
+  };
+  const std::string saved = cmdtest::ReadCmdFile(path);
+  const CStringW digest = file->ContentDigest();
+  for (const bool commandLine : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(commandLine ? "command line: " : "socket: ") + c.command);
+      CmdExecute_param params;
+      params.fromPeer = !commandLine;
+      params.fromCommandLine = commandLine;
+      params.ParseCommandString(CmdW(c.command + " cmd_file=\"" + path + "\""));
+      executor.Execute(params);
+      EXPECT_EQ(params.errorCode, 10) << cmdtest::CmdU8(params.errorText);
+      EXPECT_EQ(cmdtest::CmdU8(params.errorText), c.text);
+      EXPECT_FALSE(file->IsModified());
+      EXPECT_TRUE(file->ContentDigest() == digest);
+      EXPECT_TRUE(cmdtest::ReadCmdFile(path) == saved);
+    }
+  }
+  // The values they have are taken.
+  EXPECT_EQ(Run("cmd=acc_balanceperiod cmd_p1=Accounts").errorCode, 0);
+  EXPECT_EQ(Run("cmd=acc_accountcard cmd_p1=1000 cmd_p2=Date").errorCode, 0);
 }
 
 }  // namespace one_change_test

@@ -661,7 +661,7 @@ TEST_F(CommandReferenceOptions, EachExitCodeComesFromACaseOfItsWhenColumn) {
       {10, "`file_show` on the command line", "cmd=file_show" + on, 10},
       {11, "a command or item that is not one of the language's", "cmd=nothing_such" + on, 11},
       {13, "the import's file is missing", "cmd=import cmd_table=Transactions cmd_p1=none.txt" + on, 13},
-      {14, "`log_file` could not be written", "cmd=calc_all log_file=no-folder/log.txt" + on, 14},
+      {14, "`log_file` cannot be written", "cmd=calc_all log_file=no-folder/log.txt" + on, 14},
       {16, "some rows were refused, the others imported and saved", "cmd=import cmd_table=Transactions cmd_p1=rows.txt" + on, 16},
       {17, "a folder that does not exist", "cmd=export cmd_table=Accounts cmd_p2=txt cmd_p1=no-folder/out.txt" + on, 17},
       {18, "`cmd_file` exists but is no book the program opens", "cmd=calc_all cmd_file=not-a-book.ac2", 18},

@@ -87,6 +87,13 @@ TEST(CommandFrameReader, ReadsFramesAndRefusesBadOnes) {
   answer.processed = true;
   answer.text = "ok";
   EXPECT_EQ(sys::EncodeCommandAnswer(answer), std::string("QIA1\x01\0\0\0\x02ok", 11));
+  // Not processed: the byte holds the command's code, for the client's exit
+  // status; a code the byte cannot hold (or none) is 0.
+  answer.processed = false;
+  answer.code = 17;
+  EXPECT_EQ(sys::EncodeCommandAnswer(answer), std::string("QIA1\x11\0\0\0\x02ok", 11));
+  answer.code = 300;
+  EXPECT_EQ(sys::EncodeCommandAnswer(answer), std::string("QIA1\x00\0\0\0\x02ok", 11));
 }
 
 // A server in a fresh runtime folder answering "kind/topic/text".

@@ -90,7 +90,9 @@ std::string EncodeCommandRequest(const CommandRequest& request) {
 
 std::string EncodeCommandAnswer(const CommandAnswer& answer) {
   std::string out(cmdsock::kAnswerMagic, 4);
-  out.push_back(answer.processed ? 1 : 0);
+  // 1: processed; else the command's code (2 to 255), or 0 when it has none.
+  const int code = answer.code >= 2 && answer.code <= 255 ? answer.code : 0;
+  out.push_back(static_cast<char>(answer.processed ? 1 : code));
   PutFrameLength(out, static_cast<uint32_t>(answer.text.size()));
   out += answer.text;
   return out;
@@ -571,7 +573,9 @@ bool SendCommandRequest(const std::string& socketPath, const CommandRequest& req
     errno = EPROTO;
     return false;
   }
-  answer.processed = bytes[4] != 0;
+  const auto status = static_cast<uint8_t>(bytes[4]);
+  answer.processed = status == 1;
+  answer.code = status >= 2 ? status : 0;
   answer.text.assign(bytes.data() + cmdsock::kAnswerHeaderSize, length);
   return true;
 }

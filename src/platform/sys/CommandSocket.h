@@ -62,6 +62,9 @@ struct CommandRequest {
 
 struct CommandAnswer {
   bool processed = false;
+  // The command's error code when it was not processed (0: none given); the
+  // answer frame carries it in the byte that says "processed".
+  int code = 0;
   std::string text;  // UTF-8
 };
 
