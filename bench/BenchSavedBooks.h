@@ -11,6 +11,10 @@
 // (for a heap profiler run, whose peak would otherwise be the making of the
 // book).
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -125,6 +129,26 @@ inline double Median(std::vector<double> values) {
 // The seconds since start.
 inline double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// `sha256sum` of the file as a process of its own (the file in the page
+// cache already), timed from its start to its end: the command a user would
+// compare the open with; 0 when it did not run.
+inline double TimedSha256sum(const std::string& path) {
+  const char* program = "/usr/bin/sha256sum";
+  if (::access(program, X_OK) != 0) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(127);
+    ::execl(program, program, path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const double seconds = Seconds(start);
+  return ran ? seconds : 0;
 }
 
 // The file's size in bytes; 0 when it cannot be told.

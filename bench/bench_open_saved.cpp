@@ -69,6 +69,7 @@ using BenchSavedBooks::FileMegabytes;
 using BenchSavedBooks::Folder;
 using BenchSavedBooks::Median;
 using BenchSavedBooks::Seconds;
+using BenchSavedBooks::TimedSha256sum;
 
 constexpr size_t kFigures = 8;
 
@@ -120,26 +121,6 @@ double TimedPlainDigest(const std::string& path) {
   hash.Final(digest);
   benchmark::DoNotOptimize(digest);
   return Seconds(start);
-}
-
-// `sha256sum` of the file as a process of its own (the file in the page
-// cache already), timed from its start to its end: the command a user would
-// compare the open with; 0 when it did not run.
-double TimedSha256sum(const std::string& path) {
-  const char* program = "/usr/bin/sha256sum";
-  if (::access(program, X_OK) != 0) return 0;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(127);
-    ::execl(program, program, path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const double seconds = Seconds(start);
-  return ran ? seconds : 0;
 }
 
 void BM_OpenSavedBook(benchmark::State& state) {

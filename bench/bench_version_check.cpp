@@ -31,6 +31,7 @@ namespace {
 using BenchSavedBooks::EngineGlobals;
 using BenchSavedBooks::Median;
 using BenchSavedBooks::Seconds;
+using BenchSavedBooks::TimedSha256sum;
 
 // The version of the file as the open records it; invalid when it cannot be
 // read.
@@ -54,25 +55,6 @@ double TimedCheck(const std::string& path, const BookVersion& read) {
   ::close(descriptor);
   const double seconds = Seconds(start);
   return same ? seconds : 0;
-}
-
-// `sha256sum` of the file as a process of its own, timed from its start to
-// its end; 0 when it did not run.
-double TimedSha256sum(const std::string& path) {
-  const char* program = "/usr/bin/sha256sum";
-  if (::access(program, X_OK) != 0) return 0;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(127);
-    ::execl(program, program, path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const double seconds = Seconds(start);
-  return ran ? seconds : 0;
 }
 
 void BM_VersionCheckAtReplace(benchmark::State& state) {
