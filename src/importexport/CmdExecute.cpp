@@ -830,6 +830,22 @@ void CCmdExecute::RefuseGroupsInALoop(CmdExecute_param& params) {
 
 namespace {
 
+// The options of the command that name a file (IsCommandFileOption), each
+// with its value, those given empty left out.
+std::vector<std::pair<CStringW, CStringW>> CommandFileOptions(const CmdExecute_param& params) {
+  std::vector<std::pair<CStringW, CStringW>> options;
+  const ContCampo& names = params.namedValues.Names();
+  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
+       position = names.NextEntry(position)) {
+    CStringW key, value;
+    names.ExtractValue(position, key);
+    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
+    if (value.IsEmpty() || !IsCommandFileOption(params.cmd, key)) continue;
+    options.emplace_back(key, value);
+  }
+  return options;
+}
+
 // Whether two names are one file: the same path once resolved as the system
 // resolves it, or the same file (a link, another path to it).
 bool SameCommandFile(const CStringW& first, const CStringW& second) {
@@ -860,13 +876,8 @@ bool CCmdExecute::AdmitLog(CmdExecute_param& params) {
     params.SetError(CmdError::kSaveFailed, log + CmdText(u" (log_file names an open book; nothing was run)"));
     return false;
   }
-  const ContCampo& names = params.namedValues.Names();
-  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-       position = names.NextEntry(position)) {
-    CStringW key, value;
-    names.ExtractValue(position, key);
-    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
-    if (value.IsEmpty() || key == u"log_file" || key == u"cmd_file" || !IsCommandFileOption(params.cmd, key)) continue;
+  for (const auto& [key, value] : CommandFileOptions(params)) {
+    if (key == u"log_file" || key == u"cmd_file") continue;
     if (!SameCommandFile(log, params.document->MakeAbsolutePath(value))) continue;
     params.handled = true;
     params.SetError(CmdError::kInvalidParameter, ShowCommandOption(CmdText(u"log_file"), params.log_file) +
@@ -952,14 +963,9 @@ void MakeNamesTheCallers(CmdExecute_param& params) {
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   if (error) return;
-  const ContCampo& names = params.namedValues.Names();
   std::vector<std::pair<CStringW, CStringW>> full;
-  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-       position = names.NextEntry(position)) {
-    CStringW key, value;
-    names.ExtractValue(position, key);
-    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
-    if (value.IsEmpty() || value.View().front() == u'/' || !IsCommandFileOption(params.cmd, key)) continue;
+  for (const auto& [key, value] : CommandFileOptions(params)) {
+    if (value.View().front() == u'/') continue;
     // "cmd_file" stays as given: the book is found by the name the user gave
     // (its messages name it so), resolved in the current folder.
     if (key == u"cmd_file") continue;
@@ -1017,13 +1023,8 @@ bool CCmdExecute::CheckCommandNames(CmdExecute_param& params) {
   // Another program's working folder is not the program's: a relative
   // name would name a file of the program's folder. The clients make every
   // name a full path in their own folder before they send it.
-  const ContCampo& names = params.namedValues.Names();
-  for (int position = names.NextEntry(ContCampo::kNoEntry); position != ContCampo::kNoEntry;
-       position = names.NextEntry(position)) {
-    CStringW key, value;
-    names.ExtractValue(position, key);
-    params.namedValues.Values().GetField(names.GetEntryKey(position), value);
-    if (value.IsEmpty() || !IsCommandFileOption(params.cmd, key) || value.View().front() == u'/') continue;
+  for (const auto& [key, value] : CommandFileOptions(params)) {
+    if (value.View().front() == u'/') continue;
     params.SetError(CmdError::kInvalidParameter,
                     ShowCommandOption(key, value) +
                         CmdText(u" (a name sent by another program must be a full path; quillo --ipc-execute "
