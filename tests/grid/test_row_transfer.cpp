@@ -38,6 +38,16 @@ void RowTransferWrite(const std::string& path, const std::string& bytes) {
 
 constexpr int kRowTransferColumns[] = {kText, kNumber, kAmount, kDate, kTime, kCheck, kBudget};
 
+// Data > Import rows ends its messages with the count of the rows it
+// refused (the newest message): the count is checked and taken out, so that
+// the refusals are read as they stand.
+void TakeRefusedCount(MsgMgr& manager, size_t refused) {
+  const TipoMessaggio* last = manager.GetCount() > 0 ? manager.GetMessage(0) : nullptr;
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->GetText().ToStdUtf8(), "Not imported, rows refused: " + std::to_string(refused));
+  manager.RemoveMessagesIf([last](const TipoMessaggio& message) { return &message == last; });
+}
+
 class RowTransferTest : public ExportTest {
  protected:
   std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
@@ -249,6 +259,7 @@ TEST_F(RowTransferTest, RefusedValuesKeepTheirRowOutAndNameRowAndColumn) {
                                                                   {"Also good", "", "3.00", "", "", "", ""}}));
   // Newest first: the amount "abc" on line 5 of the file (the header is
   // line 1), then the date on line 3, each as written; no table row is named.
+  TakeRefusedCount(messages, 2);
   ASSERT_EQ(messages.GetCount(), 2u);
   EXPECT_EQ(messages.GetMessage(0)->line, 5);
   EXPECT_EQ(messages.GetMessage(0)->GetRow(), -1);
@@ -300,6 +311,7 @@ TEST_F(RowTransferTest, TypedFormRefusesAThousandsMarkThatGroupsNoThreeDigits) {
     for (int32_t i = 0; i < table->GetRowCount(); ++i) kept.push_back(Utf8(table->GetRows().GetAt(i)->GetField(kAmount)));
     EXPECT_EQ(kept, c.kept);
     std::vector<std::string> refused;
+    TakeRefusedCount(messages, c.refused.size());
     for (size_t i = messages.GetCount(); i-- > 0;) {
       EXPECT_EQ(messages.GetMessage(i)->GetColumn(), kAmount);
       refused.push_back(Utf8(messages.GetMessage(i)->GetItem()));
@@ -352,6 +364,7 @@ TEST_F(RowTransferTest, TypedFormRefusesANumberWithASecondDecimalMark) {
     for (int32_t i = 0; i < table->GetRowCount(); ++i) kept.push_back(Utf8(table->GetRows().GetAt(i)->GetField(kAmount)));
     EXPECT_EQ(kept, c.kept);
     std::vector<std::string> refused;
+    TakeRefusedCount(messages, c.refused.size());
     for (size_t i = messages.GetCount(); i-- > 0;) {
       EXPECT_EQ(messages.GetMessage(i)->GetColumn(), kAmount);
       EXPECT_EQ(Utf8(messages.GetMessage(i)->GetText()), "Must be a numeric value");
@@ -413,6 +426,7 @@ TEST_F(RowTransferTest, DatesAreReadInTheOrderTheirColumnProves) {
   EXPECT_EQ(Values(table), (std::vector<std::vector<std::string>>{{"A", "", "", "20260403", "", "", ""},
                                                                   {"B", "", "", "20260413", "", "", ""},
                                                                   {"D", "", "", "20260304", "", "", ""}}));
+  TakeRefusedCount(messages, 1);
   ASSERT_EQ(messages.GetCount(), 1u);
   EXPECT_EQ(messages.GetMessage(0)->line, 4);
   EXPECT_EQ(messages.GetMessage(0)->GetColumn(), kDate);
@@ -496,6 +510,7 @@ TEST_F(RowTransferDoubleEntryTest, NegativeAmountsAreRefusedNotTurnedPositive) {
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(savetest::Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "20.00");
   // In the file's order; each refused row is named by its line in the file.
+  TakeRefusedCount(messages.Manager(), 2);
   ASSERT_EQ(messages.Count(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(messages.Text(i), "Lower value has reached minimum allowed");
@@ -538,6 +553,7 @@ TEST_F(RowTransferDoubleEntryTest, RowsTheBookWouldNotBookAreRefusedByTheirLine)
   const RigaList& rows = kind.GetTransactions()->GetRows();
   ASSERT_EQ(rows.GetCount(), 1);
   EXPECT_EQ(savetest::Utf8(rows.GetAt(0)->GetField(dbl::trans::kAmount)), "20.00");
+  TakeRefusedCount(messages.Manager(), 2);
   ASSERT_EQ(messages.Count(), 2u);
   EXPECT_EQ(messages.Text(0), "Debit account not found");
   EXPECT_EQ(messages.At(0)->line, 3);
