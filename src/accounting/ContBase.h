@@ -577,6 +577,21 @@ class ContBase : public QulAction {
   // the amount the change would move; the value typed again in another
   // form, a row no one uses, goes through.
   bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
+  // While one lives, the kind's own commands that move the openings with
+  // their rate (the new year's opening rates, Update opening balances) write
+  // those cells as the command says: the user asked for that move, and the
+  // openings follow the rate written. Codes still in use are refused as
+  // always.
+  class OwnRateWrites {
+   public:
+    explicit OwnRateWrites(ContBase& kind) : m_kind(kind) { ++m_kind.m_ownRateWrites; }
+    ~OwnRateWrites() { --m_kind.m_ownRateWrites; }
+    OwnRateWrites(const OwnRateWrites&) = delete;
+    OwnRateWrites& operator=(const OwnRateWrites&) = delete;
+
+   private:
+    ContBase& m_kind;
+  };
   // Transactions sorted by the grid: the totals are brought up to date (a
   // cash book's running balance follows the new order), as after Data >
   // Sort transactions by date.
@@ -1132,6 +1147,7 @@ class ContBase : public QulAction {
   void CeHostCommand(OWL::TCommandEnabler& enabler);
 
  private:
+  int m_ownRateWrites = 0;
   // A code of the rows [first, last] of Accounts, Categories, VatCodes or
   // ExchangeRates that the book would lack without them (CanDeleteRows'
   // rule): named by transactions, or (a currency) by the opening in that

@@ -165,7 +165,8 @@ CStringW ColumnName(const BDTabDati& table, int column) {
 
 bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, const CStringWBase& value) {
   const bool vatColumn = tableId == acc::table::kVatCodes && DecidesVatPostings(column);
-  const bool openingRate = tableId == acc::table::kExchangeRates && column == acc::rate::kRateOpening;
+  const bool openingRate =
+      tableId == acc::table::kExchangeRates && column == acc::rate::kRateOpening && m_ownRateWrites == 0;
   // A group code typed on the row of an account makes it a group, whose
   // balance is its members': the money its rows post would leave it.
   const bool accountTable = tableId == acc::table::kAccounts || tableId == acc::table::kCategories;

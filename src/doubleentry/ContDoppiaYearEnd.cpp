@@ -204,6 +204,7 @@ void ContDoppia::TakeOverBalances(const DlgCD_RiportaSaldi_Parametri& record) {
     accounts->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
   }
   if (BDTabDati* rates = GetExchangeRates(); multiCurrency && rates != nullptr) {
+    const OwnRateWrites own(*this);
     for (int32_t i = 0; i < rates->GetRowCount(); ++i) {
       rates->SetCellValue(i, dbl::rate::kRateOpening,
                           rates->GetRows().GetAt(i)->GetField(dbl::rate::kRate));
@@ -343,6 +344,7 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
         messages->AddMsgId(rates, CStringW(), id::kMsgDifferentRateMultiplier, i, 0);
         continue;
       }
+      const OwnRateWrites own(*this);
       rates->SetCellValue(i, dbl::rate::kRateOpening, found.GetField(dbl::rate::kRate));
     }
   }
