@@ -689,8 +689,8 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
       // A book handed over to be shown (the desktop's double-click,
       // --ipc-open) whose open asks a question opens in the window as the
       // user's own open does, asking it, once the answer has gone and
-      // nothing else has the keyboard; the question not asked now leaves
-      // no refusal in the messages window.
+      // nothing else has the keyboard; the open refused now leaves nothing
+      // in the messages window.
       handedOverAsking = found == nullptr && notAsked.HasText() && !params.silent;
       if (handedOverAsking) host.OpenAskingLater(GetFullPath(params.cmd_file));
       if (found == nullptr && messages != nullptr) {
@@ -698,17 +698,18 @@ bool CCmdExecute::FindDocument(CmdExecute_param& params) {
         // read: it stays "not found" for the command, as callers know it.
         const CStringW wrong = GetResString(StringIds::kMsgInvalidPassword);
         const CStringW tooMany = GetResString(StringIds::kMsgTooManyAttempts);
-        std::vector<const TipoMessaggio*> refusals;
+        std::vector<const TipoMessaggio*> said;
         for (size_t n = 0; n + before < messages->GetCount(); ++n) {
           const TipoMessaggio* message = messages->GetMessage(n);
+          said.push_back(message);
           if (message != nullptr && (message->GetText() == wrong || message->GetText() == tooMany)) {
             passwordRefused = true;
-            refusals.push_back(message);
           }
         }
-        if (handedOverAsking && !refusals.empty()) {
+        // The open the window makes afterwards says its own.
+        if (handedOverAsking && !said.empty()) {
           messages->RemoveMessagesIf([&](const TipoMessaggio& message) {
-            return std::find(refusals.begin(), refusals.end(), &message) != refusals.end();
+            return std::find(said.begin(), said.end(), &message) != said.end();
           });
         }
       }

@@ -342,7 +342,7 @@ TEST_F(OutsideCommands, AShowOrOpenWhileTheUserTypesNeverBooksTheText) {
     SCOPED_TRACE(client.front() + " " + client.back());
     ClientRun run = StartClient(client);
     EXPECT_EQ(Finish(run), inUse);
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.code, 19);  // the client exits with the command's code
     EXPECT_EQ(CreditB(2), "3000");
     EXPECT_EQ(GetListaCartelle()->GetCount(), 2);
     EXPECT_EQ(GetWindowManager().GetActiveWindow(), windowB);
