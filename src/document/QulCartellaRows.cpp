@@ -114,7 +114,7 @@ bool QulCartella::DeleteRows(BDTabDati* table, bool withUndo, int32_t firstRow, 
   if (table == nullptr) {
     return false;
   }
-  if (table->IsProtected()) {
+  if (table->RefusesRowChanges()) {
     GetMsgMgr()->AddMsgIdUnit(table, StringIds::kMsgProtectedTable);
     return false;
   }

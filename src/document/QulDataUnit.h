@@ -134,6 +134,15 @@ class QulDataUnit {
   // Rows may be neither added nor deleted by the user.
   bool IsProtected() const { return m_protected != 0; }
   void SetProtected(bool isProtected) { m_protected = isProtected ? 1 : 0; }
+  // A table the program fills: its definition is kept with the file, its
+  // rows never are (the account card, the VAT report). Its rows are what the
+  // program computed, not the user's.
+  bool IsFilledByProgram() const { return !m_saved && m_kindFlag; }
+  // The one check of every road by which the user adds, inserts, pastes,
+  // duplicates, imports, sorts or deletes rows (the grid's row commands and
+  // keys, the clipboard, the command interface): a protected table and a
+  // table the program fills take none of them.
+  bool RefusesRowChanges() const { return IsProtected() || IsFilledByProgram(); }
 
   // --- Integers set by the file kinds ---
   // Attribute 1: the group of tables sharing one structure.

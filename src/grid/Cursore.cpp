@@ -164,7 +164,7 @@ bool Cursore::NextEnterableCell(int& r, int& c) {
   if (r >= GetRowCount() - 1) {
     BDTabDati* table = GetTable();
     if (table == nullptr) return false;
-    if (table->IsProtected()) {
+    if (table->RefusesRowChanges()) {
       if (MsgMgr* messages = GetMsgMgr()) messages->AddMsgIdUnit(table, kMsgProtectedTable);
       return false;
     }

@@ -109,7 +109,7 @@ StruCampiChiaviSort DefaultSortCriteria(int cursorColumnId, int firstSelectedRow
 }
 
 bool SortTableRows(BDTabDati& table, const StruCampiChiaviSort& criteria) {
-  if (table.IsProtected()) {
+  if (table.RefusesRowChanges()) {
     Message(table, StringIds::kMsgProtectedTable);
     return false;
   }

@@ -309,7 +309,7 @@ BDTabDati* CmdEditableTable(CmdExecute_param& params, bool mustBeSaved) {
   }
   auto* table = dynamic_cast<BDTabDati*>(params.table);
   if (table == nullptr && params.errorCode != 0) return nullptr;
-  if (table == nullptr || table->IsProtected() || table->GetId() == QulCartella::kSettingsTableId ||
+  if (table == nullptr || table->RefusesRowChanges() || table->GetId() == QulCartella::kSettingsTableId ||
       (mustBeSaved && !table->IsSaved())) {
     params.SetError(CmdError::kInvalidParameter,
                     CmdTableText(u"cmd_table=") + params.cmd_table + CmdTableText(u" (its rows cannot be changed by a command)"));

@@ -1897,6 +1897,9 @@ TEST_F(CmdExecBooks, RowCommandsRefuseBadAndMissingParameters) {
       {"cmd=deletelines cmd_table=Transactions cmd_p1=3 cmd_p2=1", "007: COMMAND ERROR:Row not found: 3"},
       {"cmd=deletelines cmd_table=Syskey cmd_p1=1 cmd_p2=1",
        bad + "cmd_table=Syskey (its rows cannot be changed by a command)"},
+      // The account card's rows are the program's, built from the transactions.
+      {"cmd=deletelines cmd_table=AccountCard cmd_p1=1 cmd_p2=1",
+       bad + "cmd_table=AccountCard (its rows cannot be changed by a command)"},
       {"cmd=import cmd_p1=rows.txt", bad + "cmd_table is missing"},
       {"cmd=import cmd_table=Transactions", bad + "cmd_p1 (the file to import) is missing"},
       {"cmd=import cmd_table=Transactions cmd_p1=rows.txt cmd_p2=1,000", bad + "cmd_p2=1,000 (a whole number from 0)"},

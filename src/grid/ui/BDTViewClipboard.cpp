@@ -157,7 +157,7 @@ bool BDTView::PasteInternal() {
   };
   ZonaSelezione zone = destination();
   const int append = std::max(0, zone.GetStart().row + sourceRows - table->GetRowCount());
-  if (append > 0 && table->IsProtected()) {
+  if (append > 0 && table->RefusesRowChanges()) {
     Message(table, StringIds::kMsgBeyondTable);
     return false;
   }
@@ -253,7 +253,7 @@ bool BDTView::PasteClipboardText() {
     return false;
   }
   const int append = std::max(0, last.row + 1 - table->GetRowCount());
-  if (append > 0 && table->IsProtected()) {
+  if (append > 0 && table->RefusesRowChanges()) {
     Message(table, StringIds::kMsgBeyondTable);
     return false;
   }

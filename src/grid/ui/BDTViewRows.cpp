@@ -55,9 +55,10 @@ bool AskInBox(QulDataWindow* window, const CStringW& prompt, int helpTopic, int 
 
 BDTView::RowCountPrompt g_rowCountPrompt = &AskInBox;
 
-// A protected table takes no row changes: says so and answers true.
+// A protected table, or one the program fills, takes no row changes: says
+// so and answers true.
 bool RefusedAsProtected(BDTabDati* table) {
-  if (!table->IsProtected()) return false;
+  if (!table->RefusesRowChanges()) return false;
   Message(table, StringIds::kMsgProtectedTable);
   return true;
 }
@@ -344,6 +345,11 @@ bool BDTView::ProtectRows(int state) {
   BDTabDati* table = GetTable();
   QulCartella* file = GetFile();
   if (table == nullptr || file == nullptr) return false;
+  // The rows of a table the program fills keep the protection it gave them.
+  if (table->IsFilledByProgram()) {
+    Message(table, StringIds::kMsgProtectedTable);
+    return false;
+  }
   const bool protect = state == Riga::kProtected;
   int first = 0;
   const int limit = table->GetRowCount() - GetSelection().GetStart().row;

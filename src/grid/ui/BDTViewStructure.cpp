@@ -139,7 +139,7 @@ BDTView::StructureDialogs BDTView::SetStructureDialogs(const StructureDialogs& d
 bool BDTView::SortRows() {
   BDTabDati* table = GetTable();
   if (table == nullptr) return false;
-  if (table->IsProtected()) {
+  if (table->RefusesRowChanges()) {
     gridview::Message(table, StringIds::kMsgProtectedTable);
     return false;
   }

@@ -126,7 +126,7 @@ bool BDTView::ImportRows() {
   BDTabDati* table = GetTable();
   QulCartella* file = GetFile();
   if (table == nullptr || file == nullptr) return false;
-  if (table->IsProtected()) {
+  if (table->RefusesRowChanges()) {
     gridview::Message(table, StringIds::kMsgProtectedTable);
     return false;
   }
