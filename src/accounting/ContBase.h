@@ -296,6 +296,10 @@ class ContBase : public QulAction {
   // rechecked, or proven so by its file): IsRechecked until the next change.
   void NoteFiguresRechecked() { NoteRechecked(); }
   void ForgetFiguresRechecked() { ForgetRechecked(); }
+  // A check that held at `since` holds now: the check reads only what the
+  // file holds (the rows' cells and marks, the accounts, the kept
+  // differences, the settings), which the changes since did not change.
+  void KeepFindingsSince(uint64_t since) override;
   // Whether the kind's books are checked by MoneyInvariant: double entry,
   // cash books and income/expense files.
   bool ChecksMoneyInvariant();

@@ -125,6 +125,12 @@ MoneyInvariant ContBase::CheckMoneyNow() {
   return MoneyInvariant::Check(*this);
 }
 
+void ContBase::KeepFindingsSince(uint64_t since) {
+  QulAction::KeepFindingsSince(since);
+  const QulCartella* file = GetFile();
+  if (m_moneyHeld && file != nullptr && m_moneyHeldAt == since) m_moneyHeldAt = file->GetChangeCount();
+}
+
 void ContBase::NoteMoneyHeld() {
   const QulCartella* file = GetFile();
   m_moneyHeld = file != nullptr;

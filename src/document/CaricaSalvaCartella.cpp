@@ -796,17 +796,41 @@ bool CaricaSalvaCartella::PutFields(const ContCampo& fields, int key) {
     previous = entryKey;
   }
   if (inOrder) return Put(fields, key);
-  std::vector<std::pair<int, CStringW>> entries;
+  // The record as setting its fields in key order would leave it (an entry
+  // of no units or an invalid key is not set; of two entries of one key the
+  // later is the one set), written from the units where they lie in the
+  // row: the entries' keys and places are sorted, no value is copied twice.
+  const char16_t* units = fields.GetRawBuffer();
+  const uint32_t length = fields.GetLength();
+  m_sortedEntries.clear();
   for (int at = fields.NextEntry(ContCampo::kNoEntry); at != ContCampo::kNoEntry; at = fields.NextEntry(at)) {
-    CStringW value;
-    fields.ExtractValue(at, value);
-    entries.emplace_back(fields.GetEntryKey(at), std::move(value));
+    m_sortedEntries.emplace_back(fields.GetEntryKey(at), at);
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  ContCampo sorted;
-  for (const auto& [entryKey, value] : entries) sorted.SetField(entryKey, value);
-  return Put(sorted, key);
+  // A row holds a few fields: sorted in place, keeping the order of equal keys.
+  for (size_t n = 1; n < m_sortedEntries.size(); ++n) {
+    for (size_t at = n; at > 0 && m_sortedEntries[at - 1].first > m_sortedEntries[at].first; --at) {
+      std::swap(m_sortedEntries[at - 1], m_sortedEntries[at]);
+    }
+  }
+  m_sortedUnits.clear();
+  for (size_t n = 0; n < m_sortedEntries.size(); ++n) {
+    const auto [entryKey, at] = m_sortedEntries[n];
+    if (n + 1 < m_sortedEntries.size() && m_sortedEntries[n + 1].first == entryKey) continue;
+    if (!ContCampo::IsValidFieldKey(entryKey)) continue;
+    // The layout: key, value length (low half first), value.
+    const uint32_t position = static_cast<uint32_t>(at);
+    if (length - position < 3) continue;
+    const uint32_t count = static_cast<uint32_t>(static_cast<uint16_t>(units[position + 1])) |
+                           (static_cast<uint32_t>(static_cast<uint16_t>(units[position + 2])) << 16);
+    if (count == 0 || count > 0x7FFFFFFFu || count > length - position - 3) continue;
+    m_sortedUnits.push_back(static_cast<char16_t>(entryKey));
+    m_sortedUnits.push_back(static_cast<char16_t>(count & 0xFFFFu));
+    m_sortedUnits.push_back(static_cast<char16_t>(count >> 16));
+    m_sortedUnits.insert(m_sortedUnits.end(), units + position + 3, units + position + 3 + count);
+  }
+  static constexpr char16_t kNoUnits[1] = {0};
+  if (m_sortedUnits.empty()) return PutUnits(kNoUnits, 0, key);
+  return PutUnits(m_sortedUnits.data(), static_cast<uint32_t>(m_sortedUnits.size()), key);
 }
 
 bool CaricaSalvaCartella::PutUnits(const char16_t* units, uint32_t count, int key) {

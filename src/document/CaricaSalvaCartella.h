@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/FileFigures.h"
@@ -253,6 +254,10 @@ class CaricaSalvaCartella {
   bool m_quiet = false;
   // A digest-only save that writes each row's fields in key order.
   bool m_fieldsInKeyOrder = false;
+  // Reused by PutFields for a row whose fields are not in key order: its
+  // entries' keys and places, and the record in key order.
+  std::vector<std::pair<int, int>> m_sortedEntries;
+  std::vector<char16_t> m_sortedUnits;
   // The digest record's value of the last save.
   CStringW m_savedDigest;
   // The content digest the load checked, for the record after it.

@@ -236,7 +236,10 @@ bool QulAction::IsRechecked() const {
 
 void QulAction::KeepRechecked(uint64_t since) {
   if (m_file != nullptr && m_rechecked && m_recheckedAt == since) m_recheckedAt = m_file->GetChangeCount();
+  KeepFindingsSince(since);
 }
+
+void QulAction::KeepFindingsSince(uint64_t) {}
 
 void QulAction::RecheckAllKeepingUnchanged() {
   if (m_file == nullptr || m_file->IsModified()) {
@@ -246,12 +249,16 @@ void QulAction::RecheckAllKeepingUnchanged() {
   // Compared cell by cell (fields in key order): the recheck writes every
   // balance again, which moves it among its row's fields without changing
   // its text.
+  const uint64_t since = m_file->GetChangeCount();
   const CStringW before = m_file->CellsDigest();
   RecheckAll();
   if (!m_file->IsModified() || before.IsEmpty() || m_file->CellsDigest() != before) return;
   const bool rechecked = IsRechecked();
   m_file->SetModified(false);
   if (rechecked) NoteRechecked();
+  // Every cell, every mark of a row and every record of the file is as it
+  // was before the recheck.
+  KeepFindingsSince(since);
 }
 
 void QulAction::NoteRechecked() {

@@ -297,6 +297,12 @@ class QulAction : public OWL::TEventHandler {
   // changes marked since the change count `since` are no change of the
   // data, so a file rechecked at `since` stays rechecked.
   void KeepRechecked(uint64_t since);
+  // The changes marked since the change count `since` changed nothing the
+  // file holds (an export's own tables, a recheck that wrote every figure
+  // again as it stood): what the kind found of the data at `since` holds at
+  // the count of now. KeepRechecked and RecheckAllKeepingUnchanged call it;
+  // nothing in the base.
+  virtual void KeepFindingsSince(uint64_t since);
   // The full recheck as the user's commands run it (Shift+F9, the recheck
   // before an export): one that finds every stored figure right leaves an
   // unmodified file unmodified, although it writes the figures again.

@@ -106,6 +106,41 @@ TEST_F(SaveTest, SavingTwiceWritesTheSameBytes) {
   EXPECT_EQ(ReadBytes(dir / "a.ac2"), ReadBytes(dir / "b.ac2"));
 }
 
+// The digest of the cells (what an export's recheck compares before and
+// after it) is the same for two books whose rows hold the same texts,
+// whatever order each row's fields were set in, and differs when one text
+// differs or a field is gone.
+TEST_F(SaveTest, CellsDigestComparesTheTextsNotTheOrderTheyWereSetIn) {
+  std::unique_ptr<QulCartella> reference = NewDocument();
+  ASSERT_NE(reference, nullptr);
+  FillRows(*reference, 3);
+  // Row 1 of the reference gets its fields in key order, the same row of
+  // the document in another order.
+  auto setAll = [](Riga& row, const std::vector<std::pair<int, std::string>>& fields) {
+    for (const auto& [key, text] : fields) row.RemoveField(key);
+    for (const auto& [key, text] : fields) row.SetField(key, W(text));
+  };
+  Riga& ordered = *Table(*reference).GetRows().GetAt(1);
+  Riga& shuffled = *Table(*document).GetRows().GetAt(1);
+  setAll(ordered, {{7, "seven"}, {kColText, "r1"}, {kColAmount, "1.50"}, {2000, "two thousand"}});
+  setAll(shuffled, {{2000, "two thousand"}, {kColAmount, "1.50"}, {7, "seven"}, {kColText, "r1"}});
+  EXPECT_FALSE(reference->CellsDigest().IsEmpty());
+  EXPECT_TRUE(document->CellsDigest() == reference->CellsDigest());
+  // As a save writes them, the rows differ.
+  EXPECT_FALSE(document->ContentDigest() == reference->ContentDigest());
+
+  // One text differs.
+  shuffled.SetField(2000, W("two thousand and one"));
+  EXPECT_FALSE(document->CellsDigest() == reference->CellsDigest());
+  shuffled.SetField(2000, W("two thousand"));
+  EXPECT_TRUE(document->CellsDigest() == reference->CellsDigest());
+  // A field emptied is gone: the same as a row that never had it.
+  shuffled.SetField(7, W(""));
+  EXPECT_FALSE(document->CellsDigest() == reference->CellsDigest());
+  ordered.RemoveField(7);
+  EXPECT_TRUE(document->CellsDigest() == reference->CellsDigest());
+}
+
 TEST_F(SaveTest, BackupKeepsThePreviousFileWhenCreateBackupIsOn) {
   const std::string before = SavedThenChanged(dir / "a.ac2");
   ASSERT_TRUE(document->Save(W(dir / "a.ac2")));
