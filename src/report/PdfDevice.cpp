@@ -152,10 +152,7 @@ bool PdfDevice::AddPage(float width, float height) {
   if (HpdfFailed(doc)) return false;
   // Nothing is drawn on a page once the next one is added; a state saved
   // on it and not restored is written as it was saved.
-  if (void* finished = CurrentPage()) {
-    if (!m_pendingState.empty()) WritePendingState(finished);
-    m_glyphFonts->FinishPage(AsPage(finished));
-  }
+  if (void* finished = CurrentPage(); finished != nullptr && !m_pendingState.empty()) WritePendingState(finished);
   if (m_pageSpill != nullptr) {
     if (void* finished = CurrentPage()) {
       m_pageSpill->MovePage(m_document, finished);
@@ -197,7 +194,6 @@ void PdfDevice::Finish() {
   // Every glyph the texts use is in the embedded subsets, with the parts of
   // the letters made of other glyphs.
   HPDF_Doc doc = AsDoc(m_document);
-  if (!HpdfFailed(doc)) m_glyphFonts->FinishPages();
   if (!HpdfFailed(doc)) m_glyphFonts->Complete();
   if (!HpdfFailed(doc)) CompleteCompositeGlyphs(doc);
   AssertReadableInTestBuild();

@@ -621,7 +621,6 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   const float baseline = rect.Top() + AscentPoints(runs.front().font);
   if (!PdfContentOps::SetRgbFill(page, r, g, b)) HPDF_Page_SetRGBFill(page, r, g, b);
   RecordDrawnText(page, text, runs.front().font->GetSize());
-  m_glyphFonts->CountLetters(page, text);
   float x = rect.Left();
   for (size_t n = 0; n < runs.size(); ++n) {
     const TextRun& run = runs[n];

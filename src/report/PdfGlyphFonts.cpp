@@ -160,129 +160,6 @@ std::u32string CodePoints(std::u16string_view text) {
   return points;
 }
 
-std::u16string Utf16(std::u32string_view points) {
-  std::u16string text;
-  for (const char32_t c : points) {
-    if (c > 0xFFFF) {
-      text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-      text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      text += char16_t(c);
-    }
-  }
-  return text;
-}
-
-// Left-to-right letters less right-to-left ones, as poppler's readers count
-// them to pick a page's direction (digits, blanks and signs not counted).
-// It runs for every text drawn on a page, so it reads the text in place.
-long DirectionCount(std::u16string_view text) {
-  long count = 0;
-  for (size_t at = 0; at < text.size();) {
-    // In ASCII the letters are left-to-right, and nothing else is of
-    // either direction.
-    if (const char16_t unit = text[at]; unit < 0x80) {
-      if ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z') ++count;
-      ++at;
-      continue;
-    }
-    const char32_t c = LetterAt(text, at);
-    at += c > 0xFFFF ? 2 : 1;
-    const UCharDirection direction = u_charDirection(UChar32(c));
-    if (direction == U_LEFT_TO_RIGHT) ++count;
-    if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) --count;
-  }
-  return count;
-}
-
-// The /ActualText of a line's span that poppler's readers read back as the
-// text (with invisible direction marks) on a page of the direction given.
-// They spread the span's letters over its place in the order written and
-// read the line, all its letters ordered by place, in stretches. On a page
-// with at least as many left-to-right letters they read from the left: all
-// up to a right-to-left letter as it lies, then from there up to a
-// left-to-right letter or digit backwards. So each stretch of the text from
-// a right-to-left letter to the last one before a left-to-right letter or
-// digit (blanks and signs between them included) is written backwards and
-// closed by a left-to-right mark; the rest as typed. On a page with more
-// right-to-left letters they read from the right, the same mirrored: all up
-// to a left-to-right letter or digit backwards, then all up to a
-// right-to-left letter as it lies. So the text's stretches are written in
-// the reverse order: each from a left-to-right letter or digit to the last
-// one before a right-to-left letter as typed, between right-to-left marks,
-// the others backwards. A mark of the page's direction at both ends keeps
-// the text beside the span (the row's other cells) out of its stretches.
-std::u16string PopplerReading(const std::u32string& text, bool leftToRightPage) {
-  const size_t n = text.size();
-  std::u32string out;
-  if (leftToRightPage) {
-    const char32_t mark = U'\u200E';
-    out += mark;
-    for (size_t i = 0; i < n;) {
-      if (ClassOf(text[i]) != ReadingClass::kRightToLeft) {
-        out += text[i++];
-        continue;
-      }
-      size_t last = i;
-      for (size_t j = i; j < n && ClassOf(text[j]) != ReadingClass::kLeftToRight; ++j) {
-        if (ClassOf(text[j]) == ReadingClass::kRightToLeft) last = j;
-      }
-      for (size_t k = last + 1; k-- > i;) out += text[k];
-      out += mark;
-      i = last + 1;
-    }
-    if (out.back() != mark) out += mark;
-    return Utf16(out);
-  }
-  const char32_t mark = U'\u200F';
-  // The stretches: [begin, end) and whether it reads left to right.
-  std::vector<std::pair<std::pair<size_t, size_t>, bool>> stretches;
-  for (size_t i = 0; i < n;) {
-    size_t end = i + 1;
-    const bool leftToRight = ClassOf(text[i]) == ReadingClass::kLeftToRight;
-    if (leftToRight) {
-      for (size_t j = i; j < n && ClassOf(text[j]) != ReadingClass::kRightToLeft; ++j) {
-        if (ClassOf(text[j]) == ReadingClass::kLeftToRight) end = j + 1;
-      }
-    } else {
-      while (end < n && ClassOf(text[end]) != ReadingClass::kLeftToRight) ++end;
-    }
-    stretches.push_back({{i, end}, leftToRight});
-    i = end;
-  }
-  out += mark;
-  for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
-    const auto [begin, end] = stretch->first;
-    if (stretch->second) {
-      if (out.back() != mark) out += mark;
-      out.append(text, begin, end - begin);
-      out += mark;
-    } else {
-      for (size_t k = end; k-- > begin;) out += text[k];
-    }
-  }
-  if (out.back() != mark) out += mark;
-  return Utf16(out);
-}
-
-// Writes the bytes over the memory stream's bytes from the offset on.
-void Overwrite(HPDF_Stream stream, HPDF_UINT offset, const std::string& bytes) {
-  const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream);
-  HPDF_UINT start = 0;
-  size_t done = 0;
-  for (HPDF_UINT i = 0; i < count && done < bytes.size(); ++i) {
-    HPDF_UINT length = 0;
-    HPDF_BYTE* buffer = HPDF_MemStream_GetBufPtr(stream, i, &length);
-    if (buffer == nullptr) return;
-    const HPDF_UINT end = start + length;
-    while (done < bytes.size() && offset + done >= start && offset + done < end) {
-      buffer[offset + done - start] = HPDF_BYTE(bytes[done]);
-      ++done;
-    }
-    start = end;
-  }
-}
-
 // A name for the font in the file: letters and digits of the file's own name.
 std::string FontName(const std::string& file, int number) {
   std::string stem = file.substr(file.find_last_of('/') + 1);
@@ -380,34 +257,17 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     }
   }
   const std::u32string letters32 = CodePoints(drawn);
-  // A line with right-to-left letters is one span whose /ActualText gives
-  // the reading for the page's direction; the page is finished with the
-  // letters of all its texts counted (FinishPage), until then it reads as
-  // the letters drawn so far say.
+  // A line with right-to-left letters is one span whose /ActualText is the
+  // line's text as typed.
   const bool wholeLine = std::any_of(letters32.begin(), letters32.end(), [](char32_t c) {
     return ClassOf(c) == ReadingClass::kRightToLeft;
   });
-  const long pageLetters = m_pages[page].letters + DirectionCount(drawn);
-  LineReading reading;
   // The glyphs go in runs "x y Tm [<glyph> adjustment <glyph> ...] TJ": a
   // run ends at a change of font or baseline, around a span and where the
   // pen goes back left; within it the number before a glyph moves it from
   // where the font's width left the pen to where the layout places it.
   std::string out = "BT\012";
-  if (wholeLine) {
-    reading.leftToRight = HexTextString(PopplerReading(letters32, true));
-    reading.rightToLeft = HexTextString(PopplerReading(letters32, false));
-    // Both as long as the slot: blanks inside a hexadecimal string are
-    // ignored.
-    std::string& shorter =
-        reading.leftToRight.size() < reading.rightToLeft.size() ? reading.leftToRight : reading.rightToLeft;
-    shorter.insert(shorter.size() - 1, std::max(reading.leftToRight.size(), reading.rightToLeft.size()) -
-                                           shorter.size(), ' ');
-    out += "/Span <</ActualText ";
-    reading.offset = HPDF_UINT(out.size());
-    out += pageLetters >= 0 ? reading.leftToRight : reading.rightToLeft;
-    out += ">> BDC\012";
-  }
+  if (wholeLine) out += "/Span <</ActualText " + HexTextString(drawn) + ">> BDC\012";
   int current = -1;
   float pen = x;
   bool inSpan = false;
@@ -426,23 +286,40 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     pen += line.glyphs[i].advance * size;
   }
   // The glyphs are written in the order of their clusters in the text, each
-  // at its place (a cluster's own glyphs as laid out; a blank may go next to
-  // the left-to-right text around it, see below), blanks included: a
-  // reader that takes the glyphs in the order they are written (mutool)
+  // at its place (a cluster's own glyphs as laid out, see below; a blank
+  // may go next to the left-to-right text around it), blanks included: a
+  // reader that takes the glyphs in the order they are written (mutool 1.21,
+  // which reads the glyphs' map to Unicode and leaves /ActualText aside)
   // copies a right-to-left text as typed, and one that orders them by their
-  // places on the line (poppler, Ghostscript) finds them where they always
-  // were. Such a reader spreads the letters of a span's /ActualText over the
-  // span's place and orders them again: the text of a line that is one span
-  // is written for that (PopplerReading). mutool 1.21 reads the glyphs' map
-  // to Unicode and leaves /ActualText aside.
+  // places on the line finds them where they always were.
   // Whether the last letter of a direction written so far reads left to
   // right, and where the glyph written last ended.
   bool afterLeftToRight = true;
   float writtenEnd = x;
   std::vector<size_t> order(line.glyphs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&line](size_t a, size_t b) { return line.glyphs[a].cluster < line.glyphs[b].cluster; });
+  // Within a cluster of right-to-left letters the layout gives the glyphs
+  // from the left (the marks before their letter); they go in the order of
+  // the letters they are the font's own glyphs for (a glyph for none of
+  // them, a ligature, first), so a reader that reads the map to Unicode in
+  // the order written gets the cluster as typed.
+  std::vector<size_t> letterOf(line.glyphs.size(), 0);
+  for (size_t i = 0; i < line.glyphs.size(); ++i) {
+    const ShapedGlyph& glyph = line.glyphs[i];
+    if (glyph.glyph == 0 || glyph.standIn || glyph.cluster >= text.size() || !RightToLeft(text, glyph.cluster))
+      continue;
+    const size_t end = std::min<size_t>(TextShaper::ClusterEnd(line, text.size(), glyph.cluster), glyph.cluster + 64);
+    for (size_t at = glyph.cluster; at < end; at += LetterAt(text, at) > 0xFFFF ? 2 : 1) {
+      if (m_shaper.NominalGlyph(glyph.font, LetterAt(text, at)) == glyph.glyph) {
+        letterOf[i] = at - glyph.cluster;
+        break;
+      }
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [&line, &letterOf](size_t a, size_t b) {
+    if (line.glyphs[a].cluster != line.glyphs[b].cluster) return line.glyphs[a].cluster < line.glyphs[b].cluster;
+    return letterOf[a] < letterOf[b];
+  });
   for (size_t k = 0; k < order.size(); ++k) {
     const size_t index = order[k];
     const ShapedGlyph& glyph = line.glyphs[index];
@@ -559,47 +436,15 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
   if (inSpan || wholeLine) out += "EMC\012";
   out += "ET\012";
   HPDF_PageAttr attr = Attr(page);
-  reading.offset += attr->stream->size;
   if (HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(out.data()), HPDF_UINT(out.size())) !=
       HPDF_OK) {
     HPDF_CheckError(page->error);
     return true;
   }
-  PageText& pageText = m_pages[page];
-  pageText.letters = pageLetters;
-  if (wholeLine) pageText.lines.push_back(std::move(reading));
   attr->text_matrix = HPDF_TransMatrix{1, 0, 0, 1, x, y};
   attr->text_pos = HPDF_Point{0, 0};
   attr->gmode = HPDF_GMODE_PAGE_DESCRIPTION;
   return true;
-}
-
-void PdfGlyphFonts::CountLetters(HPDF_Page page, std::u16string_view text) {
-  if (page == nullptr) return;
-  if (page != m_countedPage || m_countedText == nullptr) {
-    m_countedText = &m_pages[page];
-    m_countedPage = page;
-  }
-  m_countedText->letters += DirectionCount(text);
-}
-
-void PdfGlyphFonts::FinishPage(HPDF_Page page) {
-  auto found = m_pages.find(page);
-  if (found == m_pages.end()) return;
-  HPDF_Stream stream = Attr(page)->stream;
-  if (stream != nullptr && stream->type == HPDF_STREAM_MEMORY) {
-    for (const LineReading& line : found->second.lines)
-      Overwrite(stream, line.offset, found->second.letters >= 0 ? line.leftToRight : line.rightToLeft);
-  }
-  if (&found->second == m_countedText) {
-    m_countedPage = nullptr;
-    m_countedText = nullptr;
-  }
-  m_pages.erase(found);
-}
-
-void PdfGlyphFonts::FinishPages() {
-  while (!m_pages.empty()) FinishPage(m_pages.begin()->first);
 }
 
 void PdfGlyphFonts::Complete() {

@@ -15,12 +15,9 @@
 // (a blank, which draws nothing, next to the left-to-right text around it).
 //
 // A line with right-to-left letters is instead one span whose /ActualText
-// is the line's text as poppler's readers (pdftotext, Evince, Okular) read
-// it back in the order of the text: they order a page's letters by place,
-// count its left-to-right and right-to-left letters to pick one direction
-// for the whole page, and read each line in stretches of that direction
-// (see PopplerReading in the .cpp). The span's text is chosen when the page
-// is finished, from the letters drawn on it; the glyphs stay as they are.
+// is the line's text as typed (the logical order), as the standard has it:
+// a reader that takes the span's text reads the line as typed, one that
+// takes the glyphs reads them in the order of the text.
 //
 // The dictionaries are made when a font is first drawn with and completed
 // (widths, map to Unicode, embedded file) by Complete, once: from the
@@ -56,17 +53,6 @@ class PdfGlyphFonts {
   // page is not ready for it (nothing written).
   bool DrawLine(HPDF_Page page, const ShapedLine& line, std::u16string_view text, float x, float y, float size);
 
-  // Counts the letters of a text drawn on the page in another way towards
-  // the page's reading direction (see DrawLine).
-  void CountLetters(HPDF_Page page, std::u16string_view text);
-
-  // Gives the lines of right-to-left letters drawn on the page the reading
-  // of the page's direction (see DrawLine); once the page is drawn, before
-  // its operations leave the page's stream. FinishPages does so for every
-  // page not yet finished.
-  void FinishPage(HPDF_Page page);
-  void FinishPages();
-
   // Writes what the fonts drawn with still lack; once, after the last page.
   void Complete();
 
@@ -82,30 +68,12 @@ class PdfGlyphFonts {
     std::map<uint32_t, std::u16string> text;
     bool complete = false;
   };
-  // A line's /ActualText in the page's stream: where its string begins,
-  // and the string (as long as the slot) for each direction of the page.
-  struct LineReading {
-    HPDF_UINT offset = 0;
-    std::string leftToRight;
-    std::string rightToLeft;
-  };
-  // Left-to-right letters less right-to-left ones drawn on a page, and the
-  // readings of its lines.
-  struct PageText {
-    long letters = 0;
-    std::vector<LineReading> lines;
-  };
   Font* FontFor(int font);
   void CompleteFont(int number, Font& font);
 
   HPDF_Doc m_doc;
   TextShaper m_shaper;
   std::map<int, std::unique_ptr<Font>> m_fonts;
-  std::map<HPDF_Page, PageText> m_pages;
-  // The entry of the page CountLetters counted on last (null when none):
-  // the texts of a page come one after another.
-  HPDF_Page m_countedPage = nullptr;
-  PageText* m_countedText = nullptr;
 };
 
 }  // namespace Report

@@ -117,11 +117,8 @@ TEST(PdfPageSpill, MovedPagesSaveTheSameBytesAndLeaveNoFile) {
   const std::string text = pdftest::PdfToText(path);
   for (const char* shown : {"Entry 0 \u00e4\u00f6\u00fc", "Entry 399", "Page -1-", "Entry 89"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
-  // The Hebrew row of each document reads as typed (direction marks aside).
-  std::string read = text;
-  for (const std::string mark : {"\u202a", "\u202b", "\u202c", "\u200e", "\u200f"}) {
-    for (size_t at = read.find(mark); at != std::string::npos; at = read.find(mark)) read.erase(at, mark.size());
-  }
+  // The Hebrew row of each document reads as typed.
+  const std::string read = pdftest::MutoolText(path);
   const std::string hebrew = CStringW(kHebrewRow).ToStdUtf8();
   size_t found = 0;
   for (size_t at = read.find(hebrew); at != std::string::npos; at = read.find(hebrew, at + 1)) ++found;

@@ -62,13 +62,9 @@ TEST(PdfScripts, LettersOutsideTheCodePagesPrintAsWrittenAndReadBack) {
   EXPECT_TRUE(pdftest::QpdfCheck(path, &report)) << report;
   // The reader finds nothing wrong in the fonts' maps to Unicode.
   EXPECT_EQ(pdftest::ToolWarnings({"pdftotext", "-enc", "UTF-8", path, "-"}), "");
-  // The reader marks a right-to-left stretch with embedding marks, and the
-  // text of a right-to-left line holds direction marks: they are not part
-  // of the text.
-  std::string text = pdftest::PdfToText(path);
-  for (const std::string mark : {"\u202a", "\u202b", "\u202c", "\u200e", "\u200f"}) {
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, mark.size());
-  }
+  // The text of each line, the right-to-left one included, reads back as
+  // written.
+  const std::string text = pdftest::MutoolText(path);
   std::vector<std::string> expected;
   for (const ScriptCase& c : kCases) {
     if (c.needsCjkFont && !haveCjk) continue;

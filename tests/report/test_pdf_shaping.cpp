@@ -12,8 +12,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -221,8 +225,14 @@ TEST(PdfShaping, ScriptsPrintAsHarfBuzzShapesThemInReadingOrder) {
       EXPECT_LT(gsShare, 0.03) << "Ghostscript: " << gsShare * 100 << " % of the line's pixels differ";
     }
     // The text layer holds the text as written, blanks in their places,
-    // also in a line of both directions (direction marks aside).
-    const std::string read = ReadBack(drawnPath, int(k + 1));
+    // also in a line of both directions: as poppler reads it, or where the
+    // line has right-to-left letters (whose logical /ActualText poppler
+    // reverses) as mutool reads its glyphs.
+    const std::u16string units = U16(c.text);
+    const bool rightToLeft =
+        std::any_of(units.begin(), units.end(), [](char16_t u) { return u >= 0x0590 && u <= 0x08FF; });
+    std::string read = rightToLeft ? pdftest::MutoolText(drawnPath, int(k + 1)) : ReadBack(drawnPath, int(k + 1));
+    while (!read.empty() && (read.back() == '\n' || read.back() == '\f')) read.pop_back();
     EXPECT_EQ(read, c.text);
   }
 }
@@ -537,65 +547,126 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 
 }  // namespace
 
+namespace {
+
+// The texts of the page's /ActualText spans, in the order written (the
+// document is written uncompressed).
+std::vector<std::u16string> ActualTexts(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::u16string> texts;
+  const std::string key = "/ActualText <";
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    std::string hex;
+    for (size_t i = at + key.size(); i < bytes.size() && bytes[i] != '>'; ++i) {
+      if (std::isxdigit(static_cast<unsigned char>(bytes[i]))) hex += bytes[i];
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 4 <= hex.size(); i += 4) text += char16_t(std::stoul(hex.substr(i, 4), nullptr, 16));
+    if (!text.empty() && text.front() == 0xFEFF) text.erase(0, 1);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// Blanks and line ends as one blank, none at the ends.
+std::string OneBlankBetweenWords(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+
+// Ghostscript's text device in the order the glyphs are written
+// (-dTextFormat=0): the letters of its spans one after another, its own
+// entities decoded.
+std::string TxtwriteInWrittenOrder(const std::string& output) {
+  static const std::regex letter(R"re(<char [^>]*c="([^"]*)")re");
+  std::string text;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), letter); it != std::sregex_iterator(); ++it) {
+    const std::string c = (*it)[1];
+    if (c.rfind("&#x", 0) == 0) {
+      const char32_t code = char32_t(std::stoul(c.substr(3), nullptr, 16));
+      std::u16string units;
+      if (code > 0xFFFF) {
+        units += char16_t(0xD800 + ((code - 0x10000) >> 10));
+        units += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+      } else {
+        units += char16_t(code);
+      }
+      text += CStringW(units.c_str()).ToStdUtf8();
+    } else if (c == "&amp;") {
+      text += '&';
+    } else if (c == "&lt;") {
+      text += '<';
+    } else if (c == "&gt;") {
+      text += '>';
+    } else if (c == "&quot;") {
+      text += '"';
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+bool HasRightToLeftLetters(const std::string& utf8) {
+  const std::u16string text = U16(utf8);
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x0590 && c <= 0x08FF; });
+}
+
+}  // namespace
+
 // A right-to-left text is copied and found as typed: the glyphs are written
 // in reading order, each at its place, so mutool (which takes them in the
 // order they are written and breaks a line where a left-to-right letter is
 // far from where the text before it ended) reads the text as typed, blanks
-// included, also where a Latin word follows a Hebrew one. Poppler orders the
-// glyphs by place and then puts each line in reading order by rules of its
-// own (on a page with more right-to-left letters it reads the line from the
-// right, a stretch of one direction at a time); a line with right-to-left
-// letters is one span whose /ActualText poppler's stretches turn back into
-// the text as typed, numbers, brackets and blanks included, also where the
-// line's direction is not the page's ("שלום World 2026" on a page with more
-// Latin letters). Its reading is compared as it stands, direction marks
-// aside.
+// included, also where a Latin word follows a Hebrew one. The line is one
+// span whose /ActualText is the text as typed, numbers, brackets and blanks
+// included.
 TEST(PdfShaping, RightToLeftTextIsCopiedAndFoundAsTyped) {
   std::string mutoolVersion;
   ASSERT_EQ(pdftest::RunTool({"mutool", "-v"}, mutoolVersion), 0) << "mutool is not installed (scripts/install-deps)";
-  struct Case {
-    const char* text;
-    const char* poppler;  // pdftotext's reading
+  const char* const texts[] = {
+      "חשבון 123 שלום", "חשבון (123) שלום", "יתרה 1,234.50 ש״ח", "مرحبا بالعالم", "תשלום לספק.",
+      "(שלום)",         "فاتورة ١٢٣٤",      "שלום World 2026",   "Hello שלום world",
   };
-  const Case cases[] = {
-      {"חשבון 123 שלום", "חשבון 123 שלום"},
-      {"חשבון (123) שלום", "חשבון (123) שלום"},
-      {"יתרה 1,234.50 ש״ח", "יתרה 1,234.50 ש״ח"},
-      {"مرحبا بالعالم", "مرحبا بالعالم"},
-      {"תשלום לספק.", "תשלום לספק."},
-      {"(שלום)", "(שלום)"},
-      {"فاتورة ١٢٣٤", "فاتورة ١٢٣٤"},
-      {"שלום World 2026", "שלום World 2026"},
-      {"Hello שלום world", "Hello שלום world"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
     pdftest::ScratchDir dir;
     pdftest::RecordingDoc doc;
     PdfDevice device(doc.Get());
     ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
     Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
     ASSERT_NE(font, nullptr);
-    device.DrawText(U16(c.text), FloatRect(kLeft, kLine, kPageWidth - 20, kLine), font, 0, false);
+    device.DrawText(U16(text), FloatRect(kLeft, kLine, kPageWidth - 20, kLine), font, 0, false);
     device.Finish();
     EXPECT_EQ(device.GetMissingLetters(), u"");
     const std::string path = dir.File("rtl.pdf");
     ASSERT_TRUE(doc.Save(path));
-    std::string mutool;
-    ASSERT_EQ(pdftest::RunTool({"mutool", "draw", "-q", "-F", "txt", path}, mutool), 0);
-    EXPECT_EQ(Trimmed(mutool), c.text);
-    EXPECT_EQ(Occurrences(mutool, c.text), 1u);
-    EXPECT_EQ(Trimmed(WithoutDirectionMarks(pdftest::PdfToText(path))), c.poppler);
+    const std::string mutool = pdftest::MutoolText(path);
+    EXPECT_EQ(Trimmed(mutool), text);
+    EXPECT_EQ(Occurrences(mutool, text), 1u);
+    EXPECT_EQ(ActualTexts(path), std::vector<std::u16string>{U16(text)});
   }
 }
 
-// Poppler picks one direction for a whole page, from the letters on it, and
-// reads every line of the page in that direction; the lines of both
-// directions of a page with more Latin letters and of one with more Hebrew
-// letters, in one document, are each read as typed. The page of Latin
-// letters has its Hebrew lines drawn first (while the page has more Hebrew
-// letters so far), the other its Latin ones.
-TEST(PdfShaping, EachPageIsReadInTheDirectionOfMostOfItsLetters) {
+// Each line with Hebrew letters, on a page with more Latin letters and on
+// one with more Hebrew letters, in one document, is a span whose
+// /ActualText is the line as typed, whatever the other lines of its page
+// (poppler's readers pick one direction for a whole page from the letters
+// on it; the text written no longer depends on it). The page of Latin
+// letters has its Hebrew lines drawn first, the other its Latin ones.
+TEST(PdfShaping, LinesOfBothDirectionsOnAPageAreReadAsTyped) {
   const std::vector<std::vector<const char*>> pages = {
       {"חשבון 123 שלום", "(שלום).", "יתרה 1,234.50 ש״ח", "Opening balance of the account", "Hello שלום world.",
        "Invoices of the first quarter"},
@@ -617,14 +688,134 @@ TEST(PdfShaping, EachPageIsReadInTheDirectionOfMostOfItsLetters) {
   EXPECT_EQ(device.GetMissingLetters(), u"");
   const std::string path = dir.File("pages.pdf");
   ASSERT_TRUE(doc.Save(path));
-  for (size_t page = 0; page < pages.size(); ++page) {
-    SCOPED_TRACE("page " + std::to_string(page + 1));
-    std::vector<std::string> read;
-    std::istringstream in(ReadBack(path, int(page + 1)));
-    for (std::string line; std::getline(in, line);) {
-      if (!Trimmed(line).empty()) read.push_back(Trimmed(line));
+  std::vector<std::u16string> spans;
+  for (const std::vector<const char*>& lines : pages) {
+    for (const char* line : lines) {
+      if (std::string(line).find('\xd7') != std::string::npos) spans.push_back(U16(line));
     }
-    EXPECT_EQ(read, std::vector<std::string>(pages[page].begin(), pages[page].end()));
   }
+  EXPECT_EQ(ActualTexts(path), spans);
 }
 
+// Every reader of PDF text installed reads each line as typed, in every
+// script: right-to-left letters with numbers and brackets, letters with
+// points, emoji and plain Latin. Each text is drawn alone on a page of its
+// own. The text layer carries the logical text: the /ActualText of a line
+// with right-to-left letters is the line as typed, never a form shaped for
+// one reader's own reordering ("ןובשח 123 םולש" that poppler turned back).
+// Poppler's readers add direction marks (U+200E, U+200F, U+202A to U+202E)
+// around stretches of the other direction; those are left aside, and apart
+// from blanks nothing else is.
+//
+// Where a reader's own order for right-to-left text is its limitation, the
+// logical text is checked where the reader keeps it:
+// - poppler 22 (pdftotext, both modes) spreads the letters of a span's
+//   /ActualText over the span's place from the left and then puts the line
+//   in its own reading order, so it reverses a right-to-left line whose
+//   /ActualText is in the logical order the standard asks for; the span's
+//   text is checked (above) instead.
+// - Ghostscript's text device lays a line out by the glyphs' places from
+//   the left, without reordering right-to-left letters; its spans in the
+//   order written hold the line as typed.
+// Scripts whose letters no installed font has (Thai here: drawn as the
+// font's empty box) and Devanagari are read back by poppler only; the
+// other readers take each glyph's own letters and are not asked for them.
+TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
+  struct Script {
+    const char* text;
+    bool everyReader;  // read back by the readers that take each glyph's letters
+  };
+  const std::vector<Script> scripts = {
+      {"חשבון 123 שלום", true},
+      {"חשבון (123) שלום", true},
+      {"יתרה 1,234.50 ש״ח", true},
+      {"שלום World 2026", true},
+      {"Hello שלום world", true},
+      {"فاتورة (١٢٣٤) رقم 56", true},
+      {"مرحبا بالعالم 2026", true},
+      {"שָׁלוֹם עוֹלָם", true},
+      {"สวัสดีครับ ยอดรวม 120 บาท", false},
+      {"नमस्ते दुनिया", false},
+      {"Paid 👍🏽 on time ✅", false},
+      {"Opening balance (2026) 1,234.50", true},
+  };
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  for (const Script& script : scripts) {
+    ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+    Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+    ASSERT_NE(font, nullptr);
+    device.DrawText(U16(script.text), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+  }
+  device.Finish();
+  const std::string path = dir.File("scripts.pdf");
+  ASSERT_TRUE(doc.Save(path));
+
+  // The span of each line with right-to-left letters holds the line as
+  // typed; any other span holds letters of its line in the order typed.
+  const std::vector<std::u16string> actual = ActualTexts(path);
+  for (const Script& script : scripts) {
+    const std::u16string typed = U16(script.text);
+    if (HasRightToLeftLetters(script.text)) {
+      EXPECT_EQ(std::count(actual.begin(), actual.end(), typed), 1) << "/ActualText of " << script.text;
+    }
+  }
+  for (const std::u16string& span : actual) {
+    const std::string utf8 = CStringW(span.c_str()).ToStdUtf8();
+    EXPECT_TRUE(std::any_of(scripts.begin(), scripts.end(),
+                            [&](const Script& script) { return std::string(script.text).find(utf8) != std::string::npos; }))
+        << "/ActualText \"" << utf8 << "\"";
+  }
+
+  struct Reader {
+    const char* name;
+    std::vector<std::string> (*command)(const std::string& path, const std::string& page);
+    bool takesGlyphs;         // takes each glyph's letters, not a span's text
+    bool readsRightToLeft;    // puts right-to-left text in the order typed
+  };
+  const Reader readers[] = {
+      {"pdftotext",
+       [](const std::string& pdf, const std::string& page) {
+         return std::vector<std::string>{"pdftotext", "-enc", "UTF-8", "-f", page, "-l", page, pdf, "-"};
+       },
+       false, false},
+      {"pdftotext -raw",
+       [](const std::string& pdf, const std::string& page) {
+         return std::vector<std::string>{"pdftotext", "-raw", "-enc", "UTF-8", "-f", page, "-l", page, pdf, "-"};
+       },
+       false, false},
+      {"mutool draw -F txt",
+       [](const std::string& pdf, const std::string& page) {
+         return std::vector<std::string>{"mutool", "draw", "-q", "-F", "txt", pdf, page};
+       },
+       true, true},
+      {"gs txtwrite",
+       [](const std::string& pdf, const std::string& page) {
+         return std::vector<std::string>{"gs",           "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                                         "-dFirstPage=" + page, "-dLastPage=" + page, "-sOutputFile=-", pdf};
+       },
+       true, false},
+  };
+  int installed = 0;
+  for (const Reader& reader : readers) {
+    std::string version;
+    const std::string program = reader.command("", "1").front();
+    if (pdftest::RunTool({program, program == "gs" ? "--version" : "-v"}, version) < 0) continue;
+    ++installed;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+      const Script& script = scripts[i];
+      if (reader.takesGlyphs && !script.everyReader) continue;
+      const bool rightToLeft = HasRightToLeftLetters(script.text);
+      if (rightToLeft && !reader.readsRightToLeft && !reader.takesGlyphs) continue;  // its span, checked above
+      SCOPED_TRACE(std::string(reader.name) + ": " + script.text);
+      std::vector<std::string> command = reader.command(path, std::to_string(i + 1));
+      if (rightToLeft && !reader.readsRightToLeft) command.insert(command.end() - 2, "-dTextFormat=0");
+      std::string read;
+      ASSERT_EQ(pdftest::RunTool(command, read), 0);
+      if (rightToLeft && !reader.readsRightToLeft) read = TxtwriteInWrittenOrder(read);
+      EXPECT_EQ(OneBlankBetweenWords(WithoutDirectionMarks(read)), script.text);
+    }
+  }
+  EXPECT_GT(installed, 0) << "no reader of PDF text is installed (scripts/install-deps)";
+}

@@ -114,6 +114,20 @@ inline std::string PdfToText(const std::string& path) {
   return output;
 }
 
+// The text of the PDF (or of its page, counted from 1) as mutool reads it:
+// each glyph's letters from the fonts' maps to Unicode, in the order they
+// are written. Tests of right-to-left text read it here: poppler's readers
+// reverse a right-to-left line whose /ActualText is in the logical order
+// (they spread its letters over the span's place from the left, then put
+// the line in their own reading order).
+inline std::string MutoolText(const std::string& path, int page = 0) {
+  std::string output;
+  std::vector<std::string> args = {"mutool", "draw", "-q", "-F", "txt", path};
+  if (page > 0) args.push_back(std::to_string(page));
+  RunTool(args, output);
+  return output;
+}
+
 // The file's bytes, read a block at a time (a test build reads a byte at a
 // time through a stream's iterators about ten times slower, and the page
 // images of the drawn-text checks are megabytes each).

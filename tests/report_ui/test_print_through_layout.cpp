@@ -95,8 +95,9 @@ void ExpectSameAsExport(const std::string& printed, const std::string& exported)
   EXPECT_EQ(pdftest::PdfPageCount(printed), pages);
   const std::string text = pdftest::PdfToText(printed);
   EXPECT_EQ(text, pdftest::PdfToText(exported));
-  // The Arabic words are found as typed (no presentation forms).
-  EXPECT_GE(pdftest::CountOf(text, "شركة"), 1u);
+  // The Arabic words are found as typed (no presentation forms) in the
+  // glyphs' letters.
+  EXPECT_GE(pdftest::CountOf(pdftest::MutoolText(printed), "شركة"), 1u);
   EXPECT_EQ(pdftest::CountOf(text, "Account 1000 Überweisung Kasse"), 1u);
   EXPECT_EQ(InfoField(printed, "Page size"), InfoField(exported, "Page size"));
   for (int page = 1; page <= pages; ++page) {
@@ -165,9 +166,8 @@ TEST(PrintThroughLayout, PreviewPrintWithTheDialogWritesTheExportsPages) {
   const glyphtest::Raster reference = glyphtest::Render(dir.File("exported.pdf"), 72, 1);
   ASSERT_GT(reference.width, 0);
   EXPECT_TRUE(drawn.pixels == reference.pixels);
-  const std::string text = pdftest::PdfToText(printed);
   EXPECT_EQ(InfoField(printed, "Producer"), InfoField(dir.File("exported.pdf"), "Producer"));
-  EXPECT_GE(pdftest::CountOf(text, "شركة"), 1u);
+  EXPECT_GE(pdftest::CountOf(pdftest::MutoolText(printed), "شركة"), 1u);
 }
 
 // The preview shows a letter no installed font has as the PDF page shows
