@@ -177,6 +177,17 @@ bool ImportaCambi::ReplaceRates() {
     if (FindExchangeRateRow(m_rows, m_params.date, reference, currency, imported) &&
         RateImportMultiplier(imported.values.GetFieldView(rate::kMultiplier)) ==
             RateImportMultiplier(row->values.GetFieldView(rate::kMultiplier))) {
+      // The rates written pass the check of a rate typed in the window
+      // (ContBase::CanChangeCell): a row it refuses keeps its rates, named
+      // by the check's message.
+      bool keeps = true;
+      for (int column : {rate::kRate, rate::kRateMin, rate::kRateMax}) {
+        const CStringW value = imported.GetField(column);
+        if (row->GetFieldView(column) != value.View() && !m_kind.CanChangeCell(table->GetId(), i, column, value)) {
+          keeps = false;
+        }
+      }
+      if (!keeps) continue;
       for (int column : {rate::kRate, rate::kRateMin, rate::kRateMax}) RateImportCopyField(imported, *row, column);
       changed = true;
     } else {

@@ -10,6 +10,8 @@
 #include "accounting/ContBase.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
+#include "document/Colonna.h"
+#include "document/ColonnaList.h"
 #include "document/QulAction.h"
 #include "document/QulCartella.h"
 #include "foundation/Riga.h"
@@ -118,6 +120,7 @@ bool ImportaCodiciIva::AskOptions() {
 bool ImportaCodiciIva::Merge() {
   BDTabDati* table = m_kind.GetVatCodes();
   if (table == nullptr || !AskOptions()) return false;
+  if (m_params.replaceAll && !ReplaceKeepsPostings()) return false;
   const RigaList previous(table->GetRows());
   bool changed = false;
   if (m_params.addNew && AddCodes()) changed = true;
@@ -170,6 +173,38 @@ bool ImportaCodiciIva::AddCodes() {
   for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);
   m_kind.UpdatePendingTotals(true);
   return true;
+}
+
+bool ImportaCodiciIva::ReplaceKeepsPostings() {
+  BDTabDati* table = m_kind.GetVatCodes();
+  const RigaList& rows = table->GetRows();
+  int32_t refused = 0;
+  // Each code of the table is checked as if the user typed its imported row
+  // over it, or deleted it when the import lacks it: the rows that use it
+  // would otherwise post another way, or name a code the book lacks, at the
+  // next recheck.
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    const Riga* row = rows.GetAt(i);
+    const CStringW code = row != nullptr ? row->GetField(vat::kVatCode) : CStringW();
+    if (code.IsEmpty()) continue;
+    int32_t found = -1;
+    m_rows.FindRowByField(vat::kVatCode, code, found);
+    const Riga* imported = found >= 0 ? m_rows.GetAt(found) : nullptr;
+    bool keeps = true;
+    if (imported == nullptr) {
+      keeps = m_kind.CanDeleteRows(table->GetId(), i, i);
+    } else {
+      for (const Colonna& definition : table->GetColumns().GetColumns()) {
+        const int column = definition.GetColumnId();
+        const CStringW value = imported->GetField(column);
+        if (row->GetFieldView(column) == value.View()) continue;
+        if (!m_kind.CanChangeCell(table->GetId(), i, column, value)) keeps = false;
+      }
+    }
+    if (!keeps) ++refused;
+  }
+  ReportRowsRefused(table, refused);
+  return refused == 0;
 }
 
 bool ImportaCodiciIva::ReplaceAll() {

@@ -13,7 +13,9 @@
 //     Description and Gr are all empty marks its own position in the list
 //     as that place; a row with only a Gr has no key and is always inserted.
 //     The file kind checks every inserted row afterwards;
-//   - replace all rows: the table's rows become the imported ones.
+//   - replace all rows: the table's rows become the imported ones, unless a
+//     code that transactions use would post otherwise or be missing
+//     (ReplaceKeepsPostings): then nothing changes.
 // A change marks that the VAT codes changed (the accounting is to be
 // rechecked) and is one undo step "Import VAT Codes" (6041) that gives back
 // the table's rows.
@@ -54,6 +56,13 @@ class ImportaCodiciIva : public ImportaBase {
   bool CheckVatAccounts(unsigned lineWord, int32_t firstLine);
   bool AskOptions();
   bool AddCodes();
+  // Replace all rows passes the check of a code typed over or deleted in
+  // the window (ContBase::CanChangeCell, CanDeleteRows) for every code of
+  // the table: a code the imported rows change so that its transactions
+  // would post otherwise (its rate, due flag, amount type, VAT account), or
+  // lack while transactions name it, is named with the window's message and
+  // then nothing is imported. True when every code passes.
+  bool ReplaceKeepsPostings();
   bool ReplaceAll();
 
   Dlg_ImportaCodIva_Parametri m_params;

@@ -28,6 +28,11 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/ImportCommand.h"
+#include "importexport/ImportDialogs.h"
+#include "importexport/ImportParametri.h"
+#include "platform/sys/Installed.h"
+#include "test_import_support.h"
 #include "shell/MsgMgr.h"
 #include "test_cmd_files.h"
 #include "test_saved_book_commands.h"
@@ -85,6 +90,8 @@ std::map<std::string, std::string> SumOfFile(ContDoppia& book) {
   for (const auto& [code, value] : sum) out[code] = Utf8(value.Rescaled(2, 2).ToText(true));
   return out;
 }
+
+Riga Transfer();
 
 class MoneyCodesCurrencies : public cmdtest::SavedBookCommandsTest {
  protected:
@@ -166,6 +173,27 @@ class MoneyCodesCurrencies : public cmdtest::SavedBookCommandsTest {
   }
 
   static std::string Said() { return U8(GetMsgMgr()->GetAllText()); }
+
+  // A multi-currency book with VAT whose rows use what the tables hold: the
+  // VAT code V1 of a sale of 110.00, the USD of a transfer and of the
+  // opening of 100.00 USD in 1020; no undo step.
+  QulCartella* BookUsingItsCodes() {
+    QulCartella* file = Book(TipoCartella(100, 130, 100),
+                             {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"2200", "2", "EUR"}, {"3000", "4", "EUR"}},
+                             {{"USD", "1.25"}});
+    if (file == nullptr) return file;
+    AddVatCode(file, "V1", "10.00");
+    ContDoppia& kind = dbltest::Kind(*file);
+    int bank = -1;
+    if (!kind.FindAccountInAccounts(W("1020"), bank)) return nullptr;
+    kind.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kOpeningCurrency, W("100.00"));
+    Riga sale = MakeRow({{trans::kDate, "20260110"}, {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"},
+                         {trans::kAmountCurrency, "110.00"}, {trans::kExchangeCurrency, "EUR"},
+                         {trans::kAmount, "110.00"}, {acc::trans::kVatCode, "V1"}});
+    AddRows(file, {Transfer(), sale});
+    file->GetUndoHistory().Clear();
+    return file;
+  }
 };
 
 // The transfer of the issue: 100.00 USD from Cash to Bank USD, 80.00 EUR at
@@ -261,6 +289,17 @@ std::string Differences(const std::map<std::string, std::string>& before, const 
   return out;
 }
 
+// Another value for a cell: a number one more, a code with an X, EUR for
+// USD, 1 for an empty cell.
+CStringW Otherwise(const CStringW& text) {
+  if (text.IsEmpty()) return W("1");
+  const std::string kept = Utf8(text);
+  if (kept.find_first_not_of("-0123456789.") == std::string::npos) {
+    return (Decimal::FromText(text) + Decimal::FromText(W("1"))).ToText(true);
+  }
+  return W(kept == "EUR" ? "USD" : kept + "X");
+}
+
 // Every column of VatCodes, ExchangeRates and Accounts (from each table's
 // schema) typed with another value on the row that the book's rows use (the
 // VAT code of a sale, the currency of a transfer and of an opening, the
@@ -269,31 +308,7 @@ std::string Differences(const std::map<std::string, std::string>& before, const 
 // that a recheck afterwards moves no figure. A VAT code's due flag typed
 // over its rows left the book to a recheck that then moved the past sales.
 TEST_F(MoneyCodesCurrencies, EveryColumnTypedUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
-  auto make = [this]() {
-    QulCartella* file = Book(TipoCartella(100, 130, 100),
-                             {{"1000", "1", "EUR"}, {"1020", "1", "USD"}, {"2200", "2", "EUR"}, {"3000", "4", "EUR"}},
-                             {{"USD", "1.25"}});
-    if (file == nullptr) return file;
-    AddVatCode(file, "V1", "10.00");
-    ContDoppia& kind = dbltest::Kind(*file);
-    int bank = -1;
-    if (!kind.FindAccountInAccounts(W("1020"), bank)) return static_cast<QulCartella*>(nullptr);
-    kind.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kOpeningCurrency, W("100.00"));
-    Riga sale = MakeRow({{trans::kDate, "20260110"}, {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"},
-                         {trans::kAmountCurrency, "110.00"}, {trans::kExchangeCurrency, "EUR"},
-                         {trans::kAmount, "110.00"}, {acc::trans::kVatCode, "V1"}});
-    AddRows(file, {Transfer(), sale});
-    file->GetUndoHistory().Clear();
-    return file;
-  };
-  auto otherwise = [](const CStringW& text) {
-    if (text.IsEmpty()) return W("1");
-    const std::string kept = Utf8(text);
-    if (kept.find_first_not_of("-0123456789.") == std::string::npos) {
-      return (Decimal::FromText(text) + Decimal::FromText(W("1"))).ToText(true);
-    }
-    return W(kept == "EUR" ? "USD" : kept + "X");
-  };
+  auto make = [this]() { return BookUsingItsCodes(); };
   std::string failures;
   int booked = 0;
   int refused = 0;
@@ -324,7 +339,7 @@ TEST_F(MoneyCodesCurrencies, EveryColumnTypedUnderTheRowsThatUseItIsRefusedOrBoo
       const std::map<std::string, std::string> figures = KeptFigures(kind);
       const size_t steps = file->GetUndoHistory().GetUndoCount();
       GetMsgMgr()->Clear(true);
-      const CStringW typed = otherwise(before);
+      const CStringW typed = Otherwise(before);
       const bool accepted = table->SetCellValue(row, column, typed);
       const CStringW now = table->GetRows().GetAt(row)->GetField(column);
       if (!accepted || now == before) {
@@ -657,6 +672,149 @@ TEST_F(MoneyCodesCurrencies, ACostCentreOrSegmentTheBookLacksIsAFinding) {
   EXPECT_EQ(
       Run("cmd=get_cell cmd_table=Accounts cmd_row=Account=1000 cmd_column=Balance cmd_file=" + path, true).errorCode,
       21);
+}
+
+// The import options dialogs answer OK with replace: all VAT codes, the
+// current exchange rates (the most recent ones of the source).
+class ReplacingImportDialogs : public IImportDialogs {
+ public:
+  bool ShowRateOptions(ContBase&, Dlg_ImportaCambi_Parametri& working, const ListaContCampo&) override {
+    working.substitute = true;
+    working.addRows = false;
+    working.date = CStringW();
+    return true;
+  }
+  bool ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri& working) override {
+    working.addNew = false;
+    working.replaceAll = true;
+    return true;
+  }
+
+ private:
+  ScopedInstall<IImportDialogs> m_swap{this};
+};
+
+// Every road of the import command that replaces the rows of VatCodes or
+// ExchangeRates (from another book, from a text) with a source whose row of
+// the code the book's rows use differs in one column, for every column of
+// the table's schema: the import leaves the cell, the undo steps, the
+// modified mark and every kept figure as they were, or it books the change
+// at once, so that a recheck afterwards moves no figure. Replace all VAT
+// codes wrote a due flag, a rate or an amount type under the sales of the
+// code, and the recheck then moved them.
+TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
+  importtest::ImportWindowHost host;
+  ReplacingImportDialogs dialogs;
+  struct Road {
+    ImporterId id;
+    int table;
+    bool fromText;
+  };
+  const std::vector<Road> roads = {{ImporterId::kVatCodesFromFile, acc::table::kVatCodes, false},
+                                   {ImporterId::kVatCodesText, acc::table::kVatCodes, true},
+                                   {ImporterId::kRatesFromFile, acc::table::kExchangeRates, false},
+                                   {ImporterId::kRatesText, acc::table::kExchangeRates, true}};
+  std::string failures;
+  std::map<std::string, std::string> said;
+  int booked = 0;
+  int refused = 0;
+  for (const Road& road : roads) {
+    QulCartella* probe = BookUsingItsCodes();
+    ASSERT_NE(probe, nullptr);
+    std::vector<int> ids;
+    for (const Colonna& column : probe->GetTable(road.table)->GetColumns().GetColumns()) {
+      if (!column.IsSystemProtected()) ids.push_back(column.GetColumnId());
+    }
+    books.app.Manager().CloseDocument(probe, false);
+    const int keyColumn =
+        road.table == acc::table::kVatCodes ? acc::vatcode::kVatCode : static_cast<int>(dbl::rate::kCurrency);
+    const char* key = road.table == acc::table::kVatCodes ? "V1" : "USD";
+    for (const int column : ids) for (const bool emptied : {false, true}) {
+      // The source: the book's own rows, the cell of the used code changed
+      // (or emptied).
+      QulCartella* sourceBook = BookUsingItsCodes();
+      ASSERT_NE(sourceBook, nullptr);
+      BDTabDati* sourceTable = sourceBook->GetTable(road.table);
+      int32_t row = -1;
+      for (int32_t r = 0; r < sourceTable->GetRowCount(); ++r) {
+        if (Utf8(sourceTable->GetRows().GetAt(r)->GetField(keyColumn)) == key) row = r;
+      }
+      ASSERT_GE(row, 0) << key;
+      const CStringW before = sourceTable->GetRows().GetAt(row)->GetField(column);
+      if (emptied && before.IsEmpty()) {
+        books.app.Manager().CloseDocument(sourceBook, false);
+        continue;
+      }
+      const CStringW typed = emptied ? CStringW() : Otherwise(before);
+      sourceTable->GetRows().GetAt(row)->SetField(column, typed);
+      ImporterCall call;
+      if (road.fromText) {
+        std::string text;
+        for (size_t c = 0; c < ids.size(); ++c) {
+          text += (c > 0 ? "\t" : "") + Utf8(sourceTable->GetColumns().FindColumn(ids[c])->GetName());
+        }
+        text += "\r\n";
+        for (int32_t r = 0; r < sourceTable->GetRowCount(); ++r) {
+          for (size_t c = 0; c < ids.size(); ++c) {
+            text += (c > 0 ? "\t" : "") + Utf8(sourceTable->GetRows().GetAt(r)->GetField(ids[c]));
+          }
+          text += "\r\n";
+        }
+        call.fileName = CmdW(books.dir.File("source.txt").c_str());
+        cmdtest::WriteCmdFile(books.dir.File("source.txt"), text);
+        books.app.Manager().CloseDocument(sourceBook, false);
+      } else {
+        call.fileName = CmdW(books.dir.File("source.ac2").c_str());
+        ASSERT_TRUE(sourceBook->SaveAs(call.fileName, false, false));
+        books.app.Manager().CloseDocument(sourceBook, false);
+      }
+
+      QulCartella* file = BookUsingItsCodes();
+      ASSERT_NE(file, nullptr);
+      file->SetModified(false);
+      ContDoppia& kind = dbltest::Kind(*file);
+      BDTabDati* table = file->GetTable(road.table);
+      const std::string name = Utf8(table->GetName()) + (road.fromText ? " text " : " file ") + key + " column " +
+                               Utf8(table->GetColumns().FindColumn(column)->GetName()) + (emptied ? " emptied" : "");
+      const std::map<std::string, std::string> figures = KeptFigures(kind);
+      GetMsgMgr()->Clear(true);
+      const bool accepted = GetImporter(road.id)(kind, call);
+      const CStringW now = table->GetRows().GetAt(row)->GetField(column);
+      if (!accepted && now == before) {
+        ++refused;
+        said[name] = Said();
+        const std::string moved = Differences(figures, KeptFigures(kind));
+        if (file->GetUndoHistory().GetUndoCount() != 0 || file->IsModified() || !moved.empty()) {
+          failures += name + " refused but left " +
+                      std::to_string(file->GetUndoHistory().GetUndoCount()) + " steps," +
+                      (file->IsModified() ? " modified," : "") + moved + "\n";
+        }
+      } else {
+        ++booked;
+        const std::map<std::string, std::string> importedFigures = KeptFigures(kind);
+        {
+          MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+          kind.RecheckAll();
+        }
+        const std::string moved = Differences(importedFigures, KeptFigures(kind));
+        if (!moved.empty()) failures += name + " imported " + Utf8(typed) + ", then the recheck moved" + moved + "\n";
+      }
+      books.app.Manager().CloseDocument(file, false);
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GT(booked, 0);
+  EXPECT_GT(refused, 0);
+  // Named as the window names the cell typed, and as the deletion of a code
+  // still in use.
+  EXPECT_EQ(said["VatCodes text V1 column VatRate"],
+            "[VAT codes] Not imported, rows refused: 1\r\n"
+            "[VAT codes : Row 1, Column %VAT] The %VAT of VAT code V1 cannot be changed while rows of the "
+            "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not "
+            "changed\r\n");
+  EXPECT_EQ(said["VatCodes text V1 column VatCode"],
+            "[VAT codes] Not imported, rows refused: 1\r\n"
+            "[VAT codes] \"V1\" The code is still used by transactions: the rows were not deleted\r\n");
 }
 
 }  // namespace
