@@ -75,6 +75,14 @@ class TipoContiBase;
 class TipoMovBase;
 class TipoRigaCodIva;
 
+// The refusal of the transactions a merge brings into a book, installed by the
+// import module (Installed<MergedTransactionsRefusal>) so that a merge takes
+// and refuses rows as the imports do: the rows the book would not book are
+// taken out of rows, each refusal said with its row number in the other file
+// (the row's sourceIndex) and its value, then their count, in table. Answers
+// the rows taken out.
+using MergedTransactionsRefusal = int32_t(ContBase& kind, BDTabDati& table, RigaList& rows);
+
 // What the accounting commands need of the modules above this one (the
 // statements, the import and export, the account cards and the lock and
 // transaction dialogs). Each default does nothing; the modules that build
@@ -928,6 +936,10 @@ class ContBase : public QulAction {
   // its messages. Answers whether a difference was found.
   bool SearchTransactionDifference(const std::function<DifferenceRow(int32_t, const Riga&)>& read,
                                    unsigned progressText);
+  // File > Merge file: the other file's transactions go through the refusal
+  // the imports apply (the installed MergedTransactionsRefusal; none
+  // installed: all come in).
+  int32_t RefuseMergedRows(BDTabDati* table, RigaList& rows) override;
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;

@@ -926,6 +926,14 @@ bool ContBase::CanMergeFrom(QulCartella* other) {
   return same;
 }
 
+int32_t ContBase::RefuseMergedRows(BDTabDati* table, RigaList& rows) {
+  // Only File > Merge file: a copy or conversion of this book into a new
+  // file brings its rows as they are.
+  if (m_mergeSource == nullptr || table == nullptr || table->GetId() != acc::table::kTransactions) return 0;
+  MergedTransactionsRefusal* refuse = Installed<MergedTransactionsRefusal>::GetInstalled();
+  return refuse != nullptr ? refuse(*this, *table, rows) : 0;
+}
+
 bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
   if (table == nullptr) return true;
   switch (table->GetId()) {

@@ -126,7 +126,13 @@ void BDTabDati::AppendRowsFrom(BDTabDati& other) {
   const int32_t before = m_rows->GetCount();
 
   QulAction* kind = GetAction();
-  BeginProgress(total, 0);
+  if (kind != nullptr) {
+    // The rows are the other file's copy: each is named by its row there.
+    for (int32_t i = 0; i < total; ++i) source.GetAt(i)->sourceIndex = i + 1;
+    kind->RefuseMergedRows(this, source);
+    for (const auto& row : source) row->sourceIndex = -1;
+  }
+  BeginProgress(source.GetCount(), 0);
   for (const auto& row : source) {
     if (kind == nullptr || kind->AcceptMergedRow(this, *row)) m_rows->AppendRow(*row, true);
     GetProgress().Step(1);

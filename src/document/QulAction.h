@@ -263,6 +263,11 @@ class QulAction : public OWL::TEventHandler {
   // the rows of the file-information table.
   virtual bool GetRowDescription(BDTabDati* table, int row, const CStringW& prefix,
                                  CStringW& output);
+  // Before a merge appends the other file's rows to the table (each row's
+  // sourceIndex is its row number there, from 1): the kind takes out the
+  // rows it refuses, saying why. Answers the rows taken out; the base takes
+  // none.
+  virtual int32_t RefuseMergedRows(BDTabDati* table, RigaList& rows);
   // Whether a merge appends the row to the table.
   virtual bool AcceptMergedRow(BDTabDati* table, Riga& row);
   // Whether the other file can be merged into this one without changing

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "document/BDTabDati.h"
 #include "document/Colonna.h"
@@ -20,6 +21,7 @@
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/AppGlobals.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/StringIds.h"
 #include "shell/UserDialogs.h"
 
@@ -108,6 +110,8 @@ bool QulCartella::MergeFrom(QulCartella* other, bool tableFlag, bool askHeaders,
     return false;
   }
   other->SaveProperties();
+  MsgMgr* messages = GetMsgMgr();
+  const size_t saidBefore = messages->GetCount();
   PushFileSnapshotUndo(PassoUndo::kNameMergeFiles);
   CopyTablesFrom(other, tableFlag);
   const bool takeHeaders = askHeaders && AskYes(id::kAskMergeHeaders);
@@ -123,7 +127,17 @@ bool QulCartella::MergeFrom(QulCartella* other, bool tableFlag, bool askHeaders,
   SetModified(true);
   if (m_action != nullptr) {
     m_action->OnFileMerged(other);
-    if (recheck) m_action->RecheckAll();
+    if (recheck) {
+      // The recheck starts the messages afresh: what the merge said (the
+      // rows the kind refused) is listed again after the book's own, the
+      // oldest first (the list holds the newest first).
+      const size_t count = messages->GetCount();
+      std::vector<TipoMessaggio> said;
+      for (size_t n = count > saidBefore ? count - saidBefore : 0; n-- > 0;) said.push_back(*messages->GetMessage(n));
+      m_action->RecheckAll();
+      MsgMgr::NoDialogScope noBox(messages);
+      for (const TipoMessaggio& message : said) messages->AddMessage(message);
+    }
   }
   CloseUnlessKept(other, kept);
   RefreshAllViews();

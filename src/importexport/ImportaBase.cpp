@@ -716,6 +716,24 @@ int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals&
   return refused;
 }
 
+namespace {
+
+// File > Merge file refuses the other file's transactions as the imports
+// refuse theirs, each named by its row there and its value, then counted.
+int32_t RefuseMergedTransactions(ContBase& kind, BDTabDati& table, RigaList& rows) {
+  ImportRefusals refusals;
+  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals);
+  refusals.Send(&table, StringIds::kSourceRow);
+  ReportRowsRefused(&table, refused);
+  return refused;
+}
+
+// Installed when the program starts, for every book the merge reaches.
+[[maybe_unused]] const bool g_mergeRefusalInstalled =
+    (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions), true);
+
+}  // namespace
+
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows) {
   ContDoppia* doubleEntry = kind.AsContDoppia();
   if (doubleEntry == nullptr || !kind.GetBaseData().ConMultiDivisa) return;

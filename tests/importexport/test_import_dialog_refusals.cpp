@@ -246,7 +246,8 @@ TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
 // transaction source of the import dialog that reads a text (from the
 // dialog's own list of sources), the command import and Data > Import rows
 // (the executor's import as each sets it up). Each row case is written in
-// the road's own form: a row in the locked period and one naming an account
+// the road's own form (File > Merge file: another book's rows); a row in the
+// locked period and one naming an account
 // the book lacks are refused, a comma amount is an amount, a good row comes
 // in. After each road the book balances, its openings' difference is what
 // it was, and the rows taken are one undo step.
@@ -318,11 +319,36 @@ TEST_F(ImportDialogRefusals, EveryTextRoadTakesAndRefusesTheSameRows) {
                        return Utf8(params.errorText);
                      }});
   }
+  // File > Merge file of another book with the same chart whose transactions
+  // are the cases as a book holds them (a date as stored, an amount by its
+  // point).
+  roads.push_back({"File > Merge file", [this, &cases](ContBase& kind) {
+                     QulCartella* other = Make(TipoCartella(100, 100, 100));
+                     if (other == nullptr) return std::string("no other book");
+                     ContDoppia& theirs = dbltest::Kind(*other);
+                     dbltest::BuildChart(theirs);
+                     RigaList rows;
+                     for (const Case& c : cases) {
+                       std::string date = c.date;
+                       date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
+                       std::string amount = c.amount;
+                       std::replace(amount.begin(), amount.end(), ',', '.');
+                       rows.AppendRow(dbltest::Transaction(date.c_str(), "1000", c.contra, amount.c_str()), true);
+                     }
+                     other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0);
+                     theirs.RecheckAll();
+                     messages.Clear();
+                     kind.GetFile()->MergeFrom(other, true, false, false, true);
+                     app.Manager().CloseDocument(other, false);
+                     const std::string said = Utf8(GetMsgMgr()->GetAllText());
+                     const size_t count = said.find("Not imported, rows refused: ");
+                     return count == std::string::npos ? said : said.substr(count, said.find('\r', count) - count);
+                   }});
   // The sources that read another book or a bank statement bring their rows
   // by roads of their own (the tests of each source).
   std::sort(withoutText.begin(), withoutText.end());
   EXPECT_EQ(withoutText, (std::vector<int>{100, 101, 102, 112})) << "a new source of the import dialog";
-  ASSERT_EQ(roads.size(), 4u);
+  ASSERT_EQ(roads.size(), 5u);
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     ContBase& kind = MakeLockedBook();

@@ -616,6 +616,43 @@ TEST_F(MoneyCodesCurrencies, AMergeBringsEveryOpeningOfTheOtherFileOrNone) {
   }
 }
 
+// File > Merge file took every transaction of the other file: one dated in
+// this book's transaction lock came in with its lock cleared, one naming an
+// account this book lacks came in one-sided. The merge refuses them as the
+// imports do, each named by its row in the other file and its value, and
+// brings the others in one undo step; the book still balances.
+TEST_F(MoneyCodesCurrencies, AMergeRefusesTheRowsTheImportsRefuse) {
+  const TipoCartella type(100, 100, 100);
+  QulCartella* mine = Book(type, {{"1000", "1", ""}, {"3000", "4", ""}});
+  ASSERT_NE(mine, nullptr);
+  dbltest::Kind(*mine).GetBaseData().BloccoRegistrazioni_ActualDate = W("20260131");
+  QulCartella* theirs = Book(type, {{"1000", "1", ""}, {"3000", "4", ""}});
+  ASSERT_NE(theirs, nullptr);
+  AddRows(theirs, {MakeRow({{trans::kDate, "20260115"}, {acc::trans::kDescription, "in the lock"},
+                            {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kAmount, "10.00"}}),
+                   MakeRow({{trans::kDate, "20260210"}, {acc::trans::kDescription, "no such account"},
+                            {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "9999"}, {trans::kAmount, "20.00"}}),
+                   MakeRow({{trans::kDate, "20260220"}, {acc::trans::kDescription, "good"},
+                            {trans::kAccountDebit, "1000"}, {trans::kAccountCredit, "3000"}, {trans::kAmount, "40.00"}})});
+  GetMsgMgr()->Clear(true);
+  const size_t steps = mine->GetUndoHistory().GetUndoCount();
+  EXPECT_TRUE(mine->MergeFrom(theirs, true, false, false, true));
+  EXPECT_EQ(Said(), "[Transactions] Not imported, rows refused: 2\r\n"
+                    "[Transactions : Source row 2, Column Credit A/C] \"9999\" Credit account not found\r\n"
+                    "[Transactions : Source row 1, Column Date] \"20260115\" Dated on or before the transaction lock "
+                    "20260131\r\n");
+  EXPECT_EQ(mine->GetUndoHistory().GetUndoCount(), steps + 1);
+  ASSERT_TRUE(Save(mine, "merged.ac2"));
+  std::map<std::string, std::string> sums;
+  for (const auto& [code, sum] : SumOfSavedFile()) {
+    if (sum != "0.00") sums[code] = sum;
+  }
+  EXPECT_EQ(sums, (std::map<std::string, std::string>{{"1000", "40.00"}, {"3000", "-40.00"}}));
+  EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
+  books.app.Manager().CloseDocument(mine, false);
+  books.app.Manager().CloseDocument(theirs, false);
+}
+
 // A cost centre the book lacks was imported with exit 0 and its 50.00 was
 // in no cost centre; a segment the book lacks likewise. The import refuses
 // such a row by its line like one naming a missing account; the rows naming
