@@ -665,6 +665,9 @@ void ReportTabella::AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& 
   if (column.GetWrapText()) {
     bodyRule->SetProperty(FlexibleWidth, u"always");
   } else if (asOnScreen) {
+    // A heading wider than its column is cut at the column's edge, as the
+    // column's text is, never drawn over the next heading.
+    AddRule(sheet, u"thead td." + id, {{Overflow, u"hidden"}});
     bodyRule->SetProperty(LineBreakInside, u"never");
     // A number, amount, date or time widens its column (above); where the
     // page has no room left for it, it is marked "###", never cut.

@@ -331,6 +331,14 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
             std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(pdf, page);
             const glyphtest::Raster raster = glyphtest::Render(pdf, 96, page);
             ASSERT_GT(raster.width, 0);
+            // No word drawn over another: headings included.
+            for (const pdftest::PdfWord& word : words) {
+              for (const pdftest::PdfWord& other : words) {
+                if (&other == &word || other.y1 <= word.y0 + 0.5f || other.y0 >= word.y1 - 0.5f) continue;
+                EXPECT_TRUE(other.x1 <= word.x0 + 0.5f || other.x0 >= word.x1 - 0.5f)
+                    << word.text << " drawn over " << other.text;
+              }
+            }
             for (const pdftest::PdfWord& word : words) {
               EXPECT_TRUE(word.text.find("...") == std::string::npos || word.text.find_first_of("0123456789") == std::string::npos)
                   << "cut: " << word.text;

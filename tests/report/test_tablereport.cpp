@@ -748,4 +748,34 @@ TEST_F(TableReport, AsOnScreenPrintsEveryAmountWhole) {
   }
 }
 
+// "As on Screen" keeps a text column as narrow as on screen, narrower than
+// its heading here: the heading is cut at its column's edge, as its text
+// is, and not drawn over the next column's heading ("Description" ran over
+// "Amount").
+TEST_F(TableReport, AsOnScreenDrawsNoHeadingOverAnother) {
+  view.GetPageSetup().SetFlag(DefTabStampa::kAsOnScreen, true);
+  view.FindColumn(kDescription)->SetWidth(40);
+  view.FindColumn(kAmount)->SetWidth(200);
+  AddRow(u"Rent", u"12.50");
+  ReportTabella builder(&table, &view, CStringW(u"Company"), CStringW(u""), 0);
+  Build(builder);
+  DocViewContext context(sheet.get());
+  ViewTest::RecordingDevice device;
+  DocView pages(doc.get(), &context);
+  const FloatSize a4(595.2756f, 841.8898f);
+  ASSERT_TRUE(pages.Paginate(device, a4, 0));
+  device.ClearRecords();
+  for (int page = 1; page <= pages.GetPageCount(); ++page) pages.DrawPage(device, page);
+  const ViewTest::DrawnText* amount = nullptr;
+  for (const ViewTest::DrawnText& text : device.texts) {
+    if (text.text == u"Amount") amount = &text;
+  }
+  ASSERT_NE(amount, nullptr);
+  for (const ViewTest::DrawnText& text : device.texts) {
+    if (&text == amount || text.rect.Bottom() <= amount->rect.Top() || text.rect.Top() >= amount->rect.Bottom()) continue;
+    EXPECT_TRUE(text.rect.Right() <= amount->rect.Left() + 0.5f || text.rect.Left() >= amount->rect.Right() - 0.5f)
+        << Narrow(text.text) << " drawn over Amount";
+  }
+}
+
 }  // namespace
