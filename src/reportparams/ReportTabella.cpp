@@ -647,7 +647,13 @@ void ReportTabella::AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& 
   const std::u16string id = U16(column.GetId());
   if (id.empty()) return;  // no class to address
   const bool asOnScreen = Flag(DefTabStampa::kAsOnScreen);
-  if (asOnScreen) AddRule(sheet, u"col." + id, {{Width, DecimalText(column.GetWidth() / 10) + u"mm"}});
+  if (asOnScreen) {
+    // The screen's width; a number, amount, date or time column is never
+    // narrower than its widest value needs, as in the other modes (the
+    // paper's font may be wider than the screen's): each value prints whole.
+    const bool whole = column.GetTipoDato().IsShownWholeOrNot();
+    AddRule(sheet, u"col." + id, {{whole ? MinWidth : Width, DecimalText(column.GetWidth() / 10) + u"mm"}});
+  }
 
   auto* cellRule = new CssStyle(u"td." + id);
   auto* bodyRule = new CssStyle(u"tbody td." + id);
@@ -659,11 +665,17 @@ void ReportTabella::AddColumnRules(Report::CssStyleSheet& sheet, const Colonna& 
   if (column.GetWrapText()) {
     bodyRule->SetProperty(FlexibleWidth, u"always");
   } else if (asOnScreen) {
+    // A heading wider than its column is cut at the column's edge, as the
+    // column's text is, never drawn over the next heading.
+    AddRule(sheet, u"thead td." + id, {{Overflow, u"hidden"}});
     bodyRule->SetProperty(LineBreakInside, u"never");
-    bodyRule->SetProperty(Overflow, u"hidden");
-    // A number, amount, date or time that does not fit the screen's width
-    // is marked "###" as in the grid, never cut.
-    if (column.GetTipoDato().IsShownWholeOrNot()) bodyRule->SetProperty(TextEllipsis, u"marks");
+    // A number, amount, date or time widens its column (above); where the
+    // page has no room left for it, it is marked "###", never cut.
+    if (column.GetTipoDato().IsShownWholeOrNot()) {
+      bodyRule->SetProperty(TextEllipsis, u"marks");
+    } else {
+      bodyRule->SetProperty(Overflow, u"hidden");
+    }
   } else if (column.GetType() != 0) {
     bodyRule->SetProperty(LineBreakInside, u"never");
   }

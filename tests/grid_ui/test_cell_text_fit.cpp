@@ -180,6 +180,7 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindShowsItsValuesWholeOrMarked) 
 #include "report/CssStyleSheet.h"
 #include "report/DocumentNode.h"
 #include "report/ReportExporterToolBox.h"
+#include "reportparams/ReadableTable.h"
 #include "reportparams/ReportTabella.h"
 
 namespace {
@@ -194,10 +195,12 @@ bool AllMarkText(const std::string& word) {
 // the same rule as the grid: every number, amount and date column of every
 // table of every kind of book, with the widest values of its type in normal
 // and bold rows, laid out with the view's own page setup and "as on screen"
-// (the columns as wide as in the grid, which cuts what does not fit), then
-// saved as a PDF. Each value is drawn whole, as its own word that no other
-// word overlaps and with ink where it stands, or as marks "###": never cut
-// ("28,46...") nor run into the next column.
+// (the columns as wide as in the grid, a number column at least as wide as
+// its values), planned as the grid prints it, then saved as a PDF; "as on
+// screen" prints whole every value the grid shows whole. Each value is
+// drawn whole, as its own word that no other word overlaps and with ink
+// where it stands, or as marks "###": never cut ("28,46...") nor run into
+// the next column.
 TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
   InstallDoubleEntryKind();
   InstallCashBookKind();
@@ -208,7 +211,8 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
   const std::vector<std::string> dates{"20261231", "20260101"};
   const std::string pdf = home.Root() + "/table.pdf";
   int tables = 0;
-  int markedTables = 0;
+  // The values the grid shows whole, checked printed whole as on screen.
+  int wholeChecked = 0;
   for (const auto& [group, kinds] : std::vector<std::pair<int, std::vector<int>>>{
            {100, {100, 110, 120, 130}}, {110, {100, 110, 140, 150}}, {130, {100, 110, 140, 150}}, {100, {500, 200}},
            {400, {100, 110, 120}}}) {
@@ -224,8 +228,31 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
         view.RemoveNotPrintedColumns();
         // The values each row shows, in the table's own format.
         std::vector<std::string> expected;
+        // Those of them the grid shows whole.
+        std::vector<std::string> wholeOnScreen;
         table->GetRows().RemoveAll();
-        for (size_t n = 0; n < numbers.size(); ++n) {
+        // The value in the column's format, and whether the grid's cell
+        // shows it whole at the style.
+        const auto show = [&](const Colonna& column, const CStringW& value, int32_t style, CStringW& shown) {
+          if (!column.GetTipoDato().FormatForDisplay(value, column.GetFormat(), language, shown)) shown = value;
+          OWL::TBitmap bitmap(10, 10);
+          OWL::TMemoryDC dc(bitmap);
+          StyleFont* font = GetStyleFont(style);
+          if (font != nullptr && font->GetFont() != nullptr) dc.SelectObject(*font->GetFont());
+          DcTextMeasure measure(dc);
+          // The column's width in the grid, as the grid sets it for the view.
+          const BDTGrid& screen = *grid;
+          const int width = std::max(BDTGrid::PixelWidth(column.GetWidth(), screen.GetWidthScale()),
+                                     screen.MeasureWholeValueWidth(column));
+          const CStringW drawn = CellLineShown(measure, shown, 0, width, true);
+          const bool whole = shown.HasText() && drawn == shown && measure.GetTextWidth(drawn) <= width - 4;
+          dc.RestoreFont();
+          return whole;
+        };
+        // The rows of the widest values, then a row (normal and bold) of
+        // the widest negative amount of 8s each number column shows whole
+        // ("-4,416.22" in a column just wide enough for it).
+        for (size_t n = 0; n <= numbers.size(); ++n) {
           for (const int32_t style : {int32_t{0}, kBold}) {
             Riga row;
             row.textStyle = style;
@@ -234,11 +261,23 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
               const TipoDato type = column->GetTipoDato();
               const bool isDate = type.GetType() == TipoDato::kDate;
               if (!type.IsNumeric() && !isDate) continue;
-              const CStringW value = W(isDate ? dates[n % dates.size()] : numbers[n]);
+              CStringW value;
+              if (n < numbers.size()) {
+                value = W(isDate ? dates[n % dates.size()] : numbers[n]);
+              } else if (!isDate) {
+                CStringW shown;
+                for (std::string digits = "8"; digits.size() <= 13; digits += "8") {
+                  const CStringW wider = W("-" + digits + ".88");
+                  if (!show(*column, wider, style, shown)) break;
+                  value = wider;
+                }
+              }
+              if (value.IsEmpty()) continue;
               row.SetField(column->GetColumnId(), value);
               CStringW shown;
-              if (!type.FormatForDisplay(value, column->GetFormat(), language, shown)) shown = value;
+              const bool whole = show(*column, value, style, shown);
               if (shown.HasText()) expected.push_back(savetest::Utf8(shown));
+              if (whole) wholeOnScreen.push_back(savetest::Utf8(shown));
             }
             table->GetRows().AppendRow(row, true);
           }
@@ -250,11 +289,36 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
           ++tables;
           DefTabStampa setup(view.GetPageSetup());
           setup.SetFlag(DefTabStampa::kAsOnScreen, asOnScreen);
+          // Planned as the grid prints it: a table too wide for its page at
+          // readable text turns to landscape, then continues its columns on
+          // further pages, in every mode.
+          const ReadableTable::Builder build = [&](const ColonnaList& part, const DefTabStampa& partSetup,
+                                                   bool longWordsBroken, Report::DocumentNode& document,
+                                                   Report::CssStyleSheet& sheet) {
+            ReportTabella builder(table, &part, partSetup, CStringW(), CStringW(), static_cast<int>(language));
+            builder.SetLongWordsBroken(longWordsBroken);
+            return builder.Build(&document, &sheet);
+          };
+          const ReadableTable::PageOf pageOf = [](Report::CssStyleSheet& sheet, bool) {
+            return Report::ReportExporterToolBox::GetDocumentPageSize(&sheet).GetSize();
+          };
+          const float bodyPoints =
+              ReportTabella(table, &view, setup, CStringW(), CStringW(), static_cast<int>(language)).GetBodyTextPoints();
+          const ReadableTable::Plan plan = ReadableTable::MakePlan(view, setup, bodyPoints, build, pageOf);
+          DefTabStampa printed(setup);
+          printed.SetLandscape(plan.landscape);
+          std::vector<ColonnaList> parts;
+          if (plan.groups.empty()) parts.push_back(view);
+          for (const std::vector<int>& group : plan.groups) parts.push_back(ReadableTable::ColumnsOf(view, group));
           Report::DocumentNode document;
           Report::CssStyleSheet sheet;
-          ReportTabella builder(table, &view, setup, CStringW(), CStringW(), static_cast<int>(language));
-          ASSERT_TRUE(builder.Build(&document, &sheet));
-          Report::ReportExporterToolBox toolBox(&document, &sheet);
+          for (size_t p = 0; p < parts.size(); ++p) {
+            ReportTabella builder(table, &parts[p], printed, CStringW(), CStringW(), static_cast<int>(language));
+            builder.SetLongWordsBroken(plan.longWordsBroken);
+            ASSERT_TRUE(p == 0 ? builder.Build(&document, &sheet) : builder.BuildContinuation(&document, &sheet));
+          }
+          const FloatSize page = pageOf(sheet, plan.landscape);
+          Report::ReportExporterToolBox toolBox(&document, &sheet, page.width, page.height);
           {
             std::ofstream out(pdf, std::ios::binary | std::ios::trunc);
             ASSERT_TRUE(toolBox.ExportToStream(Report::ReportExporterToolBox::FilterPdf, &sheet, out));
@@ -267,6 +331,14 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
             std::vector<pdftest::PdfWord> words = pdftest::PdfPageWords(pdf, page);
             const glyphtest::Raster raster = glyphtest::Render(pdf, 96, page);
             ASSERT_GT(raster.width, 0);
+            // No word drawn over another: headings included.
+            for (const pdftest::PdfWord& word : words) {
+              for (const pdftest::PdfWord& other : words) {
+                if (&other == &word || other.y1 <= word.y0 + 0.5f || other.y0 >= word.y1 - 0.5f) continue;
+                EXPECT_TRUE(other.x1 <= word.x0 + 0.5f || other.x0 >= word.x1 - 0.5f)
+                    << word.text << " drawn over " << other.text;
+              }
+            }
             for (const pdftest::PdfWord& word : words) {
               EXPECT_TRUE(word.text.find("...") == std::string::npos || word.text.find_first_of("0123456789") == std::string::npos)
                   << "cut: " << word.text;
@@ -287,7 +359,15 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
           EXPECT_EQ(found.size() + static_cast<size_t>(marks), expected.size());
           for (const std::string& word : found) EXPECT_LE(std::count(found.begin(), found.end(), word),
                                                           std::count(expected.begin(), expected.end(), word)) << word;
-          markedTables += marks > 0 ? 1 : 0;
+          // As on screen: every value the grid shows whole is printed whole.
+          if (asOnScreen) {
+            wholeChecked += static_cast<int>(wholeOnScreen.size());
+            for (const std::string& value : wholeOnScreen) {
+              EXPECT_GE(std::count(found.begin(), found.end(), value),
+                        std::count(wholeOnScreen.begin(), wholeOnScreen.end(), value))
+                  << value << " is whole on screen";
+            }
+          }
         }
       }
       // Closed: every export takes the digest of every open book.
@@ -296,7 +376,7 @@ TEST_F(CellTextFitTest, EveryColumnOfEveryTableKindIsPrintedWholeOrMarked) {
     }
   }
   EXPECT_GT(tables, 20);
-  EXPECT_GT(markedTables, 0);
+  EXPECT_GT(wholeChecked, 100);
 }
 
 #include <cstdlib>

@@ -654,9 +654,12 @@ TEST_F(TableReport, ColumnRulesFollowThePageSetupAndColumns) {
   view.GetPageSetup().SetFlag(DefTabStampa::kAsOnScreen, true);
   Build();
   EXPECT_EQ(Property(u"col.Description", CssProp::Width), u"45mm");
-  EXPECT_EQ(Property(u"col.Amount", CssProp::Width), u"0mm");
+  // An amount column is as wide as on screen at least, and as its widest
+  // amount needs.
+  EXPECT_EQ(Property(u"col.Amount", CssProp::Width), u"<unset>");
+  EXPECT_EQ(Property(u"col.Amount", CssProp::MinWidth), u"0mm");
   EXPECT_EQ(Property(u"tbody td.Amount", CssProp::LineBreakInside), u"never");
-  EXPECT_EQ(Property(u"tbody td.Amount", CssProp::Overflow), u"hidden");
+  EXPECT_EQ(Property(u"tbody td.Amount", CssProp::Overflow), u"<unset>");
   EXPECT_EQ(Property(u"tbody td.Link", CssProp::Overflow), u"hidden");
   EXPECT_EQ(Property(u"tbody td.Description", CssProp::Overflow), u"<unset>");
 }
@@ -713,6 +716,66 @@ TEST_F(TableReport, SmallViewPrintsInsideItsMargins) {
   EXPECT_EQ(texts.back(), u"-1-");
   // The page number sits at the right end of the footer line.
   EXPECT_NEAR(device.texts.back().rect.Right(), a4.width - margin, 3.0);
+}
+
+// "As on Screen" keeps the screen's column widths, but under the rule of
+// the other modes for numbers: an amount column is never narrower than its
+// widest amount needs, so that every amount prints whole, as the grid
+// shows it (it printed "###" where the paper's font is wider than the
+// screen's); its heading is not drawn over its neighbour's.
+TEST_F(TableReport, AsOnScreenPrintsEveryAmountWhole) {
+  view.GetPageSetup().SetFlag(DefTabStampa::kAsOnScreen, true);
+  view.FindColumn(kDescription)->SetWidth(300);
+  view.FindColumn(kAmount)->SetWidth(80);
+  const std::vector<std::u16string> amounts = {u"-4416.22", u"98765432109.87", u"12.50"};
+  for (const std::u16string& amount : amounts) AddRow(u"Total due", amount.c_str());
+  ReportTabella builder(&table, &view, CStringW(u"Company"), CStringW(u""), 0);
+  Build(builder);
+  DocViewContext context(sheet.get());
+  ViewTest::RecordingDevice device;
+  DocView pages(doc.get(), &context);
+  const FloatSize a4(595.2756f, 841.8898f);
+  ASSERT_TRUE(pages.Paginate(device, a4, 0));
+  device.ClearRecords();
+  for (int page = 1; page <= pages.GetPageCount(); ++page) pages.DrawPage(device, page);
+  Names texts;
+  for (const ViewTest::DrawnText& text : device.texts) texts.push_back(text.text);
+  for (const std::u16string& shown : {u"-4'416.22", u"98'765'432'109.87", u"12.50"}) {
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 1) << Narrow(shown);
+  }
+  for (const std::u16string& text : texts) {
+    EXPECT_EQ(text.find(u"###"), std::u16string::npos) << Narrow(text);
+  }
+}
+
+// "As on Screen" keeps a text column as narrow as on screen, narrower than
+// its heading here: the heading is cut at its column's edge, as its text
+// is, and not drawn over the next column's heading ("Description" ran over
+// "Amount").
+TEST_F(TableReport, AsOnScreenDrawsNoHeadingOverAnother) {
+  view.GetPageSetup().SetFlag(DefTabStampa::kAsOnScreen, true);
+  view.FindColumn(kDescription)->SetWidth(40);
+  view.FindColumn(kAmount)->SetWidth(200);
+  AddRow(u"Rent", u"12.50");
+  ReportTabella builder(&table, &view, CStringW(u"Company"), CStringW(u""), 0);
+  Build(builder);
+  DocViewContext context(sheet.get());
+  ViewTest::RecordingDevice device;
+  DocView pages(doc.get(), &context);
+  const FloatSize a4(595.2756f, 841.8898f);
+  ASSERT_TRUE(pages.Paginate(device, a4, 0));
+  device.ClearRecords();
+  for (int page = 1; page <= pages.GetPageCount(); ++page) pages.DrawPage(device, page);
+  const ViewTest::DrawnText* amount = nullptr;
+  for (const ViewTest::DrawnText& text : device.texts) {
+    if (text.text == u"Amount") amount = &text;
+  }
+  ASSERT_NE(amount, nullptr);
+  for (const ViewTest::DrawnText& text : device.texts) {
+    if (&text == amount || text.rect.Bottom() <= amount->rect.Top() || text.rect.Top() >= amount->rect.Bottom()) continue;
+    EXPECT_TRUE(text.rect.Right() <= amount->rect.Left() + 0.5f || text.rect.Left() >= amount->rect.Right() - 0.5f)
+        << Narrow(text.text) << " drawn over Amount";
+  }
 }
 
 }  // namespace
