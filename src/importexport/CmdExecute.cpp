@@ -198,7 +198,8 @@ class UnchangedKeepsItsMark {
     QulCartella* file = params.document;
     if (file == nullptr || params.handled || params.errorCode != 0 || file->IsModified()) return;
     const CStringW& cmd = params.cmd;
-    const bool recheck = cmd == u"calc_all" || cmd == u"calc_simple";
+    // calc_all keeps its mark itself (RecheckAllKeepingUnchanged).
+    const bool recheck = cmd == u"calc_simple";
     if (!recheck && !(cmd == u"fileinfo" || cmd == u"import" || cmd == u"acc_balanceperiod" ||
                       cmd == u"acc_accountcard" || cmd == u"acc_vatreport" || cmd == u"acc_externalreport")) {
       return;
@@ -1285,7 +1286,9 @@ void CCmdExecute::ExecuteFileCommand(CmdExecute_param& params) {
   } else if (cmd == u"calc_all") {
     // A book that does not balance after the recheck is answered with 21
     // and its difference at the end of the command.
-    if (action != nullptr) action->RecheckAll();
+    // As Shift+F9 runs it: one that finds every figure right leaves an
+    // unmodified book unmodified.
+    if (action != nullptr) action->RecheckAllKeepingUnchanged();
     params.handled = true;
   } else if (cmd == u"file_show") {
     Installed<ICmdExecuteHost>::Get().ShowDocument(file);
