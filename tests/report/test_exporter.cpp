@@ -620,23 +620,20 @@ TEST_F(ExporterTest, LettersNoFontHasAreNamedInTheMessageWindow) {
 }
 
 // Emoji that only a font of colour bitmaps has (fonts-noto-color-emoji,
-// which draws nothing on a PDF page) are named in the message window, every
-// letter of every sequence, each apart: two regional indicators written
-// together would show as a flag instead of the two letters.
+// which draws nothing on a PDF page; the emoji of Unicode 14, which the
+// font of outlines, fonts-symbola, does not have) are named in the message
+// window, every letter, each apart.
 TEST_F(ExporterTest, EmojiOnlyAColourFontHasAreNamedEachApart) {
-  ASSERT_NE(Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\U0001F389').find("NotoColorEmoji"),
+  ASSERT_NE(Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\U0001FAE0').find("NotoColorEmoji"),
             std::string::npos)
       << "the colour emoji font is not installed (fonts-noto-color-emoji, scripts/install-deps)";
   GetMsgMgr()->Clear(true);
-  doc->AddParagraph(u"Party \U0001F389 flags \U0001F1EE\U0001F1F1 \U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5 family "
-                    u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 coder "
-                    u"\U0001F469\U0001F3FE\u200D\U0001F4BB");
+  doc->AddParagraph(u"Melting \U0001FAE0 saluting \U0001FAE1 holding back \U0001F979");
   ReportExporterToolBox box(doc.get(), &sheet);
   box.SetFileName(W(dir.File("emoji")));
   EXPECT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
   ASSERT_TRUE(std::filesystem::exists(dir.File("emoji.pdf")));
-  const std::string letters = "\U0001F1E9 \U0001F1EA \U0001F1EE \U0001F1EF \U0001F1F1 \U0001F1F5 \U0001F389 "
-                              "\U0001F3FE \U0001F466 \U0001F467 \U0001F468 \U0001F469 \U0001F4BB";
+  const std::string letters = "\U0001F979 \U0001FAE0 \U0001FAE1";
   EXPECT_EQ(LastMessage(),
             "No installed font has these letters: the PDF holds them in its text, but its pages show an empty box in "
             "their place: " + letters + " | " + letters);

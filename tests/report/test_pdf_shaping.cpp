@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -460,17 +462,16 @@ TEST(PdfShaping, LinesBreakOnlyBetweenWordsAndNeverInsideANumber) {
   }
 }
 
-// Emoji where the installed emoji font is one of colour bitmaps without
-// outlines (Debian's fonts-noto-color-emoji, which scripts/install-deps
-// installs): that font draws nothing on a PDF page, so each letter of a
-// sequence (the people of a family, a skin tone, the two regional
-// indicators of a flag) is drawn as the empty box and named, every one of
-// them; none is left blank.
-TEST(PdfShaping, EmojiOfAColourBitmapFontAreDrawnAsBoxesAndNamedEveryOne) {
+// Emoji where the installed emoji fonts are one of colour bitmaps without
+// outlines (Debian's fonts-noto-color-emoji), which draws nothing on a PDF
+// page, and one of outlines (fonts-symbola; both from scripts/install-deps):
+// each letter of a sequence (the people of a family, a skin tone, the two
+// regional indicators of a flag) is drawn from the font of outlines, none
+// as the empty box, none left blank, and the text layer keeps them.
+TEST(PdfShaping, EmojiAreDrawnFromAFontOfOutlinesEveryOne) {
   const std::string emojiFont = Report::PdfFontFiles::FindCoveringFile("Arial", U'\U0001F389');
-  ASSERT_NE(emojiFont.find("NotoColorEmoji"), std::string::npos)
-      << "the colour emoji font is not what covers the emoji (fonts-noto-color-emoji, scripts/install-deps): "
-      << emojiFont;
+  ASSERT_NE(emojiFont.find("Symbola"), std::string::npos)
+      << "the emoji are not drawn from the font of outlines (fonts-symbola, scripts/install-deps): " << emojiFont;
   const std::vector<std::string> sequences = {"👨‍👩‍👧‍👦", "👩🏾‍💻", "🇮🇱", "🇩🇪", "🇯🇵", "🎉"};
   pdftest::ScratchDir dir;
   pdftest::RecordingDoc doc;
@@ -507,7 +508,7 @@ TEST(PdfShaping, EmojiOfAColourBitmapFontAreDrawnAsBoxesAndNamedEveryOne) {
     named += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
   }
   EXPECT_EQ(letters.size(), 13u);
-  EXPECT_EQ(device.GetMissingLettersNamed(), named);
+  EXPECT_EQ(device.GetMissingLettersNamed(), u"") << "of " << CStringW(named.c_str()).ToStdUtf8();
   // Each sequence's place shows ink: one box per letter drawn.
   const glyphtest::Raster page = glyphtest::Render(path, kDpi);
   ASSERT_GT(page.width, 0);
@@ -697,124 +698,226 @@ TEST(PdfShaping, LinesOfBothDirectionsOnAPageAreReadAsTyped) {
   EXPECT_EQ(ActualTexts(path), spans);
 }
 
+namespace {
+
+// A PDF of one page (200 x 50) with the content and the font given, and
+// one more object (6 0 R) where given: the smallest forms that show a
+// reader's own fault.
+std::string SmallestPdf(const std::string& content, const std::string& font, const std::string& extra = std::string()) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 50] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream", font};
+  if (!extra.empty()) objects.push_back("<< /Length " + std::to_string(extra.size()) + " >>\nstream\n" + extra + "\nendstream");
+  std::string pdf = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const size_t offset : offsets) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
+
+// poppler 22 reverses the /ActualText of a right-to-left span: the span of
+// "אב" (U+05D0 U+05D1, in logical order as the standard asks) over the
+// glyphs "ab" of Helvetica is read "בא":
+//   BT /Span <</ActualText <FEFF05D005D1>>> BDC /F1 20 Tf 10 20 Td (ab) Tj EMC ET
+// (the font << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>).
+const std::string kReversedActualText =
+    SmallestPdf("BT /Span <</ActualText <FEFF05D005D1>>> BDC /F1 20 Tf 10 20 Td (ab) Tj EMC ET",
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+
+// Ghostscript 10.00's text device misreads a glyph that a font's map to
+// Unicode names by two UTF-16 units or more, as the standard writes a
+// letter beyond the basic plane, a ligature, a conjunct's half form or a
+// letter with its marks drawn as one glyph: the code <61> of Helvetica
+// mapped to <D83DDE00> ("😀") is read as U+D83D and a U+3D00 of its own
+// (the second unit's high byte replaced by the first unit's low byte):
+//   BT /F1 20 Tf 10 20 Td (a) Tj ET
+// with /ToUnicode ... 1 beginbfchar <61> <D83DDE00> endbfchar ...
+const std::string kSeveralUnitsInTheMap = SmallestPdf(
+    "BT /F1 20 Tf 10 20 Td (a) Tj ET", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry (Adobe) /Ordering "
+    "(UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def 1 begincodespacerange <00> <FF> "
+    "endcodespacerange 1 beginbfchar <61> <D83DDE00> endbfchar endcmap CMapName currentdict /CMap defineresource pop "
+    "end end");
+
+// The text a reader's command (the file named "PDF" in it) gives for the
+// smallest PDF, without the direction marks and blanks at its ends.
+std::string ReadSmallest(const std::string& pdf, std::vector<std::string> command) {
+  pdftest::ScratchDir dir;
+  const std::string path = dir.File("smallest.pdf");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << pdf;
+  }
+  std::replace(command.begin(), command.end(), std::string("PDF"), path);
+  std::string read;
+  pdftest::RunTool(command, read);
+  return Trimmed(WithoutDirectionMarks(read));
+}
+
+// A vowel sign drawn left of the consonant it follows (Devanagari "ि"): a
+// reader that lays the glyphs out by their places finds it first.
+bool HasSignsDrawnBeforeTheirLetter(const std::string& utf8) {
+  const std::u16string text = U16(utf8);
+  return std::any_of(text.begin(), text.end(), [](char16_t c) {
+    return u_getIntPropertyValue(UChar32(c), UCHAR_INDIC_POSITIONAL_CATEGORY) == U_INPC_LEFT;
+  });
+}
+
+}  // namespace
+
 // Every reader of PDF text installed reads each line as typed, in every
 // script: right-to-left letters with numbers and brackets, letters with
-// points, emoji and plain Latin. Each text is drawn alone on a page of its
-// own. The text layer carries the logical text: the /ActualText of a line
-// with right-to-left letters is the line as typed, never a form shaped for
-// one reader's own reordering ("ןובשח 123 םולש" that poppler turned back).
-// Poppler's readers add direction marks (U+200E, U+200F, U+202A to U+202E)
-// around stretches of the other direction; those are left aside, and apart
-// from blanks nothing else is.
+// points and combining marks, Thai, Devanagari conjuncts and vowel signs,
+// emoji with a skin tone and plain Latin. Each text is drawn alone on a page
+// of its own, every letter from an installed font that has it (the fonts of
+// scripts/install-deps): no empty glyph (glyph 0, the box of a letter the
+// font lacks) is written. The text layer carries the logical text: the
+// /ActualText of a line with right-to-left letters is the line as typed,
+// never a form shaped for one reader's own reordering ("ןובשח 123 םולש"
+// that poppler turned back), and the glyphs are written in the order of
+// the text (a vowel sign drawn before its consonant after it), each glyph
+// naming in the font's map to Unicode its letters (a conjunct's half form
+// the letters no other glyph of it names). Poppler's readers add direction
+// marks (U+200E, U+200F, U+202A to U+202E) around stretches of the other
+// direction; those are left aside, and apart from blanks nothing else is.
 //
-// Where a reader's own order for right-to-left text is its limitation, the
-// logical text is checked where the reader keeps it:
-// - poppler 22 (pdftotext, both modes) spreads the letters of a span's
-//   /ActualText over the span's place from the left and then puts the line
-//   in its own reading order, so it reverses a right-to-left line whose
-//   /ActualText is in the logical order the standard asks for; the span's
-//   text is checked (above) instead.
+// Where a reader cannot read the standard form, the smallest PDF that shows
+// it (above) is read first, and the line is checked where the reader keeps
+// the logical text; were the reader fixed, the line is checked as it reads:
+// - poppler 22 (pdftotext, both modes) reverses the /ActualText of a
+//   right-to-left span (kReversedActualText), so it reverses a line whose
+//   /ActualText is in the logical order; the span's text is checked instead.
 // - Ghostscript's text device lays a line out by the glyphs' places from
 //   the left, without reordering right-to-left letters; its spans in the
-//   order written hold the line as typed.
-// Scripts whose letters no installed font has (Thai here: drawn as the
-// font's empty box) and Devanagari are read back by poppler only; the
-// other readers take each glyph's own letters and are not asked for them.
+//   order written (-dTextFormat=0) hold those lines as typed. It misreads a
+//   glyph that the map to Unicode names by two UTF-16 units or more
+//   (kSeveralUnitsInTheMap): the lines with such glyphs (conjuncts, emoji,
+//   letters drawn with their marks as one glyph) are read by the others.
+// - mutool 1.21 and Ghostscript leave /ActualText aside (kReversedActualText
+//   reads "ab"): a vowel sign drawn left of its consonant (Devanagari "ि"),
+//   written at its place in the cluster's span, comes first for them.
 TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
   struct Script {
-    const char* text;
-    bool everyReader;  // read back by the readers that take each glyph's letters
+    std::string text;
+    bool glyphsOfSeveralUnits;  // a glyph stands for two UTF-16 units or more
   };
-  const std::vector<Script> scripts = {
-      {"חשבון 123 שלום", true},
-      {"חשבון (123) שלום", true},
-      {"יתרה 1,234.50 ש״ח", true},
-      {"שלום World 2026", true},
-      {"Hello שלום world", true},
-      {"فاتورة (١٢٣٤) رقم 56", true},
-      {"مرحبا بالعالم 2026", true},
-      {"שָׁלוֹם עוֹלָם", true},
+  const std::vector<Script> table = {
+      {"חשבון 123 שלום", false},
+      {"חשבון (123) שלום", false},
+      {"יתרה 1,234.50 ש״ח", false},
+      {"שלום World 2026", false},
+      {"Hello שלום world", false},
+      {"فاتورة (١٢٣٤) رقم 56", false},
+      {"مرحبا بالعالم 2026", false},
+      {"שָׁלוֹם עוֹלָם", false},
       {"สวัสดีครับ ยอดรวม 120 บาท", false},
-      {"नमस्ते दुनिया", false},
-      {"Paid 👍🏽 on time ✅", false},
-      {"Opening balance (2026) 1,234.50", true},
+      {"नमस्ते दुनिया हिन्दी", true},  // the half forms of स् and न्
+      {"Paid 👍🏽 on time ✅", true},     // letters beyond the basic plane
+      {"Tie\u0302\u0301ng Vie\u0323\u0302t", true},  // ế and ệ drawn as one glyph each
+      {"Opening balance (2026) 1,234.50", false},
   };
+  std::vector<std::string> scripts;
+  for (const Script& script : table) scripts.push_back(script.text);
   pdftest::ScratchDir dir;
   pdftest::RecordingDoc doc;
   PdfDevice device(doc.Get());
-  for (const Script& script : scripts) {
+  for (const std::string& script : scripts) {
     ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
     Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
     ASSERT_NE(font, nullptr);
-    device.DrawText(U16(script.text), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+    device.DrawText(U16(script), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
   }
   device.Finish();
   const std::string path = dir.File("scripts.pdf");
   ASSERT_TRUE(doc.Save(path));
+  // Every letter from a font that has it: none named missing, and no glyph
+  // 0 among the glyphs written (the document is written uncompressed).
+  EXPECT_EQ(device.GetMissingLettersNamed(), u"") << "letters drawn as the empty box (scripts/install-deps)";
+  EXPECT_EQ(pdftest::ReadAll(path).find("<0000>"), std::string::npos) << "a glyph 0 is written";
 
   // The span of each line with right-to-left letters holds the line as
   // typed; any other span holds letters of its line in the order typed.
   const std::vector<std::u16string> actual = ActualTexts(path);
-  for (const Script& script : scripts) {
-    const std::u16string typed = U16(script.text);
-    if (HasRightToLeftLetters(script.text)) {
-      EXPECT_EQ(std::count(actual.begin(), actual.end(), typed), 1) << "/ActualText of " << script.text;
+  for (const std::string& script : scripts) {
+    if (HasRightToLeftLetters(script)) {
+      EXPECT_EQ(std::count(actual.begin(), actual.end(), U16(script)), 1) << "/ActualText of " << script;
     }
   }
   for (const std::u16string& span : actual) {
     const std::string utf8 = CStringW(span.c_str()).ToStdUtf8();
     EXPECT_TRUE(std::any_of(scripts.begin(), scripts.end(),
-                            [&](const Script& script) { return std::string(script.text).find(utf8) != std::string::npos; }))
+                            [&](const std::string& script) { return script.find(utf8) != std::string::npos; }))
         << "/ActualText \"" << utf8 << "\"";
   }
 
+  const std::vector<std::string> gs = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                                       "-sOutputFile=-", "PDF"};
+  std::string version;
+  const bool haveGhostscript = pdftest::RunTool({"gs", "--version"}, version) == 0;
+  const bool popplerReversesActualText =
+      ReadSmallest(kReversedActualText, {"pdftotext", "-enc", "UTF-8", "PDF", "-"}) == "\u05D1\u05D0";
+  const bool ghostscriptMisreadsUnits = haveGhostscript && ReadSmallest(kSeveralUnitsInTheMap, gs) != "😀";
+  // mutool 1.21 reads the glyphs' map to Unicode and leaves /ActualText
+  // aside: the span of kReversedActualText is read "ab".
+  const bool mutoolLeavesActualTextAside =
+      ReadSmallest(kReversedActualText, {"mutool", "draw", "-q", "-F", "txt", "PDF"}) == "ab";
   struct Reader {
-    const char* name;
+    std::string name;
     std::vector<std::string> (*command)(const std::string& path, const std::string& page);
-    bool takesGlyphs;         // takes each glyph's letters, not a span's text
-    bool readsRightToLeft;    // puts right-to-left text in the order typed
   };
   const Reader readers[] = {
       {"pdftotext",
        [](const std::string& pdf, const std::string& page) {
          return std::vector<std::string>{"pdftotext", "-enc", "UTF-8", "-f", page, "-l", page, pdf, "-"};
-       },
-       false, false},
+       }},
       {"pdftotext -raw",
        [](const std::string& pdf, const std::string& page) {
          return std::vector<std::string>{"pdftotext", "-raw", "-enc", "UTF-8", "-f", page, "-l", page, pdf, "-"};
-       },
-       false, false},
+       }},
       {"mutool draw -F txt",
        [](const std::string& pdf, const std::string& page) {
          return std::vector<std::string>{"mutool", "draw", "-q", "-F", "txt", pdf, page};
-       },
-       true, true},
+       }},
       {"gs txtwrite",
        [](const std::string& pdf, const std::string& page) {
          return std::vector<std::string>{"gs",           "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
                                          "-dFirstPage=" + page, "-dLastPage=" + page, "-sOutputFile=-", pdf};
-       },
-       true, false},
+       }},
   };
   int installed = 0;
   for (const Reader& reader : readers) {
-    std::string version;
     const std::string program = reader.command("", "1").front();
     if (pdftest::RunTool({program, program == "gs" ? "--version" : "-v"}, version) < 0) continue;
     ++installed;
+    const bool poppler = program == "pdftotext";
+    const bool ghostscript = program == "gs";
     for (size_t i = 0; i < scripts.size(); ++i) {
-      const Script& script = scripts[i];
-      if (reader.takesGlyphs && !script.everyReader) continue;
-      const bool rightToLeft = HasRightToLeftLetters(script.text);
-      if (rightToLeft && !reader.readsRightToLeft && !reader.takesGlyphs) continue;  // its span, checked above
-      SCOPED_TRACE(std::string(reader.name) + ": " + script.text);
+      const std::string& script = scripts[i];
+      const bool rightToLeft = HasRightToLeftLetters(script);
+      if (poppler && rightToLeft && popplerReversesActualText) continue;  // its span, checked above
+      if (ghostscript && ghostscriptMisreadsUnits && table[i].glyphsOfSeveralUnits) continue;
+      // A vowel sign drawn left of its consonant is written there, first:
+      // only the cluster's span says the letters' order.
+      if (program == "mutool" && mutoolLeavesActualTextAside && HasSignsDrawnBeforeTheirLetter(script)) continue;
+      const bool writtenOrder = ghostscript && (rightToLeft || HasSignsDrawnBeforeTheirLetter(script));
+      SCOPED_TRACE(reader.name + (writtenOrder ? " in the order written: " : ": ") + script);
       std::vector<std::string> command = reader.command(path, std::to_string(i + 1));
-      if (rightToLeft && !reader.readsRightToLeft) command.insert(command.end() - 2, "-dTextFormat=0");
+      if (writtenOrder) command.insert(command.end() - 2, "-dTextFormat=0");
       std::string read;
       ASSERT_EQ(pdftest::RunTool(command, read), 0);
-      if (rightToLeft && !reader.readsRightToLeft) read = TxtwriteInWrittenOrder(read);
-      EXPECT_EQ(OneBlankBetweenWords(WithoutDirectionMarks(read)), script.text);
+      if (writtenOrder) read = TxtwriteInWrittenOrder(read);
+      EXPECT_EQ(OneBlankBetweenWords(WithoutDirectionMarks(read)), script);
     }
   }
   EXPECT_GT(installed, 0) << "no reader of PDF text is installed (scripts/install-deps)";

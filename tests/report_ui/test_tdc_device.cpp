@@ -296,8 +296,9 @@ TEST(TdcDevice, LaidOutTextsAreDrawnWithTheGlyphsOfThePdfPage) {
   const Case cases[] = {
       {"hebrew with a number", u"\u05D7\u05E9\u05D1\u05D5\u05DF 123 \u05E9\u05DC\u05D5\u05DD"},
       {"arabic joined", u"\u0634\u0631\u0643\u0629 \u0627\u0644\u0623\u0645\u0644 45"},
-      {"thai, no font has it", u"Rice \u0E02\u0E49\u0E32\u0E27 12"},
-      {"emoji of a colour font only", u"Party \U0001F389 7"},
+      {"thai", u"Rice \u0E02\u0E49\u0E32\u0E27 12"},
+      {"ethiopic, no font has it", u"Rice \u1229\u12DD 12"},
+      {"emoji of a colour font only", u"Melting \U0001FAE0 7"},
   };
   constexpr int kDpi = 144;
   constexpr float kWidth = 400, kHeight = 200, kLine = 36, kSize = 14;
