@@ -577,15 +577,15 @@ TEST_F(ExporterTest, WarningsWithoutObserverBecomeMessages) {
   EXPECT_EQ(LastMessage(), "1 texts did not fit their space and were cut | 1");
 }
 
-// Letters that no installed font has (Devanagari here) are kept in the PDF's
+// Letters that no installed font has (Ethiopic here) are kept in the PDF's
 // text, and the message window names them, also when a producer watches the
 // layout's warnings.
 TEST_F(ExporterTest, LettersNoFontHasAreNamedInTheMessageWindow) {
-  if (!Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u0915').empty()) {
-    GTEST_SKIP() << "an installed font has Devanagari letters";
+  if (!Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u1200').empty()) {
+    GTEST_SKIP() << "an installed font has Ethiopic letters";
   }
   GetMsgMgr()->Clear(true);
-  doc->AddParagraph(u"Konto \u0915\u0916\u0917 \u0915 1020");
+  doc->AddParagraph(u"Konto \u1200\u1201\u1202 \u1200 1020");
   ReportExporterToolBox box(doc.get(), &sheet);
   box.SetFileName(W(dir.File("letters")));
   EXPECT_TRUE(box.Run(ReportExporterToolBox::ActionPdf, nullptr, nullptr, nullptr));
@@ -593,8 +593,8 @@ TEST_F(ExporterTest, LettersNoFontHasAreNamedInTheMessageWindow) {
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(LastMessage(),
             "No installed font has these letters: the PDF holds them in its text, but its pages show an empty box in "
-            "their place: \u0915 \u0916 \u0917 | \u0915 \u0916 \u0917");
-  EXPECT_NE(pdftest::PdfToText(path).find("Konto \u0915\u0916\u0917 \u0915 1020"), std::string::npos)
+            "their place: \u1200 \u1201 \u1202 | \u1200 \u1201 \u1202");
+  EXPECT_NE(pdftest::PdfToText(path).find("Konto \u1200\u1201\u1202 \u1200 1020"), std::string::npos)
       << pdftest::PdfToText(path);
 
   // Through an observer: it hears of no such warning; the message window does.

@@ -328,13 +328,13 @@ TEST(PdfDrawnGlyphs, OnlyAmbiguousGlyphNamesChangeInTheEncodings) {
   EXPECT_EQ(doc.Error(), 0u);
 }
 
-// A script no installed font has (Devanagari here) is kept in the text, drawn
+// A script no installed font has (Ethiopic here) is kept in the text, drawn
 // in an embedded font (its empty-glyph box), and the device names its letters;
 // the letters around it are drawn as always.
 TEST(PdfDrawnGlyphs, LettersNoFontHasStayInTheTextAndAreNamed) {
-  const std::string devanagari = "\u0915\u0916\u0917";
-  if (!Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u0915').empty()) {
-    GTEST_SKIP() << "an installed font has Devanagari letters";
+  const std::string ethiopic = "\u1200\u1201\u1202";
+  if (!Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u1200').empty()) {
+    GTEST_SKIP() << "an installed font has Ethiopic letters";
   }
   pdftest::ScratchDir dir;
   pdftest::RecordingDoc doc;
@@ -343,13 +343,13 @@ TEST(PdfDrawnGlyphs, LettersNoFontHasStayInTheTextAndAreNamed) {
   Report::IBaseFont* font = device.GetFont(u"Arial", 14, false, false);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(device.GetMissingLetters(), u"");
-  const std::string line = "Konto " + devanagari + " \u0141\u00f3d\u017a \u0915 \u0e01 1020";
+  const std::string line = "Konto " + ethiopic + " \u0141\u00f3d\u017a \u1200 \u0e01 1020";
   device.DrawText(U16(line), FloatRect(40, 40, 560, 70), font, 0, false);
-  device.DrawText(U16(devanagari), FloatRect(40, 80, 560, 110), font, 0, false);
+  device.DrawText(U16(ethiopic), FloatRect(40, 80, 560, 110), font, 0, false);
   device.Finish();
   EXPECT_EQ(doc.Error(), 0u);
   // Code point order, each once; the Thai letter too where no font has it.
-  std::u16string expected = U16(devanagari);
+  std::u16string expected = U16(ethiopic);
   if (Report::PdfFontFiles::FindCoveringFile("Helvetica", U'\u0e01').empty()) expected += u'\u0e01';
   EXPECT_EQ(device.GetMissingLetters(), expected);
   const std::string path = dir.File("missing.pdf");
