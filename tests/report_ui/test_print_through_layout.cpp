@@ -174,13 +174,13 @@ TEST(PrintThroughLayout, PreviewPrintWithTheDialogWritesTheExportsPages) {
 // it, an empty box, and the message window names it as the PDF export
 // does, for the preview and for the file alike.
 TEST(PrintThroughLayout, ThePreviewNamesTheLettersNoFontHasAsThePdfExportDoes) {
-  if (!PdfFontFiles::FindCoveringFile("Helvetica", U'\u0E02').empty()) {
-    GTEST_SKIP() << "an installed font has Thai letters";
+  if (!PdfFontFiles::FindCoveringFile("Helvetica", U'\u1229').empty()) {
+    GTEST_SKIP() << "an installed font has Ethiopic letters";
   }
   uitest::ScratchDir dir("print_layout_letters");
   uitest::ReportSheet sheet;
   auto doc = std::make_unique<DocumentNode>(u"Statement");
-  doc->AddParagraph(u"Rice \u0E02\u0E49\u0E32\u0E27 1.250,00");
+  doc->AddParagraph(u"Rice \u1229\u12DD 1.250,00");
   PrinterN printer;
   printer.SetOutputFile(uitest::W(dir.File("printed.pdf")));
   ASSERT_TRUE(InstallReportUi());
@@ -199,6 +199,6 @@ TEST(PrintThroughLayout, ThePreviewNamesTheLettersNoFontHasAsThePdfExportDoes) {
   UninstallReportUi();
   EXPECT_EQ(exported,
             "No installed font has these letters: the PDF holds them in its text, but its pages show an empty box in "
-            "their place: \u0E02 \u0E27 \u0E32 \u0E49 | \u0E02 \u0E27 \u0E32 \u0E49");
+            "their place: \u1229 \u12DD | \u1229 \u12DD");
   EXPECT_EQ(previewed, exported);
 }
