@@ -320,6 +320,70 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
     if (line.glyphs[a].cluster != line.glyphs[b].cluster) return line.glyphs[a].cluster < line.glyphs[b].cluster;
     return letterOf[a] < letterOf[b];
   });
+  // The code each glyph is written with: its id, or, in a left-to-right
+  // cluster whose glyphs are drawn in another order than their letters (a
+  // vowel sign drawn left of its consonant, Devanagari "ि" in "नि"), a
+  // code of its own that names, in the map to Unicode, the cluster's
+  // letters in the order of the text spread over its glyphs from the left
+  // (the first glyph drawn "न", the sign's glyph after it... each glyph a
+  // letter, the last the rest). A reader that takes the glyphs' letters in
+  // the order written or by their places (mutool, Ghostscript), not the
+  // cluster's /ActualText, so reads the cluster as typed, and the glyphs
+  // stay where the layout put them.
+  std::vector<uint32_t> codeOf(line.glyphs.size());
+  for (size_t i = 0; i < line.glyphs.size(); ++i) codeOf[i] = line.glyphs[i].glyph;
+  for (size_t k = 0; k < order.size();) {
+    const uint32_t cluster = line.glyphs[order[k]].cluster;
+    size_t end = k;
+    while (end < order.size() && line.glyphs[order[end]].cluster == cluster) ++end;
+    const size_t first = k;
+    k = end;
+    if (end - first < 2 || cluster >= text.size() || RightToLeft(text, cluster)) continue;
+    const int font = line.glyphs[order[first]].font;
+    bool usable = true;
+    int lastLetter = -1;
+    bool reordered = false;
+    const size_t clusterEnd = std::min<size_t>(TextShaper::ClusterEnd(line, text.size(), cluster), cluster + 64);
+    for (size_t j = first; j < end && usable; ++j) {
+      const ShapedGlyph& glyph = line.glyphs[order[j]];
+      usable = glyph.glyph != 0 && !glyph.standIn && glyph.font == font;
+      for (size_t at = cluster, n = 0; usable && at < clusterEnd; at += LetterAt(text, at) > 0xFFFF ? 2 : 1, ++n) {
+        if (m_shaper.NominalGlyph(font, LetterAt(text, at)) != glyph.glyph) continue;
+        reordered = reordered || int(n) < lastLetter;
+        lastLetter = std::max(lastLetter, int(n));
+        break;
+      }
+    }
+    const std::u32string letters = CodePoints(text.substr(cluster, clusterEnd - cluster));
+    if (!usable || !reordered || letters.size() < end - first) continue;
+    Font* owner = FontFor(font);
+    if (owner == nullptr) return false;
+    // The codes go above the glyph ids, up to the last two-byte code.
+    const uint32_t next =
+        std::max<uint32_t>(m_shaper.GlyphCount(font), owner->copies.empty() ? 0 : owner->copies.rbegin()->first + 1);
+    if (next + (end - first) > 0x10000) continue;
+    for (size_t j = first; j < end; ++j) {
+      const std::u32string part = letters.substr(j - first, j + 1 < end ? 1 : std::u32string::npos);
+      std::u16string units;
+      for (const char32_t c : part) {
+        if (c > 0xFFFF) {
+          units += char16_t(0xD800 + ((c - 0x10000) >> 10));
+          units += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+          units += char16_t(c);
+        }
+      }
+      const std::pair<uint32_t, std::u16string> key{line.glyphs[order[j]].glyph, units};
+      auto known = owner->copyOf.find(key);
+      if (known == owner->copyOf.end()) {
+        const uint32_t code = owner->copies.empty() ? next : std::max(next, owner->copies.rbegin()->first + 1);
+        owner->copies[code] = key;
+        owner->text[code] = units;
+        known = owner->copyOf.emplace(key, code).first;
+      }
+      codeOf[order[j]] = known->second;
+    }
+  }
   for (size_t k = 0; k < order.size(); ++k) {
     const size_t index = order[k];
     const ShapedGlyph& glyph = line.glyphs[index];
@@ -428,7 +492,7 @@ bool PdfGlyphFonts::DrawLine(HPDF_Page page, const ShapedLine& line, std::u16str
       runPen = glyphX;
     }
     out += "<";
-    AppendHex4(out, glyph.glyph);
+    AppendHex4(out, codeOf[index]);
     out += ">";
     runPen += float(m_shaper.GlyphWidth(glyph.font, glyph.glyph)) * size / 1000;
   }
@@ -473,15 +537,35 @@ void PdfGlyphFonts::CompleteFont(int number, Font& font) {
   HPDF_Dict_Add(system, "Registry", HPDF_String_New(mmgr, "Adobe", nullptr));
   HPDF_Dict_Add(system, "Ordering", HPDF_String_New(mmgr, "Identity", nullptr));
   HPDF_Dict_AddNumber(system, "Supplement", 0);
-  HPDF_Dict_AddName(cid, "CIDToGIDMap", "Identity");
+  if (font.copies.empty()) {
+    HPDF_Dict_AddName(cid, "CIDToGIDMap", "Identity");
+  } else {
+    // Each glyph's id is its code, a copy's code maps to its glyph.
+    HPDF_Dict map = HPDF_DictStream_New(mmgr, m_doc->xref);
+    if (map == nullptr) return;
+    map->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    const uint32_t codes = font.copies.rbegin()->first + 1;
+    std::string bytes(size_t(codes) * 2, '\0');
+    for (uint32_t code = 0; code < codes; ++code) {
+      auto copy = font.copies.find(code);
+      const uint32_t glyph = copy != font.copies.end() ? copy->second.first : code;
+      bytes[size_t(code) * 2] = char((glyph >> 8) & 0xFF);
+      bytes[size_t(code) * 2 + 1] = char(glyph & 0xFF);
+    }
+    HPDF_Stream_Write(map->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size()));
+    HPDF_Dict_Add(cid, "CIDToGIDMap", map);
+  }
   HPDF_Dict_AddNumber(cid, "DW", 0);
   HPDF_Array widths = HPDF_Array_New(mmgr);
   if (widths == nullptr) return;
   HPDF_Dict_Add(cid, "W", widths);
-  for (const uint32_t glyph : font.glyphs) {
+  std::vector<std::pair<uint32_t, uint32_t>> codes;  // each code written with its glyph
+  for (const uint32_t glyph : font.glyphs) codes.emplace_back(glyph, glyph);
+  for (const auto& [code, copy] : font.copies) codes.emplace_back(code, copy.first);
+  for (const auto& [code, glyph] : codes) {
     HPDF_Array one = HPDF_Array_New(mmgr);
     if (one == nullptr) return;
-    HPDF_Array_AddNumber(widths, HPDF_INT32(glyph));
+    HPDF_Array_AddNumber(widths, HPDF_INT32(code));
     HPDF_Array_Add(widths, one);
     HPDF_Array_AddNumber(one, m_shaper.GlyphWidth(number, glyph));
   }

@@ -65,7 +65,13 @@ class PdfGlyphFonts {
     HPDF_Dict cidFont = nullptr;
     std::string name;
     std::set<uint32_t> glyphs;
+    // The map to Unicode, by the code written (a glyph's id, or a copy's).
     std::map<uint32_t, std::u16string> text;
+    // Codes of their own (above the font's glyph ids) for a glyph that
+    // stands for other letters of a cluster than its own: the glyph and
+    // the letters by code, and the code by glyph and letters.
+    std::map<uint32_t, std::pair<uint32_t, std::u16string>> copies;
+    std::map<std::pair<uint32_t, std::u16string>, uint32_t> copyOf;
     bool complete = false;
   };
   Font* FontFor(int font);

@@ -438,6 +438,11 @@ int TextShaper::GlyphWidth(int font, uint32_t glyph) const {
   return int(std::lround(double(hb_font_get_glyph_h_advance(f.font, glyph)) * 1000.0 / f.upem));
 }
 
+unsigned TextShaper::GlyphCount(int font) const {
+  if (font < 0 || size_t(font) >= m_fonts.size()) return 0;
+  return hb_face_get_glyph_count(m_fonts[size_t(font)]->face);
+}
+
 bool TextShaper::Blank(int font, uint32_t glyph) const {
   if (font < 0 || size_t(font) >= m_fonts.size()) return false;
   hb_glyph_extents_t extents{};

@@ -129,6 +129,8 @@ class TextShaper {
   uint32_t NominalGlyph(int font, char32_t c) const;
   // The advance of a glyph in thousandths of an em.
   int GlyphWidth(int font, uint32_t glyph) const;
+  // The number of glyphs of the font (their ids are below it).
+  unsigned GlyphCount(int font) const;
   // The glyph draws nothing: it has an outline (or picture) of no extent,
   // as a blank's glyph.
   bool Blank(int font, uint32_t glyph) const;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <hb.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cctype>
@@ -765,15 +764,6 @@ std::string ReadSmallest(const std::string& pdf, std::vector<std::string> comman
   return Trimmed(WithoutDirectionMarks(read));
 }
 
-// A vowel sign drawn left of the consonant it follows (Devanagari "ि"): a
-// reader that lays the glyphs out by their places finds it first.
-bool HasSignsDrawnBeforeTheirLetter(const std::string& utf8) {
-  const std::u16string text = U16(utf8);
-  return std::any_of(text.begin(), text.end(), [](char16_t c) {
-    return u_getIntPropertyValue(UChar32(c), UCHAR_INDIC_POSITIONAL_CATEGORY) == U_INPC_LEFT;
-  });
-}
-
 }  // namespace
 
 // Every reader of PDF text installed reads each line as typed, in every
@@ -786,9 +776,12 @@ bool HasSignsDrawnBeforeTheirLetter(const std::string& utf8) {
 // /ActualText of a line with right-to-left letters is the line as typed,
 // never a form shaped for one reader's own reordering ("ןובשח 123 םולש"
 // that poppler turned back), and the glyphs are written in the order of
-// the text (a vowel sign drawn before its consonant after it), each glyph
-// naming in the font's map to Unicode its letters (a conjunct's half form
-// the letters no other glyph of it names). Poppler's readers add direction
+// the text, each glyph naming in the font's map to Unicode its letters;
+// the glyphs of a cluster drawn in another order than its letters (a vowel
+// sign drawn left of its consonant, Devanagari "ि") name the cluster's
+// letters in the order of the text from the left, so that the readers that
+// take the glyphs' letters, not the cluster's /ActualText (mutool 1.21 and
+// Ghostscript 10.00 leave it aside), read it as typed too. Poppler's readers add direction
 // marks (U+200E, U+200F, U+202A to U+202E) around stretches of the other
 // direction; those are left aside, and apart from blanks nothing else is.
 //
@@ -804,9 +797,6 @@ bool HasSignsDrawnBeforeTheirLetter(const std::string& utf8) {
 //   glyph that the map to Unicode names by two UTF-16 units or more
 //   (kSeveralUnitsInTheMap): the lines with such glyphs (conjuncts, emoji,
 //   letters drawn with their marks as one glyph) are read by the others.
-// - mutool 1.21 and Ghostscript leave /ActualText aside (kReversedActualText
-//   reads "ab"): a vowel sign drawn left of its consonant (Devanagari "ि"),
-//   written at its place in the cluster's span, comes first for them.
 TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
   struct Script {
     std::string text;
@@ -868,10 +858,6 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
   const bool popplerReversesActualText =
       ReadSmallest(kReversedActualText, {"pdftotext", "-enc", "UTF-8", "PDF", "-"}) == "\u05D1\u05D0";
   const bool ghostscriptMisreadsUnits = haveGhostscript && ReadSmallest(kSeveralUnitsInTheMap, gs) != "😀";
-  // mutool 1.21 reads the glyphs' map to Unicode and leaves /ActualText
-  // aside: the span of kReversedActualText is read "ab".
-  const bool mutoolLeavesActualTextAside =
-      ReadSmallest(kReversedActualText, {"mutool", "draw", "-q", "-F", "txt", "PDF"}) == "ab";
   struct Reader {
     std::string name;
     std::vector<std::string> (*command)(const std::string& path, const std::string& page);
@@ -907,10 +893,7 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
       const bool rightToLeft = HasRightToLeftLetters(script);
       if (poppler && rightToLeft && popplerReversesActualText) continue;  // its span, checked above
       if (ghostscript && ghostscriptMisreadsUnits && table[i].glyphsOfSeveralUnits) continue;
-      // A vowel sign drawn left of its consonant is written there, first:
-      // only the cluster's span says the letters' order.
-      if (program == "mutool" && mutoolLeavesActualTextAside && HasSignsDrawnBeforeTheirLetter(script)) continue;
-      const bool writtenOrder = ghostscript && (rightToLeft || HasSignsDrawnBeforeTheirLetter(script));
+      const bool writtenOrder = ghostscript && rightToLeft;
       SCOPED_TRACE(reader.name + (writtenOrder ? " in the order written: " : ": ") + script);
       std::vector<std::string> command = reader.command(path, std::to_string(i + 1));
       if (writtenOrder) command.insert(command.end() - 2, "-dTextFormat=0");
