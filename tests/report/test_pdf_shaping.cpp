@@ -749,6 +749,20 @@ const std::string kSeveralUnitsInTheMap = SmallestPdf(
     "endcodespacerange 1 beginbfchar <61> <D83DDE00> endbfchar endcmap CMapName currentdict /CMap defineresource pop "
     "end end");
 
+// Ghostscript's text device lists the letters of a line by their places
+// from the left, without the reading order of right-to-left letters: "א"
+// (code <61> of Helvetica) drawn at 30 and "ב" (<62>) at 10, in that order
+// as typed, are read "ב א":
+//   BT /F1 20 Tf 1 0 0 1 30 20 Tm (a) Tj 1 0 0 1 10 20 Tm (b) Tj ET
+// with /ToUnicode ... 2 beginbfchar <61> <05D0> <62> <05D1> endbfchar ...
+const std::string kRightToLeftByPlaces = SmallestPdf(
+    "BT /F1 20 Tf 1 0 0 1 30 20 Tm (a) Tj 1 0 0 1 10 20 Tm (b) Tj ET",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry (Adobe) /Ordering "
+    "(UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def 1 begincodespacerange <00> <FF> "
+    "endcodespacerange 2 beginbfchar <61> <05D0> <62> <05D1> endbfchar endcmap CMapName currentdict /CMap "
+    "defineresource pop end end");
+
 // The text a reader's command (the file named "PDF" in it) gives for the
 // smallest PDF, without the direction marks and blanks at its ends.
 std::string ReadSmallest(const std::string& pdf, std::vector<std::string> command) {
@@ -792,8 +806,9 @@ std::string ReadSmallest(const std::string& pdf, std::vector<std::string> comman
 //   right-to-left span (kReversedActualText), so it reverses a line whose
 //   /ActualText is in the logical order; the span's text is checked instead.
 // - Ghostscript's text device lays a line out by the glyphs' places from
-//   the left, without reordering right-to-left letters; its spans in the
-//   order written (-dTextFormat=0) hold those lines as typed. It misreads a
+//   the left, without reordering right-to-left letters
+//   (kRightToLeftByPlaces); its spans in the order written
+//   (-dTextFormat=0) hold those lines as typed. It misreads a
 //   glyph that the map to Unicode names by two UTF-16 units or more
 //   (kSeveralUnitsInTheMap): the lines with such glyphs (conjuncts, emoji,
 //   letters drawn with their marks as one glyph) are read by the others.
@@ -855,8 +870,13 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
                                        "-sOutputFile=-", "PDF"};
   std::string version;
   const bool haveGhostscript = pdftest::RunTool({"gs", "--version"}, version) == 0;
+  const std::string reversed = "\u05D1\u05D0";
   const bool popplerReversesActualText =
-      ReadSmallest(kReversedActualText, {"pdftotext", "-enc", "UTF-8", "PDF", "-"}) == "\u05D1\u05D0";
+      ReadSmallest(kReversedActualText, {"pdftotext", "-enc", "UTF-8", "PDF", "-"}) == reversed;
+  const bool popplerRawReversesActualText =
+      ReadSmallest(kReversedActualText, {"pdftotext", "-raw", "-enc", "UTF-8", "PDF", "-"}) == reversed;
+  const bool ghostscriptReadsByPlaces =
+      haveGhostscript && OneBlankBetweenWords(ReadSmallest(kRightToLeftByPlaces, gs)) != "\u05D0\u05D1";
   const bool ghostscriptMisreadsUnits = haveGhostscript && ReadSmallest(kSeveralUnitsInTheMap, gs) != "😀";
   struct Reader {
     std::string name;
@@ -891,9 +911,11 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
     for (size_t i = 0; i < scripts.size(); ++i) {
       const std::string& script = scripts[i];
       const bool rightToLeft = HasRightToLeftLetters(script);
-      if (poppler && rightToLeft && popplerReversesActualText) continue;  // its span, checked above
+      // Its span, checked above.
+      const bool raw = reader.name == "pdftotext -raw";
+      if (poppler && rightToLeft && (raw ? popplerRawReversesActualText : popplerReversesActualText)) continue;
       if (ghostscript && ghostscriptMisreadsUnits && table[i].glyphsOfSeveralUnits) continue;
-      const bool writtenOrder = ghostscript && rightToLeft;
+      const bool writtenOrder = ghostscript && rightToLeft && ghostscriptReadsByPlaces;
       SCOPED_TRACE(reader.name + (writtenOrder ? " in the order written: " : ": ") + script);
       std::vector<std::string> command = reader.command(path, std::to_string(i + 1));
       if (writtenOrder) command.insert(command.end() - 2, "-dTextFormat=0");
