@@ -20,6 +20,7 @@
 #include <regex>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -926,4 +927,130 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
     }
   }
   EXPECT_GT(installed, 0) << "no reader of PDF text is installed (scripts/install-deps)";
+}
+
+namespace {
+
+// The objects of a document uncompressed (qpdf --qdf), by number.
+std::map<int, std::string> Objects(const std::string& qdf) {
+  std::map<int, std::string> objects;
+  for (size_t at = qdf.find(" 0 obj"); at != std::string::npos; at = qdf.find(" 0 obj", at + 1)) {
+    size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(qdf[start - 1]))) --start;
+    if (start == at || (start > 0 && qdf[start - 1] != '\n')) continue;
+    const size_t end = qdf.find("endobj", at);
+    objects[std::stoi(qdf.substr(start, at - start))] = qdf.substr(at + 6, end - at - 6);
+  }
+  return objects;
+}
+
+// The number of the object the key of the dictionary text refers to
+// ("/Key N 0 R"); 0 for none.
+int Reference(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key + " ");
+  if (at == std::string::npos) return 0;
+  return std::atoi(text.c_str() + at + key.size() + 1);
+}
+
+std::string StreamOf(const std::string& object) {
+  const size_t from = object.find("stream\n");
+  if (from == std::string::npos) return std::string();
+  return object.substr(from + 7, object.find("endstream", from) - from - 7);
+}
+
+// The codes "<....>" of the text (hexadecimal strings of up to two bytes),
+// each as a number and as written.
+std::vector<std::pair<uint32_t, std::string>> HexStrings(const std::string& text) {
+  std::vector<std::pair<uint32_t, std::string>> strings;
+  for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] == '<') {
+      ++at;
+      continue;
+    }
+    const size_t end = text.find('>', at);
+    if (end == std::string::npos) break;
+    const std::string hex = text.substr(at + 1, end - at - 1);
+    const bool code = !hex.empty() && hex.size() <= 4 &&
+                      std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (code) strings.emplace_back(uint32_t(std::stoul(hex, nullptr, 16)), hex);
+    at = end;
+  }
+  return strings;
+}
+
+}  // namespace
+
+// Every glyph the text layer writes names its letters in its font's map to
+// Unicode, also a glyph that stands for several letters (a conjunct's half
+// form "स्", a letter drawn with its marks as one glyph "ế", the glyph of a
+// ligature), so that a reader that takes the glyphs' letters rather than a
+// cluster's /ActualText finds every letter of the text, none as a glyph it
+// cannot name.
+TEST(PdfShaping, EveryGlyphWrittenIsNamedInTheMapToUnicode) {
+  const std::vector<std::string> lines = {
+      "नमस्ते दुनिया हिन्दी", "Tie\u0302\u0301ng Vie\u0323\u0302t", "office affine", "สวัสดีครับ ยอดรวม 120 บาท",
+      "Paid 👍🏽 on time ✅",  "שָׁלוֹם עוֹלָם",                    "مرحبا بالعالم 2026",
+  };
+  pdftest::ScratchDir dir;
+  pdftest::RecordingDoc doc;
+  PdfDevice device(doc.Get());
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(device.AddPage(kPageWidth, kLine * 3));
+    Report::IBaseFont* font = device.GetFont(u"Arial", kSize, false, false);
+    ASSERT_NE(font, nullptr);
+    device.DrawText(U16(line), FloatRect(kLeft, kLine, kPageWidth - 20, 2 * kLine), font, 0, false);
+  }
+  device.Finish();
+  const std::string path = dir.File("names.pdf");
+  ASSERT_TRUE(doc.Save(path));
+  const std::map<int, std::string> objects = Objects(pdftest::Uncompressed(path));
+  int pages = 0, codes = 0;
+  for (const auto& [number, object] : objects) {
+    if (object.find("/Type /Page\n") == std::string::npos) continue;
+    SCOPED_TRACE(lines[size_t(pages)]);
+    ++pages;
+    // The page's fonts by their names, each with the codes its map names.
+    std::map<std::string, std::map<uint32_t, std::string>> named;
+    const size_t fonts = object.find("/Font <<");
+    ASSERT_NE(fonts, std::string::npos);
+    const std::string resources = object.substr(fonts + 8, object.find(">>", fonts) - fonts - 8);
+    for (size_t at = resources.find('/'); at != std::string::npos; at = resources.find('/', at + 1)) {
+      const std::string name = resources.substr(at, resources.find(' ', at) - at);
+      const int font = std::atoi(resources.c_str() + at + name.size() + 1);
+      // A simple font's letters are its encoding's; a font of glyph ids
+      // names them in its map.
+      if (objects.at(font).find("/Subtype /Type0") == std::string::npos) continue;
+      const int map = Reference(objects.at(font), "/ToUnicode");
+      ASSERT_NE(map, 0) << name << " has no map to Unicode";
+      const std::string cmap = StreamOf(objects.at(map));
+      // Each line of a block "<code> <letters in UTF-16, hexadecimal>".
+      for (size_t block = cmap.find("beginbfchar"); block != std::string::npos;
+           block = cmap.find("beginbfchar", block + 1)) {
+        const std::string entries = cmap.substr(block, cmap.find("endbfchar", block) - block);
+        for (size_t at = entries.find("\n<"); at != std::string::npos; at = entries.find("\n<", at + 1)) {
+          const size_t codeEnd = entries.find('>', at);
+          const uint32_t code = uint32_t(std::stoul(entries.substr(at + 2, codeEnd - at - 2), nullptr, 16));
+          const size_t textStart = entries.find('<', codeEnd);
+          named[name][code] = entries.substr(textStart + 1, entries.find('>', textStart) - textStart - 1);
+        }
+      }
+    }
+    // The codes of the glyphs written, each with the font set before it.
+    std::istringstream content(StreamOf(objects.at(Reference(object, "/Contents"))));
+    std::string line, font;
+    while (std::getline(content, line)) {
+      if (line.size() > 3 && line.compare(line.size() - 3, 3, " Tf") == 0) font = line.substr(0, line.find(' '));
+      if (line.size() < 3 || line.compare(line.size() - 3, 3, " TJ") != 0) continue;
+      const std::string glyphs = line.substr(line.find('['));
+      if (named.count(font) == 0) continue;
+      for (const auto& [code, hex] : HexStrings(glyphs)) {
+        ++codes;
+        const auto found = named[font].find(code);
+        EXPECT_TRUE(found != named[font].end() && !found->second.empty())
+            << "glyph <" << hex << "> of " << font << " names no letter";
+      }
+    }
+  }
+  EXPECT_EQ(pages, int(lines.size()));
+  EXPECT_GT(codes, 100);
 }
