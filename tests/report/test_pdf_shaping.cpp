@@ -982,13 +982,13 @@ std::vector<std::pair<uint32_t, std::string>> HexStrings(const std::string& text
 
 // Every glyph the text layer writes names its letters in its font's map to
 // Unicode, also a glyph that stands for several letters (a conjunct's half
-// form "स्", a letter drawn with its marks as one glyph "ế", the glyph of a
-// ligature), so that a reader that takes the glyphs' letters rather than a
+// form "स्", a letter drawn with its marks as one glyph "ế", the Arabic
+// ligature "لا"), so that a reader that takes the glyphs' letters rather than a
 // cluster's /ActualText finds every letter of the text, none as a glyph it
 // cannot name.
 TEST(PdfShaping, EveryGlyphWrittenIsNamedInTheMapToUnicode) {
   const std::vector<std::string> lines = {
-      "नमस्ते दुनिया हिन्दी", "Tie\u0302\u0301ng Vie\u0323\u0302t", "office affine", "สวัสดีครับ ยอดรวม 120 บาท",
+      "नमस्ते दुनिया हिन्दी", "Tie\u0302\u0301ng Vie\u0323\u0302t", "لا بأس 12", "สวัสดีครับ ยอดรวม 120 บาท",
       "Paid 👍🏽 on time ✅",  "שָׁלוֹם עוֹלָם",                    "مرحبا بالعالم 2026",
   };
   pdftest::ScratchDir dir;
