@@ -8,6 +8,7 @@
 #include <hpdf_streams.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace Report {
@@ -60,8 +61,11 @@ class HpdfQuietScope {
 // (Identity-H), but gives them as "ToUnicode" its encoding CMap, which
 // readers reject ("Invalid 'begincidrange' operator"), so that a text could
 // not be searched or copied reliably. The stream is rewritten in place with
-// the identity map of the basic plane (the surrogate codes left out).
-inline void HpdfWriteIdentityToUnicode(HPDF_Font font) {
+// the identity map of the basic plane (the surrogate codes left out), in
+// ranges of 256 codes, after the codes drawn (`drawn`) one by one:
+// Ghostscript 10.00 misreads a range whose letters are beyond the first 256
+// and takes a code named alone before the ranges.
+inline void HpdfWriteIdentityToUnicode(HPDF_Font font, const std::set<char16_t>& drawn = {}) {
   if (font == nullptr) return;
   auto* toUnicode = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(static_cast<HPDF_Dict>(font), "ToUnicode",
                                                              HPDF_OCLASS_DICT));
@@ -74,10 +78,23 @@ inline void HpdfWriteIdentityToUnicode(HPDF_Font font) {
       "/CMapName /Adobe-Identity-UCS def\n"
       "/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  char line[40];
+  std::string named;
+  int count = 0;
+  for (const char16_t code : drawn) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    std::snprintf(line, sizeof line, "<%04X> <%04X>\n", unsigned(code), unsigned(code));
+    named += line;
+    if (++count == 100) {
+      cmap += "100 beginbfchar\n" + named + "endbfchar\n";
+      named.clear();
+      count = 0;
+    }
+  }
+  if (count > 0) cmap += std::to_string(count) + " beginbfchar\n" + named + "endbfchar\n";
   // One range per high byte; at most 100 ranges in a block.
   std::string ranges;
-  int count = 0;
-  char line[40];
+  count = 0;
   for (int high = 0; high < 256; ++high) {
     if (high >= 0xD8 && high <= 0xDF) continue;
     std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);

@@ -195,6 +195,9 @@ void PdfDevice::Finish() {
   // the letters made of other glyphs.
   HPDF_Doc doc = AsDoc(m_document);
   if (!HpdfFailed(doc)) m_glyphFonts->Complete();
+  for (const auto& [font, codes] : m_utf8Codes) {
+    if (!HpdfFailed(doc)) HpdfWriteIdentityToUnicode(static_cast<HPDF_Font>(font), codes);
+  }
   if (!HpdfFailed(doc)) CompleteCompositeGlyphs(doc);
   AssertReadableInTestBuild();
 }

@@ -319,6 +319,9 @@ class PdfDevice : public IBaseDevice {
   // The records of the states restored, for the next states saved.
   std::unique_ptr<PdfStateRecords> m_stateRecords;
   std::set<char32_t> m_missingLetters;
+  // The codes drawn with each font of UTF-8 texts (libharu's font), named
+  // one by one in its map to Unicode when the document is finished.
+  std::map<void*, std::set<char16_t>> m_utf8Codes;
   std::unique_ptr<PdfTextEncoder> m_encoder;
   std::unique_ptr<PdfFontFiles> m_fontFiles;
   std::unique_ptr<PdfGlyphFonts> m_glyphFonts;

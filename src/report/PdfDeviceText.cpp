@@ -625,6 +625,11 @@ void PdfDevice::DrawText(std::u16string_view text, const FloatRect& rect, IBaseF
   for (size_t n = 0; n < runs.size(); ++n) {
     const TextRun& run = runs[n];
     if (AsFont(run.font) == nullptr) return;
+    if (run.font->IsUtf8()) {
+      std::set<char16_t>& codes = m_utf8Codes[AsFont(run.font)];
+      const CStringW units = CStringW::FromStdUtf8(run.bytes);
+      for (const char16_t unit : units.View()) codes.insert(unit);
+    }
     if (!PdfContentOps::TextRun(page, AsFont(run.font), run.font->GetSize(), x, -baseline, run.bytes)) {
       HPDF_Page_SetFontAndSize(page, AsFont(run.font), run.font->GetSize());
       HPDF_Page_BeginText(page);

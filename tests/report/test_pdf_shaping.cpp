@@ -764,20 +764,6 @@ const std::string kRightToLeftByPlaces = SmallestPdf(
     "endcodespacerange 2 beginbfchar <61> <05D0> <62> <05D1> endbfchar endcmap CMapName currentdict /CMap "
     "defineresource pop end end");
 
-// Ghostscript 10.00's text device misreads a range of a map to Unicode
-// whose letters are beyond the first 256 ("bfrange"), the form of the map
-// of the fonts libharu draws texts read as UTF-8 with (one range of 256
-// codes for each high byte): the code <61> of Helvetica mapped by the range
-// <61> <61> <05D0> is read "Õ", where "א":
-//   BT /F1 20 Tf 10 20 Td (a) Tj ET
-// with /ToUnicode ... 1 beginbfrange <61> <61> <05D0> endbfrange ...
-const std::string kRangeInTheMap = SmallestPdf(
-    "BT /F1 20 Tf 10 20 Td (a) Tj ET", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
-    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry (Adobe) /Ordering "
-    "(UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def 1 begincodespacerange <00> <FF> "
-    "endcodespacerange 1 beginbfrange <61> <61> <05D0> endbfrange endcmap CMapName currentdict /CMap "
-    "defineresource pop end end");
-
 // The text a reader's command (the file named "PDF" in it) gives for the
 // smallest PDF, without the direction marks and blanks at its ends.
 std::string ReadSmallest(const std::string& pdf, std::vector<std::string> command) {
@@ -826,16 +812,13 @@ std::string ReadSmallest(const std::string& pdf, std::vector<std::string> comman
 //   (-dTextFormat=0) hold those lines as typed. It misreads a
 //   glyph that the map to Unicode names by two UTF-16 units or more
 //   (kSeveralUnitsInTheMap): the lines with such glyphs (conjuncts, emoji,
-//   letters drawn with their marks as one glyph) are read by the others,
-//   and so are those of a font whose map gives its letters in ranges
-//   (kRangeInTheMap).
+//   letters drawn with their marks as one glyph) are read by the others.
 TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
   struct Script {
     std::string text;
     // What Ghostscript cannot read in the line: a glyph that stands for
-    // two UTF-16 units or more, or a letter of a font whose map holds it in
-    // a range (the symbols of a line that needs no layout of its own).
-    enum { kNothing, kSeveralUnits, kRange } ghostscriptMisreads;
+    // two UTF-16 units or more.
+    enum { kNothing, kSeveralUnits } ghostscriptMisreads;
   };
   const std::vector<Script> table = {
       {"חשבון 123 שלום", Script::kNothing},
@@ -849,7 +832,13 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
       {"สวัสดีครับ ยอดรวม 120 บาท", Script::kNothing},
       {"नमस्ते दुनिया हिन्दी", Script::kSeveralUnits},  // the half forms of स् and न्
       {"Paid 👍🏽 on time ✅", Script::kSeveralUnits},     // letters beyond the basic plane
-      {"Done ✅ ☺ ⌛", Script::kRange},           // symbols of the basic plane
+      // Symbols of the basic plane, in libharu's fonts of UTF-8 texts,
+      // whose map gives the codes drawn one by one before its ranges:
+      // Ghostscript 10.00 misreads a range of letters beyond the first 256
+      // (the code <61> of Helvetica mapped by "1 beginbfrange <61> <61>
+      // <05D0> endbfrange" is read "Õ", where "א") and takes a code named
+      // alone before the ranges.
+      {"Done ✅ ☺ ⌛", Script::kNothing},
       {"Tie\u0302\u0301ng Vie\u0323\u0302t", Script::kSeveralUnits},  // ế and ệ drawn as one glyph each
       {"Opening balance (2026) 1,234.50", Script::kNothing},
   };
@@ -905,7 +894,6 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
   const bool ghostscriptReadsByPlaces =
       haveGhostscript && OneBlankBetweenWords(ReadSmallest(kRightToLeftByPlaces, gs)) != "\u05D0\u05D1";
   const bool ghostscriptMisreadsUnits = haveGhostscript && ReadSmallest(kSeveralUnitsInTheMap, gs) != "😀";
-  const bool ghostscriptMisreadsRanges = haveGhostscript && ReadSmallest(kRangeInTheMap, gs) != "\u05D0";
   struct Reader {
     std::string name;
     std::vector<std::string> (*command)(const std::string& path, const std::string& page);
@@ -943,7 +931,6 @@ TEST(PdfShaping, EveryReaderReadsEveryScriptAsTyped) {
       const bool raw = reader.name == "pdftotext -raw";
       if (poppler && rightToLeft && (raw ? popplerRawReversesActualText : popplerReversesActualText)) continue;
       if (ghostscript && ghostscriptMisreadsUnits && table[i].ghostscriptMisreads == Script::kSeveralUnits) continue;
-      if (ghostscript && ghostscriptMisreadsRanges && table[i].ghostscriptMisreads == Script::kRange) continue;
       const bool writtenOrder = ghostscript && rightToLeft && ghostscriptReadsByPlaces;
       SCOPED_TRACE(reader.name + (writtenOrder ? " in the order written: " : ": ") + script);
       std::vector<std::string> command = reader.command(path, std::to_string(i + 1));
