@@ -596,6 +596,9 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
     // when double entry holds. (Noting the book as rechecked would read
     // every row again; a save of it without a change writes no proof.)
     if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
+    // A recheck asked for before it changes (the archive's) finds every
+    // figure as it stands.
+    book.NoteFiguresProvenByFile();
     return false;
   }
   // The recheck decides: every figure it writes, before and after. The

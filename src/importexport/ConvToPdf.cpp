@@ -33,6 +33,7 @@
 #include "report/RecordedPages.h"
 #include "report/ReportPfdOut.h"
 #include "report/SectionNode.h"
+#include "report/TableView.h"
 #include "report/VirtualNode.h"
 #include "reportparams/ReadableTable.h"
 #include "reportparams/ReportTabella.h"
@@ -131,9 +132,12 @@ bool ConvToPdf::ExportTable(BDTabDati* table, const ColonnaList& columns, const 
   // first page is laid out: its text size is known before anything of it
   // is drawn.
   const float bodyPoints = builder.GetBodyTextPoints();
+  // A table its layout did not shrink is readable whatever its text's size
+  // (ReadableTable::Fit::Readable): its texts are not looked at, and the fit
+  // is read only after a table found unreadable.
   const auto readable = [&](const Report::DocView& view) {
     const Report::TableView* found = Report::FirstTableOnPage(view, 1);
-    if (found == nullptr) return true;
+    if (found == nullptr || found->GetScale() >= 1.0f) return true;
     *fit = ReadableTable::FitOf(columns, *found, bodyPoints);
     return fit->Readable();
   };
@@ -479,8 +483,11 @@ class ConvToPdf::Ahead {
       Report::RecordedFirstPageCheck readable;
       if (job->checkReadable) {
         readable = [&columns, bodyPoints](const Report::DocView& view) {
+          // Not shrunk: readable whatever its text's size, without a look at
+          // its texts (as ExportTable's check).
           const Report::TableView* found = Report::FirstTableOnPage(view, 1);
-          return found == nullptr || ReadableTable::FitOf(columns, *found, bodyPoints).Readable();
+          return found == nullptr || found->GetScale() >= 1.0f ||
+                 ReadableTable::FitOf(columns, *found, bodyPoints).Readable();
         };
       } else if (job->checkFitsAcross) {
         // Wider than its page, the table goes on over further pages across

@@ -370,17 +370,28 @@ namespace {
 // keep together, a point or comma keeps to what is before and after it, an
 // apostrophe (a quotation mark: the thousands mark of some places) too, a
 // minus to the digit after it). Most texts of a table (amounts, dates,
-// numbers, codes).
+// numbers, codes). A slash keeps together only in a number that begins
+// with a digit and holds nothing but digits, points and commas besides (a
+// date as 01/31/2025): the rules keep such a number whole, where a slash
+// before a letter, or one that begins the text, lets the line break after it.
 bool KeepsTogether(std::u16string_view text) {
   size_t at = 0;
   if (text.size() >= 2 && text[0] == u'-' && text[1] >= u'0' && text[1] <= u'9') at = 1;
+  const bool digitFirst = at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+  bool slash = false;
+  bool onlyNumber = true;
   for (; at < text.size(); ++at) {
     const char16_t c = text[at];
-    const bool kept = (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || c == u'.' || c == u',' ||
-                      c == u'\'' || c == u'_';
+    if (c == u'/') {
+      slash = true;
+      continue;
+    }
+    const bool numberUnit = (c >= u'0' && c <= u'9') || c == u'.' || c == u',';
+    const bool kept = numberUnit || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || c == u'\'' || c == u'_';
     if (!kept) return false;
+    onlyNumber = onlyNumber && numberUnit;
   }
-  return true;
+  return !slash || (digitFirst && onlyNumber);
 }
 
 }  // namespace

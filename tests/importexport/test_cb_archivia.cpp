@@ -1233,6 +1233,60 @@ TEST_F(CbArchiviaBookTest, RecheckBeforeTheArchiveOnlyWhenTheBookChangedSinceThe
   EXPECT_FALSE(opened->GetAction()->IsRechecked());
 }
 
+// A book whose file proved its figures at the open (saved right after a full
+// recheck) holds what the recheck writes: the archive's recheck leaves it
+// out and the book counts as rechecked, as after the recheck; a change
+// since the open or a book that asks for a recheck is rechecked before the
+// archive. (The stored balance is written past the book's changes, so what
+// the archive prints says whether the recheck ran.)
+TEST_F(CbArchiviaBookTest, ArchiveTakesTheProofOfTheFileForItsRecheckUntilTheBookChanges) {
+  // Saved right after the full recheck: proven. (A file that proves
+  // nothing is rechecked by its open, which the archive does not repeat.)
+  BookKind().RecheckAll();
+  ASSERT_TRUE(book->SaveAs(W(dir.File("Proven.ac2")), false, false));
+  struct Case {
+    const char* change;
+    std::function<void(QulCartella&)> make;
+    bool proven;
+  };
+  const Case cases[] = {
+      {"nothing", [](QulCartella&) {}, true},
+      {"cell edited",
+       [](QulCartella& file) {
+         ASSERT_TRUE(dbltest::Kind(file).GetAccounts()->SetCellValue(2, dbl::account::kDescription, W("Sales EU")));
+       },
+       false},
+      {"marked for the totals",
+       [](QulCartella& file) { dbltest::Kind(file).GetBaseData().DeveRicalcolareTotali = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::string copy = dir.File("Copy" + std::to_string(&c - cases) + ".ac2");
+    std::filesystem::copy_file(dir.File("Proven.ac2"), copy);
+    QulCartella* opened = Open(copy);
+    ASSERT_NE(opened, nullptr);
+    ContDoppia& kind = dbltest::Kind(*opened);
+    ASSERT_FALSE(kind.IsRechecked());
+    c.make(*opened);
+    EXPECT_EQ(kind.IsProvenByFile(), c.proven);
+    BDTabDati* accounts = kind.GetAccounts();
+    const std::string balance = Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance));
+    accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
+    auto archive = std::make_unique<CB_ArchiviaTo>(opened, ExportFormat::kXml);
+    archive->LoadParameters();
+    archive->ClearItems();
+    archive->SetItem(TableIds::kAccounts, true);
+    archive->GetOptions()->ricalcolaTutto = true;
+    archive->GetOptions()->shellExecute = false;
+    archive->GetOptions()->csFileName = W(dir.File("Proof.xml"));
+    ASSERT_TRUE(archive->Execute(false));
+    const std::string xml = ReadBytes(dir.File("Proof.xml"));
+    EXPECT_EQ(xml.find("<Balance>12345.67</Balance>") != std::string::npos, c.proven);
+    EXPECT_EQ(xml.find("<Balance>" + balance + "</Balance>") != std::string::npos, !c.proven);
+    EXPECT_TRUE(kind.IsRechecked());
+  }
+}
+
 }  // namespace
 
 namespace {

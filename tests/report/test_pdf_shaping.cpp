@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <hb.h>
+#include <unicode/ubrk.h>
 
 #include <algorithm>
 #include <cctype>
@@ -452,6 +453,7 @@ TEST(PdfShaping, LinesBreakOnlyBetweenWordsAndNeverInsideANumber) {
       {u"1,234.56", {}},    {u"-1,234.56", {}},   {u"0.00", {}},       {u"A1B2", {}},
       {u"2024-01-15", {}},  {u"1.5-2", {}},       {u"-a", {}},         {u"a-b", {2}},
       {u"ab cd", {3}},      {u"12 345", {3}},     {u"Debit A/C", {6, 8}}, {u"x", {}},
+      {u"01/31/2025", {}},  {u"-1/2.5", {}},      {u"1/a", {2}},       {u"/12", {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CStringW(c.text.c_str()).ToStdUtf8());
@@ -460,6 +462,38 @@ TEST(PdfShaping, LinesBreakOnlyBetweenWordsAndNeverInsideANumber) {
     // Every text of two units or more is counted as examined.
     EXPECT_EQ(Report::TextShaper::UnitsExamined() - before, c.text.size() < 2 ? 0u : c.text.size());
   }
+}
+
+// The texts that take no look at ICU's rules are those ICU keeps whole: every
+// text of up to five units of digits, letters, points, commas, slashes,
+// minuses, apostrophes, low lines and blanks breaks where ICU's own line
+// iterator breaks it.
+TEST(PdfShaping, LinesBreakWhereIcuBreaksThemInEveryShortTextOfATable) {
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* icu = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+  ASSERT_TRUE(icu != nullptr && U_SUCCESS(status));
+  const std::u16string units = u"09aZ/.,-'_ ";
+  std::vector<std::u16string> texts{u""};
+  int compared = 0;
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::u16string> longer;
+    longer.reserve(texts.size() * units.size());
+    for (const std::u16string& text : texts) {
+      for (const char16_t unit : units) longer.push_back(text + unit);
+    }
+    texts = std::move(longer);
+    for (const std::u16string& text : texts) {
+      std::vector<size_t> places;
+      ubrk_setText(icu, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+      for (int32_t at = ubrk_first(icu); at != UBRK_DONE; at = ubrk_next(icu)) {
+        if (at > 0 && size_t(at) < text.size()) places.push_back(size_t(at));
+      }
+      ASSERT_EQ(Report::TextShaper::LineBreaks(text), places) << CStringW(text.c_str()).ToStdUtf8();
+      ++compared;
+    }
+  }
+  ubrk_close(icu);
+  EXPECT_EQ(compared, 11 + 121 + 1331 + 14641 + 161051);
 }
 
 // Emoji where the installed emoji fonts are one of colour bitmaps without
