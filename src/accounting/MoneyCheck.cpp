@@ -593,7 +593,9 @@ void MoneyCheck::AssertFiguresAreTheRecheckInTestBuild([[maybe_unused]] ContBase
                  file->GetFileName().ToStdUtf8().c_str());
     std::abort();
   }
-  file->SetModified(modified);
+  // As it was; a book still modified counts no further change (the recheck
+  // noted its end, and the book stays rechecked as in the other builds).
+  if (!modified) file->SetModified(false);
 #endif
 }
 
