@@ -1179,7 +1179,6 @@ TEST_P(KeptFiguresWindow, TheProofOfItsFiguresFollowsTheEditsOfTransactionRows) 
     SCOPED_TRACE("round " + std::to_string(round) + ":\n" + steps);
     ASSERT_TRUE(file->SaveAs(file->GetFileName(), false, false));
     EXPECT_EQ(ProvesItsFigures(path), proven);
-    // Opened again (a copy, beside the book), it keeps what a recheck gives.
     const std::string copy = home.Root() + "/reopened.ac2";
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     bool alreadyOpen = false;
@@ -1187,6 +1186,9 @@ TEST_P(KeptFiguresWindow, TheProofOfItsFiguresFollowsTheEditsOfTransactionRows) 
     ASSERT_NE(reopened, nullptr);
     auto* again = dynamic_cast<ContBase*>(reopened->GetAction());
     ASSERT_NE(again, nullptr);
+    // Opened again (a copy, beside the book), it keeps what the test's own
+    // sum of its rows gives, and what a recheck gives, cell for cell.
+    EXPECT_EQ(OwnSumDisagreements(*again), "");
     const Cells read = KeptCells(*again);
     again->RecheckAll();
     GetMsgMgr()->showDialog = false;
