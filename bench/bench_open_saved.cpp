@@ -26,6 +26,11 @@
 // time during the open (all its threads); book_MB, the resident memory of
 // the open book; peak_MB, the peak during the open; file_MB.
 //
+// OpenEditedBook/<transactions>: the same open of the book opened from its
+// file, edited by five rows typed at the end of Transactions as the grid
+// adds and writes them, and saved again: the common case of a book a user
+// opens, edits, saves and opens again.
+//
 // CommandLineQuery/<transactions>: the whole command a script runs to read
 // one figure of the book, as `quillo -cmd=get_cell ... -cmd_exit=1` runs it
 // (RunCommandLine: the open, the query, the end of the command and the
@@ -50,15 +55,27 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchMemory.h"
 #include "BenchReference.h"
 #include "BenchSavedBooks.h"
+#include "DoubleEntryBench.h"
+#include "accounting/AccountingIds.h"
+#include "document/BDTabDati.h"
 #include "document/ListaCartelle.h"
+#include "document/OperazioneUndo.h"
+#include "document/PassoUndo.h"
+#include "document/QulAction.h"
 #include "document/QulCartella.h"
+#include "document/StoriaUndo.h"
+#include "doubleentry/DoubleEntryIds.h"
+#include "foundation/Riga.h"
 #include "foundation/ContCampo.h"
 #include "importexport/CmdExecute.h"
 
@@ -123,6 +140,9 @@ double TimedPlainDigest(const std::string& path) {
   return Seconds(start);
 }
 
+// The iterations of an open of the book at path (see the counters above).
+void OpenBookRuns(benchmark::State& state, const std::string& book);
+
 void BM_OpenSavedBook(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
   EngineGlobals();
@@ -131,6 +151,89 @@ void BM_OpenSavedBook(benchmark::State& state) {
     state.SkipWithError("the book could not be saved");
     return;
   }
+  OpenBookRuns(state, book);
+}
+
+// The rows typed into the book opened from its file before it is saved
+// again: each a row added at the end of Transactions, then its date,
+// description, accounts and amount typed, as the grid adds and writes a row
+// (an undo step of the rows inserted, one of each row changed, the update
+// of the totals after each).
+constexpr int kTypedRows = 5;
+
+bool TypeRows(QulCartella& file) {
+  BDTabDati* table = DoubleEntryBench::Kind(file).GetTransactions();
+  if (table == nullptr) return false;
+  for (int n = 0; n < kTypedRows; ++n) {
+    const int32_t at = table->GetRowCount();
+    auto inserted = std::make_unique<PassoUndo>(PassoUndo::kNameInsertAddRows);
+    inserted->AddTableOperation(OperazioneUndo::kRowsInserted, table, at, 0);
+    if (!table->InsertEmptyRows(at, 1)) return false;
+    file.GetUndoHistory().PushStep(std::move(inserted));
+    file.RefreshComputedData();
+    const std::pair<int, std::string> cells[] = {
+        {dbl::trans::kDate, "20251230"},
+        {acc::trans::kDescription, "Typed " + std::to_string(n + 1)},
+        {dbl::trans::kAccountDebit, "A0001"},
+        {dbl::trans::kAccountCredit, "A0002"},
+        {dbl::trans::kAmount, std::to_string(100 + n) + ".25"},
+    };
+    for (const auto& [column, text] : cells) {
+      const Riga before(*table->GetRows().GetAt(at));
+      if (!table->SetCellValue(at, column, CStringW::FromStdUtf8(text))) return false;
+      auto step = std::make_unique<PassoUndo>(PassoUndo::kNameEdit);
+      step->AddTableOperation(OperazioneUndo::kRowsChanged, table, at, 0)->AddRowSnapshot(before, at);
+      file.GetUndoHistory().PushStep(std::move(step));
+      file.RefreshAfterTyping();
+    }
+  }
+  return true;
+}
+
+// The saved book opened, edited by typed rows (TypeRows) and saved again
+// under another name, made once as SavedBook makes its book (kept in
+// BENCH_BOOKS when set); empty when it could not be made, or when its save
+// would not prove its figures (the next open would recheck it).
+const std::string& EditedBook(int transactions) {
+  static std::map<int, std::string> edited;
+  auto found = edited.find(transactions);
+  if (found != edited.end()) return found->second;
+  const std::string& saved = BenchSavedBooks::SavedBook(transactions);
+  std::string path = Folder() + "/books-edited-" + std::to_string(transactions) + ".ac2";
+  if (const char* books = ::getenv("BENCH_BOOKS")) {
+    path = std::string(books) + "/books-edited-" + std::to_string(transactions) + ".ac2";
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return edited.emplace(transactions, path).first->second;
+  }
+  std::array<double, 1> none{};
+  const bool made = !saved.empty() && BenchMemory::InChild(none, [&](std::array<double, 1>&) {
+    QulCartella* file = BenchSavedBooks::OpenSavedBook(saved);
+    if (file == nullptr || !TypeRows(*file)) return false;
+    if (!file->GetAction()->IsRechecked()) {
+      std::fprintf(stderr, "the typed rows left the book's figures to a recheck\n");
+      return false;
+    }
+    return file->SaveAs(CStringW::FromStdUtf8(path), false, false);
+  });
+  if (!made) path.clear();
+  return edited.emplace(transactions, path).first->second;
+}
+
+// OpenEditedBook/<transactions>: the open of the book as the user saved it
+// after typing rows into it (EditedBook), with the same counters as
+// OpenSavedBook: what users do all day, open, edit, save, open.
+void BM_OpenEditedBook(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  EngineGlobals();
+  const std::string& book = EditedBook(transactions);
+  if (book.empty() || Folder().empty()) {
+    state.SkipWithError("the edited book could not be saved with the proof of its figures");
+    return;
+  }
+  OpenBookRuns(state, book);
+}
+
+void OpenBookRuns(benchmark::State& state, const std::string& book) {
   std::array<std::vector<double>, kFigures> runs;
   std::vector<double> ratios;
   std::vector<double> digestRatios;
@@ -238,3 +341,4 @@ void BM_CommandLineQuery(benchmark::State& state) {
 
 BENCHMARK(BM_CommandLineQuery)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenSavedBook)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenEditedBook)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -285,7 +285,17 @@ class ContBase : public QulAction {
   // kind did not mark (one side posted, a code the book lacks, a rate not
   // above zero), a rate not above zero or a kept balance or difference that
   // is not its rows' ends the program (MoneyInvariant::AssertInTestBuild).
+  // A step whose changes the kind keeps exact (StepKeepsFiguresExact) and
+  // whose rows hold double entry carries a recheck through
+  // (QulAction::CarryRechecked), so the next save proves its figures.
   void CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed) override;
+  // Whether every change of a step leaves each computed cell what the full
+  // recheck gives (the totals updated as the step ends): rows of
+  // Transactions of a double-entry book typed, pasted, inserted or deleted,
+  // with no recheck or update of the totals waiting.
+  bool StepKeepsFiguresExact(const std::vector<StoriaUndo::ChangedRows>& changed) const;
+  // MoneyCheck::AssertFiguresAreTheRecheckInTestBuild.
+  void AssertFiguresAreRecheckedInTestBuild() override;
   // Before the user's save: the whole check. The rows in error are marked
   // before the file is written (the file keeps their marks); a book in error
   // is saved all the same, and once it is written the answer says so

@@ -96,7 +96,27 @@ void ContBase::CheckStepEnd(const std::vector<StoriaUndo::ChangedRows>& changed)
   }
   messages->showDialog = dialog;
   m_namedBookFindings = std::move(named);
+  if (!whole && check.Holds() && StepKeepsFiguresExact(changed)) {
+    if (QulCartella* file = GetFile()) CarryRechecked(file->GetChangeCountAtStepEnd());
+  }
 }
+
+bool ContBase::StepKeepsFiguresExact(const std::vector<StoriaUndo::ChangedRows>& changed) const {
+  // Rows of Transactions typed, pasted, inserted or deleted in a double-entry
+  // book: each row's postings come off and on its accounts as it changes
+  // (the row hooks), and the update of the totals that ends the step gives
+  // the group totals, the Totals and the differences as the recheck gives
+  // them. Anything else (another table, the whole file, rows put back by
+  // Undo or Redo without the hooks of a typed change, totals still waiting)
+  // leaves the figures to the next recheck.
+  if (!IsDoubleEntry() || m_baseData.DeveRicalcolareTutto || m_baseData.DeveRicalcolareTotali) return false;
+  const BDTabDati* transactions = GetTransactions();
+  return std::all_of(changed.begin(), changed.end(), [transactions](const StoriaUndo::ChangedRows& rows) {
+    return rows.table != nullptr && rows.table == transactions && rows.count >= 0 && !rows.undoneOrRedone;
+  });
+}
+
+void ContBase::AssertFiguresAreRecheckedInTestBuild() { MoneyCheck::AssertFiguresAreTheRecheckInTestBuild(*this); }
 
 std::function<void()> ContBase::CheckBeforeSave() {
   if (!ChecksMoneyInvariant()) return {};

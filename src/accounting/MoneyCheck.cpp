@@ -565,6 +565,40 @@ KeptFigures TakeKeptFigures(ContBase& book) {
 
 }  // namespace
 
+void MoneyCheck::AssertFiguresAreTheRecheckInTestBuild([[maybe_unused]] ContBase& book) {
+#if defined(QUILLO_TEST_BUILD)
+  QulCartella* file = book.GetFile();
+  if (file == nullptr) return;
+  const bool modified = file->IsModified();
+  const KeptFigures kept = TakeKeptFigures(book);
+  KeepingTheMessages([&book] { book.RecheckAll(); });
+  const KeptFigures rechecked = TakeKeptFigures(book);
+  if (!(kept == rechecked)) {
+    // The first table and row whose computed cells differ.
+    size_t table = 0;
+    size_t row = 0;
+    while (table < kept.tables.size() && table < rechecked.tables.size() &&
+           kept.tables[table] == rechecked.tables[table]) {
+      ++table;
+    }
+    if (table < kept.tables.size() && table < rechecked.tables.size()) {
+      while (row < kept.tables[table].size() && row < rechecked.tables[table].size() &&
+             kept.tables[table][row] == rechecked.tables[table][row]) {
+        ++row;
+      }
+    }
+    std::fprintf(stderr,
+                 "A save would prove figures its recheck gives otherwise (saved table %zu, row %zu%s): %s\n",
+                 table, row, table >= kept.tables.size() ? ", the base data's values" : "",
+                 file->GetFileName().ToStdUtf8().c_str());
+    std::abort();
+  }
+  // As it was; a book still modified counts no further change (the recheck
+  // noted its end, and the book stays rechecked as in the other builds).
+  if (!modified) file->SetModified(false);
+#endif
+}
+
 bool MoneyCheck::RecheckOnOpen(ContBase& book) {
   QulCartella* file = book.GetFile();
   if (file == nullptr || !book.ChecksMoneyInvariant() || book.GetTransactions() == nullptr ||
@@ -589,12 +623,14 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
       std::abort();
     }
     file->SetModified(modified);
-    // As in the other builds, where no recheck ran.
-    book.ForgetFiguresRechecked();
 #endif
+    // The figures count as rechecked, as in the other builds, where no
+    // recheck ran: changes the kind keeps exact carry them to the next save,
+    // which proves them again (its rows noted then, not here: that would
+    // read every row).
+    book.NoteRecheckedAsRead();
     // The end of a command on the book as read needs not read it again
-    // when double entry holds. (Noting the book as rechecked would read
-    // every row again; a save of it without a change writes no proof.)
+    // when double entry holds.
     if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
     // A recheck asked for before it changes (the archive's) finds every
     // figure as it stands.

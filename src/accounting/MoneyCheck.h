@@ -155,9 +155,16 @@ class MoneyCheck {
   // flag), or where any of them differed, is marked modified and the
   // messages say once that the figures kept in the file were recomputed; a
   // book whose figures agree is left unmodified. A book rechecked here then
-  // counts as rechecked (QulAction::IsRechecked) until its next change; a
-  // book its file proved does not (that would read every row again).
+  // counts as rechecked (QulAction::IsRechecked) until its next change, and
+  // so does a book its file proved (QulAction::NoteRecheckedAsRead), through
+  // the changes the kind keeps exact (ContBase::StepKeepsFiguresExact).
   static bool RecheckOnOpen(ContBase& book);
+  // Before a save proves figures that no recheck wrote (carried through
+  // changes the kind keeps exact, or proven by the file read): the test
+  // build rechecks the book and stops, naming the first saved table and row
+  // whose computed cells differ, when any figure was not the recheck's.
+  // Nothing in the other builds.
+  static void AssertFiguresAreTheRecheckInTestBuild(ContBase& book);
 
   // Runs the check on the book after the path (the same book, or the new
   // one of a copy); true when nothing differs. Findings() counts what was

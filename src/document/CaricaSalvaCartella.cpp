@@ -925,6 +925,7 @@ bool CaricaSalvaCartella::WriteCurrentFormat() {
     if (ok && m_figures != nullptr && m_document->IsSavingRechecked() &&
         m_document->RowsAreAsRechecked(m_figures->lists)) {
       ok = Put(digest, kRecheckedRecord);
+      if (ok) m_document->NoteRowsAsWrittenRechecked(m_figures->lists);
     }
   }
   ok = ok && PutEmpty(kEndRecord);

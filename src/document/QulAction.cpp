@@ -258,6 +258,21 @@ void QulAction::KeepRechecked(uint64_t since) {
 
 void QulAction::KeepFindingsSince(uint64_t) {}
 
+void QulAction::CarryRechecked(uint64_t since) {
+  if (m_file == nullptr || !m_rechecked || m_recheckedAt < since) return;
+  m_recheckedAt = m_file->GetChangeCount();
+  m_file->ForgetRowsAsRechecked();
+}
+
+void QulAction::NoteRecheckedAsRead() {
+  if (m_file == nullptr) return;
+  m_rechecked = true;
+  m_recheckedAt = m_file->GetChangeCount();
+  m_file->ForgetRowsAsRechecked();
+}
+
+void QulAction::AssertFiguresAreRecheckedInTestBuild() {}
+
 void QulAction::RecheckAllKeepingUnchanged() {
   if (m_file == nullptr || m_file->IsModified()) {
     RecheckAll();

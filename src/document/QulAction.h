@@ -321,6 +321,21 @@ class QulAction : public OWL::TEventHandler {
   // before an export): one that finds every stored figure right leaves an
   // unmodified file unmodified, although it writes the figures again.
   void RecheckAllKeepingUnchanged();
+  // The figures are still the recheck's after a change the kind keeps exact
+  // (its totals follow the rows the change touched, as the recheck would
+  // give them): a file rechecked at the change count `since` or later counts
+  // as rechecked at the count of now. The rows noted as rechecked are the
+  // ones the save that proves them writes (QulCartella::ForgetRowsAsRechecked).
+  void CarryRechecked(uint64_t since);
+  // A file read whose figures its file proved to be the recheck's (no
+  // recheck ran): rechecked at the count of now, its rows noted by the save
+  // that proves them.
+  void NoteRecheckedAsRead();
+  // Before a save writes the proof of figures carried or proven without a
+  // recheck (QulCartella::SaveAs): the test build rechecks the book and
+  // stops when a figure was not the recheck's. Nothing in the base and in
+  // the other builds.
+  virtual void AssertFiguresAreRecheckedInTestBuild();
   virtual bool CanRenameCode(int table, int row, int column);
   virtual bool RenameCode(int table, int row, int column);
   virtual void LoadSettings();

@@ -330,6 +330,7 @@ void QulCartella::EndStep() {
   if (!m_undo->HasChangedRows()) return;
   const std::vector<StoriaUndo::ChangedRows> changed = m_undo->TakeChangedRows();
   if (m_action != nullptr) m_action->CheckStepEnd(changed);
+  m_changeCountAtStepEnd = GetChangeCount();
 }
 
 void QulCartella::NotifyComputedData() {

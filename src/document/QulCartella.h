@@ -150,6 +150,10 @@ class QulCartella : public OWL::TEventHandler {
   // changed rows), the kind checks what it left (QulAction::CheckStepEnd).
   // Also run by a save and the end of a command.
   void EndStep();
+  // The change count (GetChangeCount) when the last step's check ended
+  // (EndStep): what changed since belongs to the step that waits now, and to
+  // whatever changed the file outside any step.
+  uint64_t GetChangeCountAtStepEnd() const { return m_changeCountAtStepEnd; }
   // --- Temporary tables and another file's contents (QulCartellaCopy.cpp) ---
   // The temporary table 1000 (selections) or 1001 (memorized texts) made
   // from the source table: an existing one loses its rows, else it is added;
@@ -420,9 +424,20 @@ class QulCartella : public OWL::TEventHandler {
   // wrote are these: a row changed without the change being marked on the
   // file (QulCartella::GetChangeCount) gives another sum.
   void NoteRowsAsRechecked();
+  // The rows noted as rechecked are not the rows of now, although the
+  // figures are still the recheck's (a change the kind keeps exact, a file
+  // that proved them as read): the next save that proves its figures takes
+  // the rows it writes as noted (QulAction::CarryRechecked,
+  // NoteRecheckedAsRead; noting them here would read every row).
+  void ForgetRowsAsRechecked() { m_rowsAsRecheckedStale = true; }
   // Whether the row lists a save gathered (FileFigures::lists) hold the
-  // rows noted by NoteRowsAsRechecked, table by table.
+  // rows noted by NoteRowsAsRechecked, table by table; true while the rows
+  // noted are forgotten (ForgetRowsAsRechecked): the figures were kept the
+  // recheck's through the changes since, which the rows written then hold.
   bool RowsAreAsRechecked(const std::vector<RowListFigures>& written) const;
+  // A save wrote the proof with these row lists: they are the rows noted as
+  // rechecked from now on (no row is read again for it).
+  void NoteRowsAsWrittenRechecked(const std::vector<RowListFigures>& written);
   void SetConverted(bool converted) { m_converted = converted; }
   // The version of the file the book was read from (or last saved to): a
   // save over the book's file replaces only that version. The lock taken
@@ -515,6 +530,8 @@ class QulCartella : public OWL::TEventHandler {
   bool m_readAsRechecked = false;
   bool m_savingRechecked = false;
   std::vector<RowListFigures> m_rowsAsRechecked;
+  bool m_rowsAsRecheckedStale = false;
+  uint64_t m_changeCountAtStepEnd = 0;
   DatiCartella m_properties;
   DatiNuovaCartella m_creationParams;
   int m_firstTableId = 0;

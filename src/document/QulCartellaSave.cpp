@@ -233,6 +233,11 @@ bool QulCartella::SaveAs(const CStringW& path, bool showMessages, bool backup) {
   // before the save's own notes (the window's place, the properties) count
   // as changes.
   m_savingRechecked = m_action != nullptr && m_action->IsRechecked();
+  // The figures were carried through changes the kind keeps exact, or
+  // proven by the file read: the test build rechecks them first and stops
+  // when they are not the recheck's (every save of every test that writes
+  // the proof so checks it).
+  if (m_savingRechecked && m_rowsAsRecheckedStale) m_action->AssertFiguresAreRecheckedInTestBuild();
   struct SavingEnds {
     bool& flag;
     ~SavingEnds() { flag = false; }
@@ -515,6 +520,7 @@ CStringW CaricaSalvaCartella::DigestOfSaveWith(QulCartella& document, bool field
 
 // The rows of each saved table, as WriteTable writes them.
 void QulCartella::NoteRowsAsRechecked() {
+  m_rowsAsRecheckedStale = false;
   m_rowsAsRechecked.clear();
   for (const std::unique_ptr<QulDataUnit>& unit : m_units) {
     if (!unit->IsTable() || !unit->IsSaved() || unit->GetId() == kSettingsTableId) continue;
@@ -526,7 +532,17 @@ void QulCartella::NoteRowsAsRechecked() {
   }
 }
 
+void QulCartella::NoteRowsAsWrittenRechecked(const std::vector<RowListFigures>& written) {
+  m_rowsAsRecheckedStale = false;
+  m_rowsAsRechecked.clear();
+  for (const RowListFigures& list : written) {
+    if (list.tableId == 0 || list.tableId == kSettingsTableId || list.listKind != BDTabDati::kRowsListKind) continue;
+    m_rowsAsRechecked.push_back(list);
+  }
+}
+
 bool QulCartella::RowsAreAsRechecked(const std::vector<RowListFigures>& written) const {
+  if (m_rowsAsRecheckedStale) return true;
   size_t matched = 0;
   for (const RowListFigures& list : written) {
     if (list.tableId == 0 || list.tableId == kSettingsTableId || list.listKind != BDTabDati::kRowsListKind) continue;

@@ -236,9 +236,9 @@ TEST_F(Version2Test, ConvertedFileSavesAndReopensIdentical) {
   EXPECT_FALSE(again->IsModified());
   EXPECT_EQ(convtest::Snapshot(*again), before);
   // Saved once more, the file reads back to the same book, and saved again
-  // from there the same bytes but for the record that proves a file was
-  // written as its recheck left it: a save after an open that took that
-  // proof without a recheck writes none (the next open rechecks).
+  // from there the same bytes, the record that proves a file was written as
+  // its recheck left it among them: a save after an open that took that
+  // proof without a recheck proves its figures again.
   const std::string second = files.dir.File("second.ac2");
   ASSERT_TRUE(again->Save(W(second)));
   files.app.Manager().CloseAllWithoutAsking();
@@ -246,6 +246,7 @@ TEST_F(Version2Test, ConvertedFileSavesAndReopensIdentical) {
   ASSERT_NE(third, nullptr);
   const std::string last = files.dir.File("third.ac2");
   ASSERT_TRUE(third->Save(W(last)));
+  EXPECT_EQ(savetest::ReadBytes(last), savetest::ReadBytes(second));
   files.app.Manager().CloseAllWithoutAsking();
   QulCartella* fourth = files.Open(last);
   ASSERT_NE(fourth, nullptr);

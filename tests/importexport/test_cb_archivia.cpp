@@ -1370,6 +1370,12 @@ TEST_F(CbArchiviaBookTest, RecheckThatChangesNothingLeavesAnOpenedBookUnmodified
   ASSERT_NE(opened, nullptr);
   ASSERT_NE(opened, book);
   ASSERT_FALSE(opened->IsModified());
+  // The file proves its figures are the recheck's: the book counts as
+  // rechecked as opened. A change marked and cleared (a property set and set
+  // back) leaves it to the archive's recheck.
+  ASSERT_TRUE(opened->GetAction()->IsRechecked());
+  opened->SetModified(true);
+  opened->SetModified(false);
   ASSERT_FALSE(opened->GetAction()->IsRechecked());
   auto archive = std::make_unique<CB_ArchiviaTo>(opened, ExportFormat::kXml);
   archive->LoadParameters();

@@ -41,6 +41,7 @@
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
+#include "document/CaricaSalvaCartella.h"
 #include "document/DatiNuovaCartella.h"
 #include "document/FileKindFactory.h"
 #include "document/ListaCartelle.h"
@@ -52,6 +53,7 @@
 #include "foundation/Decimal.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
+#include "foundation/TipoFileParsec.h"
 #include "grid/Cursore.h"
 #include "grid/TableStructure.h"
 #include "grid/ZonaSelezione.h"
@@ -661,8 +663,9 @@ class KeptFiguresWindow : public ::testing::TestWithParam<size_t> {
     return codes;
   }
 
-  // One step of the sequence, named for the one who reads a failure.
-  std::string Step(Dice& dice, const BookCase& c);
+  // One step of the sequence, named for the one who reads a failure; a
+  // kind of step given (0 to 19) is taken instead of a random one.
+  std::string Step(Dice& dice, const BookCase& c, int kind = -1);
 
   // After a step: the kept figures against the test's own sum, and (every
   // n-th step) against the whole recheck of the book.
@@ -721,7 +724,7 @@ class KeptFiguresWindow : public ::testing::TestWithParam<size_t> {
   DataViewMaker m_previousViews = nullptr;
 };
 
-std::string KeptFiguresWindow::Step(Dice& dice, const BookCase& c) {
+std::string KeptFiguresWindow::Step(Dice& dice, const BookCase& c, int kind) {
   const bool doubleEntry = book->IsDoubleEntry();
   const DatiBaseConta& data = book->GetBaseData();
   BDTabDati* transactions = book->GetTransactions();
@@ -739,7 +742,7 @@ std::string KeptFiguresWindow::Step(Dice& dice, const BookCase& c) {
   for (const std::string& code : accountCodes) {
     if (code[0] != '.' && code[0] != ',' && code[0] != ';') postable.push_back(code);
   }
-  switch (dice.Pick(20)) {
+  switch (kind >= 0 ? kind : dice.Pick(20)) {
     case 0:
     case 1:
     case 2: {  // a typed amount
@@ -1081,6 +1084,125 @@ TEST_P(KeptFiguresWindow, EveryKeptFigureFollowsTheEditsOfASeededSequence) {
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), waitingForRecheck,
                  firstWaiting.c_str(), kinds.c_str());
   }
+  CloseProgram();
+}
+
+// Whether the file at path proves its figures are the recheck's (the record
+// a save writes when the book it wrote counted as rechecked, equal to the
+// digest the read checked): read by the file's own reader, without the
+// open, whose check of a book read takes the proof.
+bool ProvesItsFigures(const std::string& path) {
+  TipoFileParsec read(W(path));
+  if (!read.Open(TipoFile::kModeRead, false)) return false;
+  std::unique_ptr<QulCartella> document = CreateDocumentForType(DatiNuovaCartella(TipoCartella(100, 100, 100)), false);
+  CaricaSalvaCartella loader(&read, document.get());
+  return loader.Load() && document->IsReadAsRechecked();
+}
+
+// The steps of the sequence that change rows of Transactions the way the
+// kind's totals follow (kinds 0 to 9 of Step: a typed amount, account, VAT
+// code, currency, rate or cost centre, cells pasted, rows inserted and
+// written, deleted, moved) keep the proof of a book opened from a file that
+// proves its figures: the save after them proves them again, so the next
+// open needs no recheck, and the book opened again keeps what an
+// independent recheck of it gives, cell for cell. A step of any other kind
+// that changed the book (kinds 10 to 19: a sort, an opening, a Gr, a rename,
+// a BClass, a VAT or exchange rate, undo, redo) leaves the figures to the
+// next recheck: no save proves them until Shift+F9 (Replace all may keep
+// them, when it wrote cells of Transactions alone). Books other than double
+// entry never carry the proof through a change. (The test build's save
+// also rechecks every book whose proof it writes without a recheck, and
+// stops on any difference.)
+TEST_P(KeptFiguresWindow, TheProofOfItsFiguresFollowsTheEditsOfTransactionRows) {
+  const BookCase& c = kBooks[GetParam()];
+  SCOPED_TRACE(c.name);
+  const std::string path = MakeBook(c);
+  if (path.empty() && c.source == Source::kShared) GTEST_SKIP() << "the shared books are not beside the checkout";
+  ASSERT_FALSE(path.empty());
+  // The book opened (rechecked, or proven by its file) and saved: a file
+  // that proves its figures.
+  OpenInProgram(path);
+  ASSERT_TRUE(file->SaveAs(file->GetFileName(), false, false));
+  const bool carries = book->IsDoubleEntry();
+  CloseProgram();
+  if (carries) ASSERT_TRUE(ProvesItsFigures(path));
+  OpenInProgram(path);
+  const MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+  Dice dice(c.seed + 151);
+  bool proven = carries;
+  std::map<std::string, int> ran;  // steps of the kinds that keep the proof
+  std::map<std::string, int> dropped;
+  for (int round = 0; round < 10; ++round) {
+    std::string steps;
+    for (int n = 0; n < 4; ++n) {
+      GetMsgMgr()->Clear(true);
+      // Each kind at least once in ten rounds.
+      const int kind = n == 0 ? round % 10 : dice.Pick(10);
+      const std::string step = Step(dice, c, kind);
+      steps += step + "\n";
+      ++ran[step.substr(0, step.find(':'))];
+      // A step that left a row in error (an account typed empty) leaves the
+      // figures to the recheck too.
+      if (!MoneyInvariant::Check(*book).Holds()) proven = false;
+      // Rows moved are deleted, then pasted: a part of a transaction over
+      // two rows leaves the book out of balance in between, which leaves the
+      // figures to the recheck as a row in error does.
+      if (kind == 9 && proven && !book->IsRechecked()) {
+        proven = false;
+        ++dropped["move, out of balance between its two steps"];
+      }
+    }
+    // Every other round ends with a step of another kind, or with Shift+F9.
+    if (round % 2 == 1) {
+      const uint64_t before = file->GetChangeCount();
+      const int kinds[] = {10, 11, 12, 14, 17, 15, 16, 18, 19};
+      const int kind = kinds[(round / 2 + c.seed) % std::size(kinds)];
+      const std::string step = Step(dice, c, kind);
+      steps += step + "\n";
+      const std::string name = step.substr(0, step.find(':'));
+      if (kind == 17) {
+        // Replace all in Transactions writes cells of its rows as typing
+        // does: the proof stays when the step was one of those rows alone.
+        if (proven && !book->IsRechecked()) ++dropped[name];
+        if (proven && book->IsRechecked()) ++ran[name];
+        proven = proven && book->IsRechecked();
+      } else if (file->GetChangeCount() != before) {
+        proven = false;
+        ++dropped[name];
+      }
+    } else if (round % 4 == 2 && !proven) {
+      book->RecheckAll();
+      GetMsgMgr()->showDialog = false;
+      proven = carries;
+      steps += "Shift+F9\n";
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ":\n" + steps);
+    ASSERT_TRUE(file->SaveAs(file->GetFileName(), false, false));
+    EXPECT_EQ(ProvesItsFigures(path), proven);
+    const std::string copy = home.Root() + "/reopened.ac2";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    bool alreadyOpen = false;
+    QulCartella* reopened = GetListaCartelle()->OpenFileEx(W(copy), CStringW(), alreadyOpen, false, false, false, false);
+    ASSERT_NE(reopened, nullptr);
+    auto* again = dynamic_cast<ContBase*>(reopened->GetAction());
+    ASSERT_NE(again, nullptr);
+    // Opened again (a copy, beside the book), it keeps what the test's own
+    // sum of its rows gives, and what a recheck gives, cell for cell.
+    EXPECT_EQ(OwnSumDisagreements(*again), "");
+    const Cells read = KeptCells(*again);
+    again->RecheckAll();
+    GetMsgMgr()->showDialog = false;
+    EXPECT_EQ(Differences(read, KeptCells(*again)), "");
+    GetListaCartelle()->CloseDocument(reopened, false);
+  }
+  std::string kinds;
+  for (const auto& [kind, count] : ran) kinds += kind + " " + std::to_string(count) + "\n";
+  for (const auto& [kind, count] : dropped) kinds += "dropped by " + kind + " " + std::to_string(count) + "\n";
+  // Each kind of step that keeps the proof ran, and the proof was dropped
+  // and brought back by Shift+F9.
+  EXPECT_GE(ran.size(), 7u) << kinds;
+  if (carries) EXPECT_GE(dropped.size(), 1u) << kinds;
+  if (std::getenv("QUILLO_KEPT_FIGURES_LOG") != nullptr) std::fprintf(stderr, "%s:\n%s", c.name, kinds.c_str());
   CloseProgram();
 }
 
