@@ -224,10 +224,6 @@ bool ContBase::IsRechecked() const {
   return QulAction::IsRechecked() && !m_baseData.DeveRicalcolareTutto && !m_baseData.DeveRicalcolareTotali;
 }
 
-bool ContBase::IsProvenByFile() const {
-  return QulAction::IsProvenByFile() && !m_baseData.DeveRicalcolareTutto && !m_baseData.DeveRicalcolareTotali;
-}
-
 bool ContBase::CanOpen(int /*value*/) { return true; }
 
 bool ContBase::BindTables() {

@@ -314,11 +314,6 @@ class ContBase : public QulAction {
   // rechecked, or proven so by its file): IsRechecked until the next change.
   void NoteFiguresRechecked() { NoteRechecked(); }
   void ForgetFiguresRechecked() { ForgetRechecked(); }
-  // The figures are proven by the file just read (MoneyCheck::RecheckOnOpen):
-  // IsProvenByFile until the next change.
-  void NoteFiguresProvenByFile() { NoteProvenByFile(); }
-  // As IsRechecked: not while the book asks for a recheck of its own.
-  bool IsProvenByFile() const override;
   // A check that held at `since` holds now: the check reads only what the
   // file holds (the rows' cells and marks, the accounts, the kept
   // differences, the settings), which the changes since did not change.

@@ -632,9 +632,6 @@ bool MoneyCheck::RecheckOnOpen(ContBase& book) {
     // The end of a command on the book as read needs not read it again
     // when double entry holds.
     if (MoneyInvariant::Check(book).Holds()) book.NoteMoneyHeld();
-    // A recheck asked for before it changes (the archive's) finds every
-    // figure as it stands.
-    book.NoteFiguresProvenByFile();
     return false;
   }
   // The recheck decides: every figure it writes, before and after. The

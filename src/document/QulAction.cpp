@@ -235,22 +235,6 @@ bool QulAction::IsRechecked() const {
   return m_rechecked && m_file != nullptr && m_file->GetChangeCount() == m_recheckedAt;
 }
 
-bool QulAction::IsProvenByFile() const {
-  return m_proven && m_file != nullptr && m_file->GetChangeCount() == m_provenAt;
-}
-
-void QulAction::NoteProvenByFile() {
-  if (m_file == nullptr) return;
-  m_proven = true;
-  m_provenAt = m_file->GetChangeCount();
-}
-
-bool QulAction::TakeProofAsRecheck() {
-  if (!IsProvenByFile()) return false;
-  NoteRechecked();
-  return true;
-}
-
 void QulAction::KeepRechecked(uint64_t since) {
   if (m_file != nullptr && m_rechecked && m_recheckedAt == since) m_recheckedAt = m_file->GetChangeCount();
   KeepFindingsSince(since);

@@ -291,15 +291,6 @@ class QulAction : public OWL::TEventHandler {
   // recheck's), so a file just made, and any kind that does not note its
   // rechecks, is always rechecked.
   virtual bool IsRechecked() const;
-  // Whether the file's figures are proven by the file it was read from
-  // (its content as the kind's full recheck left it, checked by its digest
-  // at the open) and the file has not changed since: a recheck now would
-  // write every figure again as it stands. False in the base.
-  virtual bool IsProvenByFile() const;
-  // A file proven by its file (IsProvenByFile) counts as rechecked from now
-  // on, as the recheck that would find every figure right leaves it: true
-  // when it was proven, false (and nothing noted) otherwise.
-  bool TakeProofAsRecheck();
   // Whether a full recheck of the file runs now. Its balances are then half
   // rebuilt (each account's is its opening plus the rows posted so far),
   // and a box the recheck shows on its way (a row's warning) runs a loop in
@@ -353,9 +344,6 @@ class QulAction : public OWL::TEventHandler {
   // The file counts as not rechecked again (a recheck made only to check
   // what the file proved).
   void ForgetRechecked() { m_rechecked = false; }
-  // The kind's check of a file just read found the figures proven by the
-  // file: IsProvenByFile until the file's next change.
-  void NoteProvenByFile();
   // A kind's full recheck holds one while it runs (IsRechecking).
   class RecheckRunning {
    public:
@@ -380,9 +368,6 @@ class QulAction : public OWL::TEventHandler {
   // The file's change count at the end of the last noted recheck.
   bool m_rechecked = false;
   uint64_t m_recheckedAt = 0;
-  // The file's change count when its read proved its figures.
-  bool m_proven = false;
-  uint64_t m_provenAt = 0;
   int m_rechecksRunning = 0;
 };
 

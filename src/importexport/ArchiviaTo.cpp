@@ -230,12 +230,10 @@ bool ArchiviaTo::Execute(bool showDialog) {
   m_converter = CreateConverter();
   if (!m_converter) return false;
   // A book rechecked after its last change is not rechecked again, nor one
-  // its file proved at the open and unchanged since: its figures are those
-  // the recheck writes (it counts as rechecked, as after the recheck).
+  // its file proved at the open and kept exact since (it counts as rechecked:
+  // QulAction::NoteRecheckedAsRead, CarryRechecked).
   QulAction* action = m_file != nullptr ? m_file->GetAction() : nullptr;
-  if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked() && !action->TakeProofAsRecheck()) {
-    action->RecheckAllKeepingUnchanged();
-  }
+  if (m_options->ricalcolaTutto && action != nullptr && !action->IsRechecked()) action->RecheckAllKeepingUnchanged();
   // The export writes only tables made from the data (the VAT summary, the
   // file information, the cards): the book stays as the user saved it and,
   // when it was rechecked, rechecked, so the next export needs no recheck.

@@ -1266,9 +1266,9 @@ TEST_F(CbArchiviaBookTest, ArchiveTakesTheProofOfTheFileForItsRecheckUntilTheBoo
     QulCartella* opened = Open(copy);
     ASSERT_NE(opened, nullptr);
     ContDoppia& kind = dbltest::Kind(*opened);
-    ASSERT_FALSE(kind.IsRechecked());
+    ASSERT_TRUE(kind.IsRechecked());
     c.make(*opened);
-    EXPECT_EQ(kind.IsProvenByFile(), c.proven);
+    EXPECT_EQ(kind.IsRechecked(), c.proven);
     BDTabDati* accounts = kind.GetAccounts();
     const std::string balance = Utf8(accounts->GetRows().GetAt(0)->GetField(dbl::account::kBalance));
     accounts->GetRows().GetAt(0)->SetField(dbl::account::kBalance, W("12345.67"));
