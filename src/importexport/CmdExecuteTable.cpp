@@ -493,7 +493,10 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
         [&](const Riga& row, int32_t line, ImportRefusals& out) {
           if (checkVatCodes) return CheckImportedVatCodeRow(*accounting, row, line, out, vatCodes);
           if (checkOpenings) return CheckImportedAccountOpening(*doubleEntry, row, line, out);
-          return !checkCodes || CheckImportedTransactionCodes(*accounting, row, line, out);
+          return !checkCodes ||
+                 !RefuseUnbookedImportRow(*accounting, row, line, out,
+                                          structure.righeDaCompletare ? RowRoad::kImportRowsWindow
+                                                                      : RowRoad::kCommandImport);
         });
     refusals.Send(table);
     if (checkCodes) CompleteImportedCurrencies(*accounting, rows);

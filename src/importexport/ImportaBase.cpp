@@ -1,6 +1,7 @@
 #include "importexport/ImportaBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -113,7 +114,7 @@ int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& targe
     }
     auto row = std::make_unique<Riga>();
     if (!copy.Fill(*sourceRow, i, *row, refusals) ||
-        (checkCodes && !CheckImportedTransactionCodes(m_kind, *row, i + 1, refusals))) {
+        (checkCodes && RefuseUnbookedImportRow(m_kind, *row, i + 1, refusals, RowRoad::kOtherFile))) {
       ++refused;
       continue;
     }
@@ -491,7 +492,7 @@ bool ImportaMovimenti::InsertRows() {
   // in, as the command import refuses it: named by its line (the origin the
   // reader left in the row) and its value as written.
   ImportRefusals refusals;
-  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, &m_written);
+  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, RowRoad::kImportDialog, &m_written);
   m_written.Clear();
   refusals.Send(transactions);
   ReportRowsRefused(transactions, m_refused);
@@ -700,11 +701,24 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
   return CheckImportedCurrencyValues(*doubleEntry, row, completed, line, refusals);
 }
 
-int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals,
+namespace {
+
+std::atomic<uint64_t> g_rowRoadRows[std::size(kRowRoads)];
+
+}  // namespace
+
+uint64_t RowRoadRowsChecked(RowRoad road) { return g_rowRoadRows[static_cast<size_t>(road)].load(); }
+
+bool RefuseUnbookedImportRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals, RowRoad road) {
+  g_rowRoadRows[static_cast<size_t>(road)].fetch_add(1, std::memory_order_relaxed);
+  return !CheckImportedTransactionCodes(kind, row, line, refusals);
+}
+
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals, RowRoad road,
                                  const ImportWrittenValues* written) {
   const int32_t refused = rows.RemoveRowsIf([&](const Riga& row, int32_t) {
     const size_t said = refusals.Items().size();
-    if (CheckImportedTransactionCodes(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals)) return false;
+    if (!RefuseUnbookedImportRow(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals, road)) return false;
     // Named by the values as the line wrote them, not as read.
     const ContCampo* asWritten = written != nullptr ? written->Find(row.sourceIndex) : nullptr;
     if (asWritten != nullptr) refusals.NameAsWritten(said, *asWritten);
@@ -722,7 +736,7 @@ namespace {
 // refuse theirs, each named by its row there and its value, then counted.
 int32_t RefuseMergedTransactions(ContBase& kind, BDTabDati& table, RigaList& rows) {
   ImportRefusals refusals;
-  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals);
+  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals, RowRoad::kMergeFile);
   refusals.Send(&table, StringIds::kSourceRow);
   ReportRowsRefused(&table, refused);
   return refused;

@@ -273,6 +273,40 @@ bool CheckImportedAccountOpening(ContDoppia& book, const Riga& row, int32_t line
 // The rows those checks took, completed in a multi-currency book as the grid
 // completes a row (its base amount, currency and rate).
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);
+// The roads rows come into a book's Transactions by, each passing
+// RefuseUnbookedImportRows (or, for a reader that checks each row as it
+// reads it, RefuseUnbookedImportRow): every caller names its road, and
+// kRowRoads is the list of them all (the tests take every road from it).
+// File copies and conversions into a new file copy whole tables on purpose
+// and are no road: the new book is the old one.
+enum class RowRoad : uint8_t {
+  kImportDialog,      // a transaction source of the import dialog that reads a text
+  kOtherFile,         // the import dialog's transactions of another file (CopyRowsFromTable ...)
+  kCashBookTakeOver,  // a cash book's transactions taken over (RiprendiCassa)
+  kCommandImport,     // the command import
+  kImportRowsWindow,  // Data > Import rows
+  kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal)
+  kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
+};
+struct RowRoadEntry {
+  RowRoad road;
+  const char* name;
+  // Taken only in a book's window (the grid's paste).
+  bool window;
+};
+inline constexpr RowRoadEntry kRowRoads[] = {
+    {RowRoad::kImportDialog, "import dialog, text sources", false},
+    {RowRoad::kOtherFile, "import dialog, another file's transactions", false},
+    {RowRoad::kCashBookTakeOver, "cash-book take-over", false},
+    {RowRoad::kCommandImport, "command import", false},
+    {RowRoad::kImportRowsWindow, "Data > Import rows", false},
+    {RowRoad::kMergeFile, "File > Merge file", false},
+    {RowRoad::kPasteRows, "paste of whole rows", true},
+};
+// How many rows the road has handed to the refusal since the program
+// started (whether taken or refused): the tests see each road pass it.
+uint64_t RowRoadRowsChecked(RowRoad road);
+
 // The one refusal of the transaction rows an import is about to insert:
 // each row checked by CheckImportedTransactionCodes, named by the line its
 // reader left in Riga::sourceIndex (CheckImportedValues), is taken out
@@ -281,8 +315,13 @@ void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);
 // (the values as the lines wrote them, by the same line), a refusal names
 // its value as written: "2024-01-20", not 20240120. The command import runs
 // the same check row by row as it reads.
-int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals,
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals, RowRoad road,
                                  const ImportWrittenValues* written = nullptr);
+// The same refusal of one row, for a reader that checks each row as it reads
+// it (the command import, Data > Import rows, the copy of another file's
+// rows): true when the row is refused (its refusals added, named by line).
+// The row is not completed; CompleteImportedCurrencies does that.
+bool RefuseUnbookedImportRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals, RowRoad road);
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);

@@ -7,6 +7,8 @@
 // program's own kinds, saved, and opened by the program offscreen; the
 // keys, the clipboard, Replace and Data > Delete rows are the window's own.
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,7 @@
 #include "../grid_ui/test_grid_user_support.h"
 #include "test_table_window_support.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
@@ -36,6 +39,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "foundation/Clipboard.h"
+#include "foundation/Decimal.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -45,6 +49,7 @@
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "importexport/ImportaBase.h"
 #include "platform/sys/Installed.h"
 #include "shell/CommandIds.h"
 #include "shell/DatiRicerca.h"
@@ -242,6 +247,103 @@ TEST_F(WindowChangesTest, AnAmountPastedFromABookWithMoreDecimalsIsRefusedAsType
   EXPECT_EQ(Cell(0, amount), "127.45");
   EXPECT_EQ(Newest(), "(none)");
   EXPECT_EQ(Balance("1000"), "127.45");
+}
+
+// Whole rows pasted into Transactions (over its empty rows and below its
+// last) are rows coming into the book: each road of the book's window
+// (kRowRoads) takes and refuses them as the imports do. A row dated in the
+// lock, one naming an account the book lacks and one whose amount cannot be
+// read are refused, each named by its line of the pasted text and its value
+// as pasted, then counted; the other rows come in, in their order, as one
+// undo step, and the book balances with its openings' difference as before.
+TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImportedRows) {
+  struct Case {
+    const char* name;
+    const char* date;
+    const char* credit;
+    const char* amount;
+    const char* refusal;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"good", "2026-02-05", "3000", "20.00", nullptr},
+      {"locked", "2026-01-20", "3000", "10.00",
+       "[Transactions : Line 2, Column Date] \"2026-01-20\" Dated on or before the transaction lock 20260131"},
+      {"unknown", "2026-02-06", "9999", "30.00", "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found"},
+      {"unreadable", "2026-02-07", "3000", "abc", "[Transactions : Line 4, Column Amount] \"abc\" Must be a numeric value"},
+      {"good too", "2026-02-08", "3000", "5.00", nullptr},
+  };
+  const std::string path = SaveBook("paste.ac2", TipoCartella().SetFileTypeDoubleEntry(), 2, [](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", "100.00"}, {"2000", "2", "", "-100.00"}, {"3000", "4", "", ""}});
+    Transaction(kind, "1000", "3000", "10.00");
+    ASSERT_TRUE(kind.LockTransactions(W("20260131"), CStringW()));
+  });
+  Open({path});
+  std::map<RowRoad, std::function<void()>> runners;
+  runners[RowRoad::kPasteRows] = [&] {
+    // The pasted text: a line a case, its cells from Date to Amount in the
+    // grid's order of columns; pasted on the empty row below the last.
+    const ColonnaList& columns = grid->GetGridColumns();
+    const int from = columns.FindColumnIndex(acc::trans::kDate);
+    const int to = columns.FindColumnIndex(dbl::trans::kAmount);
+    ASSERT_TRUE(from >= 0 && to > from);
+    std::string text;
+    for (const Case& c : cases) {
+      for (int i = from; i <= to; ++i) {
+        const int id = columns.GetColumnAt(i)->GetColumnId();
+        if (i > from) text += "\t";
+        if (id == acc::trans::kDate) text += c.date;
+        if (id == acc::trans::kDescription) text += c.name;
+        if (id == dbl::trans::kAccountDebit) text += "1000";
+        if (id == dbl::trans::kAccountCredit) text += c.credit;
+        if (id == dbl::trans::kAmount) text += c.amount;
+      }
+      text += "\r\n";
+    }
+    ASSERT_TRUE(table->AppendEmptyRow());
+    ClipboardSetText(W(text));
+    grid->MoveCursorTo(table->GetRowCount() - 1, from);
+    Command(CommandIds::kPaste);
+    PumpFor(2);
+  };
+  for (const RowRoadEntry& road : kRowRoads) {
+    if (!road.window) continue;
+    SCOPED_TRACE(road.name);
+    ASSERT_EQ(runners.count(road.road), 1u) << "a road of the window without its case here";
+    Show(0, acc::table::kTransactions);
+    const size_t steps = file->GetUndoHistory().GetUndoCount();
+    const Decimal openings = MoneyInvariant::Check(Kind()).OpeningDifference();
+    const uint64_t checked = RowRoadRowsChecked(road.road);
+    GetMsgMgr()->Clear(true);
+    runners[road.road]();
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+      if (Cell(r, acc::trans::kDescription).empty() && Cell(r, dbl::trans::kAmount).empty()) continue;
+      rows.push_back(Cell(r, acc::trans::kDate) + "|" + Cell(r, acc::trans::kDescription) + "|" +
+                     Cell(r, dbl::trans::kAccountCredit) + "|" + Cell(r, dbl::trans::kAmount));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"20260105|sale|3000|10.00", "20260205|good|3000|20.00",
+                                              "20260208|good too|3000|5.00"}));
+    std::vector<std::string> said;
+    for (size_t n = GetMsgMgr()->GetCount(); n-- > 0;) {
+      TipoMessaggio copy = *GetMsgMgr()->GetMessage(n);
+      said.push_back(copy.FormatText(false).ToStdUtf8());
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+      if (c.refusal != nullptr) expected.push_back(c.refusal);
+    }
+    expected.push_back("[Transactions] Not pasted, rows refused: 3");
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+    EXPECT_GT(RowRoadRowsChecked(road.road), checked) << "the road does not pass the refusal";
+    const MoneyInvariant after = MoneyInvariant::Check(Kind());
+    EXPECT_TRUE(after.Holds()) << after.Summary().ToStdUtf8();
+    EXPECT_TRUE(after.OpeningDifference() == openings);
+    EXPECT_EQ(Balance("3000"), "-35.00");
+    // Undone, the book is as it was.
+    ASSERT_TRUE(file->GetUndoHistory().Undo());
+    EXPECT_EQ(Balance("3000"), "-10.00");
+  }
 }
 
 // A VAT code's account typed in the grid over the rows of the code: the
