@@ -6,12 +6,14 @@
 // message, and the book keeps what it had. The books are made by the
 // program's own kinds, saved, and opened by the program offscreen; the
 // keys, the clipboard, Replace and Data > Delete rows are the window's own.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -257,35 +259,68 @@ TEST_F(WindowChangesTest, AnAmountPastedFromABookWithMoreDecimalsIsRefusedAsType
 // as pasted, then counted; the other rows come in, in their order, as one
 // undo step, and the book balances with its openings' difference as before.
 TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImportedRows) {
+  // Each case as a line of text on the clipboard and as a row of another
+  // book (its amounts with three decimals) copied with the grid's copy.
   struct Case {
     const char* name;
     const char* date;
     const char* credit;
-    const char* amount;
-    const char* refusal;  // nullptr: taken
+    const char* amount;      // as text
+    const char* copied;      // the other book's amount
+    const char* refusal;     // as text; nullptr: taken
+    const char* copyRefusal; // copied
   };
   const Case cases[] = {
-      {"good", "2026-02-05", "3000", "20.00", nullptr},
-      {"locked", "2026-01-20", "3000", "10.00",
-       "[Transactions : Line 2, Column Date] \"2026-01-20\" Dated on or before the transaction lock 20260131"},
-      {"unknown", "2026-02-06", "9999", "30.00", "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found"},
-      {"unreadable", "2026-02-07", "3000", "abc", "[Transactions : Line 4, Column Amount] \"abc\" Must be a numeric value"},
-      {"good too", "2026-02-08", "3000", "5.00", nullptr},
+      {"good", "2026-02-05", "3000", "20.00", "20.000", nullptr, nullptr},
+      {"locked", "2026-01-20", "3000", "10.00", "10.000",
+       "[Transactions : Line 2, Column Date] \"2026-01-20\" Dated on or before the transaction lock 20260131",
+       "[Transactions : Line 2, Column Date] \"01/20/2026\" Dated on or before the transaction lock 20260131"},
+      {"unknown", "2026-02-06", "9999", "30.00", "30.000",
+       "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found",
+       "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found"},
+      {"unreadable", "2026-02-07", "3000", "abc", "127.455",
+       "[Transactions : Line 4, Column Amount] \"abc\" Must be a numeric value",
+       "[Transactions : Line 4, Column Amount] \"127.455\" More decimals than the column holds: the value would be "
+       "rounded, it was not taken"},
+      {"good too", "2026-02-08", "3000", "5.00", "5.000", nullptr, nullptr},
   };
   const std::string path = SaveBook("paste.ac2", TipoCartella().SetFileTypeDoubleEntry(), 2, [](ContDoppia& kind) {
     Accounts(kind, {{"1000", "1", "", "100.00"}, {"2000", "2", "", "-100.00"}, {"3000", "4", "", ""}});
     Transaction(kind, "1000", "3000", "10.00");
     ASSERT_TRUE(kind.LockTransactions(W("20260131"), CStringW()));
   });
-  Open({path});
-  std::map<RowRoad, std::function<void()>> runners;
-  runners[RowRoad::kPasteRows] = [&] {
-    // The pasted text: a line a case, its cells from Date to Amount in the
-    // grid's order of columns; pasted on the empty row below the last.
+  const std::string other = SaveBook("other.ac2", TipoCartella().SetFileTypeDoubleEntry(), 3, [&](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", ""}, {"3000", "4", "", ""}, {"9999", "4", "", ""}});
+    BDTabDati* rows = kind.GetTransactions();
+    for (const Case& c : cases) {
+      const int32_t row = rows->GetRowCount();
+      ASSERT_TRUE(rows->AppendEmptyRow());
+      std::string date = c.date;
+      date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kDate, W(date)));
+      ASSERT_TRUE(rows->SetCellValue(row, acc::trans::kDescription, W(c.name)));
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kAccountDebit, W("1000")));
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kAccountCredit, W(c.credit)));
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kAmount, W(c.copied)));
+    }
+  });
+  Open({path, other});
+  // The grid's columns from Date to Amount.
+  auto span = [this](int& from, int& to) {
     const ColonnaList& columns = grid->GetGridColumns();
-    const int from = columns.FindColumnIndex(acc::trans::kDate);
-    const int to = columns.FindColumnIndex(dbl::trans::kAmount);
+    from = columns.FindColumnIndex(acc::trans::kDate);
+    to = columns.FindColumnIndex(dbl::trans::kAmount);
     ASSERT_TRUE(from >= 0 && to > from);
+  };
+  // Each form of the road: pastes the cases on the empty row below the last
+  // row of the book's Transactions; answers whether the copy was pasted.
+  std::map<RowRoad, std::vector<std::pair<std::string, std::function<bool()>>>> runners;
+  runners[RowRoad::kPasteRows].push_back({"the clipboard's text", [&] {
+    // A line a case, its cells in the grid's order of columns.
+    int from = 0;
+    int to = 0;
+    span(from, to);
+    const ColonnaList& columns = grid->GetGridColumns();
     std::string text;
     for (const Case& c : cases) {
       for (int i = from; i <= to; ++i) {
@@ -299,50 +334,69 @@ TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImp
       }
       text += "\r\n";
     }
-    ASSERT_TRUE(table->AppendEmptyRow());
+    EXPECT_TRUE(table->AppendEmptyRow());
     ClipboardSetText(W(text));
     grid->MoveCursorTo(table->GetRowCount() - 1, from);
     Command(CommandIds::kPaste);
     PumpFor(2);
-  };
+    return false;
+  }});
+  runners[RowRoad::kPasteRows].push_back({"the grid's copy of another book's rows", [&] {
+    int from = 0;
+    int to = 0;
+    Show(1, acc::table::kTransactions);
+    span(from, to);
+    grid->MoveCursorTo(0, from);
+    grid->GetSelection().SetMovingEnd(Posizione(static_cast<int>(std::size(cases)) - 1, to));
+    Command(CommandIds::kCopy);
+    Show(0, acc::table::kTransactions);
+    EXPECT_TRUE(table->AppendEmptyRow());
+    grid->MoveCursorTo(table->GetRowCount() - 1, from);
+    GetMsgMgr()->Clear(true);
+    Command(CommandIds::kPaste);
+    PumpFor(2);
+    return true;
+  }});
   for (const RowRoadEntry& road : kRowRoads) {
     if (!road.window) continue;
-    SCOPED_TRACE(road.name);
-    ASSERT_EQ(runners.count(road.road), 1u) << "a road of the window without its case here";
-    Show(0, acc::table::kTransactions);
-    const size_t steps = file->GetUndoHistory().GetUndoCount();
-    const Decimal openings = MoneyInvariant::Check(Kind()).OpeningDifference();
-    const uint64_t checked = RowRoadRowsChecked(road.road);
-    GetMsgMgr()->Clear(true);
-    runners[road.road]();
-    std::vector<std::string> rows;
-    for (int32_t r = 0; r < table->GetRowCount(); ++r) {
-      if (Cell(r, acc::trans::kDescription).empty() && Cell(r, dbl::trans::kAmount).empty()) continue;
-      rows.push_back(Cell(r, acc::trans::kDate) + "|" + Cell(r, acc::trans::kDescription) + "|" +
-                     Cell(r, dbl::trans::kAccountCredit) + "|" + Cell(r, dbl::trans::kAmount));
+    ASSERT_EQ(runners.count(road.road), 1u) << road.name << ": a road of the window without its case here";
+    for (const auto& [form, run] : runners[road.road]) {
+      SCOPED_TRACE(std::string(road.name) + ", " + form);
+      Show(0, acc::table::kTransactions);
+      const size_t steps = file->GetUndoHistory().GetUndoCount();
+      const Decimal openings = MoneyInvariant::Check(Kind()).OpeningDifference();
+      const uint64_t checked = RowRoadRowsChecked(road.road);
+      GetMsgMgr()->Clear(true);
+      const bool copied = run();
+      std::vector<std::string> rows;
+      for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+        if (Cell(r, acc::trans::kDescription).empty() && Cell(r, dbl::trans::kAmount).empty()) continue;
+        rows.push_back(Cell(r, acc::trans::kDate) + "|" + Cell(r, acc::trans::kDescription) + "|" +
+                       Cell(r, dbl::trans::kAccountCredit) + "|" + Cell(r, dbl::trans::kAmount));
+      }
+      EXPECT_EQ(rows, (std::vector<std::string>{"20260105|sale|3000|10.00", "20260205|good|3000|20.00",
+                                                "20260208|good too|3000|5.00"}));
+      std::vector<std::string> said;
+      for (size_t n = GetMsgMgr()->GetCount(); n-- > 0;) {
+        TipoMessaggio copy = *GetMsgMgr()->GetMessage(n);
+        said.push_back(copy.FormatText(false).ToStdUtf8());
+      }
+      std::vector<std::string> expected;
+      for (const Case& c : cases) {
+        if (c.refusal != nullptr) expected.push_back(copied ? c.copyRefusal : c.refusal);
+      }
+      expected.push_back("[Transactions] Not pasted, rows refused: 3");
+      EXPECT_EQ(said, expected);
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+      EXPECT_GT(RowRoadRowsChecked(road.road), checked) << "the road does not pass the refusal";
+      const MoneyInvariant after = MoneyInvariant::Check(Kind());
+      EXPECT_TRUE(after.Holds()) << after.Summary().ToStdUtf8();
+      EXPECT_TRUE(after.OpeningDifference() == openings);
+      EXPECT_EQ(Balance("3000"), "-35.00");
+      // Undone, the book is as it was.
+      ASSERT_TRUE(file->GetUndoHistory().Undo());
+      EXPECT_EQ(Balance("3000"), "-10.00");
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"20260105|sale|3000|10.00", "20260205|good|3000|20.00",
-                                              "20260208|good too|3000|5.00"}));
-    std::vector<std::string> said;
-    for (size_t n = GetMsgMgr()->GetCount(); n-- > 0;) {
-      TipoMessaggio copy = *GetMsgMgr()->GetMessage(n);
-      said.push_back(copy.FormatText(false).ToStdUtf8());
-    }
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-      if (c.refusal != nullptr) expected.push_back(c.refusal);
-    }
-    expected.push_back("[Transactions] Not pasted, rows refused: 3");
-    EXPECT_EQ(said, expected);
-    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
-    EXPECT_GT(RowRoadRowsChecked(road.road), checked) << "the road does not pass the refusal";
-    const MoneyInvariant after = MoneyInvariant::Check(Kind());
-    EXPECT_TRUE(after.Holds()) << after.Summary().ToStdUtf8();
-    EXPECT_TRUE(after.OpeningDifference() == openings);
-    EXPECT_EQ(Balance("3000"), "-35.00");
-    // Undone, the book is as it was.
-    ASSERT_TRUE(file->GetUndoHistory().Undo());
-    EXPECT_EQ(Balance("3000"), "-10.00");
   }
 }
 

@@ -276,7 +276,7 @@ bool BDTView::PasteInternal() {
     return zone;
   };
   ZonaSelezione zone = destination();
-  const int append = std::max(0, zone.GetStart().row + sourceRows - table->GetRowCount());
+  int append = std::max(0, zone.GetStart().row + sourceRows - table->GetRowCount());
   if (append > 0 && table->RefusesRowChanges()) {
     Message(table, StringIds::kMsgBeyondTable);
     return false;
@@ -297,19 +297,47 @@ bool BDTView::PasteInternal() {
     EndCopyMode();
     return PasteClipboardText();
   }
+  const ColonnaList& columns = GetGridColumns();
+  // Whole rows coming into a book: each line of the destination read as
+  // the cells below are written, and taken or refused as every road of rows
+  // into a book does.
+  const int lines = append > 0 ? sourceRows : zone.GetEnd().row - zone.GetStart().row + 1;
+  const int width = zone.GetEnd().column - zone.GetStart().column + 1;
+  const int firstColumn = zone.GetStart().column;
+  const PastedRowsPlan plan = PlanPastedRows(
+      GetFile(), table, columns, zone.GetStart().row, firstColumn, lines, width,
+      [&](int line, int index, CStringW& value, CStringW& pasted, int& code) {
+        const int i = line % sourceRows;
+        const int j = (index - firstColumn) % sourceColumns;
+        const TipoDato& type = columns.GetColumnAt(index)->GetTipoDato();
+        source->GetCellText(i, j, value);
+        if (!source->GetCellShownText(i, j, pasted)) pasted = value;
+        if (CopiedValueKeepsItsMeaning(source->GetCellType(i, j), type)) {
+          code = CheckCopiedNumber(type, value);
+        } else {
+          value = pasted;
+          code = NormalizePastedCell(type, value);
+        }
+        return true;
+      });
+  if (!plan.target.empty()) append = std::max(0, plan.lastRow + 1 - table->GetRowCount());
   HideMarks(0);
   std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNamePaste, zone.GetStart().row, zone.GetEnd().row);
-  if (append > 0) {
+  if (append > 0 || !plan.target.empty()) {
     AppendRows(step.get(), append);
-    zone = destination();
-    zone.FitPasteArea(sourceRows, sourceColumns);
+    if (plan.target.empty()) {
+      zone = destination();
+      zone.FitPasteArea(sourceRows, sourceColumns);
+    }
   }
   const Posizione first = zone.GetStart();
-  const Posizione last = zone.GetEnd();
+  // With a plan the lines keep their places in the destination; each writes
+  // the row the plan gives it.
+  const Posizione last = plan.target.empty() ? zone.GetEnd() : Posizione(first.row + lines - 1, zone.GetEnd().column);
+  auto rowOf = [&](int r) { return plan.target.empty() ? r : plan.target[static_cast<size_t>(r - first.row)]; };
   bool changed = append > 0;
   {
     QuietTable quiet(table);
-    const ColonnaList& columns = GetGridColumns();
     const RigaList& rows = table->GetRows();
     CStringW value;
     for (int i = 0; i < sourceRows; ++i) {
@@ -318,8 +346,9 @@ bool BDTView::PasteInternal() {
         const int sourceType = source->GetCellType(i, j);
         CStringW shown;
         bool haveShown = false;
-        for (int r = first.row + i; r <= last.row; r += sourceRows) {
-          if (rows.IsRowProtected(r)) continue;
+        for (int line = first.row + i; line <= last.row; line += sourceRows) {
+          const int r = rowOf(line);
+          if (r < 0 || rows.IsRowProtected(r)) continue;
           for (int c = first.column + j; c <= last.column; c += sourceColumns) {
             const Colonna* column = columns.GetColumnAt(c);
             if (column == nullptr || column->IsProtected()) continue;
@@ -351,8 +380,10 @@ bool BDTView::PasteInternal() {
       }
     }
   }
-  FinishChange(std::move(step), first.row, last.row, changed);
-  SelectPasted(first, last);
+  ReportPastedRowsRefused(table, plan);
+  const Posizione end = plan.target.empty() ? last : Posizione(std::max(plan.lastRow, first.row), last.column);
+  FinishChange(std::move(step), first.row, std::min(std::max(end.row, last.row), table->GetRowCount() - 1), changed);
+  SelectPasted(first, end);
   return true;
 }
 
@@ -433,7 +464,7 @@ bool BDTView::PasteClipboardText() {
   progress.End();
   ReportPastedRowsRefused(table, plan);
   const Posizione end(plan.target.empty() ? last.row : std::max(plan.lastRow, first.row), last.column);
-  FinishChange(std::move(step), first.row, std::max(end.row, last.row), changed);
+  FinishChange(std::move(step), first.row, std::min(std::max(end.row, last.row), table->GetRowCount() - 1), changed);
   SelectPasted(first, end);
   return true;
 }
