@@ -287,6 +287,7 @@ enum class RowRoad : uint8_t {
   kImportRowsWindow,  // Data > Import rows
   kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal)
   kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
+  kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
 };
 struct RowRoadEntry {
   RowRoad road;
@@ -302,6 +303,7 @@ inline constexpr RowRoadEntry kRowRoads[] = {
     {RowRoad::kImportRowsWindow, "Data > Import rows", false},
     {RowRoad::kMergeFile, "File > Merge file", false},
     {RowRoad::kPasteRows, "paste of whole rows", true},
+    {RowRoad::kRowBuffer, "Duplicate rows, Paste rows", true},
 };
 // How many rows the road has handed to the refusal since the program
 // started (whether taken or refused): the tests see each road pass it.

@@ -288,6 +288,10 @@ TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImp
     Accounts(kind, {{"1000", "1", "", "100.00"}, {"2000", "2", "", "-100.00"}, {"3000", "4", "", ""}});
     Transaction(kind, "1000", "3000", "10.00");
     ASSERT_TRUE(kind.LockTransactions(W("20260131"), CStringW()));
+    Transaction(kind, "1000", "3000", "2.00");
+    BDTabDati* rows = kind.GetTransactions();
+    ASSERT_TRUE(rows->SetCellValue(rows->GetRowCount() - 1, dbl::trans::kDate, W("20260210")));
+    ASSERT_TRUE(rows->SetCellValue(rows->GetRowCount() - 1, acc::trans::kDescription, W("open")));
   });
   const std::string other = SaveBook("other.ac2", TipoCartella().SetFileTypeDoubleEntry(), 3, [&](ContDoppia& kind) {
     Accounts(kind, {{"1000", "1", "", ""}, {"3000", "4", "", ""}, {"9999", "4", "", ""}});
@@ -312,11 +316,32 @@ TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImp
     to = columns.FindColumnIndex(dbl::trans::kAmount);
     ASSERT_TRUE(from >= 0 && to > from);
   };
-  // Each form of the road: pastes the cases on the empty row below the last
-  // row of the book's Transactions; answers whether the copy was pasted.
-  std::map<RowRoad, std::vector<std::pair<std::string, std::function<bool()>>>> runners;
+  // What the paste of the cases leaves: the rows of the book with the good
+  // cases after them, each refusal, then their count.
+  auto pastedRows = std::vector<std::string>{"20260105|sale|3000|10.00", "20260210|open|3000|2.00",
+                                             "20260205|good|3000|20.00", "20260208|good too|3000|5.00"};
+  auto pastedSaid = [&](bool copied) {
+    std::vector<std::string> said;
+    for (const Case& c : cases) {
+      if (c.refusal != nullptr) said.push_back(copied ? c.copyRefusal : c.refusal);
+    }
+    said.push_back("[Transactions] Not pasted, rows refused: 3");
+    return said;
+  };
+  // Each form of a road of the window: runs it on the book's Transactions,
+  // and what it leaves: the rows (date|description|credit|amount), the
+  // messages and the balance of 3000.
+  struct Form {
+    std::string name;
+    std::function<void()> run;
+    std::vector<std::string> rows;
+    std::vector<std::string> said;
+    std::string balance;
+  };
+  std::map<RowRoad, std::vector<Form>> runners;
   runners[RowRoad::kPasteRows].push_back({"the clipboard's text", [&] {
-    // A line a case, its cells in the grid's order of columns.
+    // A line a case, its cells in the grid's order of columns, pasted on
+    // the empty row below the last.
     int from = 0;
     int to = 0;
     span(from, to);
@@ -339,8 +364,7 @@ TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImp
     grid->MoveCursorTo(table->GetRowCount() - 1, from);
     Command(CommandIds::kPaste);
     PumpFor(2);
-    return false;
-  }});
+  }, pastedRows, pastedSaid(false), "-37.00"});
   runners[RowRoad::kPasteRows].push_back({"the grid's copy of another book's rows", [&] {
     int from = 0;
     int to = 0;
@@ -355,47 +379,51 @@ TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImp
     GetMsgMgr()->Clear(true);
     Command(CommandIds::kPaste);
     PumpFor(2);
-    return true;
-  }});
+  }, pastedRows, pastedSaid(true), "-37.00"});
+  // Both rows of the book duplicated: the copy of the one in the lock is
+  // refused by its row.
+  runners[RowRoad::kRowBuffer].push_back({"Data > Duplicate rows", [&] {
+    grid->MoveCursorTo(0, 0);
+    grid->GetSelection().SetMovingEnd(Posizione(1, 0));
+    Command(CommandIds::kDuplicateRows);
+    PumpFor(2);
+  }, {"20260105|sale|3000|10.00", "20260210|open|3000|2.00", "20260210|open|3000|2.00"},
+  {"[Transactions : Source row 1, Column Date] \"20260105\" Dated on or before the transaction lock 20260131",
+   "[Transactions] Not pasted, rows refused: 1"}, "-14.00"});
   for (const RowRoadEntry& road : kRowRoads) {
     if (!road.window) continue;
     ASSERT_EQ(runners.count(road.road), 1u) << road.name << ": a road of the window without its case here";
-    for (const auto& [form, run] : runners[road.road]) {
-      SCOPED_TRACE(std::string(road.name) + ", " + form);
+    for (const Form& form : runners[road.road]) {
+      SCOPED_TRACE(std::string(road.name) + ", " + form.name);
       Show(0, acc::table::kTransactions);
       const size_t steps = file->GetUndoHistory().GetUndoCount();
       const Decimal openings = MoneyInvariant::Check(Kind()).OpeningDifference();
       const uint64_t checked = RowRoadRowsChecked(road.road);
+      ASSERT_EQ(Balance("3000"), "-12.00");
       GetMsgMgr()->Clear(true);
-      const bool copied = run();
+      form.run();
       std::vector<std::string> rows;
       for (int32_t r = 0; r < table->GetRowCount(); ++r) {
         if (Cell(r, acc::trans::kDescription).empty() && Cell(r, dbl::trans::kAmount).empty()) continue;
         rows.push_back(Cell(r, acc::trans::kDate) + "|" + Cell(r, acc::trans::kDescription) + "|" +
                        Cell(r, dbl::trans::kAccountCredit) + "|" + Cell(r, dbl::trans::kAmount));
       }
-      EXPECT_EQ(rows, (std::vector<std::string>{"20260105|sale|3000|10.00", "20260205|good|3000|20.00",
-                                                "20260208|good too|3000|5.00"}));
+      EXPECT_EQ(rows, form.rows);
       std::vector<std::string> said;
       for (size_t n = GetMsgMgr()->GetCount(); n-- > 0;) {
         TipoMessaggio copy = *GetMsgMgr()->GetMessage(n);
         said.push_back(copy.FormatText(false).ToStdUtf8());
       }
-      std::vector<std::string> expected;
-      for (const Case& c : cases) {
-        if (c.refusal != nullptr) expected.push_back(copied ? c.copyRefusal : c.refusal);
-      }
-      expected.push_back("[Transactions] Not pasted, rows refused: 3");
-      EXPECT_EQ(said, expected);
+      EXPECT_EQ(said, form.said);
       EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
       EXPECT_GT(RowRoadRowsChecked(road.road), checked) << "the road does not pass the refusal";
       const MoneyInvariant after = MoneyInvariant::Check(Kind());
       EXPECT_TRUE(after.Holds()) << after.Summary().ToStdUtf8();
       EXPECT_TRUE(after.OpeningDifference() == openings);
-      EXPECT_EQ(Balance("3000"), "-35.00");
+      EXPECT_EQ(Balance("3000"), form.balance);
       // Undone, the book is as it was.
       ASSERT_TRUE(file->GetUndoHistory().Undo());
-      EXPECT_EQ(Balance("3000"), "-10.00");
+      EXPECT_EQ(Balance("3000"), "-12.00");
     }
   }
 }
