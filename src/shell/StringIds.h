@@ -823,6 +823,7 @@ inline constexpr unsigned kMsgBookDebitCreditDifference = 20067;  // "The book d
 inline constexpr unsigned kMsgBookOpeningDifference = 20068;      // "The book does not balance: difference on opening balances @1"
 inline constexpr unsigned kMsgImportRowsRefused = 20069;     // "Not imported, rows refused: @1"
 inline constexpr unsigned kMsgPasteRowsRefused = 21935;      // "Not pasted, rows refused: @1"
+inline constexpr unsigned kMsgOpeningsNotUpdated = 21936;    // "Opening balances not updated: ... would differ by @1"
 inline constexpr unsigned kMsgMt940Cut = 20071;              // "Statement @1 has no closing balance: the file is cut short; ..."
 inline constexpr unsigned kMsgMt940BalanceUnread = 20072;    // "Line @1: a balance that cannot be read; ..."
 inline constexpr unsigned kMsgMt940Currency = 20073;         // "The statement is in @1, the account @2 in @3; ..."
