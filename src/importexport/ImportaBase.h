@@ -59,8 +59,8 @@ class ImportaBase {
   // table of another file), a new row filled column by column for the
   // target table of this file, each with a new row id (ImportRowCopy). A
   // row with a value the target cannot hold as it stands, or with checkCodes
-  // one naming an account, category or VAT code this book does not have
-  // (CheckImportedTransactionCodes), is left out whole: each refusal is
+  // one this book would not book (RefuseUnbookedImportRow, road
+  // kOtherFile), is left out whole: each refusal is
   // sent with its row in the source table ("Source row n"), the column and
   // the value as it stands, then the count (ReportRowsRefused). Answers the
   // number of rows left out.
@@ -315,8 +315,10 @@ uint64_t RowRoadRowsChecked(RowRoad road);
 // when refused; the others lose that origin and are completed
 // (CompleteImportedCurrencies). Answers the rows taken out. With written
 // (the values as the lines wrote them, by the same line), a refusal names
-// its value as written: "2024-01-20", not 20240120. The command import runs
-// the same check row by row as it reads.
+// its value as written: "2024-01-20", not 20240120. The command import,
+// Data > Import rows and the copy of another file's rows run the same check
+// row by row as they read (RefuseUnbookedImportRow); the grid's paste of
+// whole rows and its Duplicate rows and Paste rows too.
 int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals, RowRoad road,
                                  const ImportWrittenValues* written = nullptr);
 // The same refusal of one row, for a reader that checks each row as it reads
