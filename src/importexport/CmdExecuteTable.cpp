@@ -526,6 +526,7 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
   // are posted once after the last row.
   ContBase* kind = dynamic_cast<ContBase*>(file->GetAction());
   if (kind != nullptr && table == kind->GetTransactions()) {
+    const RowRoadEnd roadEnd(*kind, structure.righeDaCompletare ? RowRoad::kImportRowsWindow : RowRoad::kCommandImport);
     return InsertImportedRows(*kind, table, StringIds::kUndoImport, std::move(rows), params.insertWithUndo, position);
   }
   if (kind == nullptr || (table != kind->GetAccounts() && table != kind->GetCategories())) {

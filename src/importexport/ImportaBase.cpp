@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/DatiBaseConta.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/TipoCampoConParti.h"
@@ -491,6 +494,7 @@ bool ImportaMovimenti::InsertRows() {
   // A row the book would not book is refused here, before anything goes
   // in, as the command import refuses it: named by its line (the origin the
   // reader left in the row) and its value as written.
+  const RowRoadEnd roadEnd(m_kind, RowRoad::kImportDialog);
   ImportRefusals refusals;
   m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, RowRoad::kImportDialog, &m_written);
   m_written.Clear();
@@ -708,6 +712,31 @@ std::atomic<uint64_t> g_rowRoadRows[std::size(kRowRoads)];
 }  // namespace
 
 uint64_t RowRoadRowsChecked(RowRoad road) { return g_rowRoadRows[static_cast<size_t>(road)].load(); }
+
+RowRoadEnd::RowRoadEnd(ContBase& book, RowRoad road) : m_book(book), m_road(road) {
+#if defined(QUILLO_TEST_BUILD)
+  const MoneyInvariant before = MoneyInvariant::Check(book);
+  m_openings = before.OpeningDifference().ToText(true);
+  // A book that came to the road with such a finding (kept figures a test
+  // left behind, say) is not the road's to answer for.
+  m_checked = !before.HasFindingsNoStepMayLeave();
+#endif
+}
+
+RowRoadEnd::~RowRoadEnd() {
+#if defined(QUILLO_TEST_BUILD)
+  const char* name = kRowRoads[static_cast<size_t>(m_road)].name;
+  if (!m_checked) return;
+  const MoneyInvariant after = MoneyInvariant::Check(m_book);
+  after.AssertInTestBuild(m_book, name);
+  const CStringW openings = after.OpeningDifference().ToText(true);
+  if (!(openings == m_openings)) {
+    std::fprintf(stderr, "Openings changed by the rows of %s: the difference was %s, it is %s\n", name,
+                 m_openings.ToStdUtf8().c_str(), openings.ToStdUtf8().c_str());
+    std::abort();
+  }
+#endif
+}
 
 bool RefuseUnbookedImportRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals, RowRoad road) {
   g_rowRoadRows[static_cast<size_t>(road)].fetch_add(1, std::memory_order_relaxed);

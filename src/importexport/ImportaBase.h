@@ -309,6 +309,29 @@ inline constexpr RowRoadEntry kRowRoads[] = {
 // started (whether taken or refused): the tests see each road pass it.
 uint64_t RowRoadRowsChecked(RowRoad road);
 
+// The end of a road that brings rows into the book, held from before its
+// rows are refused until they are in (its undo step made). In the test build
+// its end stops the program, naming what it found, when the book then has a
+// finding of the check of double entry that no step may leave (a row that
+// posts one side or names a code the book lacks without the kind marking it
+// in error, a kept figure its rows do not give; a row of a transaction left
+// one-sided for the user to type is covered by the book's difference), or
+// an openings' difference other than before; a book that had such a
+// finding already is not checked. Elsewhere it does nothing.
+class RowRoadEnd {
+ public:
+  RowRoadEnd(ContBase& book, RowRoad road);
+  ~RowRoadEnd();
+  RowRoadEnd(const RowRoadEnd&) = delete;
+  RowRoadEnd& operator=(const RowRoadEnd&) = delete;
+
+ private:
+  ContBase& m_book;
+  RowRoad m_road;
+  CStringW m_openings;
+  bool m_checked = false;
+};
+
 // The one refusal of the transaction rows an import is about to insert:
 // each row checked by CheckImportedTransactionCodes, named by the line its
 // reader left in Riga::sourceIndex (CheckImportedValues), is taken out

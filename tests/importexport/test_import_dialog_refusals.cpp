@@ -459,4 +459,23 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   EXPECT_EQ(ran, 7);
 }
 
+#if defined(QUILLO_TEST_BUILD)
+// The end of a road stops the test build when the rows it brought change the
+// openings' difference, naming the road and both differences; a book that
+// ends the road balanced passes.
+TEST_F(ImportDialogRefusals, TheEndOfARoadStopsTheTestBuildWhenTheOpeningsMoved) {
+  ContBase& kind = MakeLockedBook();
+  { const RowRoadEnd end(kind, RowRoad::kCommandImport); }
+  EXPECT_DEATH(
+      {
+        const RowRoadEnd end(kind, RowRoad::kMergeFile);
+        int row = -1;
+        ASSERT_TRUE(kind.FindAccountInAccounts(W("1000"), row));
+        kind.GetAccounts()->SetCellValue(row, dbl::account::kOpening, W("25.00"));
+        kind.RecheckAll();
+      },
+      "Openings changed by the rows of File > Merge file: the difference was 0, it is 25.00");
+}
+#endif
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "accounting/ContBase.h"
@@ -304,6 +305,10 @@ bool BDTView::PasteInternal() {
   const int lines = append > 0 ? sourceRows : zone.GetEnd().row - zone.GetStart().row + 1;
   const int width = zone.GetEnd().column - zone.GetStart().column + 1;
   const int firstColumn = zone.GetStart().column;
+  std::optional<RowRoadEnd> roadEnd;
+  if (ContBase* book = dynamic_cast<ContBase*>(GetFile()->GetAction()); book != nullptr && table == book->GetTransactions()) {
+    roadEnd.emplace(*book, RowRoad::kPasteRows);
+  }
   const PastedRowsPlan plan = PlanPastedRows(
       GetFile(), table, columns, zone.GetStart().row, firstColumn, lines, width,
       [&](int line, int index, CStringW& value, CStringW& pasted, int& code) {
@@ -412,9 +417,11 @@ bool BDTView::PasteClipboardText() {
   // Whole rows coming into a book: each line read by the typing rules and
   // taken or refused as every road of rows into a book does.
   PastedRowsPlan plan;
+  std::optional<RowRoadEnd> end;
   {
     ContBase* book = dynamic_cast<ContBase*>(GetFile()->GetAction());
     if (book != nullptr && table == book->GetTransactions()) {
+      end.emplace(*book, RowRoad::kPasteRows);
       std::vector<std::vector<CStringW>> cells(static_cast<size_t>(block.rows));
       ParsePasteText(text, [&](int row, int column, const CStringW& cell) {
         std::vector<CStringW>& line = cells[static_cast<size_t>(row)];
@@ -463,8 +470,9 @@ bool BDTView::PasteClipboardText() {
   }
   progress.End();
   ReportPastedRowsRefused(table, plan);
-  const Posizione end(plan.target.empty() ? last.row : std::max(plan.lastRow, first.row), last.column);
-  FinishChange(std::move(step), first.row, std::min(std::max(end.row, last.row), table->GetRowCount() - 1), changed);
-  SelectPasted(first, end);
+  const Posizione lastPasted(plan.target.empty() ? last.row : std::max(plan.lastRow, first.row), last.column);
+  FinishChange(std::move(step), first.row, std::min(std::max(lastPasted.row, last.row), table->GetRowCount() - 1),
+               changed);
+  SelectPasted(first, lastPasted);
   return true;
 }

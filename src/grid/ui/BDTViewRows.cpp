@@ -6,6 +6,7 @@
 // one named undo step of the file.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,7 +320,9 @@ bool BDTView::PasteRows(bool after, int stepNameId) {
   // The memorized texts are patterns the user finishes in the rows (their
   // dates, say): they come in as they are.
   ContBase* book = dynamic_cast<ContBase*>(file->GetAction());
+  std::optional<RowRoadEnd> end;
   if (book != nullptr && table == book->GetTransactions() && file->GetUndoHistory().GetDeletedRowsTable() == table) {
+    end.emplace(*book, RowRoad::kRowBuffer);
     for (int i = 0; i < buffer.GetCount(); ++i) {
       const Riga& row = *buffer.GetAt(i);
       if (row.IsEmpty() || !RefuseUnbookedImportRow(*book, row, i + 1, refusals, RowRoad::kRowBuffer)) continue;
