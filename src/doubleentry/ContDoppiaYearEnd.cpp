@@ -18,6 +18,7 @@
 #include "document/PassoUndo.h"
 #include "document/QulCartella.h"
 #include "document/StoriaUndo.h"
+#include "foundation/Decimal.h"
 #include "foundation/FilePaths.h"
 #include "foundation/ListaContCampo.h"
 #include "foundation/ResString.h"
@@ -29,6 +30,7 @@
 #include "shell/MsgMgr.h"
 #include "shell/StatusProgress.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/UserDialogs.h"
 
 namespace {
@@ -281,14 +283,48 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
     return false;
   }
   record.StoreInDocument(*file, Record::NewFileKey());
+  // Every opening the carry gives comes in, or none: an account with a
+  // closing balance to carry that this book lacks, or holds in another
+  // currency, would leave its balance out and the openings out of balance.
+  // Each is named, then the difference, and nothing is changed.
+  BDTabDati* lastAccounts = previous->GetAccounts();
+  const int32_t lastRows = lastAccounts != nullptr ? lastAccounts->GetRowCount() : 0;
+  {
+    accounts->RebuildKeyIndexes(false);
+    Decimal leftOut;
+    bool refused = false;
+    TipoContiDoppia last;
+    for (int32_t i = 0; i < lastRows; ++i) {
+      previous->ReadAccountRow(lastAccounts, i, *lastAccounts->GetRows().GetAt(i), last);
+      if (last.code.IsEmpty() || !last.HasBalance() || !record.IsCarried(last)) continue;
+      int row = -1;
+      if (!FindAccountInAccounts(last.code, row)) {
+        messages->AddMsgIdItem(accounts, last.code, id::kCardAccountNotFound);
+      } else if (data.ConMultiDivisa &&
+                 !(accounts->GetRows().GetAt(row)->GetField(dbl::account::kCurrency) == last.currency)) {
+        messages->AddMsgId(accounts, last.code, id::kMsgAccountCurrencyDiffers, row, 0);
+      } else {
+        continue;
+      }
+      refused = true;
+      leftOut += Decimal::FromText(last.balance);
+    }
+    if (refused) {
+      Decimal difference;
+      difference -= leftOut;
+      CStringW text = GetResString(id::kMsgOpeningsNotUpdated);
+      text.ReplaceAll(CStringW(u"@1"), difference.ToText(true));
+      messages->AddMessage(TipoMessaggio(accounts, -1, 0, CStringW(), text, static_cast<int>(id::kMsgOpeningsNotUpdated)));
+      documents->CloseDocumentUnlessKept(other, kept);
+      return false;
+    }
+  }
   ResetPeriodColumns();
   MoneyCheck check(*this);
   // The openings are compared with what the carry gives last year's closing
   // balances as its rows give them, while its file is open.
   check.ExpectCarriedFrom(*previous, CarryRuleOf(*previous, record));
 
-  BDTabDati* lastAccounts = previous->GetAccounts();
-  const int32_t lastRows = lastAccounts != nullptr ? lastAccounts->GetRowCount() : 0;
   ProgressPass progress(accounts->GetRowCount() + lastRows, id::kTextDataPreparation);
   BDTabDati* rates = data.ConMultiDivisa ? GetExchangeRates() : nullptr;
   if (file->GetUndoHistory().IsEnabled()) {

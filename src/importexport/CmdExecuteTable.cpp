@@ -493,7 +493,10 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
         [&](const Riga& row, int32_t line, ImportRefusals& out) {
           if (checkVatCodes) return CheckImportedVatCodeRow(*accounting, row, line, out, vatCodes);
           if (checkOpenings) return CheckImportedAccountOpening(*doubleEntry, row, line, out);
-          return !checkCodes || CheckImportedTransactionCodes(*accounting, row, line, out);
+          return !checkCodes ||
+                 !RefuseUnbookedImportRow(*accounting, row, line, out,
+                                          structure.righeDaCompletare ? RowRoad::kImportRowsWindow
+                                                                      : RowRoad::kCommandImport);
         });
     refusals.Send(table);
     if (checkCodes) CompleteImportedCurrencies(*accounting, rows);
@@ -523,6 +526,7 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
   // are posted once after the last row.
   ContBase* kind = dynamic_cast<ContBase*>(file->GetAction());
   if (kind != nullptr && table == kind->GetTransactions()) {
+    const RowRoadEnd roadEnd(*kind, structure.righeDaCompletare ? RowRoad::kImportRowsWindow : RowRoad::kCommandImport);
     return InsertImportedRows(*kind, table, StringIds::kUndoImport, std::move(rows), params.insertWithUndo, position);
   }
   if (kind == nullptr || (table != kind->GetAccounts() && table != kind->GetCategories())) {

@@ -1,6 +1,9 @@
 #include "importexport/ImportaBase.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "accounting/ContBase.h"
 #include "accounting/DatiIvaMovimento.h"
 #include "accounting/DatiBaseConta.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/PostingBatch.h"
 #include "accounting/RowWorkers.h"
 #include "accounting/TipoCampoConParti.h"
@@ -113,7 +117,7 @@ int32_t ImportaBase::CopyRowsFromTable(const BDTabDati& source, BDTabDati& targe
     }
     auto row = std::make_unique<Riga>();
     if (!copy.Fill(*sourceRow, i, *row, refusals) ||
-        (checkCodes && !CheckImportedTransactionCodes(m_kind, *row, i + 1, refusals))) {
+        (checkCodes && RefuseUnbookedImportRow(m_kind, *row, i + 1, refusals, RowRoad::kOtherFile))) {
       ++refused;
       continue;
     }
@@ -490,8 +494,9 @@ bool ImportaMovimenti::InsertRows() {
   // A row the book would not book is refused here, before anything goes
   // in, as the command import refuses it: named by its line (the origin the
   // reader left in the row) and its value as written.
+  const RowRoadEnd roadEnd(m_kind, RowRoad::kImportDialog);
   ImportRefusals refusals;
-  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, &m_written);
+  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, RowRoad::kImportDialog, &m_written);
   m_written.Clear();
   refusals.Send(transactions);
   ReportRowsRefused(transactions, m_refused);
@@ -700,11 +705,49 @@ bool CheckImportedTransactionBooks(ContBase& kind, const Riga& row, int32_t line
   return CheckImportedCurrencyValues(*doubleEntry, row, completed, line, refusals);
 }
 
-int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals,
+namespace {
+
+std::atomic<uint64_t> g_rowRoadRows[std::size(kRowRoads)];
+
+}  // namespace
+
+uint64_t RowRoadRowsChecked(RowRoad road) { return g_rowRoadRows[static_cast<size_t>(road)].load(); }
+
+RowRoadEnd::RowRoadEnd(ContBase& book, RowRoad road) : m_book(book), m_road(road) {
+#if defined(QUILLO_TEST_BUILD)
+  const MoneyInvariant before = MoneyInvariant::Check(book);
+  m_openings = before.OpeningDifference().ToText(true);
+  // A book that came to the road with such a finding (kept figures a test
+  // left behind, say) is not the road's to answer for.
+  m_checked = !before.HasFindingsNoStepMayLeave();
+#endif
+}
+
+RowRoadEnd::~RowRoadEnd() {
+#if defined(QUILLO_TEST_BUILD)
+  const char* name = kRowRoads[static_cast<size_t>(m_road)].name;
+  if (!m_checked) return;
+  const MoneyInvariant after = MoneyInvariant::Check(m_book);
+  after.AssertInTestBuild(m_book, name);
+  const CStringW openings = after.OpeningDifference().ToText(true);
+  if (!(openings == m_openings)) {
+    std::fprintf(stderr, "Openings changed by the rows of %s: the difference was %s, it is %s\n", name,
+                 m_openings.ToStdUtf8().c_str(), openings.ToStdUtf8().c_str());
+    std::abort();
+  }
+#endif
+}
+
+bool RefuseUnbookedImportRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals, RowRoad road) {
+  g_rowRoadRows[static_cast<size_t>(road)].fetch_add(1, std::memory_order_relaxed);
+  return !CheckImportedTransactionCodes(kind, row, line, refusals);
+}
+
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals, RowRoad road,
                                  const ImportWrittenValues* written) {
   const int32_t refused = rows.RemoveRowsIf([&](const Riga& row, int32_t) {
     const size_t said = refusals.Items().size();
-    if (CheckImportedTransactionCodes(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals)) return false;
+    if (!RefuseUnbookedImportRow(kind, row, std::max<int32_t>(row.sourceIndex, 0), refusals, road)) return false;
     // Named by the values as the line wrote them, not as read.
     const ContCampo* asWritten = written != nullptr ? written->Find(row.sourceIndex) : nullptr;
     if (asWritten != nullptr) refusals.NameAsWritten(said, *asWritten);
@@ -722,7 +765,7 @@ namespace {
 // refuse theirs, each named by its row there and its value, then counted.
 int32_t RefuseMergedTransactions(ContBase& kind, BDTabDati& table, RigaList& rows) {
   ImportRefusals refusals;
-  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals);
+  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals, RowRoad::kMergeFile);
   refusals.Send(&table, StringIds::kSourceRow);
   ReportRowsRefused(&table, refused);
   return refused;

@@ -59,8 +59,8 @@ class ImportaBase {
   // table of another file), a new row filled column by column for the
   // target table of this file, each with a new row id (ImportRowCopy). A
   // row with a value the target cannot hold as it stands, or with checkCodes
-  // one naming an account, category or VAT code this book does not have
-  // (CheckImportedTransactionCodes), is left out whole: each refusal is
+  // one this book would not book (RefuseUnbookedImportRow, road
+  // kOtherFile), is left out whole: each refusal is
   // sent with its row in the source table ("Source row n"), the column and
   // the value as it stands, then the count (ReportRowsRefused). Answers the
   // number of rows left out.
@@ -273,16 +273,82 @@ bool CheckImportedAccountOpening(ContDoppia& book, const Riga& row, int32_t line
 // The rows those checks took, completed in a multi-currency book as the grid
 // completes a row (its base amount, currency and rate).
 void CompleteImportedCurrencies(ContBase& kind, RigaList& rows);
+// The roads rows come into a book's Transactions by, each passing
+// RefuseUnbookedImportRows (or, for a reader that checks each row as it
+// reads it, RefuseUnbookedImportRow): every caller names its road, and
+// kRowRoads is the list of them all (the tests take every road from it).
+// File copies and conversions into a new file copy whole tables on purpose
+// and are no road: the new book is the old one.
+enum class RowRoad : uint8_t {
+  kImportDialog,      // a transaction source of the import dialog that reads a text
+  kOtherFile,         // the import dialog's transactions of another file (CopyRowsFromTable ...)
+  kCashBookTakeOver,  // a cash book's transactions taken over (RiprendiCassa)
+  kCommandImport,     // the command import
+  kImportRowsWindow,  // Data > Import rows
+  kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal)
+  kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
+  kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
+};
+struct RowRoadEntry {
+  RowRoad road;
+  const char* name;
+  // Taken only in a book's window (the grid's paste).
+  bool window;
+};
+inline constexpr RowRoadEntry kRowRoads[] = {
+    {RowRoad::kImportDialog, "import dialog, text sources", false},
+    {RowRoad::kOtherFile, "import dialog, another file's transactions", false},
+    {RowRoad::kCashBookTakeOver, "cash-book take-over", false},
+    {RowRoad::kCommandImport, "command import", false},
+    {RowRoad::kImportRowsWindow, "Data > Import rows", false},
+    {RowRoad::kMergeFile, "File > Merge file", false},
+    {RowRoad::kPasteRows, "paste of whole rows", true},
+    {RowRoad::kRowBuffer, "Duplicate rows, Paste rows", true},
+};
+// How many rows the road has handed to the refusal since the program
+// started (whether taken or refused): the tests see each road pass it.
+uint64_t RowRoadRowsChecked(RowRoad road);
+
+// The end of a road that brings rows into the book, held from before its
+// rows are refused until they are in (its undo step made). In the test build
+// its end stops the program, naming what it found, when the book then has a
+// finding of the check of double entry that no step may leave (a row that
+// posts one side or names a code the book lacks without the kind marking it
+// in error, a kept figure its rows do not give; a row of a transaction left
+// one-sided for the user to type is covered by the book's difference), or
+// an openings' difference other than before; a book that had such a
+// finding already is not checked. Elsewhere it does nothing.
+class RowRoadEnd {
+ public:
+  RowRoadEnd(ContBase& book, RowRoad road);
+  ~RowRoadEnd();
+  RowRoadEnd(const RowRoadEnd&) = delete;
+  RowRoadEnd& operator=(const RowRoadEnd&) = delete;
+
+ private:
+  ContBase& m_book;
+  RowRoad m_road;
+  CStringW m_openings;
+  bool m_checked = false;
+};
+
 // The one refusal of the transaction rows an import is about to insert:
 // each row checked by CheckImportedTransactionCodes, named by the line its
 // reader left in Riga::sourceIndex (CheckImportedValues), is taken out
 // when refused; the others lose that origin and are completed
 // (CompleteImportedCurrencies). Answers the rows taken out. With written
 // (the values as the lines wrote them, by the same line), a refusal names
-// its value as written: "2024-01-20", not 20240120. The command import runs
-// the same check row by row as it reads.
-int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals,
+// its value as written: "2024-01-20", not 20240120. The command import,
+// Data > Import rows and the copy of another file's rows run the same check
+// row by row as they read (RefuseUnbookedImportRow); the grid's paste of
+// whole rows and its Duplicate rows and Paste rows too.
+int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals& refusals, RowRoad road,
                                  const ImportWrittenValues* written = nullptr);
+// The same refusal of one row, for a reader that checks each row as it reads
+// it (the command import, Data > Import rows, the copy of another file's
+// rows): true when the row is refused (its refusals added, named by line).
+// The row is not completed; CompleteImportedCurrencies does that.
+bool RefuseUnbookedImportRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals, RowRoad road);
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);

@@ -138,7 +138,7 @@ bool ImportaMovimenti::FromIncomeExpenseToDoubleEntry(bool ask, QulCartella* fil
     }
     // An account or category this book does not have would post one side
     // only.
-    if (!CheckImportedTransactionCodes(m_kind, made, i + 1, refusals)) {
+    if (RefuseUnbookedImportRow(m_kind, made, i + 1, refusals, RowRoad::kOtherFile)) {
       ++refused;
       continue;
     }

@@ -301,8 +301,9 @@ bool RiprendiCassa::TakeOver(ContCassa& cashBook) {
   CompleteRows();
   // A row this book would not book (dated in its locked period, on an
   // account it lacks ...) is refused as every import refuses it.
+  const RowRoadEnd roadEnd(m_kind, RowRoad::kCashBookTakeOver);
   ImportRefusals refusals;
-  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals);
+  m_refused += RefuseUnbookedImportRows(m_kind, m_rows, refusals, RowRoad::kCashBookTakeOver);
   refusals.Send(m_kind.GetTransactions(), StringIds::kSourceRow);
   ReportRowsRefused(m_kind.GetTransactions(), m_refused);
   if (BDTabDati* transactions = m_kind.GetTransactions(); transactions != nullptr && m_rows.GetCount() > 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DlgCD_RiportaSaldi_Parametri.h"
@@ -18,6 +19,7 @@
 #include "document/StoriaUndo.h"
 #include "foundation/ContCampo.h"
 #include "foundation/DateUtil.h"
+#include "foundation/Decimal.h"
 #include "foundation/LocaleInfo.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/MsgMgr.h"
@@ -678,10 +680,14 @@ TEST_F(OpeningBalancesTest, RefusedFiles) {
   EXPECT_NE(app.Manager().FindOpenFile(W(dir / "2026.ac2")), nullptr);
 }
 
-// Rate rows: the current ones take last year's rate unless the multiplier
-// differs (9426); dated rows keep theirs. Accounts: one in another currency
-// (9427) and one that is gone (5658) are told and keep no opening or Prior;
-// the money check names the balances not carried.
+// Every opening the carry gives comes in, or none: an account with a
+// balance to carry that this year holds in another currency (9427) or lacks
+// (5658) would leave its balance out and the openings out of balance by it
+// (the update carried the others and left the openings 950.00 apart), so
+// the update is refused naming each and the difference, and nothing
+// changes. With both accounts mended: rate rows: the current ones take last
+// year's rate unless the multiplier differs (9426); dated rows keep theirs,
+// and the openings balance.
 TEST_F(OpeningBalancesTest, RatesCurrenciesAndMissingAccounts) {
   MakeTwoYears(TipoCartella(100, 120, 100));
   ContDoppia& old = Kind(*lastYear);
@@ -699,22 +705,39 @@ TEST_F(OpeningBalancesTest, RatesCurrenciesAndMissingAccounts) {
   // gone.
   int row = -1;
   ASSERT_TRUE(next.FindAccountInAccounts(W("2000"), row));
+  const CStringW currency = next.GetAccounts()->GetRows().GetAt(row)->GetField(account::kCurrency);
   next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kCurrency, W("EUR"));
   ASSERT_TRUE(next.FindAccountInAccounts(W("7000"), row));
   next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kAccount, W("7001"));
   next.RebuildKeyIndexes(true);
   next.RecheckAll();
   messages.Clear();
+  const std::string before = convtest::Snapshot(*thisYear);
+  const size_t steps = thisYear->GetUndoHistory().GetUndoCount();
 
   user.TypePreviousYearFile("2025.ac2");
-  // What the update could not carry is named by the money check too, and
-  // the update does not answer done.
   EXPECT_FALSE(next.CmdUpdateOpeningBalances());
-  EXPECT_EQ(MoneyCheckTexts(messages),
-            (std::vector<std::string>{
-                "Money check: account 2000 opens with 0, last year's closing balance is -1000.00",
-                "Money check: account 2000 has the previous year's balance 0, last year's closing balance is -1000.00",
-                "Money check: account 7000 closes last year with 50.00 and is not in the new year"}));
+  std::vector<std::string> said;
+  for (size_t i = 0; i < messages.Count(); ++i) {
+    said.push_back(std::to_string(messages.Id(i)) + " " + messages.Item(i) + " " + messages.Text(i));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "9427 2000 Account with unidentical currencies", "5658 7000 Account not found",
+                      "21936  Opening balances not updated: last year's closing balances of the accounts named would be "
+                      "left out (an account this book lacks or holds in another currency), and the opening balances "
+                      "would differ by 950.00"}));
+  EXPECT_EQ(convtest::Snapshot(*thisYear), before);
+  EXPECT_EQ(thisYear->GetUndoHistory().GetUndoCount(), steps);
+
+  ASSERT_TRUE(next.FindAccountInAccounts(W("2000"), row));
+  next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kCurrency, currency);
+  ASSERT_TRUE(next.FindAccountInAccounts(W("7001"), row));
+  next.GetAccounts()->GetRows().GetAt(row)->SetField(account::kAccount, W("7000"));
+  next.RebuildKeyIndexes(true);
+  next.RecheckAll();
+  messages.Clear();
+  EXPECT_TRUE(next.CmdUpdateOpeningBalances());
+  EXPECT_EQ(MoneyCheckTexts(messages), std::vector<std::string>{});
   EXPECT_EQ(Utf8(rates.GetAt(0)->GetField(dbl::rate::kRateOpening)), "1.200000");
   EXPECT_EQ(Utf8(rates.GetAt(1)->GetField(dbl::rate::kRateOpening)), "0.97");
   EXPECT_EQ(Utf8(rates.GetAt(2)->GetField(dbl::rate::kRateOpening)), "1.41");
@@ -722,14 +745,13 @@ TEST_F(OpeningBalancesTest, RatesCurrenciesAndMissingAccounts) {
   for (size_t i = 0; i < messages.Count(); ++i) {
     const int id = messages.Id(i);
     if (id != 9426 && id != 9427 && id != 5658) continue;
-    told.push_back(std::to_string(id) + " " + messages.Item(i) +
-                   (id == 5658 ? std::string() : " @" + std::to_string(messages.At(i)->GetRow())));
+    told.push_back(std::to_string(id) + " " + messages.Item(i) + " @" + std::to_string(messages.At(i)->GetRow()));
   }
-  EXPECT_EQ(told, (std::vector<std::string>{"9426  @1", "9427 2000 @3", "5658 7000"}));
-  EXPECT_EQ(Cell(*thisYear, "2000", account::kOpeningCurrency), "");
-  EXPECT_EQ(Cell(*thisYear, "2000", account::kPrior), "");
-  EXPECT_EQ(Cell(*thisYear, "7001", account::kPrior), "");
+  EXPECT_EQ(told, (std::vector<std::string>{"9426  @1"}));
+  EXPECT_EQ(Cell(*thisYear, "2000", account::kPrior), "-1000.00");
+  EXPECT_EQ(Cell(*thisYear, "7000", account::kPrior), "50.00");
   EXPECT_EQ(Cell(*thisYear, "1000", account::kPrior), "1470.00");
+  EXPECT_EQ(Utf8(next.GetBaseData().DifferenzaSaldiIniziali), "");
 }
 
 // Undo of the command puts back Accounts, the rate rows and the name of

@@ -6,10 +6,14 @@
 // message, and the book keeps what it had. The books are made by the
 // program's own kinds, saved, and opened by the program offscreen; the
 // keys, the clipboard, Replace and Data > Delete rows are the window's own.
+#include <algorithm>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "../grid_ui/test_grid_user_support.h"
 #include "test_table_window_support.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/MoneyInvariant.h"
 #include "accounting/cashbook/ContCassa.h"
 #include "accounting/ui/AccountingUi.h"
 #include "document/BDTabDati.h"
@@ -36,6 +41,7 @@
 #include "doubleentry/DoubleEntryIds.h"
 #include "doubleentry/ui/DoubleEntryUi.h"
 #include "foundation/Clipboard.h"
+#include "foundation/Decimal.h"
 #include "foundation/LocaleInfo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
@@ -45,6 +51,7 @@
 #include "grid/ui/GridUi.h"
 #include "grid/ui/QulDataWindow.h"
 #include "grid/ui/QulWinMgr.h"
+#include "importexport/ImportaBase.h"
 #include "platform/sys/Installed.h"
 #include "shell/CommandIds.h"
 #include "shell/DatiRicerca.h"
@@ -242,6 +249,183 @@ TEST_F(WindowChangesTest, AnAmountPastedFromABookWithMoreDecimalsIsRefusedAsType
   EXPECT_EQ(Cell(0, amount), "127.45");
   EXPECT_EQ(Newest(), "(none)");
   EXPECT_EQ(Balance("1000"), "127.45");
+}
+
+// Whole rows pasted into Transactions (over its empty rows and below its
+// last) are rows coming into the book: each road of the book's window
+// (kRowRoads) takes and refuses them as the imports do. A row dated in the
+// lock, one naming an account the book lacks and one whose amount cannot be
+// read are refused, each named by its line of the pasted text and its value
+// as pasted, then counted; the other rows come in, in their order, as one
+// undo step, and the book balances with its openings' difference as before.
+TEST_F(WindowChangesTest, WholeRowsPastedIntoTransactionsAreTakenAndRefusedAsImportedRows) {
+  // Each case as a line of text on the clipboard and as a row of another
+  // book (its amounts with three decimals) copied with the grid's copy.
+  struct Case {
+    const char* name;
+    const char* date;
+    const char* credit;
+    const char* amount;      // as text
+    const char* copied;      // the other book's amount
+    const char* refusal;     // as text; nullptr: taken
+    const char* copyRefusal; // copied
+  };
+  const Case cases[] = {
+      {"good", "2026-02-05", "3000", "20.00", "20.000", nullptr, nullptr},
+      {"locked", "2026-01-20", "3000", "10.00", "10.000",
+       "[Transactions : Line 2, Column Date] \"2026-01-20\" Dated on or before the transaction lock 20260131",
+       "[Transactions : Line 2, Column Date] \"01/20/2026\" Dated on or before the transaction lock 20260131"},
+      {"unknown", "2026-02-06", "9999", "30.00", "30.000",
+       "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found",
+       "[Transactions : Line 3, Column Credit A/C] \"9999\" Credit account not found"},
+      {"unreadable", "2026-02-07", "3000", "abc", "127.455",
+       "[Transactions : Line 4, Column Amount] \"abc\" Must be a numeric value",
+       "[Transactions : Line 4, Column Amount] \"127.455\" More decimals than the column holds: the value would be "
+       "rounded, it was not taken"},
+      {"good too", "2026-02-08", "3000", "5.00", "5.000", nullptr, nullptr},
+  };
+  const std::string path = SaveBook("paste.ac2", TipoCartella().SetFileTypeDoubleEntry(), 2, [](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", "100.00"}, {"2000", "2", "", "-100.00"}, {"3000", "4", "", ""}});
+    Transaction(kind, "1000", "3000", "10.00");
+    ASSERT_TRUE(kind.LockTransactions(W("20260131"), CStringW()));
+    Transaction(kind, "1000", "3000", "2.00");
+    BDTabDati* rows = kind.GetTransactions();
+    ASSERT_TRUE(rows->SetCellValue(rows->GetRowCount() - 1, dbl::trans::kDate, W("20260210")));
+    ASSERT_TRUE(rows->SetCellValue(rows->GetRowCount() - 1, acc::trans::kDescription, W("open")));
+  });
+  const std::string other = SaveBook("other.ac2", TipoCartella().SetFileTypeDoubleEntry(), 3, [&](ContDoppia& kind) {
+    Accounts(kind, {{"1000", "1", "", ""}, {"3000", "4", "", ""}, {"9999", "4", "", ""}});
+    BDTabDati* rows = kind.GetTransactions();
+    for (const Case& c : cases) {
+      const int32_t row = rows->GetRowCount();
+      ASSERT_TRUE(rows->AppendEmptyRow());
+      std::string date = c.date;
+      date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kDate, W(date)));
+      ASSERT_TRUE(rows->SetCellValue(row, acc::trans::kDescription, W(c.name)));
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kAccountDebit, W("1000")));
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kAccountCredit, W(c.credit)));
+      ASSERT_TRUE(rows->SetCellValue(row, dbl::trans::kAmount, W(c.copied)));
+    }
+  });
+  Open({path, other});
+  // The grid's columns from Date to Amount.
+  auto span = [this](int& from, int& to) {
+    const ColonnaList& columns = grid->GetGridColumns();
+    from = columns.FindColumnIndex(acc::trans::kDate);
+    to = columns.FindColumnIndex(dbl::trans::kAmount);
+    ASSERT_TRUE(from >= 0 && to > from);
+  };
+  // What the paste of the cases leaves: the rows of the book with the good
+  // cases after them, each refusal, then their count.
+  auto pastedRows = std::vector<std::string>{"20260105|sale|3000|10.00", "20260210|open|3000|2.00",
+                                             "20260205|good|3000|20.00", "20260208|good too|3000|5.00"};
+  auto pastedSaid = [&](bool copied) {
+    std::vector<std::string> said;
+    for (const Case& c : cases) {
+      if (c.refusal != nullptr) said.push_back(copied ? c.copyRefusal : c.refusal);
+    }
+    said.push_back("[Transactions] Not pasted, rows refused: 3");
+    return said;
+  };
+  // Each form of a road of the window: runs it on the book's Transactions,
+  // and what it leaves: the rows (date|description|credit|amount), the
+  // messages and the balance of 3000.
+  struct Form {
+    std::string name;
+    std::function<void()> run;
+    std::vector<std::string> rows;
+    std::vector<std::string> said;
+    std::string balance;
+  };
+  std::map<RowRoad, std::vector<Form>> runners;
+  runners[RowRoad::kPasteRows].push_back({"the clipboard's text", [&] {
+    // A line a case, its cells in the grid's order of columns, pasted on
+    // the empty row below the last.
+    int from = 0;
+    int to = 0;
+    span(from, to);
+    const ColonnaList& columns = grid->GetGridColumns();
+    std::string text;
+    for (const Case& c : cases) {
+      for (int i = from; i <= to; ++i) {
+        const int id = columns.GetColumnAt(i)->GetColumnId();
+        if (i > from) text += "\t";
+        if (id == acc::trans::kDate) text += c.date;
+        if (id == acc::trans::kDescription) text += c.name;
+        if (id == dbl::trans::kAccountDebit) text += "1000";
+        if (id == dbl::trans::kAccountCredit) text += c.credit;
+        if (id == dbl::trans::kAmount) text += c.amount;
+      }
+      text += "\r\n";
+    }
+    EXPECT_TRUE(table->AppendEmptyRow());
+    ClipboardSetText(W(text));
+    grid->MoveCursorTo(table->GetRowCount() - 1, from);
+    Command(CommandIds::kPaste);
+    PumpFor(2);
+  }, pastedRows, pastedSaid(false), "-37.00"});
+  runners[RowRoad::kPasteRows].push_back({"the grid's copy of another book's rows", [&] {
+    int from = 0;
+    int to = 0;
+    Show(1, acc::table::kTransactions);
+    span(from, to);
+    grid->MoveCursorTo(0, from);
+    grid->GetSelection().SetMovingEnd(Posizione(static_cast<int>(std::size(cases)) - 1, to));
+    Command(CommandIds::kCopy);
+    Show(0, acc::table::kTransactions);
+    EXPECT_TRUE(table->AppendEmptyRow());
+    grid->MoveCursorTo(table->GetRowCount() - 1, from);
+    GetMsgMgr()->Clear(true);
+    Command(CommandIds::kPaste);
+    PumpFor(2);
+  }, pastedRows, pastedSaid(true), "-37.00"});
+  // Both rows of the book duplicated: the copy of the one in the lock is
+  // refused by its row.
+  runners[RowRoad::kRowBuffer].push_back({"Data > Duplicate rows", [&] {
+    grid->MoveCursorTo(0, 0);
+    grid->GetSelection().SetMovingEnd(Posizione(1, 0));
+    Command(CommandIds::kDuplicateRows);
+    PumpFor(2);
+  }, {"20260105|sale|3000|10.00", "20260210|open|3000|2.00", "20260210|open|3000|2.00"},
+  {"[Transactions : Source row 1, Column Date] \"20260105\" Dated on or before the transaction lock 20260131",
+   "[Transactions] Not pasted, rows refused: 1"}, "-14.00"});
+  for (const RowRoadEntry& road : kRowRoads) {
+    if (!road.window) continue;
+    ASSERT_EQ(runners.count(road.road), 1u) << road.name << ": a road of the window without its case here";
+    for (const Form& form : runners[road.road]) {
+      SCOPED_TRACE(std::string(road.name) + ", " + form.name);
+      Show(0, acc::table::kTransactions);
+      const size_t steps = file->GetUndoHistory().GetUndoCount();
+      const Decimal openings = MoneyInvariant::Check(Kind()).OpeningDifference();
+      const uint64_t checked = RowRoadRowsChecked(road.road);
+      ASSERT_EQ(Balance("3000"), "-12.00");
+      GetMsgMgr()->Clear(true);
+      form.run();
+      std::vector<std::string> rows;
+      for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+        if (Cell(r, acc::trans::kDescription).empty() && Cell(r, dbl::trans::kAmount).empty()) continue;
+        rows.push_back(Cell(r, acc::trans::kDate) + "|" + Cell(r, acc::trans::kDescription) + "|" +
+                       Cell(r, dbl::trans::kAccountCredit) + "|" + Cell(r, dbl::trans::kAmount));
+      }
+      EXPECT_EQ(rows, form.rows);
+      std::vector<std::string> said;
+      for (size_t n = GetMsgMgr()->GetCount(); n-- > 0;) {
+        TipoMessaggio copy = *GetMsgMgr()->GetMessage(n);
+        said.push_back(copy.FormatText(false).ToStdUtf8());
+      }
+      EXPECT_EQ(said, form.said);
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+      EXPECT_GT(RowRoadRowsChecked(road.road), checked) << "the road does not pass the refusal";
+      const MoneyInvariant after = MoneyInvariant::Check(Kind());
+      EXPECT_TRUE(after.Holds()) << after.Summary().ToStdUtf8();
+      EXPECT_TRUE(after.OpeningDifference() == openings);
+      EXPECT_EQ(Balance("3000"), form.balance);
+      // Undone, the book is as it was.
+      ASSERT_TRUE(file->GetUndoHistory().Undo());
+      EXPECT_EQ(Balance("3000"), "-12.00");
+    }
+  }
 }
 
 // A VAT code's account typed in the grid over the rows of the code: the

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../doubleentry/test_book_generator.h"
+#include "../doubleentry/test_year_end_support.h"
 #include "accounting/AccountingIds.h"
+#include "accounting/cashbook/ContCassa.h"
 #include "doubleentry/DoubleEntryIds.h"
 #include "document/BDTabDati.h"
 #include "document/QulCartella.h"
@@ -27,6 +30,8 @@
 #include "importexport/ImportChoices.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportReceipts.h"
+#include "importexport/ImportaBase.h"
+#include "importexport/RiprendiCassa.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
 #include "test_import_support.h"
@@ -242,16 +247,20 @@ TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
   EXPECT_EQ(Balance(kind, "3000"), "-216.00");
 }
 
-// Every text road rows come in by takes and refuses the same rows: each
+// Every road rows come into a book by (kRowRoads, the list the refusal's
+// callers name themselves in) takes and refuses the same rows: each
 // transaction source of the import dialog that reads a text (from the
-// dialog's own list of sources), the command import and Data > Import rows
-// (the executor's import as each sets it up). Each row case is written in
-// the road's own form (File > Merge file: another book's rows); a row in the
-// locked period and one naming an account
-// the book lacks are refused, a comma amount is an amount, a good row comes
-// in. After each road the book balances, its openings' difference is what
-// it was, and the rows taken are one undo step.
-TEST_F(ImportDialogRefusals, EveryTextRoadTakesAndRefusesTheSameRows) {
+// dialog's own list of sources), another book's transactions by the import
+// dialog, the cash-book take-over, the command import and Data > Import rows
+// (the executor's import as each sets it up), File > Merge file. Each row
+// case is written in the road's own form (another book's rows for the
+// dialog's other file and the merge, a cash book's rows for the take-over);
+// a row in the locked period and one naming an account the book lacks are
+// refused, a comma amount is an amount, a good row comes in. After each
+// road the rows have passed the one refusal, the book balances, its
+// openings' difference is what it was, and the rows taken are one undo
+// step. The roads of the book's window (the paste) are the window tests'.
+TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   struct Case {
     const char* name;
     const char* date;
@@ -265,6 +274,13 @@ TEST_F(ImportDialogRefusals, EveryTextRoadTakesAndRefusesTheSameRows) {
       {"an amount with a comma", "2024-02-07", "3000", "40,00", true},
       {"a good row", "2024-02-05", "3000", "20.00", true},
   };
+  // A case as a book holds it: a date as stored, an amount by its point.
+  auto stored = [](const char* text, char drop, char from = 0, char to = 0) {
+    std::string out = text;
+    if (drop != 0) out.erase(std::remove(out.begin(), out.end(), drop), out.end());
+    if (from != 0) std::replace(out.begin(), out.end(), from, to);
+    return out;
+  };
   // The text of each road's form, every case a line after the header.
   auto headersText = [&] {
     std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
@@ -276,12 +292,34 @@ TEST_F(ImportDialogRefusals, EveryTextRoadTakesAndRefusesTheSameRows) {
     for (const Case& c : cases) text += std::string(c.date) + "\t" + c.name + "\t" + c.amount + "\t\t" + c.contra + "\r\n";
     return text;
   };
+  // Another double-entry book with the same chart whose transactions are
+  // the cases.
+  auto otherBook = [&]() -> QulCartella* {
+    QulCartella* other = Make(TipoCartella(100, 100, 100));
+    if (other == nullptr) return nullptr;
+    ContDoppia& theirs = dbltest::Kind(*other);
+    dbltest::BuildChart(theirs);
+    RigaList rows;
+    for (const Case& c : cases) {
+      rows.AppendRow(dbltest::Transaction(stored(c.date, '-').c_str(), "1000", c.contra,
+                                          stored(c.amount, 0, ',', '.').c_str()),
+                     true);
+    }
+    other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0);
+    theirs.RecheckAll();
+    return other;
+  };
+  auto refusedCount = [] {
+    const std::string said = Utf8(GetMsgMgr()->GetAllText());
+    const size_t count = said.find("Not imported, rows refused: ");
+    return count == std::string::npos ? said : said.substr(count, said.find('\r', count) - count);
+  };
   struct Road {
     std::string name;
     // Runs the road; answers what it says of the rows it refused.
     std::function<std::string(ContBase&)> run;
   };
-  std::vector<Road> roads;
+  std::map<RowRoad, std::vector<Road>> roads;
   ContBase& probe = MakeLockedBook();
   ListaContCampo sources;
   BuildTransactionChoices(probe, sources);
@@ -295,93 +333,149 @@ TEST_F(ImportDialogRefusals, EveryTextRoadTakesAndRefusesTheSameRows) {
       continue;
     }
     const std::string text = code == static_cast<int>(ImportSourceCode::kReceiptPayment) ? receiptsText() : headersText();
-    roads.push_back({"import dialog source " + std::to_string(code),
-                     [this, code, text](ContBase& kind) {
-                       Import(kind, code, "source.txt", text);
-                       const std::string said = Utf8(GetMsgMgr()->GetAllText());
-                       const size_t count = said.find("Not imported, rows refused: ");
-                       return count == std::string::npos ? said : said.substr(count, said.find('\r', count) - count);
-                     }});
+    roads[RowRoad::kImportDialog].push_back({"import dialog source " + std::to_string(code),
+                                             [this, code, text, refusedCount](ContBase& kind) {
+                                               Import(kind, code, "source.txt", text);
+                                               return refusedCount();
+                                             }});
   }
+  // The dialog's source of another double-entry book: its file.
+  roads[RowRoad::kOtherFile].push_back({"import dialog, a double-entry file", [&](ContBase& kind) {
+                                          QulCartella* other = otherBook();
+                                          if (other == nullptr) return std::string("no other book");
+                                          const std::string path = dir.File("other.ac2");
+                                          EXPECT_TRUE(other->SaveAs(W(path), false, false));
+                                          app.Manager().CloseDocument(other, false);
+                                          dialogs.fileRequest = ImportRequest();
+                                          dialogs.fileRequest.target = ImportTarget::kTransactions;
+                                          dialogs.fileRequest.sourceCode = static_cast<int>(ImportSourceCode::kDoubleEntryFile);
+                                          dialogs.fileRequest.fileName = W(path);
+                                          dialogs.editOptions = nullptr;
+                                          ImportData(kind);
+                                          return refusedCount();
+                                        }});
+  // A cash book whose rows are the cases, each on a category of the
+  // case's contra account, taken over into the account 1000 row by row.
+  roads[RowRoad::kCashBookTakeOver].push_back({"cash-book take-over", [&](ContBase& kind) {
+    yeartest::ScopedCashBookKind cashKind;
+    QulCartella* cashFile = Make(TipoCartella(130, 100, 100));
+    if (cashFile == nullptr) return std::string("no cash book");
+    ContCassa& cash = *dynamic_cast<ContCassa*>(cashFile->GetAction());
+    RigaList& categories = cash.GetCategories()->GetRows();
+    categories.RemoveAll();
+    for (const char* code : {"3000", "9999"}) {
+      categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, code}, {acc::account::kDescription, code}}), true);
+    }
+    RigaList& rows = cash.GetTransactions()->GetRows();
+    rows.RemoveAll();
+    for (const Case& c : cases) {
+      rows.AppendRow(dbltest::MakeRow({{acc::trans::kDate, stored(c.date, '-').c_str()},
+                                       {acc::trans::kDescription, c.name},
+                                       {acc::cash::kIncome, stored(c.amount, 0, ',', '.').c_str()},
+                                       {acc::cash::kCategory, c.contra}}),
+                     true);
+    }
+    cash.RebuildKeyIndexes(true);
+    cash.RecheckAll();
+    messages.Clear();
+    RiprendiCassa importer(kind, CStringW());
+    DlgCD_RiprendiCassa_Parametri& record = importer.GetParams();
+    record.grouping = DlgCD_RiprendiCassa_Parametri::kGroupingNone;
+    record.account = W("1000");
+    importer.TakeOver(cash);
+    app.Manager().CloseDocument(cashFile, false);
+    return refusedCount();
+  }});
   for (const bool window : {false, true}) {
-    roads.push_back({window ? "Data > Import rows" : "command import", [this, window, headersText](ContBase& kind) {
-                       const std::string path = dir.File("rows.txt");
-                       savetest::WriteBytes(path, headersText());
-                       CmdExecute_param params(kind.GetFile(), kind.GetTransactions());
-                       DefStrutDatiExport structure;
-                       structure.csNomeFile = W(path);
-                       structure.soloRigheValide = true;
-                       structure.soloIntestazioniNote = true;
-                       structure.soloCodiciNoti = true;
-                       structure.righeDaCompletare = window;
-                       CCmdExecute executor;
-                       executor.ImportRows(params, structure);
-                       return Utf8(params.errorText);
-                     }});
+    roads[window ? RowRoad::kImportRowsWindow : RowRoad::kCommandImport].push_back(
+        {window ? "Data > Import rows" : "command import", [this, window, headersText](ContBase& kind) {
+           const std::string path = dir.File("rows.txt");
+           savetest::WriteBytes(path, headersText());
+           CmdExecute_param params(kind.GetFile(), kind.GetTransactions());
+           DefStrutDatiExport structure;
+           structure.csNomeFile = W(path);
+           structure.soloRigheValide = true;
+           structure.soloIntestazioniNote = true;
+           structure.soloCodiciNoti = true;
+           structure.righeDaCompletare = window;
+           CCmdExecute executor;
+           executor.ImportRows(params, structure);
+           return Utf8(params.errorText);
+         }});
   }
-  // File > Merge file of another book with the same chart whose transactions
-  // are the cases as a book holds them (a date as stored, an amount by its
-  // point).
-  roads.push_back({"File > Merge file", [this, &cases](ContBase& kind) {
-                     QulCartella* other = Make(TipoCartella(100, 100, 100));
-                     if (other == nullptr) return std::string("no other book");
-                     ContDoppia& theirs = dbltest::Kind(*other);
-                     dbltest::BuildChart(theirs);
-                     RigaList rows;
-                     for (const Case& c : cases) {
-                       std::string date = c.date;
-                       date.erase(std::remove(date.begin(), date.end(), '-'), date.end());
-                       std::string amount = c.amount;
-                       std::replace(amount.begin(), amount.end(), ',', '.');
-                       rows.AppendRow(dbltest::Transaction(date.c_str(), "1000", c.contra, amount.c_str()), true);
-                     }
-                     other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0);
-                     theirs.RecheckAll();
-                     messages.Clear();
-                     kind.GetFile()->MergeFrom(other, true, false, false, true);
-                     app.Manager().CloseDocument(other, false);
-                     const std::string said = Utf8(GetMsgMgr()->GetAllText());
-                     const size_t count = said.find("Not imported, rows refused: ");
-                     return count == std::string::npos ? said : said.substr(count, said.find('\r', count) - count);
-                   }});
-  // The sources that read another book or a bank statement bring their rows
-  // by roads of their own (the tests of each source).
+  // File > Merge file of another book with the same chart.
+  roads[RowRoad::kMergeFile].push_back({"File > Merge file", [&](ContBase& kind) {
+                                          QulCartella* other = otherBook();
+                                          if (other == nullptr) return std::string("no other book");
+                                          messages.Clear();
+                                          kind.GetFile()->MergeFrom(other, true, false, false, true);
+                                          app.Manager().CloseDocument(other, false);
+                                          return refusedCount();
+                                        }});
+  // The other sources of the dialog are roads of their own above (another
+  // file, the cash book) or read a bank statement (the tests of MT940).
   std::sort(withoutText.begin(), withoutText.end());
   EXPECT_EQ(withoutText, (std::vector<int>{100, 101, 102, 112})) << "a new source of the import dialog";
-  ASSERT_EQ(roads.size(), 5u);
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
-    ContBase& kind = MakeLockedBook();
-    const Decimal openings = MoneyInvariant::Check(kind).OpeningDifference();
-    const size_t steps = file->GetUndoHistory().GetUndoCount();
-    const std::string answer = road.run(kind);
-    std::vector<std::string> taken = {"20240110||1000|3000|100.00"};
-    int32_t refused = 0;
-    for (const Case& c : cases) {
-      if (!c.taken) {
-        ++refused;
-        continue;
+  int32_t ran = 0;
+  for (const RowRoadEntry& entry : kRowRoads) {
+    if (entry.window) continue;
+    ASSERT_EQ(roads.count(entry.road), 1u) << entry.name << ": a road without its case here";
+    for (const Road& road : roads[entry.road]) {
+      SCOPED_TRACE(road.name);
+      ++ran;
+      ContBase& kind = MakeLockedBook();
+      const Decimal openings = MoneyInvariant::Check(kind).OpeningDifference();
+      const size_t steps = file->GetUndoHistory().GetUndoCount();
+      const uint64_t checked = RowRoadRowsChecked(entry.road);
+      const std::string answer = road.run(kind);
+      EXPECT_GE(RowRoadRowsChecked(entry.road), checked + std::size(cases)) << "the road does not pass the refusal";
+      std::vector<std::string> taken = {"20240110||1000|3000|100.00"};
+      int32_t refused = 0;
+      for (const Case& c : cases) {
+        if (!c.taken) {
+          ++refused;
+          continue;
+        }
+        taken.push_back(stored(c.date, '-') + "||1000|3000|" + stored(c.amount, 0, ',', '.'));
       }
-      std::string amount = c.amount;
-      std::replace(amount.begin(), amount.end(), ',', '.');
-      taken.push_back(std::string(c.date).substr(0, 4) + std::string(c.date).substr(5, 2) + std::string(c.date).substr(8, 2) +
-                      "||1000|3000|" + amount);
+      std::vector<std::string> rows = TransactionRows(kind, {acc::trans::kDate, acc::trans::kDoc, dbl::trans::kAccountDebit,
+                                                             dbl::trans::kAccountCredit, dbl::trans::kAmount});
+      std::sort(rows.begin() + 1, rows.end());
+      std::sort(taken.begin() + 1, taken.end());
+      EXPECT_EQ(rows, taken);
+      const std::string said = Utf8(GetMsgMgr()->GetAllText());
+      EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
+      EXPECT_NE(said.find("\"9999\""), std::string::npos) << said;
+      // The answer counts the rows refused.
+      const std::string count = ": " + std::to_string(refused);
+      EXPECT_TRUE(answer.size() > count.size() && answer.compare(answer.size() - count.size(), count.size(), count) == 0)
+          << answer;
+      const MoneyInvariant after = MoneyInvariant::Check(kind);
+      EXPECT_TRUE(after.Holds()) << Utf8(after.Summary());
+      EXPECT_TRUE(after.OpeningDifference() == openings);
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
     }
-    std::vector<std::string> rows = TransactionRows(kind, {acc::trans::kDate, acc::trans::kDoc, dbl::trans::kAccountDebit,
-                                                           dbl::trans::kAccountCredit, dbl::trans::kAmount});
-    EXPECT_EQ(rows, taken);
-    const std::string said = Utf8(GetMsgMgr()->GetAllText());
-    EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
-    EXPECT_NE(said.find("\"9999\""), std::string::npos) << said;
-    // The answer counts the rows refused.
-    const std::string count = ": " + std::to_string(refused);
-    EXPECT_TRUE(answer.size() > count.size() && answer.compare(answer.size() - count.size(), count.size(), count) == 0)
-        << answer;
-    const MoneyInvariant after = MoneyInvariant::Check(kind);
-    EXPECT_TRUE(after.Holds()) << Utf8(after.Summary());
-    EXPECT_TRUE(after.OpeningDifference() == openings);
-    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
   }
+  EXPECT_EQ(ran, 7);
 }
+
+#if defined(QUILLO_TEST_BUILD)
+// The end of a road stops the test build when the rows it brought change the
+// openings' difference, naming the road and both differences; a book that
+// ends the road balanced passes.
+TEST_F(ImportDialogRefusals, TheEndOfARoadStopsTheTestBuildWhenTheOpeningsMoved) {
+  ContBase& kind = MakeLockedBook();
+  { const RowRoadEnd end(kind, RowRoad::kCommandImport); }
+  EXPECT_DEATH(
+      {
+        const RowRoadEnd end(kind, RowRoad::kMergeFile);
+        int row = -1;
+        ASSERT_TRUE(kind.FindAccountInAccounts(W("1000"), row));
+        kind.GetAccounts()->SetCellValue(row, dbl::account::kOpening, W("25.00"));
+        kind.RecheckAll();
+      },
+      "Openings changed by the rows of File > Merge file: the difference was 0, it is 25.00");
+}
+#endif
 
 }  // namespace

@@ -392,7 +392,7 @@ TEST_F(ImportTransactionsTest, BatchedSumsEqualRowByRowInsertAndARecheck) {
     int32_t refused = ReadRowsWithHeaders(direct.GetTransactions(), W(text), true, rows);
     direct.CompleteRows(acc::table::kTransactions, rows);
     ImportRefusals refusals;
-    refused += RefuseUnbookedImportRows(direct, rows, refusals);
+    refused += RefuseUnbookedImportRows(direct, rows, refusals, RowRoad::kImportDialog);
     refusals.Send(direct.GetTransactions());
     ReportRowsRefused(direct.GetTransactions(), refused);
     ASSERT_TRUE(file->InsertRows(direct.GetTransactions(), static_cast<int>(StringIds::kUndoImportTransactions),

@@ -59,7 +59,7 @@ set(_primitives
 )
 
 set(_inserting InsertImportedRows)
-set(_refusals RefuseUnbookedImportRows CheckImportedTransactionCodes)
+set(_refusals RefuseUnbookedImportRows RefuseUnbookedImportRow CheckImportedTransactionCodes)
 set(_carrying CarryBalancesToNewYear TakeOverOpeningBalances TakeOverBalances AllocateResult)
 set(_carryChecks ExpectCarriedFrom)
 

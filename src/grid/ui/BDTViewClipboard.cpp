@@ -4,8 +4,12 @@
 // over a larger destination) or else the clipboard's text. Each change is
 // one undo step holding the rows as they were, and the rows it appended.
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
@@ -13,6 +17,7 @@
 #include "document/StoriaUndo.h"
 #include "document/TipoDato.h"
 #include "foundation/Clipboard.h"
+#include "foundation/ContCampo.h"
 #include "foundation/Progress.h"
 #include "foundation/RigaList.h"
 #include "grid/Cursore.h"
@@ -20,11 +25,127 @@
 #include "grid/ZonaSelezione.h"
 #include "grid/ui/BDTView.h"
 #include "grid/ui/BDTView_p.h"
+#include "importexport/ImportaBase.h"
+#include "importexport/ImportText.h"
 #include "shell/MsgMgr.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/StringIds.h"
 
 using gridview::Message;
 using gridview::QuietTable;
+
+namespace {
+
+// Where the lines of a paste go when they are whole rows coming into a book:
+// pasted into the Transactions of an accounting book, a line whose row is
+// empty or past the last is a row coming in, and it passes the refusal every
+// road of rows into a book passes (RefuseUnbookedImportRows, road
+// kPasteRows), with its cells read by the typing rules: a cell the column
+// refuses, a date in the transaction lock, an account the book lacks ...
+// refuse the whole row, named by its line of the pasted text and its value
+// as pasted. The rows taken fill the empty and new rows in their order; the
+// others are left out. A line over a row with content changes its cells as
+// typed, as before.
+struct PastedRowsPlan {
+  // The row each line writes (-1: refused); empty when the paste brings no
+  // row into a book (every line then writes its own row).
+  std::vector<int> target;
+  int32_t refused = 0;
+  ImportRefusals refusals;
+  // The last row written.
+  int lastRow = -1;
+};
+
+// cell(line, index, value, pasted): the pasted text of the line's cell for
+// the grid column at index (pasted) and, read by the typing rules, its value;
+// answers the refusal code (TipoDato::kOk when taken). Gives nothing for a
+// line left out of the paste (false).
+using PastedCell = std::function<bool(int line, int index, CStringW& value, CStringW& pasted, int& code)>;
+
+PastedRowsPlan PlanPastedRows(QulCartella* file, BDTabDati* table, const ColonnaList& columns, int firstRow,
+                              int firstColumn, int lines, int width, const PastedCell& cell) {
+  PastedRowsPlan plan;
+  ContBase* book = file != nullptr ? dynamic_cast<ContBase*>(file->GetAction()) : nullptr;
+  if (book == nullptr || table == nullptr || table != book->GetTransactions()) return plan;
+  const RigaList& rows = table->GetRows();
+  auto isNew = [&](int r) {
+    const Riga* row = rows.GetAt(r);
+    if (row == nullptr) return true;
+    for (int c = 0; c < columns.GetColumnCount(); ++c) {
+      const Colonna* column = columns.GetColumnAt(c);
+      if (column != nullptr && !row->GetFieldView(column->GetColumnId()).empty()) return false;
+    }
+    return true;
+  };
+  std::vector<int> slots;
+  std::vector<char> taken(static_cast<size_t>(lines), 1);
+  plan.target.resize(static_cast<size_t>(lines));
+  for (int i = 0; i < lines; ++i) {
+    const int r = firstRow + i;
+    plan.target[static_cast<size_t>(i)] = r;
+    if (!isNew(r)) continue;
+    slots.push_back(r);
+    // The row as the typing rules make it, and the cells as pasted.
+    Riga made;
+    ContCampo asPasted;
+    bool refused = false;
+    for (int j = 0; j < width && !refused; ++j) {
+      const Colonna* column = columns.GetColumnAt(firstColumn + j);
+      if (column == nullptr || column->IsProtected()) continue;
+      CStringW value;
+      CStringW pasted;
+      int code = TipoDato::kOk;
+      if (!cell(i, firstColumn + j, value, pasted, code)) continue;
+      if (code != TipoDato::kOk) {
+        plan.refusals.Add(i + 1, column->GetColumnId(), pasted, TipoDato::GetTableErrorMessageId(code));
+        refused = true;
+        continue;
+      }
+      made.SetField(column->GetColumnId(), value);
+      asPasted.SetField(column->GetColumnId(), pasted);
+    }
+    if (!refused) {
+      const size_t said = plan.refusals.Items().size();
+      refused = RefuseUnbookedImportRow(*book, made, i + 1, plan.refusals, RowRoad::kPasteRows);
+      KeepChangedFields(asPasted, made.values);
+      if (refused) plan.refusals.NameAsWritten(said, asPasted);
+    }
+    if (refused) {
+      taken[static_cast<size_t>(i)] = 0;
+      ++plan.refused;
+    }
+  }
+  if (slots.empty()) {
+    plan.target.clear();
+    return plan;
+  }
+  size_t next = 0;
+  for (int i = 0; i < lines; ++i) {
+    const int r = firstRow + i;
+    int& target = plan.target[static_cast<size_t>(i)];
+    if (!taken[static_cast<size_t>(i)]) {
+      target = -1;
+    } else if (std::find(slots.begin(), slots.end(), r) != slots.end()) {
+      target = slots[next++];
+    }
+    plan.lastRow = std::max(plan.lastRow, target);
+  }
+  return plan;
+}
+
+// The refusals of the plan said, then their count.
+void ReportPastedRowsRefused(BDTabDati* table, const PastedRowsPlan& plan) {
+  if (plan.refused <= 0) return;
+  plan.refusals.Send(table);
+  CStringW count;
+  count.SetInt(plan.refused);
+  CStringW text = GetResString(StringIds::kMsgPasteRowsRefused);
+  text.ReplaceAll(CStringW(u"@1"), count);
+  MsgMgr::NoDialogScope noBox(GetMsgMgr());
+  GetMsgMgr()->AddMessage(TipoMessaggio(table, -1, 0, CStringW(), text, static_cast<int>(StringIds::kMsgPasteRowsRefused)));
+}
+
+}  // namespace
 
 bool BDTView::AnyRowProtected(int first, int last) const {
   const RigaList& rows = GetTable()->GetRows();
@@ -156,7 +277,7 @@ bool BDTView::PasteInternal() {
     return zone;
   };
   ZonaSelezione zone = destination();
-  const int append = std::max(0, zone.GetStart().row + sourceRows - table->GetRowCount());
+  int append = std::max(0, zone.GetStart().row + sourceRows - table->GetRowCount());
   if (append > 0 && table->RefusesRowChanges()) {
     Message(table, StringIds::kMsgBeyondTable);
     return false;
@@ -177,19 +298,51 @@ bool BDTView::PasteInternal() {
     EndCopyMode();
     return PasteClipboardText();
   }
+  const ColonnaList& columns = GetGridColumns();
+  // Whole rows coming into a book: each line of the destination read as
+  // the cells below are written, and taken or refused as every road of rows
+  // into a book does.
+  const int lines = append > 0 ? sourceRows : zone.GetEnd().row - zone.GetStart().row + 1;
+  const int width = zone.GetEnd().column - zone.GetStart().column + 1;
+  const int firstColumn = zone.GetStart().column;
+  std::optional<RowRoadEnd> roadEnd;
+  if (ContBase* book = dynamic_cast<ContBase*>(GetFile()->GetAction()); book != nullptr && table == book->GetTransactions()) {
+    roadEnd.emplace(*book, RowRoad::kPasteRows);
+  }
+  const PastedRowsPlan plan = PlanPastedRows(
+      GetFile(), table, columns, zone.GetStart().row, firstColumn, lines, width,
+      [&](int line, int index, CStringW& value, CStringW& pasted, int& code) {
+        const int i = line % sourceRows;
+        const int j = (index - firstColumn) % sourceColumns;
+        const TipoDato& type = columns.GetColumnAt(index)->GetTipoDato();
+        source->GetCellText(i, j, value);
+        if (!source->GetCellShownText(i, j, pasted)) pasted = value;
+        if (CopiedValueKeepsItsMeaning(source->GetCellType(i, j), type)) {
+          code = CheckCopiedNumber(type, value);
+        } else {
+          value = pasted;
+          code = NormalizePastedCell(type, value);
+        }
+        return true;
+      });
+  if (!plan.target.empty()) append = std::max(0, plan.lastRow + 1 - table->GetRowCount());
   HideMarks(0);
   std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNamePaste, zone.GetStart().row, zone.GetEnd().row);
-  if (append > 0) {
+  if (append > 0 || !plan.target.empty()) {
     AppendRows(step.get(), append);
-    zone = destination();
-    zone.FitPasteArea(sourceRows, sourceColumns);
+    if (plan.target.empty()) {
+      zone = destination();
+      zone.FitPasteArea(sourceRows, sourceColumns);
+    }
   }
   const Posizione first = zone.GetStart();
-  const Posizione last = zone.GetEnd();
+  // With a plan the lines keep their places in the destination; each writes
+  // the row the plan gives it.
+  const Posizione last = plan.target.empty() ? zone.GetEnd() : Posizione(first.row + lines - 1, zone.GetEnd().column);
+  auto rowOf = [&](int r) { return plan.target.empty() ? r : plan.target[static_cast<size_t>(r - first.row)]; };
   bool changed = append > 0;
   {
     QuietTable quiet(table);
-    const ColonnaList& columns = GetGridColumns();
     const RigaList& rows = table->GetRows();
     CStringW value;
     for (int i = 0; i < sourceRows; ++i) {
@@ -198,8 +351,9 @@ bool BDTView::PasteInternal() {
         const int sourceType = source->GetCellType(i, j);
         CStringW shown;
         bool haveShown = false;
-        for (int r = first.row + i; r <= last.row; r += sourceRows) {
-          if (rows.IsRowProtected(r)) continue;
+        for (int line = first.row + i; line <= last.row; line += sourceRows) {
+          const int r = rowOf(line);
+          if (r < 0 || rows.IsRowProtected(r)) continue;
           for (int c = first.column + j; c <= last.column; c += sourceColumns) {
             const Colonna* column = columns.GetColumnAt(c);
             if (column == nullptr || column->IsProtected()) continue;
@@ -231,8 +385,10 @@ bool BDTView::PasteInternal() {
       }
     }
   }
-  FinishChange(std::move(step), first.row, last.row, changed);
-  SelectPasted(first, last);
+  ReportPastedRowsRefused(table, plan);
+  const Posizione end = plan.target.empty() ? last : Posizione(std::max(plan.lastRow, first.row), last.column);
+  FinishChange(std::move(step), first.row, std::min(std::max(end.row, last.row), table->GetRowCount() - 1), changed);
+  SelectPasted(first, end);
   return true;
 }
 
@@ -252,10 +408,38 @@ bool BDTView::PasteClipboardText() {
     Message(table, StringIds::kMsgProtectedRows);
     return false;
   }
-  const int append = std::max(0, last.row + 1 - table->GetRowCount());
+  int append = std::max(0, last.row + 1 - table->GetRowCount());
   if (append > 0 && table->RefusesRowChanges()) {
     Message(table, StringIds::kMsgBeyondTable);
     return false;
+  }
+  const ColonnaList& columns = GetGridColumns();
+  // Whole rows coming into a book: each line read by the typing rules and
+  // taken or refused as every road of rows into a book does.
+  PastedRowsPlan plan;
+  std::optional<RowRoadEnd> end;
+  {
+    ContBase* book = dynamic_cast<ContBase*>(GetFile()->GetAction());
+    if (book != nullptr && table == book->GetTransactions()) {
+      end.emplace(*book, RowRoad::kPasteRows);
+      std::vector<std::vector<CStringW>> cells(static_cast<size_t>(block.rows));
+      ParsePasteText(text, [&](int row, int column, const CStringW& cell) {
+        std::vector<CStringW>& line = cells[static_cast<size_t>(row)];
+        if (line.size() <= static_cast<size_t>(column)) line.resize(static_cast<size_t>(column) + 1);
+        line[static_cast<size_t>(column)] = cell;
+      });
+      plan = PlanPastedRows(GetFile(), table, columns, first.row, first.column, block.rows, block.columns,
+                            [&](int line, int index, CStringW& value, CStringW& pasted, int& code) {
+                              const std::vector<CStringW>& row = cells[static_cast<size_t>(line)];
+                              const size_t j = static_cast<size_t>(index - first.column);
+                              if (j >= row.size()) return false;
+                              pasted = row[j];
+                              value = pasted;
+                              code = NormalizePastedCell(columns.GetColumnAt(index)->GetTipoDato(), value);
+                              return true;
+                            });
+      if (!plan.target.empty()) append = std::max(0, plan.lastRow + 1 - table->GetRowCount());
+    }
   }
   HideMarks(0);
   std::unique_ptr<PassoUndo> step = MakeRowsStep(PassoUndo::kNamePaste, first.row, last.row);
@@ -265,12 +449,12 @@ bool BDTView::PasteClipboardText() {
   progress.Begin(static_cast<int>(text.GetLength()), StringIds::kTextPreparingData);
   {
     QuietTable quiet(table);
-    const ColonnaList& columns = GetGridColumns();
     const RigaList& rows = table->GetRows();
     ParsePasteText(
         text,
         [&](int row, int column, const CStringW& cell) {
-          const int r = first.row + row;
+          const int r = plan.target.empty() ? first.row + row : plan.target[static_cast<size_t>(row)];
+          if (r < 0) return;
           const Colonna* target = columns.GetColumnAt(first.column + column);
           if (target == nullptr || target->IsProtected() || rows.IsRowProtected(r)) return;
           CStringW value = cell;
@@ -285,7 +469,10 @@ bool BDTView::PasteClipboardText() {
         [&progress](uint32_t position) { progress.SetPosition(static_cast<int>(position)); });
   }
   progress.End();
-  FinishChange(std::move(step), first.row, last.row, changed);
-  SelectPasted(first, last);
+  ReportPastedRowsRefused(table, plan);
+  const Posizione lastPasted(plan.target.empty() ? last.row : std::max(plan.lastRow, first.row), last.column);
+  FinishChange(std::move(step), first.row, std::min(std::max(lastPasted.row, last.row), table->GetRowCount() - 1),
+               changed);
+  SelectPasted(first, lastPasted);
   return true;
 }

@@ -6,8 +6,11 @@
 // one named undo step of the file.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "accounting/ContBase.h"
 #include "document/BDTabDati.h"
 #include "document/OperazioneUndo.h"
 #include "document/PassoUndo.h"
@@ -23,10 +26,14 @@
 #include "grid/ui/BDTView.h"
 #include "grid/ui/BDTView_p.h"
 #include "grid/ui/QulDataWindow.h"
+#include "importexport/ImportaBase.h"
+#include "importexport/ImportText.h"
 #include "platform/sys/MessageBoxIds.h"
 #include "shell/CommandIds.h"
 #include "shell/ContextActionRequest.h"
+#include "shell/MsgMgr.h"
 #include "shell/StringIds.h"
+#include "shell/TipoMessaggio.h"
 #include "shell/ui/DlgInputBoxMinMax.h"
 #include "shell/ui/DlgModificaTestoCella.h"
 
@@ -300,9 +307,40 @@ bool BDTView::PasteRows(bool after, int stepNameId) {
   if (table == nullptr || file == nullptr || RefusedAsProtected(table)) return false;
   if (!CanPasteRows()) return false;
   const RigaList& buffer = file->GetUndoHistory().GetDeletedRows();
-  const int count = buffer.GetCount();
   const int at =
       std::clamp(after ? GetSelection().GetEnd().row + 1 : GetSelection().GetStart().row, 0, table->GetRowCount());
+  // Rows coming into a book's Transactions (rows duplicated, rows of the
+  // row buffer) pass the refusal every road of rows into a
+  // book passes: a row the book would not book now (dated in the
+  // transaction lock, naming an account it lacks ...) is left out, named by
+  // its row in the buffer, and counted.
+  std::vector<char> refused(static_cast<size_t>(buffer.GetCount()), 0);
+  int32_t refusedCount = 0;
+  ImportRefusals refusals;
+  // The memorized texts are patterns the user finishes in the rows (their
+  // dates, say): they come in as they are.
+  ContBase* book = dynamic_cast<ContBase*>(file->GetAction());
+  std::optional<RowRoadEnd> end;
+  if (book != nullptr && table == book->GetTransactions() && file->GetUndoHistory().GetDeletedRowsTable() == table) {
+    end.emplace(*book, RowRoad::kRowBuffer);
+    for (int i = 0; i < buffer.GetCount(); ++i) {
+      const Riga& row = *buffer.GetAt(i);
+      if (row.IsEmpty() || !RefuseUnbookedImportRow(*book, row, i + 1, refusals, RowRoad::kRowBuffer)) continue;
+      refused[static_cast<size_t>(i)] = 1;
+      ++refusedCount;
+    }
+  }
+  const int count = buffer.GetCount() - refusedCount;
+  if (refusedCount > 0) {
+    refusals.Send(table, StringIds::kSourceRow);
+    CStringW number;
+    number.SetInt(refusedCount);
+    CStringW text = GetResString(StringIds::kMsgPasteRowsRefused);
+    text.ReplaceAll(CStringW(u"@1"), number);
+    MsgMgr::NoDialogScope noBox(GetMsgMgr());
+    GetMsgMgr()->AddMessage(TipoMessaggio(table, -1, 0, CStringW(), text, static_cast<int>(StringIds::kMsgPasteRowsRefused)));
+  }
+  if (count <= 0) return false;
   OperazioneUndo* operation = nullptr;
   std::unique_ptr<PassoUndo> step =
       MakeStep(this, stepNameId != 0 ? stepNameId : PassoUndo::kNamePasteRows, OperazioneUndo::kRowsInserted, at,
@@ -313,7 +351,8 @@ bool BDTView::PasteRows(bool after, int stepNameId) {
     QuietTable quiet(table);
     QulAction* action = table->GetAction();
     // Always inserted at the same row, the last first: the buffer's order.
-    for (int i = count - 1; i >= 0; --i) {
+    for (int i = buffer.GetCount() - 1; i >= 0; --i) {
+      if (refused[static_cast<size_t>(i)]) continue;
       progress.Step();
       Riga row(*buffer.GetAt(i));
       row.protection = Riga::kNotProtected;
