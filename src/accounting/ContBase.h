@@ -589,6 +589,13 @@ class ContBase : public QulAction {
   // the amount the change would move; the value typed again in another
   // form, a row no one uses, goes through.
   bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
+  // A row an import adds (to stand at rowIndex) passes the same rule, every
+  // cell of it new, an empty one too: a VAT code the transactions name, or
+  // a currency accounts kept in it have an opening in, while the table
+  // lacked it, would make them post by the row it brings (rows in error
+  // until then). Refused (false) with the message of the first cell the
+  // rule refuses.
+  bool KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& row);
   // While one lives, the kind's own commands that move the openings with
   // their rate (the new year's opening rates, Update opening balances) write
   // those cells as the command says: the user asked for that move, and the
@@ -1163,6 +1170,10 @@ class ContBase : public QulAction {
   void CeHostCommand(OWL::TCommandEnabler& enabler);
 
  private:
+  // The rule of KeepsPostingsOfCell over the row as it stands (row), or over
+  // a row the table does not hold yet (added), whose every cell is new.
+  bool KeepsPostingsOfRowCell(int tableId, const Riga& row, bool added, int32_t rowIndex, int column,
+                              const CStringWBase& value);
   int m_ownRateWrites = 0;
   // A code of the rows [first, last] of Accounts, Categories, VatCodes or
   // ExchangeRates that the book would lack without them (CanDeleteRows'

@@ -164,6 +164,27 @@ CStringW ColumnName(const BDTabDati& table, int column) {
 }  // namespace
 
 bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, const CStringWBase& value) {
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
+  return row == nullptr || KeepsPostingsOfRowCell(tableId, *row, false, rowIndex, column, value);
+}
+
+bool ContBase::KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& added) {
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  if (table == nullptr) return true;
+  // Every cell of the row is new, an empty one too: the first refused names
+  // the row.
+  for (const Colonna& definition : table->GetColumns().GetColumns()) {
+    const int column = definition.GetColumnId();
+    if (!KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, added.GetField(column))) return false;
+  }
+  return true;
+}
+
+bool ContBase::KeepsPostingsOfRowCell(int tableId, const Riga& stored, bool added, int32_t rowIndex, int column,
+                                      const CStringWBase& value) {
   const bool vatColumn = tableId == acc::table::kVatCodes && DecidesVatPostings(column);
   const bool openingRate =
       tableId == acc::table::kExchangeRates && column == acc::rate::kRateOpening && m_ownRateWrites == 0;
@@ -174,11 +195,11 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
   if (!vatColumn && !openingRate && !groupOfAccount) return true;
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
-  const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
-  if (row == nullptr || row->GetFieldView(column) == value.View()) return true;
+  const Riga* row = &stored;
+  if (table == nullptr || (!added && row->GetFieldView(column) == value.View())) return true;
   // A figure typed in another form ("20" for "20.00") posts the same.
   const CStringW before = row->GetField(column);
-  if (column != acc::vatcode::kVatAccount && before.HasText() && value.HasText() &&
+  if (!added && column != acc::vatcode::kVatAccount && before.HasText() && value.HasText() &&
       Decimal::FromText(before) == Decimal::FromText(CStringW(value))) {
     return true;
   }

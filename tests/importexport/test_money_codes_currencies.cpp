@@ -9,9 +9,11 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <tuple>
+#include <utility>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/MoneyInvariant.h"
@@ -24,10 +26,13 @@
 #include "document/StoriaUndo.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
+#include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/ImportChoices.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportParametri.h"
@@ -711,19 +716,21 @@ TEST_F(MoneyCodesCurrencies, ACostCentreOrSegmentTheBookLacksIsAFinding) {
       21);
 }
 
-// The import options dialogs answer OK with replace: all VAT codes, the
-// current exchange rates (the most recent ones of the source).
-class ReplacingImportDialogs : public IImportDialogs {
+// The import options dialogs answer OK with one way: replace (all VAT
+// codes, the current exchange rates: the most recent ones of the source) or
+// add (new codes, new rates).
+class ImportOptionsDialogs : public IImportDialogs {
  public:
+  bool adding = false;
   bool ShowRateOptions(ContBase&, Dlg_ImportaCambi_Parametri& working, const ListaContCampo&) override {
-    working.substitute = true;
-    working.addRows = false;
+    working.substitute = !adding;
+    working.addRows = adding;
     working.date = CStringW();
     return true;
   }
   bool ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri& working) override {
-    working.addNew = false;
-    working.replaceAll = true;
+    working.addNew = adding;
+    working.replaceAll = !adding;
     return true;
   }
 
@@ -731,26 +738,48 @@ class ReplacingImportDialogs : public IImportDialogs {
   ScopedInstall<IImportDialogs> m_swap{this};
 };
 
-// Every road of the import command that replaces the rows of VatCodes or
-// ExchangeRates (from another book, from a text) with a source whose row of
-// the code the book's rows use differs in one column, for every column of
-// the table's schema: the import leaves the cell, the undo steps, the
-// modified mark and every kept figure as they were, or it books the change
-// at once, so that a recheck afterwards moves no figure. Replace all VAT
-// codes wrote a due flag, a rate or an amount type under the sales of the
-// code, and the recheck then moved them.
-TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
+// Every road of the import command into VatCodes or ExchangeRates (each
+// source the import dialog lists for the table, by the importer its
+// dispatch runs), each way (replacing the table's rows, adding new ones),
+// with a source whose row of the code the book's rows use differs in one
+// column, for every column of the table's schema; added, the book lacks the
+// row (its transactions name the code all the same, and are in error): the
+// import leaves the cell, the undo steps, the modified mark and every kept
+// figure as they were, or it books the change at once, so that a recheck
+// afterwards moves no figure. Replace all VAT codes wrote a due flag, a
+// rate or an amount type under the sales of the code, and the recheck then
+// moved them; added, a code or an opening rate the rows named made them post
+// at the next recheck.
+TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
   importtest::ImportWindowHost host;
-  ReplacingImportDialogs dialogs;
+  ImportOptionsDialogs dialogs;
   struct Road {
     ImporterId id;
     int table;
     bool fromText;
+    bool adding;
   };
-  const std::vector<Road> roads = {{ImporterId::kVatCodesFromFile, acc::table::kVatCodes, false},
-                                   {ImporterId::kVatCodesText, acc::table::kVatCodes, true},
-                                   {ImporterId::kRatesFromFile, acc::table::kExchangeRates, false},
-                                   {ImporterId::kRatesText, acc::table::kExchangeRates, true}};
+  std::vector<Road> roads;
+  {
+    QulCartella* probe = BookUsingItsCodes();
+    ASSERT_NE(probe, nullptr);
+    for (const auto& [target, table] : {std::pair{ImportTarget::kVatCodes, acc::table::kVatCodes},
+                                        std::pair{ImportTarget::kExchangeRates, acc::table::kExchangeRates}}) {
+      ListaContCampo choices;
+      BuildImportChoices(target, dbltest::Kind(*probe), choices);
+      for (int32_t i = 0; i < choices.GetCount(); ++i) {
+        const int source = GetImportChoiceCode(*choices.GetAt(i));
+        const ImportDispatchLine* line = FindImportDispatch(true, false, target, source);
+        if (line == nullptr) continue;
+        for (const bool adding : {false, true}) {
+          roads.push_back({line->importer, table, source == static_cast<int>(ImportSourceCode::kTextWithHeaders),
+                           adding});
+        }
+      }
+    }
+    books.app.Manager().CloseDocument(probe, false);
+  }
+  ASSERT_EQ(roads.size(), 8u);
   std::string failures;
   std::map<std::string, std::string> said;
   int booked = 0;
@@ -782,6 +811,10 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
         books.app.Manager().CloseDocument(sourceBook, false);
         continue;
       }
+      // A rate adds only against a named reference currency.
+      if (road.adding && road.table == acc::table::kExchangeRates) {
+        sourceTable->GetRows().GetAt(row)->SetField(acc::rate::kCurrencyReference, W("EUR"));
+      }
       const CStringW typed = emptied ? CStringW() : Otherwise(before);
       sourceTable->GetRows().GetAt(row)->SetField(column, typed);
       ImporterCall call;
@@ -806,18 +839,39 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
         books.app.Manager().CloseDocument(sourceBook, false);
       }
 
+      // Added, the book's rows name the code its table lacks: they are in
+      // error until it comes.
+      std::unique_ptr<MoneyInvariant::ScopedRowsPostingOneSideExpected> inError;
+      if (road.adding) inError = std::make_unique<MoneyInvariant::ScopedRowsPostingOneSideExpected>();
       QulCartella* file = BookUsingItsCodes();
       ASSERT_NE(file, nullptr);
-      file->SetModified(false);
       ContDoppia& kind = dbltest::Kind(*file);
       BDTabDati* table = file->GetTable(road.table);
+      if (road.adding) {
+        table->GetRows().RemoveRowsIf([&](Riga& stored, int32_t) { return Utf8(stored.GetField(keyColumn)) == key; });
+        kind.RebuildKeyIndexes(true);
+        kind.RecheckAll();
+        file->GetUndoHistory().Clear();
+      }
+      file->SetModified(false);
       const std::string name = Utf8(table->GetName()) + (road.fromText ? " text " : " file ") + key + " column " +
-                               Utf8(table->GetColumns().FindColumn(column)->GetName()) + (emptied ? " emptied" : "");
+                               Utf8(table->GetColumns().FindColumn(column)->GetName()) + (emptied ? " emptied" : "") +
+                               (road.adding ? " added" : "");
       const std::map<std::string, std::string> figures = KeptFigures(kind);
+      const RigaList rowsBefore(table->GetRows());
+      auto same = [&](const RigaList& a, const RigaList& b) {
+        if (a.GetCount() != b.GetCount()) return false;
+        for (int32_t r = 0; r < a.GetCount(); ++r) {
+          for (const int c : ids) {
+            if (a.GetAt(r)->GetField(c) != b.GetAt(r)->GetField(c)) return false;
+          }
+        }
+        return true;
+      };
+      dialogs.adding = road.adding;
       GetMsgMgr()->Clear(true);
       const bool accepted = GetImporter(road.id)(kind, call);
-      const CStringW now = table->GetRows().GetAt(row)->GetField(column);
-      if (!accepted && now == before) {
+      if (!accepted && same(rowsBefore, table->GetRows())) {
         ++refused;
         said[name] = Said();
         const std::string moved = Differences(figures, KeptFigures(kind));
@@ -852,6 +906,19 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
   EXPECT_EQ(said["VatCodes text V1 column VatCode"],
             "[VAT codes] Not imported, rows refused: 1\r\n"
             "[VAT codes] \"V1\" The code is still used by transactions: the rows were not deleted\r\n");
+  // Added, the code the rows name while the table lacked it is refused as
+  // the first of its cells typed into an empty row of the code would be;
+  // the rate of a currency whose account has an opening in it likewise.
+  EXPECT_EQ(said["VatCodes text V1 column VatRate added"],
+            "[VAT codes] Not imported, rows refused: 1\r\n"
+            "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+            "transactions use the code (rows: 1; their VAT: 0.00): their amounts would move; the code was not "
+            "changed\r\n");
+  EXPECT_EQ(said["ExchangeRates text USD column RateOpening emptied added"],
+            "[Exchange rates] Not imported, rows refused: 1\r\n"
+            "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts "
+            "kept in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be "
+            "converted again; the rate was not changed\r\n");
 }
 
 }  // namespace
