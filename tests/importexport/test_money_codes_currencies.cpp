@@ -733,23 +733,29 @@ class ImportOptionsDialogs : public IImportDialogs {
     working.replaceAll = !adding;
     return true;
   }
+  bool ShowAccountOptions(ContBase&, Dlg_ImportaConti_Parametri& working) override {
+    working.addNew = adding;
+    working.replaceDescription = !adding;
+    working.replaceOpening = !adding;
+    return true;
+  }
 
  private:
   ScopedInstall<IImportDialogs> m_swap{this};
 };
 
-// Every road of the import command into VatCodes or ExchangeRates (each
-// source the import dialog lists for the table, by the importer its
-// dispatch runs), each way (replacing the table's rows, adding new ones),
-// with a source whose row of the code the book's rows use differs in one
-// column, for every column of the table's schema; added, the book lacks the
+// Every road of the import command into VatCodes, ExchangeRates or Accounts
+// (each source the import dialog lists for the table, by the importer its
+// dispatch runs), each way (replacing the table's rows or cells, adding new
+// ones), with a source whose row of the code the book's rows use differs in
+// one column, for every column of the table's schema; added, the book lacks the
 // row (its transactions name the code all the same, and are in error): the
 // import leaves the cell, the undo steps, the modified mark and every kept
 // figure as they were, or it books the change at once, so that a recheck
-// afterwards moves no figure. Replace all VAT codes wrote a due flag, a
-// rate or an amount type under the sales of the code, and the recheck then
-// moved them; added, a code or an opening rate the rows named made them post
-// at the next recheck.
+// afterwards moves no figure, and its undo gives the figures back. Replace
+// all VAT codes wrote a due flag, a rate or an amount type under the sales
+// of the code, and the recheck then moved them; added, a code, a rate or an
+// account the rows named made them post at the next recheck.
 TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
   importtest::ImportWindowHost host;
   ImportOptionsDialogs dialogs;
@@ -764,7 +770,8 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
     QulCartella* probe = BookUsingItsCodes();
     ASSERT_NE(probe, nullptr);
     for (const auto& [target, table] : {std::pair{ImportTarget::kVatCodes, acc::table::kVatCodes},
-                                        std::pair{ImportTarget::kExchangeRates, acc::table::kExchangeRates}}) {
+                                        std::pair{ImportTarget::kExchangeRates, acc::table::kExchangeRates},
+                                        std::pair{ImportTarget::kAccounts, acc::table::kAccounts}}) {
       ListaContCampo choices;
       BuildImportChoices(target, dbltest::Kind(*probe), choices);
       for (int32_t i = 0; i < choices.GetCount(); ++i) {
@@ -779,7 +786,7 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
     }
     books.app.Manager().CloseDocument(probe, false);
   }
-  ASSERT_EQ(roads.size(), 8u);
+  ASSERT_EQ(roads.size(), 12u);
   std::string failures;
   std::map<std::string, std::string> said;
   int booked = 0;
@@ -792,9 +799,10 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
       if (!column.IsSystemProtected()) ids.push_back(column.GetColumnId());
     }
     books.app.Manager().CloseDocument(probe, false);
-    const int keyColumn =
-        road.table == acc::table::kVatCodes ? acc::vatcode::kVatCode : static_cast<int>(dbl::rate::kCurrency);
-    const char* key = road.table == acc::table::kVatCodes ? "V1" : "USD";
+    const int keyColumn = road.table == acc::table::kVatCodes       ? acc::vatcode::kVatCode
+                          : road.table == acc::table::kExchangeRates ? static_cast<int>(dbl::rate::kCurrency)
+                                                                     : static_cast<int>(account::kAccount);
+    const char* key = road.table == acc::table::kVatCodes ? "V1" : road.table == acc::table::kExchangeRates ? "USD" : "1020";
     for (const int column : ids) for (const bool emptied : {false, true}) {
       // The source: the book's own rows, the cell of the used code changed
       // (or emptied).
@@ -889,6 +897,12 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
         }
         const std::string moved = Differences(importedFigures, KeptFigures(kind));
         if (!moved.empty()) failures += name + " imported " + Utf8(typed) + ", then the recheck moved" + moved + "\n";
+        // Undone, the book keeps what it kept before.
+        if (file->GetUndoHistory().GetUndoCount() != 0) {
+          EXPECT_TRUE(file->GetUndoHistory().Undo()) << name;
+          const std::string undone = Differences(figures, KeptFigures(kind));
+          if (!undone.empty()) failures += name + " undone left" + undone + "\n";
+        }
       }
       books.app.Manager().CloseDocument(file, false);
     }
@@ -919,6 +933,12 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
             "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts "
             "kept in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be "
             "converted again; the rate was not changed\r\n");
+  // An account the rows name comes in (they post to it at once), but not
+  // as a group.
+  EXPECT_EQ(said["Accounts text 1020 column Group added"],
+            "[Accounts] Not imported, rows refused: 1\r\n"
+            "[Accounts : Row 2, Column Group] Account 1020 cannot become group 1 while rows of the transactions post "
+            "to it (rows: 1): their amounts would leave it; the row was not changed\r\n");
 }
 
 }  // namespace
