@@ -596,6 +596,9 @@ class ContBase : public QulAction {
   // until then). Refused (false) with the message of the first cell the
   // rule refuses.
   bool KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& row);
+  // Whole rows inserted into VatCodes, ExchangeRates, Accounts or
+  // Categories pass KeepsPostingsOfNewRow, each at the row it would take.
+  bool CanInsertRows(int tableId, const RigaList& rows, int32_t position) override;
   // While one lives, the kind's own commands that move the openings with
   // their rate (the new year's opening rates, Update opening balances) write
   // those cells as the command says: the user asked for that move, and the

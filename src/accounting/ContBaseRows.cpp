@@ -175,12 +175,28 @@ bool ContBase::KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& 
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr) return true;
   // Every cell of the row is new, an empty one too: the first refused names
-  // the row.
-  for (const Colonna& definition : table->GetColumns().GetColumns()) {
-    const int column = definition.GetColumnId();
-    if (!KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, added.GetField(column))) return false;
+  // the row, a cell the row brings before an empty one.
+  for (const bool brought : {true, false}) {
+    for (const Colonna& definition : table->GetColumns().GetColumns()) {
+      const int column = definition.GetColumnId();
+      const CStringW value = added.GetField(column);
+      if (value.HasText() != brought) continue;
+      if (!KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, value)) return false;
+    }
   }
   return true;
+}
+
+bool ContBase::CanInsertRows(int tableId, const RigaList& rows, int32_t position) {
+  if (tableId != acc::table::kVatCodes && tableId != acc::table::kExchangeRates &&
+      tableId != acc::table::kAccounts && tableId != acc::table::kCategories) {
+    return true;
+  }
+  bool keeps = true;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (!KeepsPostingsOfNewRow(tableId, position + i, *rows.GetAt(i))) keeps = false;
+  }
+  return keeps;
 }
 
 bool ContBase::KeepsPostingsOfRowCell(int tableId, const Riga& stored, bool added, int32_t rowIndex, int column,

@@ -941,4 +941,77 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
             "to it (rows: 1): their amounts would leave it; the row was not changed\r\n");
 }
 
+// The command import (Data > Import rows shares it) inserts whole rows into
+// VatCodes, ExchangeRates and Accounts of a saved book whose transactions
+// name the code the table lacks (their rows in error): the rows went in and
+// only the money check after them named what moved (20: the recheck's eight
+// differences of the VAT code's sale, "row 2 has an opening balance" for
+// the rate, "If there's a group there cannot be an account"). Each row is
+// refused before it goes in, as its cells typed into an empty row of the
+// code would be (16, the window's message); the saved book keeps what it
+// kept.
+TEST_F(MoneyCodesCurrencies, TheCommandImportOfRowsTheTransactionsNameIsRefused) {
+  struct Case {
+    const char* table;
+    int tableId;
+    int keyColumn;
+    const char* key;
+    const char* text;
+    const char* log;
+  } cases[] = {
+      {"VatCodes", acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
+       "VatCode\tDescription\tVatRate\tIsDue\tVatAccount\r\nV1\tSales\t10.00\t1\t2200\r\n",
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+       "transactions use the code (rows: 1; their VAT: 0.00): their amounts would move; the code was not changed\n"
+       "[Transactions : Row 2] Row 2 names VAT code V1, which the book lacks\n"
+       "[Transactions] The book does not balance: the opening balances differ by 80.00\n"},
+      {"ExchangeRates", acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
+       "Currency\tCurrencyReference\tRate\tRateOpening\r\nUSD\tEUR\t1.25\t1.25\r\n",
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
+       "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
+       "again; the rate was not changed\n"
+       "[Transactions : Row 1] Row 1 names currency USD, which the book lacks\n"},
+      {"Accounts", acc::table::kAccounts, account::kAccount, "1020",
+       "Account\tGroup\tCurrency\r\n1020\tG1\tUSD\r\n",
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[Accounts : Row 4, Column Group] Account 1020 cannot become group G1 while rows of the transactions post to "
+       "it (rows: 1): their amounts would leave it; the row was not changed\n"
+       "[Transactions] The book does not balance: its rows give a debit/credit difference of -80.00\n"
+       "[Transactions : Row 1] Row 1 names account 1020, which the book lacks\n"
+       "[Transactions : Row 1] Row 1 posts 0 in debit and 80.00 in credit (VAT included): a difference of -80.00\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* file = BookUsingItsCodes();
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    file->GetTable(c.tableId)->GetRows().RemoveRowsIf(
+        [&](Riga& row, int32_t) { return Utf8(row.GetField(c.keyColumn)) == c.key; });
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(Save(file, "lacking.ac2"));
+    books.app.Manager().CloseDocument(file, false);
+    QulCartella* saved = books.Open(path);
+    ASSERT_NE(saved, nullptr);
+    const std::map<std::string, std::string> figures = KeptFigures(dbltest::Kind(*saved));
+    books.app.Manager().CloseDocument(saved, false);
+    std::string log;
+    const CmdExecute_param params = ImportSaving(c.table, c.text, log);
+    EXPECT_EQ(params.errorCode, 16);
+    // The refusal, then what the book said of itself as it stood (its rows
+    // in error).
+    EXPECT_EQ(log, c.log);
+    QulCartella* after = books.Open(path);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(Differences(figures, KeptFigures(dbltest::Kind(*after))), "");
+    int32_t found = -1;
+    after->GetTable(c.tableId)->GetRows().FindRowByField(c.keyColumn, W(c.key), found);
+    EXPECT_EQ(found, -1);
+    books.app.Manager().CloseDocument(after, false);
+  }
+}
+
 }  // namespace
