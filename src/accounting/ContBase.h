@@ -957,7 +957,10 @@ class ContBase : public QulAction {
   // (kMsgMergeOtherBasicCurrency) or when it has a VAT code of the same
   // name as this book's with another rate, account or due mark
   // (kMsgMergeVatCodeDiffers, naming the code): its rows would book other
-  // amounts here.
+  // amounts here. A VAT code, rate or account it has and this book lacks
+  // passes KeepsPostingsOfNewRow: one that would make this book's rows post
+  // otherwise (their rows in error until then) refuses the merge with the
+  // window's message.
   // A file it accepts is the source of the merge under way: the settings
   // then taken from it (CopySettingsFrom) leave this book's money settings.
   bool CanMergeFrom(QulCartella* other) override;

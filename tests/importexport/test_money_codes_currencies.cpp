@@ -1014,4 +1014,73 @@ TEST_F(MoneyCodesCurrencies, TheCommandImportOfRowsTheTransactionsNameIsRefused)
   }
 }
 
+// File > Merge file of a book that has the VAT code, the rate or the
+// account (as a group) that this book's transactions name while its table
+// lacks it (their rows in error): the merge brought it in and its recheck
+// made the rows post, without a word. The row is refused as a row an import
+// adds (the window's message), and then nothing is merged: no undo step,
+// every kept figure as it was.
+TEST_F(MoneyCodesCurrencies, AMergeBringsNoCodeThatMovesTheRowsOfThisBook) {
+  struct Case {
+    int tableId;
+    int keyColumn;
+    const char* key;
+    const char* said;
+  } cases[] = {
+      {acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
+       "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+       "transactions use the code (rows: 1; their VAT: 0.00): their amounts would move; the code was not changed\r\n"},
+      {acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
+       "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
+       "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
+       "again; the rate was not changed\r\n"},
+      {acc::table::kAccounts, account::kAccount, "1020",
+       "[Accounts : Row 4, Column Group] Account 1020 cannot become group G1 while rows of the transactions post to "
+       "it (rows: 1): their amounts would leave it; the row was not changed\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* mine = BookUsingItsCodes();
+    ASSERT_NE(mine, nullptr);
+    ContDoppia& kind = dbltest::Kind(*mine);
+    BDTabDati* table = mine->GetTable(c.tableId);
+    table->GetRows().RemoveRowsIf([&](Riga& row, int32_t) { return Utf8(row.GetField(c.keyColumn)) == c.key; });
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    mine->GetUndoHistory().Clear();
+    mine->SetModified(false);
+    // Theirs: the same book, without transactions; its account 1020 a group.
+    QulCartella* theirs = BookUsingItsCodes();
+    ASSERT_NE(theirs, nullptr);
+    ContDoppia& other = dbltest::Kind(*theirs);
+    other.GetTransactions()->GetRows().RemoveAll();
+    int32_t bank = -1;
+    ASSERT_TRUE(other.FindAccountInAccounts(W("1020"), bank));
+    // Their opening balances: 100.00 USD in 1020 against 2200 (a group has
+    // none).
+    int32_t vat = -1;
+    ASSERT_TRUE(other.FindAccountInAccounts(W("2200"), vat));
+    if (c.tableId == acc::table::kAccounts) {
+      other.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kGroup, W("G1"));
+      other.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kOpeningCurrency, CStringW());
+    } else {
+      other.GetAccounts()->GetRows().GetAt(vat)->SetField(account::kOpeningCurrency, W("-80.00"));
+    }
+    other.RebuildKeyIndexes(true);
+    other.RecheckAll();
+    const std::map<std::string, std::string> figures = KeptFigures(kind);
+    const int32_t rows = table->GetRowCount();
+    GetMsgMgr()->Clear(true);
+    EXPECT_FALSE(mine->MergeFrom(theirs, true, false, false, true));
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_EQ(table->GetRowCount(), rows);
+    EXPECT_EQ(mine->GetUndoHistory().GetUndoCount(), 0u);
+    EXPECT_FALSE(mine->IsModified());
+    EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+    books.app.Manager().CloseDocument(mine, false);
+    books.app.Manager().CloseDocument(theirs, false);
+  }
+}
+
 }  // namespace
