@@ -746,8 +746,8 @@ class ImportOptionsDialogs : public IImportDialogs {
 
 // Every road of the import command into VatCodes, ExchangeRates or Accounts
 // (each source the import dialog lists for the table, by the importer its
-// dispatch runs), each way (replacing the table's rows or cells, adding new
-// ones), with a source whose row of the code the book's rows use differs in
+// dispatch runs) and File > Merge file of a book, each way (replacing the
+// table's rows or cells, adding new ones), with a source whose row of the code the book's rows use differs in
 // one column, for every column of the table's schema; added, the book lacks the
 // row (its transactions name the code all the same, and are in error): the
 // import leaves the cell, the undo steps, the modified mark and every kept
@@ -764,6 +764,7 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
     int table;
     bool fromText;
     bool adding;
+    bool merge;  // File > Merge file of the source book
   };
   std::vector<Road> roads;
   {
@@ -780,13 +781,15 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
         if (line == nullptr) continue;
         for (const bool adding : {false, true}) {
           roads.push_back({line->importer, table, source == static_cast<int>(ImportSourceCode::kTextWithHeaders),
-                           adding});
+                           adding, false});
         }
       }
+      // File > Merge file brings the other book's rows of the table too.
+      for (const bool adding : {false, true}) roads.push_back({ImporterId::kCount, table, false, adding, true});
     }
     books.app.Manager().CloseDocument(probe, false);
   }
-  ASSERT_EQ(roads.size(), 12u);
+  ASSERT_EQ(roads.size(), 18u);
   std::string failures;
   std::map<std::string, std::string> said;
   int booked = 0;
@@ -842,6 +845,14 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
         cmdtest::WriteCmdFile(books.dir.File("source.txt"), text);
         books.app.Manager().CloseDocument(sourceBook, false);
       } else {
+        if (road.merge) {
+          // A book whose openings do not balance is not merged: 1020's
+          // opening of 100.00 USD (80.00) against 2200.
+          ContDoppia& source = dbltest::Kind(*sourceBook);
+          int32_t vat = -1;
+          ASSERT_TRUE(source.FindAccountInAccounts(W("2200"), vat));
+          source.GetAccounts()->GetRows().GetAt(vat)->SetField(account::kOpeningCurrency, W("-80.00"));
+        }
         call.fileName = CmdW(books.dir.File("source.ac2").c_str());
         ASSERT_TRUE(sourceBook->SaveAs(call.fileName, false, false));
         books.app.Manager().CloseDocument(sourceBook, false);
@@ -862,7 +873,8 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
         file->GetUndoHistory().Clear();
       }
       file->SetModified(false);
-      const std::string name = Utf8(table->GetName()) + (road.fromText ? " text " : " file ") + key + " column " +
+      const std::string name = Utf8(table->GetName()) + (road.merge ? " merge " : road.fromText ? " text " : " file ") +
+                               key + " column " +
                                Utf8(table->GetColumns().FindColumn(column)->GetName()) + (emptied ? " emptied" : "") +
                                (road.adding ? " added" : "");
       const std::map<std::string, std::string> figures = KeptFigures(kind);
@@ -878,7 +890,15 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
       };
       dialogs.adding = road.adding;
       GetMsgMgr()->Clear(true);
-      const bool accepted = GetImporter(road.id)(kind, call);
+      bool accepted = false;
+      if (road.merge) {
+        QulCartella* other = books.Open(Utf8(call.fileName));
+        ASSERT_NE(other, nullptr);
+        accepted = file->MergeFrom(other, true, false, false, true);
+        books.app.Manager().CloseDocument(other, false);
+      } else {
+        accepted = GetImporter(road.id)(kind, call);
+      }
       if (!accepted && same(rowsBefore, table->GetRows())) {
         ++refused;
         said[name] = Said();
