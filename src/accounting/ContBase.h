@@ -594,7 +594,8 @@ class ContBase : public QulAction {
   // a currency accounts kept in it have an opening in, while the table
   // lacked it, would make them post by the row it brings (rows in error
   // until then). Refused (false) with the message of the first cell the
-  // rule refuses.
+  // rule refuses; for a VAT code of a double-entry book it names the VAT
+  // the row would make them post (split by DatiIvaMovimento with the row).
   bool KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& row);
   // Whole rows inserted into VatCodes, ExchangeRates, Accounts or
   // Categories pass KeepsPostingsOfNewRow, each at the row it would take.

@@ -5,6 +5,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiIvaMovimento.h"
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
@@ -242,7 +243,20 @@ bool ContBase::KeepsPostingsOfRowCell(int tableId, const Riga& stored, bool adde
       if (!named.empty() && named.front() == u'-') named.remove_prefix(1);
       if (named != code.View()) continue;
       ++count;
-      moved += ValueInFormat(rows.GetAt(i)->GetField(acc::trans::kVatAmount), format);
+      const Riga& line = *rows.GetAt(i);
+      if (!added || !IsDoubleEntry()) {
+        moved += ValueInFormat(line.GetField(acc::trans::kVatAmount), format);
+        continue;
+      }
+      // The rows of a code the table lacked post no VAT yet: the VAT the
+      // added row would make them post, split as the double entry splits
+      // a row's amount.
+      MoneyRow money;
+      if (!ReadMoneyRow(i, line, money)) continue;
+      DatiIvaMovimento split(this);
+      split.keepAmountSign = true;
+      split.codeInstead = row;
+      if (split.Compute(line, money.amount)) moved += ValueInFormat(split.vatAmount, format);
     }
     if (count == 0) return true;
     CStringW rows_;

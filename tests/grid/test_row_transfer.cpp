@@ -599,7 +599,7 @@ TEST_F(RowTransferDoubleEntryTest, AVatCodeTheTransactionsNameIsRefusedAsTyped) 
   ASSERT_GE(messages.Count(), 1u);
   EXPECT_EQ(messages.Text(messages.Count() - 1),
             "The %VAT of VAT code V9 cannot be changed while rows of the transactions use the code (rows: 1; their "
-            "VAT: 0.00): their amounts would move; the code was not changed");
+            "VAT: 8.00): their amounts would move; the code was not changed");
   kind.RecheckAll();
   EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(5)->GetField(dbl::account::kBalance)), balance);
 }

@@ -946,7 +946,7 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
   EXPECT_EQ(said["VatCodes text V1 column VatRate added"],
             "[VAT codes] Not imported, rows refused: 1\r\n"
             "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
-            "transactions use the code (rows: 1; their VAT: 0.00): their amounts would move; the code was not "
+            "transactions use the code (rows: 1; their VAT: -10.90): their amounts would move; the code was not "
             "changed\r\n");
   EXPECT_EQ(said["ExchangeRates text USD column RateOpening emptied added"],
             "[Exchange rates] Not imported, rows refused: 1\r\n"
@@ -983,7 +983,7 @@ TEST_F(MoneyCodesCurrencies, TheCommandImportOfRowsTheTransactionsNameIsRefused)
        "VatCode\tDescription\tVatRate\tIsDue\tVatAccount\r\nV1\tSales\t10.00\t1\t2200\r\n",
        "016: COMMAND ERROR:Rows refused by the import: 1\n"
        "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
-       "transactions use the code (rows: 1; their VAT: 0.00): their amounts would move; the code was not changed\n"
+       "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not changed\n"
        "[Transactions : Row 2] Row 2 names VAT code V1, which the book lacks\n"
        "[Transactions] The book does not balance: the opening balances differ by 80.00\n"},
       {"ExchangeRates", acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
@@ -1049,7 +1049,7 @@ TEST_F(MoneyCodesCurrencies, AMergeBringsNoCodeThatMovesTheRowsOfThisBook) {
   } cases[] = {
       {acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
        "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
-       "transactions use the code (rows: 1; their VAT: 0.00): their amounts would move; the code was not changed\r\n"},
+       "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not changed\r\n"},
       {acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
        "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
        "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
