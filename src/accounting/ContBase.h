@@ -587,7 +587,9 @@ class ContBase : public QulAction {
   // a currency's opening rate while accounts kept in it have an opening in
   // it. Refused (false) with a message naming how many rows or accounts and
   // the amount the change would move; the value typed again in another
-  // form, a row no one uses, goes through.
+  // form, a row no one uses, goes through. A VAT code or a currency typed
+  // onto one the table lacks is checked as the row an import adds with
+  // that code (KeepsPostingsOfNewRow).
   bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
   // A row an import adds (to stand at rowIndex) passes the same rule, every
   // cell of it new, an empty one too: a VAT code the transactions name, or

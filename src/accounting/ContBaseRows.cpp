@@ -168,7 +168,25 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
-  return row == nullptr || KeepsPostingsOfRowCell(tableId, *row, false, rowIndex, column, value);
+  if (row == nullptr) return true;
+  // A VAT code or a currency typed onto one the table lacks: the row then
+  // decides how the rows that name it post, as a row an import adds would.
+  const int codeColumn = tableId == acc::table::kVatCodes        ? acc::vatcode::kVatCode
+                         : tableId == acc::table::kExchangeRates ? acc::rate::kCurrency
+                                                                 : 0;
+  if (codeColumn != 0 && column == codeColumn && value.HasText() && row->GetFieldView(column) != value.View()) {
+    const RigaList& rows = table->GetRows();
+    bool held = false;
+    for (int32_t i = 0; i < rows.GetCount() && !held; ++i) {
+      held = i != rowIndex && rows.GetAt(i)->GetFieldView(codeColumn) == value.View();
+    }
+    if (!held) {
+      Riga renamed(*row);
+      renamed.SetField(codeColumn, CStringW(value));
+      return KeepsPostingsOfNewRow(tableId, rowIndex, renamed);
+    }
+  }
+  return KeepsPostingsOfRowCell(tableId, *row, false, rowIndex, column, value);
 }
 
 bool ContBase::KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& added) {

@@ -1103,4 +1103,54 @@ TEST_F(MoneyCodesCurrencies, AMergeBringsNoCodeThatMovesTheRowsOfThisBook) {
   }
 }
 
+// A code typed into a row of VatCodes or ExchangeRates (an empty row, or
+// one no transaction uses) that the transactions or the openings name while
+// the table lacks it: the row's rate, due flag and VAT account, or its
+// opening rate, then decided how those rows post, and the next recheck
+// moved them. The code is refused as the row an import adds would be; the
+// cell, the undo steps and the figures stay as they were.
+TEST_F(MoneyCodesCurrencies, ACodeTypedOntoTheCodeTheRowsNameIsRefusedAsAnAddedRow) {
+  struct Case {
+    int tableId;
+    int keyColumn;
+    const char* key;
+    const char* said;
+  } cases[] = {
+      {acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
+       "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+       "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not changed\r\n"},
+      {acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
+       "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
+       "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
+       "again; the rate was not changed\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* file = BookUsingItsCodes();
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    BDTabDati* table = file->GetTable(c.tableId);
+    // The row of the code, under another code no row names.
+    int32_t row = -1;
+    ASSERT_TRUE(table->GetRows().FindRowByField(c.keyColumn, W(c.key), row));
+    table->GetRows().GetAt(row)->SetField(c.keyColumn, W("XX"));
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    file->GetUndoHistory().Clear();
+    const std::map<std::string, std::string> figures = KeptFigures(kind);
+    GetMsgMgr()->Clear(true);
+    EXPECT_FALSE(table->SetCellValue(row, c.keyColumn, W(c.key)));
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_EQ(Utf8(table->GetRows().GetAt(row)->GetField(c.keyColumn)), "XX");
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+    {
+      MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+      kind.RecheckAll();
+    }
+    EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+    books.app.Manager().CloseDocument(file, false);
+  }
+}
+
 }  // namespace
