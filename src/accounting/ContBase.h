@@ -589,7 +589,8 @@ class ContBase : public QulAction {
   // the amount the change would move; the value typed again in another
   // form, a row no one uses, goes through. A VAT code or a currency typed
   // onto one the table lacks is checked as the row an import adds with
-  // that code (KeepsPostingsOfNewRow).
+  // that code (KeepsPostingsOfNewRow), but for Edit > Rename, which renames
+  // the rows with it.
   bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
   // A row an import adds (to stand at rowIndex) passes the same rule, every
   // cell of it new, an empty one too: a VAT code the transactions name, or
@@ -1184,6 +1185,8 @@ class ContBase : public QulAction {
   bool KeepsPostingsOfRowCell(int tableId, const Riga& row, bool added, int32_t rowIndex, int column,
                               const CStringWBase& value);
   int m_ownRateWrites = 0;
+  // Edit > Rename writes the code cell after the rows that name it.
+  int m_renamingCode = 0;
   // A code of the rows [first, last] of Accounts, Categories, VatCodes or
   // ExchangeRates that the book would lack without them (CanDeleteRows'
   // rule): named by transactions, or (a currency) by the opening in that

@@ -174,7 +174,8 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
   const int codeColumn = tableId == acc::table::kVatCodes        ? acc::vatcode::kVatCode
                          : tableId == acc::table::kExchangeRates ? acc::rate::kCurrency
                                                                  : 0;
-  if (codeColumn != 0 && column == codeColumn && value.HasText() && row->GetFieldView(column) != value.View()) {
+  if (codeColumn != 0 && m_renamingCode == 0 && column == codeColumn && value.HasText() &&
+      row->GetFieldView(column) != value.View()) {
     const RigaList& rows = table->GetRows();
     bool held = false;
     for (int32_t i = 0; i < rows.GetCount() && !held; ++i) {
