@@ -194,14 +194,21 @@ bool ContBase::KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& 
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr) return true;
-  // Every cell of the row is new, an empty one too: the first refused names
-  // the row, a cell the row brings before an empty one.
+  // Every cell of the row is new, an empty one too. The rows and openings
+  // the rule counts are those of the code, and what they would move is the
+  // whole row's: the first cell of a column the rule looks at decides (and
+  // names) the row, a cell the row brings before an empty one.
+  auto decides = [tableId](int column) {
+    if (tableId == acc::table::kVatCodes) return DecidesVatPostings(column);
+    if (tableId == acc::table::kExchangeRates) return column == acc::rate::kRateOpening;
+    return column == acc::account::kGroup;
+  };
   for (const bool brought : {true, false}) {
     for (const Colonna& definition : table->GetColumns().GetColumns()) {
       const int column = definition.GetColumnId();
       const CStringW value = added.GetField(column);
-      if (value.HasText() != brought) continue;
-      if (!KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, value)) return false;
+      if (!decides(column) || value.HasText() != brought) continue;
+      return KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, value);
     }
   }
   return true;
