@@ -597,8 +597,22 @@ class ContBase : public QulAction {
   // a currency's opening rate while accounts kept in it have an opening in
   // it. Refused (false) with a message naming how many rows or accounts and
   // the amount the change would move; the value typed again in another
-  // form, a row no one uses, goes through.
+  // form, a row no one uses, goes through. A VAT code or a currency typed
+  // onto one the table lacks is checked as the row an import adds with
+  // that code (KeepsPostingsOfNewRow), but for Edit > Rename, which renames
+  // the rows with it.
   bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
+  // A row an import adds (to stand at rowIndex) passes the same rule, every
+  // cell of it new, an empty one too: a VAT code the transactions name, or
+  // a currency accounts kept in it have an opening in, while the table
+  // lacked it, would make them post by the row it brings (rows in error
+  // until then). Refused (false) with the message of the first cell the
+  // rule refuses; for a VAT code of a double-entry book it names the VAT
+  // the row would make them post (split by DatiIvaMovimento with the row).
+  bool KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& row);
+  // Whole rows inserted into VatCodes, ExchangeRates, Accounts or
+  // Categories pass KeepsPostingsOfNewRow, each at the row it would take.
+  bool CanInsertRows(int tableId, const RigaList& rows, int32_t position) override;
   // While one lives, the kind's own commands that move the openings with
   // their rate (the new year's opening rates, Update opening balances) write
   // those cells as the command says: the user asked for that move, and the
@@ -957,7 +971,10 @@ class ContBase : public QulAction {
   // (kMsgMergeOtherBasicCurrency) or when it has a VAT code of the same
   // name as this book's with another rate, account or due mark
   // (kMsgMergeVatCodeDiffers, naming the code): its rows would book other
-  // amounts here.
+  // amounts here. A VAT code, rate or account it has and this book lacks
+  // passes KeepsPostingsOfNewRow: one that would make this book's rows post
+  // otherwise (their rows in error until then) refuses the merge with the
+  // window's message.
   // A file it accepts is the source of the merge under way: the settings
   // then taken from it (CopySettingsFrom) leave this book's money settings.
   bool CanMergeFrom(QulCartella* other) override;
@@ -1173,7 +1190,13 @@ class ContBase : public QulAction {
   void CeHostCommand(OWL::TCommandEnabler& enabler);
 
  private:
+  // The rule of KeepsPostingsOfCell over the row as it stands (row), or over
+  // a row the table does not hold yet (added), whose every cell is new.
+  bool KeepsPostingsOfRowCell(int tableId, const Riga& row, bool added, int32_t rowIndex, int column,
+                              const CStringWBase& value);
   int m_ownRateWrites = 0;
+  // Edit > Rename writes the code cell after the rows that name it.
+  int m_renamingCode = 0;
   // A code of the rows [first, last] of Accounts, Categories, VatCodes or
   // ExchangeRates that the book would lack without them (CanDeleteRows'
   // rule): named by transactions, or (a currency) by the opening in that

@@ -128,7 +128,12 @@ bool ContBase::SetRenamedCell(DatiRinominaCodice& context, BDTabDati* table, int
   // A code typed asks for a recheck; renamed everywhere, the totals stay right.
   bool& recheck = GetBaseData().DeveRicalcolareTutto;
   const bool recheckBefore = recheck;
-  if (!table->SetCellValue(row, column, code)) {
+  // The rows that named the code are renamed with it: none of them posts
+  // otherwise under the new code.
+  ++m_renamingCode;
+  const bool written = table->SetCellValue(row, column, code);
+  --m_renamingCode;
+  if (!written) {
     context.SetMessage(StringIds::kMsgNewValueNotValid, table->GetId(), row);
     return false;
   }

@@ -901,6 +901,29 @@ bool ContBase::CanMergeFrom(QulCartella* other) {
       return false;
     }
   }
+  // A VAT code, a rate or an account of the other file that this book
+  // lacks passes the check of a row an import adds (KeepsPostingsOfNewRow):
+  // one this book's transactions or openings name (their rows in error
+  // until then) would make them post by the row it brings, at the recheck
+  // after the merge.
+  bool keeps = true;
+  for (const int tableId :
+       {acc::table::kVatCodes, acc::table::kExchangeRates, acc::table::kAccounts, acc::table::kCategories}) {
+    BDTabDati* own = GetFile() != nullptr ? GetFile()->GetTable(tableId) : nullptr;
+    const BDTabDati* their = other->GetTable(tableId);
+    if (own == nullptr || their == nullptr) continue;
+    const int codeColumn = tableId == acc::table::kVatCodes        ? acc::vatcode::kVatCode
+                           : tableId == acc::table::kExchangeRates ? acc::rate::kCurrency
+                                                                   : acc::account::kAccount;
+    int32_t next = own->GetRowCount();
+    for (const auto& row : their->GetRows()) {
+      const CStringW code = row->GetField(codeColumn);
+      int32_t found = -1;
+      if (code.IsEmpty() || own->GetRows().FindRowByField(codeColumn, code, found)) continue;
+      if (!KeepsPostingsOfNewRow(tableId, next++, *row)) keeps = false;
+    }
+  }
+  if (!keeps) return false;
   BDTabDati* ownCodes = GetVatCodes();
   const BDTabDati* otherCodes = theirs->GetVatCodes();
   if (ownCodes == nullptr || otherCodes == nullptr) {

@@ -5,6 +5,7 @@
 
 #include "accounting/AccountingIds.h"
 #include "accounting/ContBase.h"
+#include "accounting/DatiIvaMovimento.h"
 #include "accounting/MoneyInvariant.h"
 #include "accounting/TipoCampoConParti.h"
 #include "document/BDTabDati.h"
@@ -164,6 +165,69 @@ CStringW ColumnName(const BDTabDati& table, int column) {
 }  // namespace
 
 bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, const CStringWBase& value) {
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
+  if (row == nullptr) return true;
+  // A VAT code or a currency typed onto one the table lacks: the row then
+  // decides how the rows that name it post, as a row an import adds would.
+  const int codeColumn = tableId == acc::table::kVatCodes        ? acc::vatcode::kVatCode
+                         : tableId == acc::table::kExchangeRates ? acc::rate::kCurrency
+                                                                 : 0;
+  if (codeColumn != 0 && m_renamingCode == 0 && column == codeColumn && value.HasText() &&
+      row->GetFieldView(column) != value.View()) {
+    const RigaList& rows = table->GetRows();
+    bool held = false;
+    for (int32_t i = 0; i < rows.GetCount() && !held; ++i) {
+      held = i != rowIndex && rows.GetAt(i)->GetFieldView(codeColumn) == value.View();
+    }
+    if (!held) {
+      Riga renamed(*row);
+      renamed.SetField(codeColumn, CStringW(value));
+      return KeepsPostingsOfNewRow(tableId, rowIndex, renamed);
+    }
+  }
+  return KeepsPostingsOfRowCell(tableId, *row, false, rowIndex, column, value);
+}
+
+bool ContBase::KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& added) {
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  if (table == nullptr) return true;
+  // Every cell of the row is new, an empty one too. The rows and openings
+  // the rule counts are those of the code, and what they would move is the
+  // whole row's: the first cell of a column the rule looks at decides (and
+  // names) the row, a cell the row brings before an empty one.
+  auto decides = [tableId](int column) {
+    if (tableId == acc::table::kVatCodes) return DecidesVatPostings(column);
+    if (tableId == acc::table::kExchangeRates) return column == acc::rate::kRateOpening;
+    return column == acc::account::kGroup;
+  };
+  for (const bool brought : {true, false}) {
+    for (const Colonna& definition : table->GetColumns().GetColumns()) {
+      const int column = definition.GetColumnId();
+      const CStringW value = added.GetField(column);
+      if (!decides(column) || value.HasText() != brought) continue;
+      return KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, value);
+    }
+  }
+  return true;
+}
+
+bool ContBase::CanInsertRows(int tableId, const RigaList& rows, int32_t position) {
+  if (tableId != acc::table::kVatCodes && tableId != acc::table::kExchangeRates &&
+      tableId != acc::table::kAccounts && tableId != acc::table::kCategories) {
+    return true;
+  }
+  bool keeps = true;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) {
+    if (!KeepsPostingsOfNewRow(tableId, position + i, *rows.GetAt(i))) keeps = false;
+  }
+  return keeps;
+}
+
+bool ContBase::KeepsPostingsOfRowCell(int tableId, const Riga& stored, bool added, int32_t rowIndex, int column,
+                                      const CStringWBase& value) {
   const bool vatColumn = tableId == acc::table::kVatCodes && DecidesVatPostings(column);
   const bool openingRate =
       tableId == acc::table::kExchangeRates && column == acc::rate::kRateOpening && m_ownRateWrites == 0;
@@ -174,11 +238,11 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
   if (!vatColumn && !openingRate && !groupOfAccount) return true;
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
-  const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
-  if (row == nullptr || row->GetFieldView(column) == value.View()) return true;
+  const Riga* row = &stored;
+  if (table == nullptr || (!added && row->GetFieldView(column) == value.View())) return true;
   // A figure typed in another form ("20" for "20.00") posts the same.
   const CStringW before = row->GetField(column);
-  if (column != acc::vatcode::kVatAccount && before.HasText() && value.HasText() &&
+  if (!added && column != acc::vatcode::kVatAccount && before.HasText() && value.HasText() &&
       Decimal::FromText(before) == Decimal::FromText(CStringW(value))) {
     return true;
   }
@@ -205,7 +269,20 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
       if (!named.empty() && named.front() == u'-') named.remove_prefix(1);
       if (named != code.View()) continue;
       ++count;
-      moved += ValueInFormat(rows.GetAt(i)->GetField(acc::trans::kVatAmount), format);
+      const Riga& line = *rows.GetAt(i);
+      if (!added || !IsDoubleEntry()) {
+        moved += ValueInFormat(line.GetField(acc::trans::kVatAmount), format);
+        continue;
+      }
+      // The rows of a code the table lacked post no VAT yet: the VAT the
+      // added row would make them post, split as the double entry splits
+      // a row's amount.
+      MoneyRow money;
+      if (!ReadMoneyRow(i, line, money)) continue;
+      DatiIvaMovimento split(this);
+      split.keepAmountSign = true;
+      split.codeInstead = row;
+      if (split.Compute(line, money.amount)) moved += ValueInFormat(split.vatAmount, format);
     }
     if (count == 0) return true;
     CStringW rows_;

@@ -199,7 +199,7 @@ bool DatiIvaMovimento::LoadVatCode(const Riga& row) {
   vatCode = code;
   BDTabDati* codes = kind ? kind->GetVatCodes() : nullptr;
   int32_t found = -1;
-  if (!codes || !codes->FindRowByKey(acc::vatcode::kVatCode, vatCode, found)) {
+  if (codeInstead == nullptr && (!codes || !codes->FindRowByKey(acc::vatcode::kVatCode, vatCode, found))) {
     codeNotFound = true;
     return false;
   }
@@ -207,7 +207,7 @@ bool DatiIvaMovimento::LoadVatCode(const Riga& row) {
   cardPercentage = row.GetField(kVatPercentCC);
   nonDeductiblePercentage = row.GetField(kVatPercentNonDeductible);
 
-  const Riga& codeRowData = *codes->GetRows().GetAt(found);
+  const Riga& codeRowData = codeInstead != nullptr ? *codeInstead : *codes->GetRows().GetAt(found);
   const DatiBaseConta& data = kind->GetBaseData();
   rate = codeRowData.GetField(acc::vatcode::kVatRate);
   rateOnGross = codeRowData.GetField(acc::vatcode::kVatRateOnGross);

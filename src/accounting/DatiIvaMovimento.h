@@ -84,6 +84,9 @@ class DatiIvaMovimento {
   CStringW amountErrorMark;          // 1125: "1" when the VAT exceeds the amount,
                                      // "2" when a result is too large to write
   int32_t codeRow = -1;
+  // Set by the caller: the parameters of the code are this row's, not those
+  // of the table's row of the code (a row the table does not hold yet).
+  const Riga* codeInstead = nullptr;
   bool codeNotFound = false;
   bool amountError = false;
   bool resultTooLarge = false;

@@ -189,6 +189,7 @@ bool QulAction::CheckCellInput(int, int, CStringWBase&) { return true; }
 unsigned QulAction::RefuseCellValue(int, int, const CStringWBase&) { return 0; }
 bool QulAction::CanDeleteRows(int, int32_t, int32_t) { return true; }
 bool QulAction::CanChangeCell(int, int32_t, int, const CStringWBase&) { return true; }
+bool QulAction::CanInsertRows(int, const RigaList&, int32_t) { return true; }
 void QulAction::ExecuteCommand(CCmdExecute&, CmdExecute_param&) {}
 bool QulAction::OnFileCopyCreated() { return true; }
 void QulAction::AddFileInfo(FileInfoBuilder&) {}

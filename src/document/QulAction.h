@@ -201,6 +201,12 @@ class QulAction : public OWL::TEventHandler {
   // the deletion. Asked by every cell write through the table's checks
   // (typing, paste, Cut, Replace) before anything changes.
   virtual bool CanChangeCell(int table, int32_t row, int column, const CStringWBase& value);
+  // Whether the rows may be inserted into the table at the position: the
+  // kind refuses (with its message) a row that would change how rows it
+  // already holds post. Asked by every insertion of whole rows
+  // (QulCartella::InsertRows: the command import, Data > Import rows)
+  // before anything changes.
+  virtual bool CanInsertRows(int table, const RigaList& rows, int32_t position);
   virtual bool OnRowChanged(int table, int row);
   // Rows inserted together (QulCartella::InsertRows): true when the kind
   // takes the OnRowChanged of all of them at once after the last one went

@@ -49,6 +49,7 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   if (position < 0 || position > target.GetCount()) {
     position = target.GetCount();
   }
+  if (m_action != nullptr && !m_action->CanInsertRows(table->GetId(), rows, position)) return false;
   const int32_t first = position;
   const int32_t count = rows.GetCount();
   IProgress& progress = GetProgress();
@@ -88,6 +89,10 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, Ri
   RigaList& target = table->GetRows();
   if (position < 0 || position > target.GetCount()) {
     position = target.GetCount();
+  }
+  if (!m_action->CanInsertRows(table->GetId(), rows, position)) {
+    rows.RemoveAll();
+    return false;
   }
   IProgress& progress = GetProgress();
   progress.Begin(count, 0);

@@ -529,8 +529,20 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
     const RowRoadEnd roadEnd(*kind, structure.righeDaCompletare ? RowRoad::kImportRowsWindow : RowRoad::kCommandImport);
     return InsertImportedRows(*kind, table, StringIds::kUndoImport, std::move(rows), params.insertWithUndo, position);
   }
+  // A row the kind refuses (QulAction::CanInsertRows: a VAT code, a rate
+  // or an account that would change how the transactions post, each named)
+  // leaves every row out: the command answers that none came in.
+  const int32_t offered = rows.GetCount();
+  auto refused = [&]() {
+    CStringW count;
+    count.SetInt(offered);
+    params.SetError(CmdError::kRowsRefused, count);
+    params.importedNoRows = true;
+    if (structure.righeDaCompletare) ReportRowsRefused(table, offered);
+    return false;
+  };
   if (kind == nullptr || (table != kind->GetAccounts() && table != kind->GetCategories())) {
-    return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+    return file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position) || refused();
   }
   // A chart lists its accounts before the group rows that total them: each
   // row checked as it goes in would miss a group that comes later. The
@@ -540,6 +552,7 @@ bool CCmdExecute::ImportRowsUnchecked(CmdExecute_param& params, DefStrutDatiExpo
   std::vector<int> groupRows;
   const size_t before = messages->GetCount();
   const bool inserted = file->InsertRows(table, StringIds::kUndoImport, params.insertWithUndo, rows, position);
+  if (!inserted) return refused();
   const size_t added = messages->GetCount() - std::min(before, messages->GetCount());
   // The messages are offered from the oldest (index count - 1) to the
   // newest (index 0); those of this insertion are the newest.

@@ -141,9 +141,29 @@ bool ImportaCambi::Merge() {
   BDTabDati* table = m_kind.GetExchangeRates();
   if (table == nullptr || !AskOptions()) return false;
   const RigaList previous(table->GetRows());
+  RigaList added;
+  if (m_params.addRows) {
+    RatesToAdd(added);
+    // Each row added passes the check of its cells typed in the window
+    // (ContBase::KeepsPostingsOfNewRow): an opening rate for a currency
+    // whose accounts have openings in it, while the table lacked its rate,
+    // would convert them. A row refused is named with the window's
+    // message, and then nothing is imported.
+    int32_t refused = 0;
+    for (int32_t i = 0; i < added.GetCount(); ++i) {
+      if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), table->GetRowCount() + i, *added.GetAt(i))) ++refused;
+    }
+    if (refused > 0) {
+      ReportRowsRefused(table, refused);
+      return false;
+    }
+  }
   bool changed = false;
   if (m_params.substitute && ReplaceRates()) changed = true;
-  if (m_params.addRows && AddRates()) changed = true;
+  if (!added.IsEmpty()) {
+    table->GetRows().AppendRows(added, true);
+    changed = true;
+  }
   if (!changed) return false;
   table->SetModified(true);
   if (QulCartella* file = m_kind.GetFile()) file->SetModified(true);
@@ -197,9 +217,9 @@ bool ImportaCambi::ReplaceRates() {
   return changed;
 }
 
-bool ImportaCambi::AddRates() {
-  BDTabDati* table = m_kind.GetExchangeRates();
-  RigaList& rows = table->GetRows();
+void ImportaCambi::RatesToAdd(RigaList& added) const {
+  added.RemoveAll();
+  const RigaList& rows = m_kind.GetExchangeRates()->GetRows();
   // A rate of the table without a reference currency is a rate against the
   // file's base currency: looked up as such, else its currency would be
   // added a second time.
@@ -211,7 +231,6 @@ bool ImportaCambi::AddRates() {
       row->SetField(rate::kCurrencyReference, baseCurrency);
     }
   }
-  bool changed = false;
   for (const auto& importedRow : m_rows) {
     const Riga& imported = *importedRow;
     const CStringW reference = imported.GetField(rate::kCurrencyReference);
@@ -220,13 +239,11 @@ bool ImportaCambi::AddRates() {
     if (imported.values.GetFieldView(rate::kDate) != m_params.date.View()) continue;
     Riga found;
     if (FindExchangeRateRow(existing, CStringW(), reference, currency, found)) continue;
-    Riga added(imported);
-    added.values.RemoveField(rate::kDate);
-    rows.AppendRow(added, true);
-    existing.AppendRow(added, true);
-    changed = true;
+    Riga row(imported);
+    row.values.RemoveField(rate::kDate);
+    added.AppendRow(row, true);
+    existing.AppendRow(row, true);
   }
-  return changed;
 }
 
 // --- The importers of the import command ---

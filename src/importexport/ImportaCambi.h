@@ -17,6 +17,10 @@
 //     has no undated rate in the table yet is appended, without its date (a
 //     rate of the table without a reference currency counts as one against
 //     the file's base currency, so that currency is not added twice).
+// A row to add that carries an opening rate for a currency whose accounts
+// have openings in it passes the check of a rate typed in the window
+// (ContBase::KeepsPostingsOfNewRow): one refused is named, and then nothing
+// is imported, replaced rates neither.
 // Everything changed is one undo step "Update exchange rates" (6033) that
 // gives back the table's rows.
 //
@@ -55,7 +59,8 @@ class ImportaCambi : public ImportaBase {
  private:
   bool AskOptions();
   bool ReplaceRates();
-  bool AddRates();
+  // The rows "add rows" appends (added, emptied first), as the table stands.
+  void RatesToAdd(RigaList& added) const;
 
   Dlg_ImportaCambi_Parametri m_params;
 };

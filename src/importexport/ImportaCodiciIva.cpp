@@ -123,7 +123,9 @@ bool ImportaCodiciIva::Merge() {
   if (m_params.replaceAll && !ReplaceKeepsPostings()) return false;
   const RigaList previous(table->GetRows());
   bool changed = false;
+  m_addRefused = false;
   if (m_params.addNew && AddCodes()) changed = true;
+  if (m_addRefused) return false;
   if (m_params.replaceAll && ReplaceAll()) changed = true;
   if (!changed) return false;
   table->SetModified(true);
@@ -137,6 +139,7 @@ bool ImportaCodiciIva::Merge() {
 bool ImportaCodiciIva::AddCodes() {
   BDTabDati* table = m_kind.GetVatCodes();
   RigaList& rows = table->GetRows();
+  const RigaList before(rows);
   int32_t place = -1;  // the row after which the next new row goes; -1 unset
   std::vector<int32_t> inserted;  // row ids, in insertion order
   for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
@@ -167,9 +170,25 @@ bool ImportaCodiciIva::AddCodes() {
     if (place >= 0) place = position;
   }
   if (inserted.empty()) return false;
-  // The kind checks each inserted row where it ended.
   std::unordered_map<int32_t, int32_t> positions;
   for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
+  // Each inserted row passes the check of its cells typed in the window
+  // (ContBase::KeepsPostingsOfNewRow): a code the transactions name while
+  // the table lacked it would make them post by the row's rate, due flag,
+  // amount type or VAT account. A row refused is named with the window's
+  // message, and then nothing is imported.
+  int32_t refused = 0;
+  for (int32_t rowId : inserted) {
+    const int32_t position = positions[rowId];
+    if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), position, *rows.GetAt(position))) ++refused;
+  }
+  if (refused > 0) {
+    rows.Assign(before);
+    ReportRowsRefused(table, refused);
+    m_addRefused = true;
+    return false;
+  }
+  // The kind checks each inserted row where it ended.
   for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);
   m_kind.UpdatePendingTotals(true);
   return true;

@@ -12,7 +12,11 @@
 //     its own position in the imported list. A row whose Group, VatCode,
 //     Description and Gr are all empty marks its own position in the list
 //     as that place; a row with only a Gr has no key and is always inserted.
-//     The file kind checks every inserted row afterwards;
+//     An inserted code that transactions name while the table lacked it
+//     passes the check of its cells typed in the window
+//     (ContBase::KeepsPostingsOfNewRow): one refused is named, and then
+//     nothing is imported. The file kind checks every inserted row
+//     afterwards;
 //   - replace all rows: the table's rows become the imported ones, unless a
 //     code that transactions use would post otherwise or be missing
 //     (ReplaceKeepsPostings): then nothing changes.
@@ -55,6 +59,8 @@ class ImportaCodiciIva : public ImportaBase {
   // from firstLine on with the line word (0: "Line"). True when none.
   bool CheckVatAccounts(unsigned lineWord, int32_t firstLine);
   bool AskOptions();
+  // False when no row is new; a new code that passes no check of
+  // KeepsPostingsOfNewRow leaves the table as it was and sets m_addRefused.
   bool AddCodes();
   // Replace all rows passes the check of a code typed over or deleted in
   // the window (ContBase::CanChangeCell, CanDeleteRows) for every code of
@@ -66,6 +72,7 @@ class ImportaCodiciIva : public ImportaBase {
   bool ReplaceAll();
 
   Dlg_ImportaCodIva_Parametri m_params;
+  bool m_addRefused = false;
 };
 
 class ImportRefusals;

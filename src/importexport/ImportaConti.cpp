@@ -151,13 +151,36 @@ bool ImportaConti::Merge() {
       }
     }
     if (!inserted.empty()) {
+      std::unordered_map<int32_t, int32_t> positions;
+      for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
+      // Each inserted row passes the check of its cells typed in the window
+      // (ContBase::KeepsPostingsOfNewRow): an account the transactions post
+      // to, while the table lacked it, is not made a group. A row refused
+      // is named with the window's message, and then nothing is imported.
+      int32_t refused = 0;
+      for (int32_t rowId : inserted) {
+        const int32_t position = positions[rowId];
+        if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), position, *rows.GetAt(position))) ++refused;
+      }
+      if (refused > 0) {
+        rows.Assign(previous);
+        ReportRowsRefused(table, refused);
+        return false;
+      }
       // The kind takes in each inserted row where it ended, once every row
       // of the file is in: a row names its group by the code of a group
       // row that may stand further down the file.
       m_kind.RebuildKeyIndexes(true);
-      std::unordered_map<int32_t, int32_t> positions;
-      for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
-      for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);
+      bool named = false;
+      for (int32_t rowId : inserted) {
+        m_kind.OnRowChanged(table->GetId(), positions[rowId]);
+        const CStringW code = rows.GetAt(positions[rowId])->GetField(account::kAccount);
+        if (code.HasText() && m_kind.CountRowsPostingTo(code) > 0) named = true;
+      }
+      // An account the transactions name while the table lacked it: their
+      // rows, in error until now, post to it. The book is rechecked at once,
+      // so that every figure it keeps is what the rows give.
+      if (named) m_kind.RecheckAll();
     }
   }
   table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);

@@ -13,7 +13,12 @@
 //     file kind checks them and posts them;
 //   - a row not found is inserted with "Add new accounts": at the marked
 //     place, or, before any row was found, at its own position in the
-//     imported list;
+//     imported list. Each inserted row passes the check of its cells typed
+//     in the window (ContBase::KeepsPostingsOfNewRow: an account the
+//     transactions post to is not brought in as a group); one refused is
+//     named, and then nothing is imported. An inserted account that the
+//     transactions name (their rows were in error without it) is booked at
+//     once: the book is rechecked;
 //   - a row without Account and Group marks its own position in the list as
 //     that place;
 //   - a cost centre (an account beginning with ".", "," or ";") is left out
@@ -53,7 +58,7 @@ class ImportaConti : public ImportaBase {
   // The rows of the text (message 3058 when it cannot be read), then Merge.
   bool FromText();
   // The options dialog, then the merge; true unless the dialog was
-  // cancelled.
+  // cancelled or an inserted row was refused.
   bool Merge();
 
   Dlg_ImportaConti_Parametri& GetParams() { return m_params; }

@@ -16,6 +16,7 @@
 #include "../document/test_save_support.h"
 #include "../doubleentry/test_book_generator.h"
 #include "../importexport/test_export_support.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/SafeFileWriter.h"
 #include "document/StoriaUndo.h"
 #include "grid/RowTransfer.h"
@@ -560,6 +561,47 @@ TEST_F(RowTransferDoubleEntryTest, RowsTheBookWouldNotBookAreRefusedByTheirLine)
   EXPECT_EQ(messages.Text(1), "The row posts nothing: it has no debit or credit account");
   EXPECT_EQ(messages.At(1)->line, 4);
   EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(0)->GetField(dbl::account::kBalance)), "20.00");
+}
+
+// Data > Import rows into VatCodes of a code the transactions name while the
+// table lacked it (their row in error): the code came in, and the next
+// recheck split the sale and posted its VAT without a word. The row is
+// refused as its cells typed into an empty row of the code would be, named
+// with the window's message; nothing comes in, and no undo step is left.
+TEST_F(RowTransferDoubleEntryTest, AVatCodeTheTransactionsNameIsRefusedAsTyped) {
+  QulCartella* book = Make(TipoCartella(100, 110, 100));
+  ASSERT_NE(book, nullptr);
+  ContDoppia& kind = dbltest::Kind(*book);
+  dbltest::BuildChart(kind);
+  dbltest::AddVatCodes(kind);
+  MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+  Riga sale = dbltest::Transaction("20260110", "1000", "3000", "108.00");
+  sale.SetField(acc::trans::kVatCode, savetest::W("V9"));
+  kind.GetTransactions()->GetRows().AppendRow(sale, true);
+  kind.RecheckAll();
+  book->GetUndoHistory().Clear();
+  const std::string balance = savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(5)->GetField(dbl::account::kBalance));
+  TempFolder folder;
+  const std::string path = folder.Path() + "/codes.txt";
+  RowTransferWrite(path, "VatCode\tVatRate\tVatAccount\nV9\t8.00\t2000\n");
+  DefStrutDatiExport settings;
+  settings.nrTipoTesto = 1;
+  settings.conIntestazione = true;
+  settings.conUtf8 = true;
+  settings.csNomeFile = savetest::W(path.c_str());
+  messages.Clear();
+  int error = -1;
+  EXPECT_FALSE(ImportRowsFromText(*book, *kind.GetVatCodes(), settings, error));
+  EXPECT_EQ(error, CmdError::kRowsRefused);
+  EXPECT_EQ(kind.GetVatCodes()->GetRowCount(), 3);
+  EXPECT_EQ(book->GetUndoHistory().GetUndoCount(), 0u);
+  TakeRefusedCount(messages.Manager(), 1);
+  ASSERT_GE(messages.Count(), 1u);
+  EXPECT_EQ(messages.Text(messages.Count() - 1),
+            "The %VAT of VAT code V9 cannot be changed while rows of the transactions use the code (rows: 1; their "
+            "VAT: 8.00): their amounts would move; the code was not changed");
+  kind.RecheckAll();
+  EXPECT_EQ(savetest::Utf8(kind.GetAccounts()->GetRows().GetAt(5)->GetField(dbl::account::kBalance)), balance);
 }
 
 // Data > Import rows of a transaction's sides on rows of their own whose

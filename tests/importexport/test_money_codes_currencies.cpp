@@ -9,9 +9,11 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <tuple>
+#include <utility>
 
 #include "accounting/AccountingIds.h"
 #include "accounting/MoneyInvariant.h"
@@ -24,10 +26,13 @@
 #include "document/StoriaUndo.h"
 #include "doubleentry/ContDoppia.h"
 #include "doubleentry/DoubleEntryIds.h"
+#include "foundation/ContCampo.h"
 #include "foundation/Decimal.h"
+#include "foundation/ListaContCampo.h"
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "importexport/CmdExecute.h"
+#include "importexport/ImportChoices.h"
 #include "importexport/ImportCommand.h"
 #include "importexport/ImportDialogs.h"
 #include "importexport/ImportParametri.h"
@@ -711,19 +716,27 @@ TEST_F(MoneyCodesCurrencies, ACostCentreOrSegmentTheBookLacksIsAFinding) {
       21);
 }
 
-// The import options dialogs answer OK with replace: all VAT codes, the
-// current exchange rates (the most recent ones of the source).
-class ReplacingImportDialogs : public IImportDialogs {
+// The import options dialogs answer OK with one way: replace (all VAT
+// codes, the current exchange rates: the most recent ones of the source) or
+// add (new codes, new rates).
+class ImportOptionsDialogs : public IImportDialogs {
  public:
+  bool adding = false;
   bool ShowRateOptions(ContBase&, Dlg_ImportaCambi_Parametri& working, const ListaContCampo&) override {
-    working.substitute = true;
-    working.addRows = false;
+    working.substitute = !adding;
+    working.addRows = adding;
     working.date = CStringW();
     return true;
   }
   bool ShowVatCodeOptions(ContBase&, Dlg_ImportaCodIva_Parametri& working) override {
-    working.addNew = false;
-    working.replaceAll = true;
+    working.addNew = adding;
+    working.replaceAll = !adding;
+    return true;
+  }
+  bool ShowAccountOptions(ContBase&, Dlg_ImportaConti_Parametri& working) override {
+    working.addNew = adding;
+    working.replaceDescription = !adding;
+    working.replaceOpening = !adding;
     return true;
   }
 
@@ -731,26 +744,52 @@ class ReplacingImportDialogs : public IImportDialogs {
   ScopedInstall<IImportDialogs> m_swap{this};
 };
 
-// Every road of the import command that replaces the rows of VatCodes or
-// ExchangeRates (from another book, from a text) with a source whose row of
-// the code the book's rows use differs in one column, for every column of
-// the table's schema: the import leaves the cell, the undo steps, the
-// modified mark and every kept figure as they were, or it books the change
-// at once, so that a recheck afterwards moves no figure. Replace all VAT
-// codes wrote a due flag, a rate or an amount type under the sales of the
-// code, and the recheck then moved them.
-TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
+// Every road of the import command into VatCodes, ExchangeRates or Accounts
+// (each source the import dialog lists for the table, by the importer its
+// dispatch runs) and File > Merge file of a book, each way (replacing the
+// table's rows or cells, adding new ones), with a source whose row of the code the book's rows use differs in
+// one column, for every column of the table's schema; added, the book lacks the
+// row (its transactions name the code all the same, and are in error): the
+// import leaves the cell, the undo steps, the modified mark and every kept
+// figure as they were, or it books the change at once, so that a recheck
+// afterwards moves no figure, and its undo gives the figures back. Replace
+// all VAT codes wrote a due flag, a rate or an amount type under the sales
+// of the code, and the recheck then moved them; added, a code, a rate or an
+// account the rows named made them post at the next recheck.
+TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRefusedOrBookedAtOnce) {
   importtest::ImportWindowHost host;
-  ReplacingImportDialogs dialogs;
+  ImportOptionsDialogs dialogs;
   struct Road {
     ImporterId id;
     int table;
     bool fromText;
+    bool adding;
+    bool merge;  // File > Merge file of the source book
   };
-  const std::vector<Road> roads = {{ImporterId::kVatCodesFromFile, acc::table::kVatCodes, false},
-                                   {ImporterId::kVatCodesText, acc::table::kVatCodes, true},
-                                   {ImporterId::kRatesFromFile, acc::table::kExchangeRates, false},
-                                   {ImporterId::kRatesText, acc::table::kExchangeRates, true}};
+  std::vector<Road> roads;
+  {
+    QulCartella* probe = BookUsingItsCodes();
+    ASSERT_NE(probe, nullptr);
+    for (const auto& [target, table] : {std::pair{ImportTarget::kVatCodes, acc::table::kVatCodes},
+                                        std::pair{ImportTarget::kExchangeRates, acc::table::kExchangeRates},
+                                        std::pair{ImportTarget::kAccounts, acc::table::kAccounts}}) {
+      ListaContCampo choices;
+      BuildImportChoices(target, dbltest::Kind(*probe), choices);
+      for (int32_t i = 0; i < choices.GetCount(); ++i) {
+        const int source = GetImportChoiceCode(*choices.GetAt(i));
+        const ImportDispatchLine* line = FindImportDispatch(true, false, target, source);
+        if (line == nullptr) continue;
+        for (const bool adding : {false, true}) {
+          roads.push_back({line->importer, table, source == static_cast<int>(ImportSourceCode::kTextWithHeaders),
+                           adding, false});
+        }
+      }
+      // File > Merge file brings the other book's rows of the table too.
+      for (const bool adding : {false, true}) roads.push_back({ImporterId::kCount, table, false, adding, true});
+    }
+    books.app.Manager().CloseDocument(probe, false);
+  }
+  ASSERT_EQ(roads.size(), 18u);
   std::string failures;
   std::map<std::string, std::string> said;
   int booked = 0;
@@ -763,9 +802,10 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
       if (!column.IsSystemProtected()) ids.push_back(column.GetColumnId());
     }
     books.app.Manager().CloseDocument(probe, false);
-    const int keyColumn =
-        road.table == acc::table::kVatCodes ? acc::vatcode::kVatCode : static_cast<int>(dbl::rate::kCurrency);
-    const char* key = road.table == acc::table::kVatCodes ? "V1" : "USD";
+    const int keyColumn = road.table == acc::table::kVatCodes       ? acc::vatcode::kVatCode
+                          : road.table == acc::table::kExchangeRates ? static_cast<int>(dbl::rate::kCurrency)
+                                                                     : static_cast<int>(account::kAccount);
+    const char* key = road.table == acc::table::kVatCodes ? "V1" : road.table == acc::table::kExchangeRates ? "USD" : "1020";
     for (const int column : ids) for (const bool emptied : {false, true}) {
       // The source: the book's own rows, the cell of the used code changed
       // (or emptied).
@@ -781,6 +821,10 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
       if (emptied && before.IsEmpty()) {
         books.app.Manager().CloseDocument(sourceBook, false);
         continue;
+      }
+      // A rate adds only against a named reference currency.
+      if (road.adding && road.table == acc::table::kExchangeRates) {
+        sourceTable->GetRows().GetAt(row)->SetField(acc::rate::kCurrencyReference, W("EUR"));
       }
       const CStringW typed = emptied ? CStringW() : Otherwise(before);
       sourceTable->GetRows().GetAt(row)->SetField(column, typed);
@@ -801,23 +845,61 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
         cmdtest::WriteCmdFile(books.dir.File("source.txt"), text);
         books.app.Manager().CloseDocument(sourceBook, false);
       } else {
+        if (road.merge) {
+          // A book whose openings do not balance is not merged: 1020's
+          // opening of 100.00 USD (80.00) against 2200.
+          ContDoppia& source = dbltest::Kind(*sourceBook);
+          int32_t vat = -1;
+          ASSERT_TRUE(source.FindAccountInAccounts(W("2200"), vat));
+          source.GetAccounts()->GetRows().GetAt(vat)->SetField(account::kOpeningCurrency, W("-80.00"));
+        }
         call.fileName = CmdW(books.dir.File("source.ac2").c_str());
         ASSERT_TRUE(sourceBook->SaveAs(call.fileName, false, false));
         books.app.Manager().CloseDocument(sourceBook, false);
       }
 
+      // Added, the book's rows name the code its table lacks: they are in
+      // error until it comes.
+      std::unique_ptr<MoneyInvariant::ScopedRowsPostingOneSideExpected> inError;
+      if (road.adding) inError = std::make_unique<MoneyInvariant::ScopedRowsPostingOneSideExpected>();
       QulCartella* file = BookUsingItsCodes();
       ASSERT_NE(file, nullptr);
-      file->SetModified(false);
       ContDoppia& kind = dbltest::Kind(*file);
       BDTabDati* table = file->GetTable(road.table);
-      const std::string name = Utf8(table->GetName()) + (road.fromText ? " text " : " file ") + key + " column " +
-                               Utf8(table->GetColumns().FindColumn(column)->GetName()) + (emptied ? " emptied" : "");
+      if (road.adding) {
+        table->GetRows().RemoveRowsIf([&](Riga& stored, int32_t) { return Utf8(stored.GetField(keyColumn)) == key; });
+        kind.RebuildKeyIndexes(true);
+        kind.RecheckAll();
+        file->GetUndoHistory().Clear();
+      }
+      file->SetModified(false);
+      const std::string name = Utf8(table->GetName()) + (road.merge ? " merge " : road.fromText ? " text " : " file ") +
+                               key + " column " +
+                               Utf8(table->GetColumns().FindColumn(column)->GetName()) + (emptied ? " emptied" : "") +
+                               (road.adding ? " added" : "");
       const std::map<std::string, std::string> figures = KeptFigures(kind);
+      const RigaList rowsBefore(table->GetRows());
+      auto same = [&](const RigaList& a, const RigaList& b) {
+        if (a.GetCount() != b.GetCount()) return false;
+        for (int32_t r = 0; r < a.GetCount(); ++r) {
+          for (const int c : ids) {
+            if (a.GetAt(r)->GetField(c) != b.GetAt(r)->GetField(c)) return false;
+          }
+        }
+        return true;
+      };
+      dialogs.adding = road.adding;
       GetMsgMgr()->Clear(true);
-      const bool accepted = GetImporter(road.id)(kind, call);
-      const CStringW now = table->GetRows().GetAt(row)->GetField(column);
-      if (!accepted && now == before) {
+      bool accepted = false;
+      if (road.merge) {
+        QulCartella* other = books.Open(Utf8(call.fileName));
+        ASSERT_NE(other, nullptr);
+        accepted = file->MergeFrom(other, true, false, false, true);
+        books.app.Manager().CloseDocument(other, false);
+      } else {
+        accepted = GetImporter(road.id)(kind, call);
+      }
+      if (!accepted && same(rowsBefore, table->GetRows())) {
         ++refused;
         said[name] = Said();
         const std::string moved = Differences(figures, KeptFigures(kind));
@@ -835,6 +917,12 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
         }
         const std::string moved = Differences(importedFigures, KeptFigures(kind));
         if (!moved.empty()) failures += name + " imported " + Utf8(typed) + ", then the recheck moved" + moved + "\n";
+        // Undone, the book keeps what it kept before.
+        if (file->GetUndoHistory().GetUndoCount() != 0) {
+          EXPECT_TRUE(file->GetUndoHistory().Undo()) << name;
+          const std::string undone = Differences(figures, KeptFigures(kind));
+          if (!undone.empty()) failures += name + " undone left" + undone + "\n";
+        }
       }
       books.app.Manager().CloseDocument(file, false);
     }
@@ -852,6 +940,217 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportReplacesUnderTheRowsThatUseItIsR
   EXPECT_EQ(said["VatCodes text V1 column VatCode"],
             "[VAT codes] Not imported, rows refused: 1\r\n"
             "[VAT codes] \"V1\" The code is still used by transactions: the rows were not deleted\r\n");
+  // Added, the code the rows name while the table lacked it is refused as
+  // the first of its cells typed into an empty row of the code would be;
+  // the rate of a currency whose account has an opening in it likewise.
+  EXPECT_EQ(said["VatCodes text V1 column VatRate added"],
+            "[VAT codes] Not imported, rows refused: 1\r\n"
+            "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+            "transactions use the code (rows: 1; their VAT: -10.90): their amounts would move; the code was not "
+            "changed\r\n");
+  EXPECT_EQ(said["ExchangeRates text USD column RateOpening emptied added"],
+            "[Exchange rates] Not imported, rows refused: 1\r\n"
+            "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts "
+            "kept in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be "
+            "converted again; the rate was not changed\r\n");
+  // An account the rows name comes in (they post to it at once), but not
+  // as a group.
+  EXPECT_EQ(said["Accounts text 1020 column Group added"],
+            "[Accounts] Not imported, rows refused: 1\r\n"
+            "[Accounts : Row 2, Column Group] Account 1020 cannot become group 1 while rows of the transactions post "
+            "to it (rows: 1): their amounts would leave it; the row was not changed\r\n");
+}
+
+// The command import (Data > Import rows shares it) inserts whole rows into
+// VatCodes, ExchangeRates and Accounts of a saved book whose transactions
+// name the code the table lacks (their rows in error): the rows went in and
+// only the money check after them named what moved (20: the recheck's eight
+// differences of the VAT code's sale, "row 2 has an opening balance" for
+// the rate, "If there's a group there cannot be an account"). Each row is
+// refused before it goes in, as its cells typed into an empty row of the
+// code would be (16, the window's message); the saved book keeps what it
+// kept.
+TEST_F(MoneyCodesCurrencies, TheCommandImportOfRowsTheTransactionsNameIsRefused) {
+  struct Case {
+    const char* table;
+    int tableId;
+    int keyColumn;
+    const char* key;
+    const char* text;
+    const char* log;
+  } cases[] = {
+      {"VatCodes", acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
+       "VatCode\tDescription\tVatRate\tIsDue\tVatAccount\r\nV1\tSales\t10.00\t1\t2200\r\n",
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+       "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not changed\n"
+       "[Transactions : Row 2] Row 2 names VAT code V1, which the book lacks\n"
+       "[Transactions] The book does not balance: the opening balances differ by 80.00\n"},
+      {"ExchangeRates", acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
+       "Currency\tCurrencyReference\tRate\tRateOpening\r\nUSD\tEUR\t1.25\t1.25\r\n",
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
+       "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
+       "again; the rate was not changed\n"
+       "[Transactions : Row 1] Row 1 names currency USD, which the book lacks\n"},
+      {"Accounts", acc::table::kAccounts, account::kAccount, "1020",
+       "Account\tGroup\tCurrency\r\n1020\tG1\tUSD\r\n",
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[Accounts : Row 4, Column Group] Account 1020 cannot become group G1 while rows of the transactions post to "
+       "it (rows: 1): their amounts would leave it; the row was not changed\n"
+       "[Transactions] The book does not balance: its rows give a debit/credit difference of -80.00\n"
+       "[Transactions : Row 1] Row 1 names account 1020, which the book lacks\n"
+       "[Transactions : Row 1] Row 1 posts 0 in debit and 80.00 in credit (VAT included): a difference of -80.00\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* file = BookUsingItsCodes();
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    file->GetTable(c.tableId)->GetRows().RemoveRowsIf(
+        [&](Riga& row, int32_t) { return Utf8(row.GetField(c.keyColumn)) == c.key; });
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(Save(file, "lacking.ac2"));
+    books.app.Manager().CloseDocument(file, false);
+    QulCartella* saved = books.Open(path);
+    ASSERT_NE(saved, nullptr);
+    const std::map<std::string, std::string> figures = KeptFigures(dbltest::Kind(*saved));
+    books.app.Manager().CloseDocument(saved, false);
+    std::string log;
+    const CmdExecute_param params = ImportSaving(c.table, c.text, log);
+    EXPECT_EQ(params.errorCode, 16);
+    // The refusal, then what the book said of itself as it stood (its rows
+    // in error).
+    EXPECT_EQ(log, c.log);
+    QulCartella* after = books.Open(path);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(Differences(figures, KeptFigures(dbltest::Kind(*after))), "");
+    int32_t found = -1;
+    after->GetTable(c.tableId)->GetRows().FindRowByField(c.keyColumn, W(c.key), found);
+    EXPECT_EQ(found, -1);
+    books.app.Manager().CloseDocument(after, false);
+  }
+}
+
+// File > Merge file of a book that has the VAT code, the rate or the
+// account (as a group) that this book's transactions name while its table
+// lacks it (their rows in error): the merge brought it in and its recheck
+// made the rows post, without a word. The row is refused as a row an import
+// adds (the window's message), and then nothing is merged: no undo step,
+// every kept figure as it was.
+TEST_F(MoneyCodesCurrencies, AMergeBringsNoCodeThatMovesTheRowsOfThisBook) {
+  struct Case {
+    int tableId;
+    int keyColumn;
+    const char* key;
+    const char* said;
+  } cases[] = {
+      {acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
+       "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+       "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not changed\r\n"},
+      {acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
+       "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
+       "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
+       "again; the rate was not changed\r\n"},
+      {acc::table::kAccounts, account::kAccount, "1020",
+       "[Accounts : Row 4, Column Group] Account 1020 cannot become group G1 while rows of the transactions post to "
+       "it (rows: 1): their amounts would leave it; the row was not changed\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* mine = BookUsingItsCodes();
+    ASSERT_NE(mine, nullptr);
+    ContDoppia& kind = dbltest::Kind(*mine);
+    BDTabDati* table = mine->GetTable(c.tableId);
+    table->GetRows().RemoveRowsIf([&](Riga& row, int32_t) { return Utf8(row.GetField(c.keyColumn)) == c.key; });
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    mine->GetUndoHistory().Clear();
+    mine->SetModified(false);
+    // Theirs: the same book, without transactions; its account 1020 a group.
+    QulCartella* theirs = BookUsingItsCodes();
+    ASSERT_NE(theirs, nullptr);
+    ContDoppia& other = dbltest::Kind(*theirs);
+    other.GetTransactions()->GetRows().RemoveAll();
+    int32_t bank = -1;
+    ASSERT_TRUE(other.FindAccountInAccounts(W("1020"), bank));
+    // Their opening balances: 100.00 USD in 1020 against 2200 (a group has
+    // none).
+    int32_t vat = -1;
+    ASSERT_TRUE(other.FindAccountInAccounts(W("2200"), vat));
+    if (c.tableId == acc::table::kAccounts) {
+      other.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kGroup, W("G1"));
+      other.GetAccounts()->GetRows().GetAt(bank)->SetField(account::kOpeningCurrency, CStringW());
+    } else {
+      other.GetAccounts()->GetRows().GetAt(vat)->SetField(account::kOpeningCurrency, W("-80.00"));
+    }
+    other.RebuildKeyIndexes(true);
+    other.RecheckAll();
+    const std::map<std::string, std::string> figures = KeptFigures(kind);
+    const int32_t rows = table->GetRowCount();
+    GetMsgMgr()->Clear(true);
+    EXPECT_FALSE(mine->MergeFrom(theirs, true, false, false, true));
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_EQ(table->GetRowCount(), rows);
+    EXPECT_EQ(mine->GetUndoHistory().GetUndoCount(), 0u);
+    EXPECT_FALSE(mine->IsModified());
+    EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+    books.app.Manager().CloseDocument(mine, false);
+    books.app.Manager().CloseDocument(theirs, false);
+  }
+}
+
+// A code typed into a row of VatCodes or ExchangeRates (an empty row, or
+// one no transaction uses) that the transactions or the openings name while
+// the table lacks it: the row's rate, due flag and VAT account, or its
+// opening rate, then decided how those rows post, and the next recheck
+// moved them. The code is refused as the row an import adds would be; the
+// cell, the undo steps and the figures stay as they were.
+TEST_F(MoneyCodesCurrencies, ACodeTypedOntoTheCodeTheRowsNameIsRefusedAsAnAddedRow) {
+  struct Case {
+    int tableId;
+    int keyColumn;
+    const char* key;
+    const char* said;
+  } cases[] = {
+      {acc::table::kVatCodes, acc::vatcode::kVatCode, "V1",
+       "[VAT codes : Row 1, Column Due VAT] The Due VAT of VAT code V1 cannot be changed while rows of the "
+       "transactions use the code (rows: 1; their VAT: -10.00): their amounts would move; the code was not changed\r\n"},
+      {acc::table::kExchangeRates, dbl::rate::kCurrency, "USD",
+       "[Exchange rates : Row 1, Column Rate Opening] The opening rate of USD cannot be changed while accounts kept "
+       "in it have an opening balance (accounts: 1; their openings: 100.00 USD): the openings would be converted "
+       "again; the rate was not changed\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* file = BookUsingItsCodes();
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    BDTabDati* table = file->GetTable(c.tableId);
+    // The row of the code, under another code no row names.
+    int32_t row = -1;
+    ASSERT_TRUE(table->GetRows().FindRowByField(c.keyColumn, W(c.key), row));
+    table->GetRows().GetAt(row)->SetField(c.keyColumn, W("XX"));
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    file->GetUndoHistory().Clear();
+    const std::map<std::string, std::string> figures = KeptFigures(kind);
+    GetMsgMgr()->Clear(true);
+    EXPECT_FALSE(table->SetCellValue(row, c.keyColumn, W(c.key)));
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_EQ(Utf8(table->GetRows().GetAt(row)->GetField(c.keyColumn)), "XX");
+    EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+    {
+      MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+      kind.RecheckAll();
+    }
+    EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+    books.app.Manager().CloseDocument(file, false);
+  }
 }
 
 }  // namespace
