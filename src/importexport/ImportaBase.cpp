@@ -489,7 +489,18 @@ bool ImportaMovimenti::InsertRows() {
   }
 
   if (m_params.autocomplete && m_rows.GetCount() > 0) {
+    // The completion gives a row in the basic currency the currency of its
+    // credit account: a currency the line wrote is kept for the refusal,
+    // which refuses a row in another currency than its account's.
+    const bool currencies = m_kind.IsDoubleEntry() && m_kind.GetBaseData().ConMultiDivisa;
+    std::vector<CStringW> written;
+    for (int32_t i = 0; currencies && i < m_rows.GetCount(); ++i) {
+      written.push_back(m_rows.GetAt(i)->GetField(dbl::trans::kExchangeCurrency));
+    }
     m_kind.CompleteRows(acc::table::kTransactions, m_rows);
+    for (size_t i = 0; i < written.size(); ++i) {
+      if (written[i].HasText()) m_rows.GetAt(static_cast<int32_t>(i))->SetField(dbl::trans::kExchangeCurrency, written[i]);
+    }
   }
   // A row the book would not book is refused here, before anything goes
   // in, as the command import refuses it: named by its line (the origin the
