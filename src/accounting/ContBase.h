@@ -82,6 +82,10 @@ class TipoRigaCodIva;
 // (the row's sourceIndex) and its value, then their count, in table. Answers
 // the rows taken out.
 using MergedTransactionsRefusal = int32_t(ContBase& kind, BDTabDati& table, RigaList& rows);
+// The end of File > Merge file as the end of every road of rows into a book
+// (RowRoadEnd), installed by the import module: made before the merge
+// changes the book, let go once the merged book is rechecked.
+using MergedRowsEnd = std::shared_ptr<void>(ContBase& kind);
 
 // What the accounting commands need of the modules above this one (the
 // statements, the import and export, the account cards and the lock and
@@ -950,6 +954,8 @@ class ContBase : public QulAction {
   // the imports apply (the installed MergedTransactionsRefusal; none
   // installed: all come in).
   int32_t RefuseMergedRows(BDTabDati* table, RigaList& rows) override;
+  // The installed MergedRowsEnd (none installed: none).
+  std::shared_ptr<void> MergeRoadEnd() override;
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;

@@ -727,7 +727,7 @@ uint64_t RowRoadRowsChecked(RowRoad road) { return g_rowRoadRows[static_cast<siz
 RowRoadEnd::RowRoadEnd(ContBase& book, RowRoad road) : m_book(book), m_road(road) {
 #if defined(QUILLO_TEST_BUILD)
   const MoneyInvariant before = MoneyInvariant::Check(book);
-  m_openings = before.OpeningDifference().ToText(true);
+  m_openings = before.OpeningDifference();
   // A book that came to the road with such a finding (kept figures a test
   // left behind, say) is not the road's to answer for.
   m_checked = !before.HasFindingsNoStepMayLeave();
@@ -740,10 +740,10 @@ RowRoadEnd::~RowRoadEnd() {
   if (!m_checked) return;
   const MoneyInvariant after = MoneyInvariant::Check(m_book);
   after.AssertInTestBuild(m_book, name);
-  const CStringW openings = after.OpeningDifference().ToText(true);
+  const Decimal openings = after.OpeningDifference();
   if (!(openings == m_openings)) {
     std::fprintf(stderr, "Openings changed by the rows of %s: the difference was %s, it is %s\n", name,
-                 m_openings.ToStdUtf8().c_str(), openings.ToStdUtf8().c_str());
+                 m_openings.ToText(true).ToStdUtf8().c_str(), openings.ToText(true).ToStdUtf8().c_str());
     std::abort();
   }
 #endif
@@ -782,9 +782,13 @@ int32_t RefuseMergedTransactions(ContBase& kind, BDTabDati& table, RigaList& row
   return refused;
 }
 
+// The merge ends as every road of rows into a book ends.
+std::shared_ptr<void> MergedRowsRoadEnd(ContBase& kind) { return std::make_shared<RowRoadEnd>(kind, RowRoad::kMergeFile); }
+
 // Installed when the program starts, for every book the merge reaches.
 [[maybe_unused]] const bool g_mergeRefusalInstalled =
-    (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions), true);
+    (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions),
+     Installed<MergedRowsEnd>::Install(&MergedRowsRoadEnd), true);
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
 #include "foundation/RigaList.h"
 #include "importexport/ImportParametri.h"
 #include "importexport/ImportText.h"
@@ -285,7 +286,7 @@ enum class RowRoad : uint8_t {
   kCashBookTakeOver,  // a cash book's transactions taken over (RiprendiCassa)
   kCommandImport,     // the command import
   kImportRowsWindow,  // Data > Import rows
-  kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal)
+  kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal, MergedRowsEnd)
   kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
   kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
 };
@@ -328,7 +329,9 @@ class RowRoadEnd {
  private:
   ContBase& m_book;
   RowRoad m_road;
-  CStringW m_openings;
+  // The openings' difference before, compared by its value (0 and 0.00
+  // are the same difference).
+  Decimal m_openings;
   bool m_checked = false;
 };
 

@@ -600,6 +600,31 @@ TEST_F(ImportDialogRefusals, TheEndOfARoadStopsTheTestBuildWhenTheOpeningsMoved)
       },
       "Openings changed by the rows of File > Merge file: the difference was 0, it is 25.00");
 }
+
+// A refusal of merged rows that also types an opening of 25.00 on this
+// book's 1000: what the end of File > Merge file must see.
+int32_t RefuseMergedRowsTypingAnOpening(ContBase& kind, BDTabDati&, RigaList&) {
+  int row = -1;
+  if (kind.FindAccountInAccounts(W("1000"), row)) kind.GetAccounts()->SetCellValue(row, dbl::account::kOpening, W("25.00"));
+  return 0;
+}
+
+// File > Merge file ends as every road ends: a merge that leaves the
+// openings' difference other than before stops the test build, naming the
+// road, once the merged book is rechecked.
+TEST_F(ImportDialogRefusals, AMergeEndsAsEveryRoadEnds) {
+  ContBase& kind = MakeLockedBook();
+  QulCartella* other = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(other, nullptr);
+  ContDoppia& theirs = dbltest::Kind(*other);
+  dbltest::BuildChart(theirs);
+  RigaList rows;
+  rows.AppendRow(dbltest::Transaction("20240205", "1000", "3000", "20.00"), true);
+  ASSERT_TRUE(other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0));
+  const ScopedInstall<MergedTransactionsRefusal> typing(&RefuseMergedRowsTypingAnOpening);
+  EXPECT_DEATH(kind.GetFile()->MergeFrom(other, true, false, false, true),
+               "Openings changed by the rows of File > Merge file: the difference was 0, it is 25.00");
+}
 #endif
 
 }  // namespace
