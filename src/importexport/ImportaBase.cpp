@@ -782,6 +782,21 @@ int32_t RefuseMergedTransactions(ContBase& kind, BDTabDati& table, RigaList& row
   return refused;
 }
 
+// A recurring transaction's rows typed into Transactions: refused as the
+// imports refuse theirs, each named by its row in the memorized texts, then
+// counted; the others come in as one step, checked at the road's end.
+bool TakeRecurringRows(ContBase& kind, BDTabDati& table, RigaList& rows,
+                       const std::function<bool(RigaList& rows)>& insert) {
+  const RowRoadEnd roadEnd(kind, RowRoad::kRecurring);
+  ImportRefusals refusals;
+  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals, RowRoad::kRecurring);
+  refusals.Send(&table, StringIds::kSourceRow);
+  ReportRowsRefused(&table, refused);
+  return !rows.IsEmpty() && insert(rows);
+}
+
+[[maybe_unused]] const bool g_recurringRowsInstalled = (Installed<RecurringRowsIn>::Install(&TakeRecurringRows), true);
+
 // The merge ends as every road of rows into a book ends.
 std::shared_ptr<void> MergedRowsRoadEnd(ContBase& kind) { return std::make_shared<RowRoadEnd>(kind, RowRoad::kMergeFile); }
 

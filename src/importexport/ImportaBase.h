@@ -289,6 +289,7 @@ enum class RowRoad : uint8_t {
   kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal, MergedRowsEnd)
   kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
   kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
+  kRecurring,         // a recurring transaction's memorized rows, its document number typed (RecurringRowsIn)
 };
 struct RowRoadEntry {
   RowRoad road;
@@ -305,6 +306,7 @@ inline constexpr RowRoadEntry kRowRoads[] = {
     {RowRoad::kMergeFile, "File > Merge file", false},
     {RowRoad::kPasteRows, "paste of whole rows", true},
     {RowRoad::kRowBuffer, "Duplicate rows, Paste rows", true},
+    {RowRoad::kRecurring, "recurring transaction", false},
 };
 // How many rows the road has handed to the refusal since the program
 // started (whether taken or refused): the tests see each road pass it.

@@ -32,6 +32,7 @@
 #include "importexport/ImportReceipts.h"
 #include "importexport/ImportaBase.h"
 #include "importexport/RiprendiCassa.h"
+#include "shell/ContextActionRequest.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
 #include "test_import_support.h"
@@ -263,10 +264,12 @@ TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
 // transaction source of the import dialog that reads a text (from the
 // dialog's own list of sources), another book's transactions by the import
 // dialog, the cash-book take-over, the command import and Data > Import rows
-// (the executor's import as each sets it up), File > Merge file. The book is
+// (the executor's import as each sets it up), File > Merge file, and a
+// recurring transaction's memorized rows, its document number typed. The book is
 // a multi-currency one (1010 kept in EUR, the others in CHF). Each row case
 // is written in the road's own form (another book's rows for the dialog's
-// other file and the merge, a cash book's rows for the take-over); a row in
+// other file and the merge, a cash book's rows for the take-over, the
+// memorized rows for the recurring transaction); a row in
 // the locked period, one naming an account the book lacks and one in
 // another currency than its account are refused, a comma amount is an
 // amount, a good row comes in. Two cases are options of a road rather than
@@ -285,22 +288,25 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
     bool taken;
     // The currency the row is written in (none: its accounts' own).
     const char* currency = "";
+    // Refused by the date of its own.
+    bool dated = false;
   };
   // A row in the basic currency on 1010, kept in EUR, is in another
   // currency than its account.
   const Case cases[] = {
-      {"a date in the lock", "2024-01-20", "3000", "10.00", false},
+      {"a date in the lock", "2024-01-20", "3000", "10.00", false, "", true},
       {"an account the book lacks", "2024-02-06", "9999", "30.00", false},
       {"another currency", "2024-02-08", "1010", "50.00", false, "CHF"},
       {"an amount with a comma", "2024-02-07", "3000", "40,00", true},
       {"a good row", "2024-02-05", "3000", "20.00", true},
   };
   // A road whose rows take their accounts' currency writes no currency of
-  // its own: the case of another currency is not its (its reason says why).
-  auto casesOf = [&](bool currency) {
+  // its own, one that dates its rows by one date no date of a row's own:
+  // such a case is not the road's (its reason says why).
+  auto casesOf = [&](bool currency, bool dates = true) {
     std::vector<Case> out;
     for (const Case& c : cases) {
-      if (currency || *c.currency == 0) out.push_back(c);
+      if ((currency || *c.currency == 0) && (dates || !c.dated)) out.push_back(c);
     }
     return out;
   };
@@ -372,6 +378,9 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
     // Why the road writes no row in another currency than its accounts'
     // (empty: it writes the case).
     std::string noCurrency;
+    // Why the road's rows have no date of their own: they take the date and
+    // the next document number of the row they are typed on, which stays.
+    std::string noDate;
   };
   const std::string onlyTransactions = "brings transactions only";
   const std::string bothAccounts = "its rows name both accounts";
@@ -396,7 +405,7 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
                 return refusedCount();
               },
               nullptr, bothAccounts, nullptr, onlyTransactions,
-              receipts ? "its rows take the currency of their accounts" : ""};
+              receipts ? "its rows take the currency of their accounts" : "", ""};
     // The receipts book each row on the destination the options type.
     if (receipts) {
       road.noDestination.clear();
@@ -423,7 +432,7 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
                                           ImportData(kind);
                                           return refusedCount();
                                         },
-                                        nullptr, bothAccounts, nullptr, onlyTransactions});
+                                        nullptr, bothAccounts, nullptr, onlyTransactions, "", ""});
   // A cash book whose rows are the cases, each on a category of the
   // case's contra account, taken over into the destination row by row.
   auto takeOver = [&](ContBase& kind, const char* destination) {
@@ -459,7 +468,7 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   roads[RowRoad::kCashBookTakeOver].push_back({"cash-book take-over",
                                                [&](ContBase& kind) { return takeOver(kind, "1000"); },
                                                [&](ContBase& kind) { return takeOver(kind, "9999"); }, "", nullptr,
-                                               onlyTransactions, "a cash book's rows take the destination's currency"});
+                                               onlyTransactions, "a cash book's rows take the destination's currency", ""});
   for (const bool window : {false, true}) {
     roads[window ? RowRoad::kImportRowsWindow : RowRoad::kCommandImport].push_back(
         {window ? "Data > Import rows" : "command import",
@@ -477,7 +486,7 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
            executor.ImportRows(params, structure);
            return Utf8(params.errorText);
          },
-         nullptr, bothAccounts, nullptr, "brings the rows of one table, the transactions here"});
+         nullptr, bothAccounts, nullptr, "brings the rows of one table, the transactions here", "", ""});
   }
   // File > Merge file of another book with the same chart.
   auto merge = [&](ContBase& kind, QulCartella* other) {
@@ -492,7 +501,39 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
                                         [&](ContBase& kind) {
                                           merge(kind, otherBook({{"1000", "500.00"}, {"2000", "-500.00"}}, false));
                                         },
-                                        ""});
+                                        "", "", ""});
+  // The memorized rows of a recurring transaction (document R), each
+  // case as a book stores it.
+  auto memorizedRows = [&](RigaList& rows) {
+    for (const Case& c : casesOf(true, false)) {
+      Riga row = dbltest::Transaction(stored(c.date, '-').c_str(), "1000", c.contra, stored(c.amount, 0, ',', '.').c_str());
+      row.SetField(acc::trans::kDoc, W("R"));
+      row.SetField(dbl::trans::kExchangeCurrency, W(*c.currency != 0 ? c.currency : c.contra == std::string("1010") ? "EUR" : "CHF"));
+      row.SetField(dbl::trans::kAmountCurrency, row.GetField(dbl::trans::kAmount));
+      rows.AppendRow(row, true);
+    }
+  };
+  // A recurring transaction whose memorized rows are the cases, its
+  // document number typed (F6) on a new row dated 2024-02-05.
+  const std::string typedOn = "20240205";
+  std::string nextDocument;
+  roads[RowRoad::kRecurring].push_back({"recurring transaction",
+                                        [&](ContBase& kind) {
+                                          BDTabDati* table = kind.GetTransactions();
+                                          memorizedRows(table->GetMemorizedTexts());
+                                          table->GetRows().AppendRow(dbltest::MakeRow({{acc::trans::kDate, typedOn.c_str()}}), true);
+                                          nextDocument = Utf8(kind.NextDocumentNumber());
+                                          ContextActionRequest request;
+                                          request.kind = 1;
+                                          request.tableId = acc::table::kTransactions;
+                                          request.row = table->GetRowCount() - 1;
+                                          request.columnId = acc::trans::kDoc;
+                                          request.text = W("r");
+                                          kind.ExecuteContextAction(request);
+                                          return refusedCount();
+                                        },
+                                        nullptr, "the memorized rows name both accounts", nullptr, onlyTransactions, "",
+                                        "its rows take the date of the row the number is typed on"});
   // The other sources of the dialog are roads of their own above (another
   // file, the cash book) or read a bank statement (the tests of MT940).
   std::sort(withoutText.begin(), withoutText.end());
@@ -522,7 +563,7 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
       const size_t steps = file->GetUndoHistory().GetUndoCount();
       const uint64_t checked = RowRoadRowsChecked(entry.road);
       const std::string answer = road.run(kind);
-      const std::vector<Case> written = casesOf(road.noCurrency.empty());
+      const std::vector<Case> written = casesOf(road.noCurrency.empty(), road.noDate.empty());
       EXPECT_GE(RowRoadRowsChecked(entry.road), checked + written.size()) << "the road does not pass the refusal";
       std::vector<std::string> taken = bookRows;
       size_t refused = 0;
@@ -531,12 +572,14 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
           ++refused;
           continue;
         }
-        taken.push_back(stored(c.date, '-') + "||1000|3000|" + stored(c.amount, 0, ',', '.'));
+        const std::string dated = road.noDate.empty() ? stored(c.date, '-') + "|" : typedOn + "|" + nextDocument;
+        taken.push_back(dated + "|1000|3000|" + stored(c.amount, 0, ',', '.'));
       }
+      if (!road.noDate.empty()) taken.push_back(typedOn + "||||");
       std::sort(taken.begin() + 1, taken.end());
       EXPECT_EQ(rowsOf(kind), taken);
       const std::string said = Utf8(GetMsgMgr()->GetAllText());
-      EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
+      if (road.noDate.empty()) EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
       EXPECT_NE(said.find("\"9999\""), std::string::npos) << said;
       if (road.noCurrency.empty()) EXPECT_NE(said.find("\"1010\" The transaction's currency is different from the credit"), std::string::npos) << said;
       EXPECT_TRUE(countsRefused(answer, refused)) << answer;
@@ -579,7 +622,7 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
       }
     }
   }
-  EXPECT_EQ(ran, 7);
+  EXPECT_EQ(ran, 8);
   EXPECT_EQ(options, 3);
 }
 
