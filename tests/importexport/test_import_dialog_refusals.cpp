@@ -626,6 +626,48 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   EXPECT_EQ(options, 3);
 }
 
+// A recurring transaction of a cash book comes in as the book's imports
+// do: a memorized row on a category the book has is taken with the date and
+// the next document number of the row typed on; one on a category the book
+// lacks is refused by its row in the recurring transactions.
+TEST_F(ImportDialogRefusals, ARecurringTransactionOfACashBookRefusesARowAsItsImportsDo) {
+  yeartest::ScopedCashBookKind cashKind;
+  file = Make(TipoCartella(130, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContCassa& cash = *dynamic_cast<ContCassa*>(file->GetAction());
+  RigaList& categories = cash.GetCategories()->GetRows();
+  categories.RemoveAll();
+  categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "4000"}, {acc::account::kDescription, "Rent"}}), true);
+  BDTabDati* table = cash.GetTransactions();
+  table->GetRows().RemoveAll();
+  table->GetRows().AppendRow(dbltest::MakeRow({{acc::trans::kDate, "20250302"}}), true);
+  RigaList& memorized = table->GetMemorizedTexts();
+  memorized.AppendRow(dbltest::MakeRow({{acc::trans::kDoc, "rent"}, {acc::trans::kDescription, "Rent"},
+                                        {acc::cash::kExpenses, "900.00"}, {acc::cash::kCategory, "4000"}}),
+                      true);
+  memorized.AppendRow(dbltest::MakeRow({{acc::trans::kDoc, "RENT"}, {acc::trans::kDescription, "Heating"},
+                                        {acc::cash::kExpenses, "100.00"}, {acc::cash::kCategory, "4100"}}),
+                      true);
+  cash.RebuildKeyIndexes(true);
+  cash.RecheckAll();
+  file->GetUndoHistory().Clear();
+  messages.Clear();
+  ContextActionRequest request;
+  request.kind = 1;
+  request.tableId = acc::table::kTransactions;
+  request.row = 0;
+  request.columnId = acc::trans::kDoc;
+  request.text = W("Rent");
+  EXPECT_TRUE(cash.ExecuteContextAction(request));
+  EXPECT_EQ(TransactionRows(cash, {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription, acc::cash::kCategory,
+                                   acc::cash::kExpenses}),
+            (std::vector<std::string>{"20250302|1|Rent|4000|900.00", "20250302||||"}));
+  EXPECT_EQ(Utf8(GetMsgMgr()->GetAllText()),
+            "[Transactions] Not imported, rows refused: 1\r\n"
+            "[Transactions : Source row 2, Column Category] \"4100\" Category not found\r\n");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+}
+
 #if defined(QUILLO_TEST_BUILD)
 // The end of a road stops the test build when the rows it brought change the
 // openings' difference, naming the road and both differences; a book that
