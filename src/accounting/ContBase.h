@@ -82,6 +82,19 @@ class TipoRigaCodIva;
 // (the row's sourceIndex) and its value, then their count, in table. Answers
 // the rows taken out.
 using MergedTransactionsRefusal = int32_t(ContBase& kind, BDTabDati& table, RigaList& rows);
+// The end of File > Merge file as the end of every road of rows into a book
+// (RowRoadEnd), installed by the import module: made before the merge
+// changes the book, let go once the merged book is rechecked.
+using MergedRowsEnd = std::shared_ptr<void>(ContBase& kind);
+// The rows of a recurring transaction (the memorized rows of a document
+// number typed in Transactions) come into the book by the import module's
+// road (installed as the merge's refusal is): the rows the book would not
+// book are taken out of rows, each refusal said with its row number in the
+// memorized texts (the row's sourceIndex) and its value, then their count,
+// in table; insert then brings the others in. Answers what insert answered,
+// false when every row was refused.
+using RecurringRowsIn = bool(ContBase& kind, BDTabDati& table, RigaList& rows,
+                             const std::function<bool(RigaList& rows)>& insert);
 
 // What the accounting commands need of the modules above this one (the
 // statements, the import and export, the account cards and the lock and
@@ -964,6 +977,8 @@ class ContBase : public QulAction {
   // the imports apply (the installed MergedTransactionsRefusal; none
   // installed: all come in).
   int32_t RefuseMergedRows(BDTabDati* table, RigaList& rows) override;
+  // The installed MergedRowsEnd (none installed: none).
+  std::shared_ptr<void> MergeRoadEnd() override;
   // Merged rows: locked transactions come in unlocked; accounts, groups and
   // identical VAT codes already present are refused.
   bool AcceptMergedRow(BDTabDati* table, Riga& row) override;

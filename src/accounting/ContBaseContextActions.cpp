@@ -26,6 +26,7 @@
 #include "foundation/Riga.h"
 #include "foundation/RigaList.h"
 #include "foundation/WrittenDate.h"
+#include "platform/sys/Installed.h"
 #include "shell/AppGlobals.h"
 #include "shell/ContextActionRequest.h"
 #include "shell/MsgMgr.h"
@@ -201,7 +202,8 @@ bool ContBase::NumberOrInsertRecurring(BDTabDati* table, int row, const CStringW
   const bool withDocumentDate =
       GetCurrentViewColumn(*table, acc::trans::kDateDocument, documentDate) && documentDate.IsVisible();
   RigaList copies;
-  for (const auto& memorized : table->GetMemorizedTexts()) {
+  for (int32_t i = 0; i < table->GetMemorizedTexts().GetCount(); ++i) {
+    const Riga* memorized = table->GetMemorizedTexts().GetAt(i);
     CStringW doc = memorized->GetField(acc::trans::kDoc);
     doc.MakeUpper();
     if (!(doc == sought)) continue;
@@ -211,13 +213,21 @@ bool ContBase::NumberOrInsertRecurring(BDTabDati* table, int row, const CStringW
     copy.SetField(acc::trans::kDate, date);
     if (withDocumentDate) copy.SetField(acc::trans::kDateDocument, date);
     copy.SetField(acc::trans::kDoc, next);
+    // Named by its row in the memorized texts when refused.
+    copy.sourceIndex = i + 1;
     copies.AppendRow(copy, false);
   }
   if (copies.IsEmpty()) {
     GetMsgMgr()->AddMsgId(table, typed, StringIds::kMsgNoMemorizedText, row, acc::trans::kDoc);
     return false;
   }
-  return file->InsertRows(table, PassoUndo::kNameCopyRows, true, copies, row);
+  // The rows post as typed: they come in as the imports' rows come in,
+  // each the book would not book refused.
+  const auto insert = [&](RigaList& rows) { return file->InsertRows(table, PassoUndo::kNameCopyRows, true, rows, row); };
+  RecurringRowsIn* in = Installed<RecurringRowsIn>::GetInstalled();
+  if (in != nullptr) return in(*this, *table, copies, insert);
+  for (const auto& copy : copies) copy->sourceIndex = -1;
+  return insert(copies);
 }
 
 bool ContBase::FindSimilarTransaction(const RigaList& rows, int excludedRow, const CStringW& text,

@@ -957,6 +957,11 @@ int32_t ContBase::RefuseMergedRows(BDTabDati* table, RigaList& rows) {
   return refuse != nullptr ? refuse(*this, *table, rows) : 0;
 }
 
+std::shared_ptr<void> ContBase::MergeRoadEnd() {
+  MergedRowsEnd* end = Installed<MergedRowsEnd>::GetInstalled();
+  return end != nullptr ? end(*this) : nullptr;
+}
+
 bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
   if (table == nullptr) return true;
   switch (table->GetId()) {

@@ -219,6 +219,7 @@ int QulAction::CompleteText(int, int, int, CStringW& text, int& caret, const CSt
 
 bool QulAction::IsSpecialChar(int, int, int, char16_t) { return false; }
 int32_t QulAction::RefuseMergedRows(BDTabDati*, RigaList&) { return 0; }
+std::shared_ptr<void> QulAction::MergeRoadEnd() { return nullptr; }
 bool QulAction::AcceptMergedRow(BDTabDati*, Riga&) { return true; }
 bool QulAction::CanMergeFrom(QulCartella*) { return true; }
 bool QulAction::OnFileMerged(QulCartella*) { return true; }

@@ -274,6 +274,10 @@ class QulAction : public OWL::TEventHandler {
   // rows it refuses, saying why. Answers the rows taken out; the base takes
   // none.
   virtual int32_t RefuseMergedRows(BDTabDati* table, RigaList& rows);
+  // Held by a merge from before the other file's tables come in until the
+  // book is rechecked, then let go: the kind's check of the merge's end
+  // (rows into a book end as every road of rows ends). The base has none.
+  virtual std::shared_ptr<void> MergeRoadEnd();
   // Whether a merge appends the row to the table.
   virtual bool AcceptMergedRow(BDTabDati* table, Riga& row);
   // Whether the other file can be merged into this one without changing

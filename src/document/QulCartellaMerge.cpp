@@ -109,6 +109,9 @@ bool QulCartella::MergeFrom(QulCartella* other, bool tableFlag, bool askHeaders,
     CloseUnlessKept(other, kept);
     return false;
   }
+  // The end of the merge is checked once the merged book is rechecked;
+  // without the recheck its figures are the caller's to bring up to date.
+  std::shared_ptr<void> roadEnd = recheck && m_action != nullptr ? m_action->MergeRoadEnd() : nullptr;
   other->SaveProperties();
   MsgMgr* messages = GetMsgMgr();
   const size_t saidBefore = messages->GetCount();
@@ -139,6 +142,7 @@ bool QulCartella::MergeFrom(QulCartella* other, bool tableFlag, bool askHeaders,
       for (const TipoMessaggio& message : said) messages->AddMessage(message);
     }
   }
+  roadEnd.reset();
   CloseUnlessKept(other, kept);
   RefreshAllViews();
   RefreshComputedData();

@@ -51,10 +51,12 @@ bool ContDoppia::CompleteImportedCurrency(Riga& row, bool& currencyUnknown) {
   if (!money) return true;
   // What the row lacks is completed as the grid completes it: the base
   // amount, the currency, and for a foreign currency the rate and the
-  // multiplier that says how the rate reads.
+  // multiplier that says how the rate reads; a row in the basic currency
+  // its amount in currency too, which the row's accounts are read by (a
+  // row without it posted on an account in another currency unchecked).
   const std::u16string_view written = row.GetFieldView(kExchangeCurrency);
   const bool foreign = !written.empty() && written != GetBaseData().DivisaBase.View();
-  if (row.GetFieldView(kAmount).empty() || written.empty() ||
+  if (row.GetFieldView(kAmount).empty() || written.empty() || (!foreign && row.GetFieldView(kAmountCurrency).empty()) ||
       (foreign && (row.GetFieldView(kExchangeRate).empty() || row.GetFieldView(kExchangeMultiplier).empty()))) {
     TipoMovDoppia record;
     ReadTransactionRow(-1, row, record);

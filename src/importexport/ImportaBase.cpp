@@ -489,7 +489,18 @@ bool ImportaMovimenti::InsertRows() {
   }
 
   if (m_params.autocomplete && m_rows.GetCount() > 0) {
+    // The completion gives a row in the basic currency the currency of its
+    // credit account: a currency the line wrote is kept for the refusal,
+    // which refuses a row in another currency than its account's.
+    const bool currencies = m_kind.IsDoubleEntry() && m_kind.GetBaseData().ConMultiDivisa;
+    std::vector<CStringW> written;
+    for (int32_t i = 0; currencies && i < m_rows.GetCount(); ++i) {
+      written.push_back(m_rows.GetAt(i)->GetField(dbl::trans::kExchangeCurrency));
+    }
     m_kind.CompleteRows(acc::table::kTransactions, m_rows);
+    for (size_t i = 0; i < written.size(); ++i) {
+      if (written[i].HasText()) m_rows.GetAt(static_cast<int32_t>(i))->SetField(dbl::trans::kExchangeCurrency, written[i]);
+    }
   }
   // A row the book would not book is refused here, before anything goes
   // in, as the command import refuses it: named by its line (the origin the
@@ -716,7 +727,7 @@ uint64_t RowRoadRowsChecked(RowRoad road) { return g_rowRoadRows[static_cast<siz
 RowRoadEnd::RowRoadEnd(ContBase& book, RowRoad road) : m_book(book), m_road(road) {
 #if defined(QUILLO_TEST_BUILD)
   const MoneyInvariant before = MoneyInvariant::Check(book);
-  m_openings = before.OpeningDifference().ToText(true);
+  m_openings = before.OpeningDifference();
   // A book that came to the road with such a finding (kept figures a test
   // left behind, say) is not the road's to answer for.
   m_checked = !before.HasFindingsNoStepMayLeave();
@@ -729,10 +740,10 @@ RowRoadEnd::~RowRoadEnd() {
   if (!m_checked) return;
   const MoneyInvariant after = MoneyInvariant::Check(m_book);
   after.AssertInTestBuild(m_book, name);
-  const CStringW openings = after.OpeningDifference().ToText(true);
+  const Decimal openings = after.OpeningDifference();
   if (!(openings == m_openings)) {
     std::fprintf(stderr, "Openings changed by the rows of %s: the difference was %s, it is %s\n", name,
-                 m_openings.ToStdUtf8().c_str(), openings.ToStdUtf8().c_str());
+                 m_openings.ToText(true).ToStdUtf8().c_str(), openings.ToText(true).ToStdUtf8().c_str());
     std::abort();
   }
 #endif
@@ -771,9 +782,28 @@ int32_t RefuseMergedTransactions(ContBase& kind, BDTabDati& table, RigaList& row
   return refused;
 }
 
+// A recurring transaction's rows typed into Transactions: refused as the
+// imports refuse theirs, each named by its row in the memorized texts, then
+// counted; the others come in as one step, checked at the road's end.
+bool TakeRecurringRows(ContBase& kind, BDTabDati& table, RigaList& rows,
+                       const std::function<bool(RigaList& rows)>& insert) {
+  const RowRoadEnd roadEnd(kind, RowRoad::kRecurring);
+  ImportRefusals refusals;
+  const int32_t refused = RefuseUnbookedImportRows(kind, rows, refusals, RowRoad::kRecurring);
+  refusals.Send(&table, StringIds::kSourceRow);
+  ReportRowsRefused(&table, refused);
+  return !rows.IsEmpty() && insert(rows);
+}
+
+[[maybe_unused]] const bool g_recurringRowsInstalled = (Installed<RecurringRowsIn>::Install(&TakeRecurringRows), true);
+
+// The merge ends as every road of rows into a book ends.
+std::shared_ptr<void> MergedRowsRoadEnd(ContBase& kind) { return std::make_shared<RowRoadEnd>(kind, RowRoad::kMergeFile); }
+
 // Installed when the program starts, for every book the merge reaches.
 [[maybe_unused]] const bool g_mergeRefusalInstalled =
-    (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions), true);
+    (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions),
+     Installed<MergedRowsEnd>::Install(&MergedRowsRoadEnd), true);
 
 }  // namespace
 

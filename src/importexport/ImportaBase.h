@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "foundation/CStringW.h"
+#include "foundation/Decimal.h"
 #include "foundation/RigaList.h"
 #include "importexport/ImportParametri.h"
 #include "importexport/ImportText.h"
@@ -285,9 +286,10 @@ enum class RowRoad : uint8_t {
   kCashBookTakeOver,  // a cash book's transactions taken over (RiprendiCassa)
   kCommandImport,     // the command import
   kImportRowsWindow,  // Data > Import rows
-  kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal)
+  kMergeFile,         // File > Merge file (installed as MergedTransactionsRefusal, MergedRowsEnd)
   kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
   kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
+  kRecurring,         // a recurring transaction's memorized rows, its document number typed (RecurringRowsIn)
 };
 struct RowRoadEntry {
   RowRoad road;
@@ -304,6 +306,7 @@ inline constexpr RowRoadEntry kRowRoads[] = {
     {RowRoad::kMergeFile, "File > Merge file", false},
     {RowRoad::kPasteRows, "paste of whole rows", true},
     {RowRoad::kRowBuffer, "Duplicate rows, Paste rows", true},
+    {RowRoad::kRecurring, "recurring transaction", false},
 };
 // How many rows the road has handed to the refusal since the program
 // started (whether taken or refused): the tests see each road pass it.
@@ -328,7 +331,9 @@ class RowRoadEnd {
  private:
   ContBase& m_book;
   RowRoad m_road;
-  CStringW m_openings;
+  // The openings' difference before, compared by its value (0 and 0.00
+  // are the same difference).
+  Decimal m_openings;
   bool m_checked = false;
 };
 

@@ -32,6 +32,7 @@
 #include "importexport/ImportReceipts.h"
 #include "importexport/ImportaBase.h"
 #include "importexport/RiprendiCassa.h"
+#include "shell/ContextActionRequest.h"
 #include "shell/MsgMgr.h"
 #include "shell/TipoMessaggio.h"
 #include "test_import_support.h"
@@ -49,15 +50,24 @@ class ImportDialogRefusals : public ::testing::Test, public dbltest::DoubleEntry
   }
   ~ImportDialogRefusals() override { UninstallReceiptImporters(); }
 
-  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000)
-  // and a sale on 2024-01-10, locked up to 2024-01-31.
-  ContBase& MakeLockedBook() {
-    file = Make(TipoCartella(100, 100, 100));
+  // A double-entry book with the test chart (1000, 1010, 2000, 3000, 4000;
+  // in a multi-currency book 1010 is kept in EUR, the others in CHF) and a
+  // sale on 2024-01-10, locked up to 2024-01-31.
+  ContBase& MakeLockedBook(const TipoCartella& type = TipoCartella(100, 100, 100)) {
+    file = Make(type);
     EXPECT_NE(file, nullptr);
     ContDoppia& kind = dbltest::Kind(*file);
     dbltest::BuildChart(kind);
     RigaList rows;
     rows.AppendRow(dbltest::Transaction("20240110", "1000", "3000", "100.00"), true);
+    if (kind.GetBaseData().ConMultiDivisa) {
+      // The sale in the basic currency, as the grid completes it; the chart
+      // has no accounts of exchange differences.
+      rows.GetAt(0)->SetField(dbl::trans::kExchangeCurrency, W("CHF"));
+      rows.GetAt(0)->SetField(dbl::trans::kAmountCurrency, W("100.00"));
+      kind.GetBaseData().ContoUtiliDiCambio.Empty();
+      kind.GetBaseData().ContoPerditeDiCambio.Empty();
+    }
     EXPECT_TRUE(file->InsertRows(kind.GetTransactions(), 0, false, rows, 0));
     EXPECT_TRUE(kind.LockTransactions(W("20240131"), CStringW()));
     file->GetUndoHistory().Clear();
@@ -65,15 +75,17 @@ class ImportDialogRefusals : public ::testing::Test, public dbltest::DoubleEntry
     return kind;
   }
 
-  // The import dialog on the file as the source, into the account 1000.
-  bool Import(ContBase& kind, int source, const std::string& name, const std::string& bytes) {
+  // The import dialog on the file as the source, into the account given
+  // (the destination the transaction options type).
+  bool Import(ContBase& kind, int source, const std::string& name, const std::string& bytes,
+              const char* destination = "1000") {
     const std::string path = dir.File(name);
     savetest::WriteBytes(path, bytes);
     dialogs.fileRequest = ImportRequest();
     dialogs.fileRequest.target = ImportTarget::kTransactions;
     dialogs.fileRequest.sourceCode = source;
     dialogs.fileRequest.fileName = W(path);
-    dialogs.editOptions = [](Dlg_ImportaMov_Parametri& options) { options.account = W("1000"); };
+    dialogs.editOptions = [destination](Dlg_ImportaMov_Parametri& options) { options.account = W(destination); };
     return ImportData(kind);
   }
 
@@ -252,14 +264,21 @@ TEST_F(ImportDialogRefusals, ATextWithASplitOtherThanTheVatCodesIsRefused) {
 // transaction source of the import dialog that reads a text (from the
 // dialog's own list of sources), another book's transactions by the import
 // dialog, the cash-book take-over, the command import and Data > Import rows
-// (the executor's import as each sets it up), File > Merge file. Each row
-// case is written in the road's own form (another book's rows for the
-// dialog's other file and the merge, a cash book's rows for the take-over);
-// a row in the locked period and one naming an account the book lacks are
-// refused, a comma amount is an amount, a good row comes in. After each
-// road the rows have passed the one refusal, the book balances, its
-// openings' difference is what it was, and the rows taken are one undo
-// step. The roads of the book's window (the paste) are the window tests'.
+// (the executor's import as each sets it up), File > Merge file, and a
+// recurring transaction's memorized rows, its document number typed. The book is
+// a multi-currency one (1010 kept in EUR, the others in CHF). Each row case
+// is written in the road's own form (another book's rows for the dialog's
+// other file and the merge, a cash book's rows for the take-over, the
+// memorized rows for the recurring transaction); a row in
+// the locked period, one naming an account the book lacks and one in
+// another currency than its account are refused, a comma amount is an
+// amount, a good row comes in. Two cases are options of a road rather than
+// rows: a destination typed that is no account refuses every row, and an
+// account with an opening that this book's account has adds it to this
+// book's; a road without the option says why. After each road the rows have
+// passed the one refusal, the book balances, its openings' difference is
+// what it was, and the rows taken are one undo step. The roads of the
+// book's window (the paste) are the window tests'.
 TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   struct Case {
     const char* name;
@@ -267,13 +286,31 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
     const char* contra;
     const char* amount;
     bool taken;
+    // The currency the row is written in (none: its accounts' own).
+    const char* currency = "";
+    // Refused by the date of its own.
+    bool dated = false;
   };
+  // A row in the basic currency on 1010, kept in EUR, is in another
+  // currency than its account.
   const Case cases[] = {
-      {"a date in the lock", "2024-01-20", "3000", "10.00", false},
+      {"a date in the lock", "2024-01-20", "3000", "10.00", false, "", true},
       {"an account the book lacks", "2024-02-06", "9999", "30.00", false},
+      {"another currency", "2024-02-08", "1010", "50.00", false, "CHF"},
       {"an amount with a comma", "2024-02-07", "3000", "40,00", true},
       {"a good row", "2024-02-05", "3000", "20.00", true},
   };
+  // A road whose rows take their accounts' currency writes no currency of
+  // its own, one that dates its rows by one date no date of a row's own:
+  // such a case is not the road's (its reason says why).
+  auto casesOf = [&](bool currency, bool dates = true) {
+    std::vector<Case> out;
+    for (const Case& c : cases) {
+      if ((currency || *c.currency == 0) && (dates || !c.dated)) out.push_back(c);
+    }
+    return out;
+  };
+  const TipoCartella multiCurrency(100, 120, 100);
   // A case as a book holds it: a date as stored, an amount by its point.
   auto stored = [](const char* text, char drop, char from = 0, char to = 0) {
     std::string out = text;
@@ -283,29 +320,41 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   };
   // The text of each road's form, every case a line after the header.
   auto headersText = [&] {
-    std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\r\n";
-    for (const Case& c : cases) text += std::string(c.date) + "\t" + c.name + "\t1000\t" + c.contra + "\t" + c.amount + "\r\n";
+    std::string text = "Date\tDescription\tAccountDebit\tAccountCredit\tAmount\tExchangeCurrency\r\n";
+    for (const Case& c : cases) {
+      text += std::string(c.date) + "\t" + c.name + "\t1000\t" + c.contra + "\t" + c.amount + "\t" + c.currency + "\r\n";
+    }
     return text;
   };
   auto receiptsText = [&] {
     std::string text = "Date\tDescription\tIncome\tExpenses\tContraAccount\r\n";
-    for (const Case& c : cases) text += std::string(c.date) + "\t" + c.name + "\t" + c.amount + "\t\t" + c.contra + "\r\n";
+    for (const Case& c : casesOf(false)) text += std::string(c.date) + "\t" + c.name + "\t" + c.amount + "\t\t" + c.contra + "\r\n";
     return text;
   };
-  // Another double-entry book with the same chart whose transactions are
-  // the cases.
-  auto otherBook = [&]() -> QulCartella* {
-    QulCartella* other = Make(TipoCartella(100, 100, 100));
+  // Another book of the same kind and chart whose transactions are the
+  // cases and whose accounts have the openings given.
+  auto otherBook = [&](std::initializer_list<std::pair<const char*, const char*>> openings = {},
+                       bool withCases = true) -> QulCartella* {
+    QulCartella* other = Make(multiCurrency);
     if (other == nullptr) return nullptr;
     ContDoppia& theirs = dbltest::Kind(*other);
     dbltest::BuildChart(theirs);
+    for (const auto& [code, opening] : openings) {
+      int row = -1;
+      EXPECT_TRUE(theirs.FindAccountInAccounts(W(code), row));
+      theirs.GetAccounts()->GetRows().GetAt(row)->SetField(dbl::account::kOpeningCurrency, W(opening));
+    }
     RigaList rows;
     for (const Case& c : cases) {
+      if (!withCases) break;
       rows.AppendRow(dbltest::Transaction(stored(c.date, '-').c_str(), "1000", c.contra,
                                           stored(c.amount, 0, ',', '.').c_str()),
                      true);
+      Riga& row = *rows.GetAt(rows.GetCount() - 1);
+      row.SetField(dbl::trans::kExchangeCurrency, W(*c.currency != 0 ? c.currency : c.contra == std::string("1010") ? "EUR" : "CHF"));
+      row.SetField(dbl::trans::kAmountCurrency, row.GetField(dbl::trans::kAmount));
     }
-    other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0);
+    if (!rows.IsEmpty()) other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0);
     theirs.RecheckAll();
     return other;
   };
@@ -318,9 +367,25 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
     std::string name;
     // Runs the road; answers what it says of the rows it refused.
     std::function<std::string(ContBase&)> run;
+    // The road with the destination typed "9999", where it has that option;
+    // otherwise why it has none.
+    std::function<std::string(ContBase&)> withDestination;
+    std::string noDestination;
+    // The road bringing the openings of 1000 (500.00) and 2000 (-500.00),
+    // accounts this book has, where it brings accounts; otherwise why not.
+    std::function<void(ContBase&)> withOpenings;
+    std::string noOpenings;
+    // Why the road writes no row in another currency than its accounts'
+    // (empty: it writes the case).
+    std::string noCurrency;
+    // Why the road's rows have no date of their own: they take the date and
+    // the next document number of the row they are typed on, which stays.
+    std::string noDate;
   };
+  const std::string onlyTransactions = "brings transactions only";
+  const std::string bothAccounts = "its rows name both accounts";
   std::map<RowRoad, std::vector<Road>> roads;
-  ContBase& probe = MakeLockedBook();
+  ContBase& probe = MakeLockedBook(multiCurrency);
   ListaContCampo sources;
   BuildTransactionChoices(probe, sources);
   std::vector<int> withoutText;
@@ -332,15 +397,28 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
       withoutText.push_back(code);
       continue;
     }
-    const std::string text = code == static_cast<int>(ImportSourceCode::kReceiptPayment) ? receiptsText() : headersText();
-    roads[RowRoad::kImportDialog].push_back({"import dialog source " + std::to_string(code),
-                                             [this, code, text, refusedCount](ContBase& kind) {
-                                               Import(kind, code, "source.txt", text);
-                                               return refusedCount();
-                                             }});
+    const bool receipts = code == static_cast<int>(ImportSourceCode::kReceiptPayment);
+    const std::string text = receipts ? receiptsText() : headersText();
+    Road road{"import dialog source " + std::to_string(code),
+              [this, code, text, refusedCount](ContBase& kind) {
+                Import(kind, code, "source.txt", text);
+                return refusedCount();
+              },
+              nullptr, bothAccounts, nullptr, onlyTransactions,
+              receipts ? "its rows take the currency of their accounts" : "", ""};
+    // The receipts book each row on the destination the options type.
+    if (receipts) {
+      road.noDestination.clear();
+      road.withDestination = [this, code, text, refusedCount](ContBase& kind) {
+        Import(kind, code, "source.txt", text, "9999");
+        return refusedCount();
+      };
+    }
+    roads[RowRoad::kImportDialog].push_back(road);
   }
   // The dialog's source of another double-entry book: its file.
-  roads[RowRoad::kOtherFile].push_back({"import dialog, a double-entry file", [&](ContBase& kind) {
+  roads[RowRoad::kOtherFile].push_back({"import dialog, a double-entry file",
+                                        [&](ContBase& kind) {
                                           QulCartella* other = otherBook();
                                           if (other == nullptr) return std::string("no other book");
                                           const std::string path = dir.File("other.ac2");
@@ -353,22 +431,23 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
                                           dialogs.editOptions = nullptr;
                                           ImportData(kind);
                                           return refusedCount();
-                                        }});
+                                        },
+                                        nullptr, bothAccounts, nullptr, onlyTransactions, "", ""});
   // A cash book whose rows are the cases, each on a category of the
-  // case's contra account, taken over into the account 1000 row by row.
-  roads[RowRoad::kCashBookTakeOver].push_back({"cash-book take-over", [&](ContBase& kind) {
+  // case's contra account, taken over into the destination row by row.
+  auto takeOver = [&](ContBase& kind, const char* destination) {
     yeartest::ScopedCashBookKind cashKind;
     QulCartella* cashFile = Make(TipoCartella(130, 100, 100));
     if (cashFile == nullptr) return std::string("no cash book");
     ContCassa& cash = *dynamic_cast<ContCassa*>(cashFile->GetAction());
     RigaList& categories = cash.GetCategories()->GetRows();
     categories.RemoveAll();
-    for (const char* code : {"3000", "9999"}) {
+    for (const char* code : {"3000", "9999", "1010"}) {
       categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, code}, {acc::account::kDescription, code}}), true);
     }
     RigaList& rows = cash.GetTransactions()->GetRows();
     rows.RemoveAll();
-    for (const Case& c : cases) {
+    for (const Case& c : casesOf(false)) {
       rows.AppendRow(dbltest::MakeRow({{acc::trans::kDate, stored(c.date, '-').c_str()},
                                        {acc::trans::kDescription, c.name},
                                        {acc::cash::kIncome, stored(c.amount, 0, ',', '.').c_str()},
@@ -381,14 +460,19 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
     RiprendiCassa importer(kind, CStringW());
     DlgCD_RiprendiCassa_Parametri& record = importer.GetParams();
     record.grouping = DlgCD_RiprendiCassa_Parametri::kGroupingNone;
-    record.account = W("1000");
+    record.account = W(destination);
     importer.TakeOver(cash);
     app.Manager().CloseDocument(cashFile, false);
     return refusedCount();
-  }});
+  };
+  roads[RowRoad::kCashBookTakeOver].push_back({"cash-book take-over",
+                                               [&](ContBase& kind) { return takeOver(kind, "1000"); },
+                                               [&](ContBase& kind) { return takeOver(kind, "9999"); }, "", nullptr,
+                                               onlyTransactions, "a cash book's rows take the destination's currency", ""});
   for (const bool window : {false, true}) {
     roads[window ? RowRoad::kImportRowsWindow : RowRoad::kCommandImport].push_back(
-        {window ? "Data > Import rows" : "command import", [this, window, headersText](ContBase& kind) {
+        {window ? "Data > Import rows" : "command import",
+         [this, window, headersText](ContBase& kind) {
            const std::string path = dir.File("rows.txt");
            savetest::WriteBytes(path, headersText());
            CmdExecute_param params(kind.GetFile(), kind.GetTransactions());
@@ -401,62 +485,187 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
            CCmdExecute executor;
            executor.ImportRows(params, structure);
            return Utf8(params.errorText);
-         }});
+         },
+         nullptr, bothAccounts, nullptr, "brings the rows of one table, the transactions here", "", ""});
   }
   // File > Merge file of another book with the same chart.
-  roads[RowRoad::kMergeFile].push_back({"File > Merge file", [&](ContBase& kind) {
-                                          QulCartella* other = otherBook();
-                                          if (other == nullptr) return std::string("no other book");
-                                          messages.Clear();
-                                          kind.GetFile()->MergeFrom(other, true, false, false, true);
-                                          app.Manager().CloseDocument(other, false);
+  auto merge = [&](ContBase& kind, QulCartella* other) {
+    if (other == nullptr) return std::string("no other book");
+    messages.Clear();
+    kind.GetFile()->MergeFrom(other, true, false, false, true);
+    app.Manager().CloseDocument(other, false);
+    return refusedCount();
+  };
+  roads[RowRoad::kMergeFile].push_back({"File > Merge file", [&](ContBase& kind) { return merge(kind, otherBook()); },
+                                        nullptr, "the other book's rows name both accounts",
+                                        [&](ContBase& kind) {
+                                          merge(kind, otherBook({{"1000", "500.00"}, {"2000", "-500.00"}}, false));
+                                        },
+                                        "", "", ""});
+  // The memorized rows of a recurring transaction (document R), each
+  // case as a book stores it.
+  auto memorizedRows = [&](RigaList& rows) {
+    for (const Case& c : casesOf(true, false)) {
+      Riga row = dbltest::Transaction(stored(c.date, '-').c_str(), "1000", c.contra, stored(c.amount, 0, ',', '.').c_str());
+      row.SetField(acc::trans::kDoc, W("R"));
+      row.SetField(dbl::trans::kExchangeCurrency, W(*c.currency != 0 ? c.currency : c.contra == std::string("1010") ? "EUR" : "CHF"));
+      row.SetField(dbl::trans::kAmountCurrency, row.GetField(dbl::trans::kAmount));
+      rows.AppendRow(row, true);
+    }
+  };
+  // A recurring transaction whose memorized rows are the cases, its
+  // document number typed (F6) on a new row dated 2024-02-05.
+  const std::string typedOn = "20240205";
+  std::string nextDocument;
+  roads[RowRoad::kRecurring].push_back({"recurring transaction",
+                                        [&](ContBase& kind) {
+                                          BDTabDati* table = kind.GetTransactions();
+                                          memorizedRows(table->GetMemorizedTexts());
+                                          table->GetRows().AppendRow(dbltest::MakeRow({{acc::trans::kDate, typedOn.c_str()}}), true);
+                                          nextDocument = Utf8(kind.NextDocumentNumber());
+                                          ContextActionRequest request;
+                                          request.kind = 1;
+                                          request.tableId = acc::table::kTransactions;
+                                          request.row = table->GetRowCount() - 1;
+                                          request.columnId = acc::trans::kDoc;
+                                          request.text = W("r");
+                                          kind.ExecuteContextAction(request);
                                           return refusedCount();
-                                        }});
+                                        },
+                                        nullptr, "the memorized rows name both accounts", nullptr, onlyTransactions, "",
+                                        "its rows take the date of the row the number is typed on"});
   // The other sources of the dialog are roads of their own above (another
   // file, the cash book) or read a bank statement (the tests of MT940).
   std::sort(withoutText.begin(), withoutText.end());
   EXPECT_EQ(withoutText, (std::vector<int>{100, 101, 102, 112})) << "a new source of the import dialog";
+  const std::vector<std::string> bookRows = {"20240110||1000|3000|100.00"};
+  auto rowsOf = [&](ContBase& kind) {
+    std::vector<std::string> rows = TransactionRows(kind, {acc::trans::kDate, acc::trans::kDoc, dbl::trans::kAccountDebit,
+                                                           dbl::trans::kAccountCredit, dbl::trans::kAmount});
+    std::sort(rows.begin() + 1, rows.end());
+    return rows;
+  };
+  // The answer counts the rows refused.
+  auto countsRefused = [](const std::string& answer, size_t refused) {
+    const std::string count = ": " + std::to_string(refused);
+    return answer.size() > count.size() && answer.compare(answer.size() - count.size(), count.size(), count) == 0;
+  };
   int32_t ran = 0;
+  int32_t options = 0;
   for (const RowRoadEntry& entry : kRowRoads) {
     if (entry.window) continue;
     ASSERT_EQ(roads.count(entry.road), 1u) << entry.name << ": a road without its case here";
     for (const Road& road : roads[entry.road]) {
       SCOPED_TRACE(road.name);
       ++ran;
-      ContBase& kind = MakeLockedBook();
+      ContBase& kind = MakeLockedBook(multiCurrency);
       const Decimal openings = MoneyInvariant::Check(kind).OpeningDifference();
       const size_t steps = file->GetUndoHistory().GetUndoCount();
       const uint64_t checked = RowRoadRowsChecked(entry.road);
       const std::string answer = road.run(kind);
-      EXPECT_GE(RowRoadRowsChecked(entry.road), checked + std::size(cases)) << "the road does not pass the refusal";
-      std::vector<std::string> taken = {"20240110||1000|3000|100.00"};
-      int32_t refused = 0;
-      for (const Case& c : cases) {
+      const std::vector<Case> written = casesOf(road.noCurrency.empty(), road.noDate.empty());
+      EXPECT_GE(RowRoadRowsChecked(entry.road), checked + written.size()) << "the road does not pass the refusal";
+      std::vector<std::string> taken = bookRows;
+      size_t refused = 0;
+      for (const Case& c : written) {
         if (!c.taken) {
           ++refused;
           continue;
         }
-        taken.push_back(stored(c.date, '-') + "||1000|3000|" + stored(c.amount, 0, ',', '.'));
+        const std::string dated = road.noDate.empty() ? stored(c.date, '-') + "|" : typedOn + "|" + nextDocument;
+        taken.push_back(dated + "|1000|3000|" + stored(c.amount, 0, ',', '.'));
       }
-      std::vector<std::string> rows = TransactionRows(kind, {acc::trans::kDate, acc::trans::kDoc, dbl::trans::kAccountDebit,
-                                                             dbl::trans::kAccountCredit, dbl::trans::kAmount});
-      std::sort(rows.begin() + 1, rows.end());
+      if (!road.noDate.empty()) taken.push_back(typedOn + "||||");
       std::sort(taken.begin() + 1, taken.end());
-      EXPECT_EQ(rows, taken);
+      EXPECT_EQ(rowsOf(kind), taken);
       const std::string said = Utf8(GetMsgMgr()->GetAllText());
-      EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
+      if (road.noDate.empty()) EXPECT_NE(said.find("Dated on or before the transaction lock"), std::string::npos) << said;
       EXPECT_NE(said.find("\"9999\""), std::string::npos) << said;
-      // The answer counts the rows refused.
-      const std::string count = ": " + std::to_string(refused);
-      EXPECT_TRUE(answer.size() > count.size() && answer.compare(answer.size() - count.size(), count.size(), count) == 0)
-          << answer;
+      if (road.noCurrency.empty()) EXPECT_NE(said.find("\"1010\" The transaction's currency is different from the credit"), std::string::npos) << said;
+      EXPECT_TRUE(countsRefused(answer, refused)) << answer;
       const MoneyInvariant after = MoneyInvariant::Check(kind);
       EXPECT_TRUE(after.Holds()) << Utf8(after.Summary());
       EXPECT_TRUE(after.OpeningDifference() == openings);
       EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), steps + 1);
+      // A road has each option or says why not.
+      EXPECT_NE(road.withDestination == nullptr, road.noDestination.empty());
+      EXPECT_NE(road.withOpenings == nullptr, road.noOpenings.empty());
+      if (road.withDestination != nullptr) {
+        SCOPED_TRACE("a typed destination that is no account");
+        ++options;
+        ContBase& book = MakeLockedBook(multiCurrency);
+        const size_t before = file->GetUndoHistory().GetUndoCount();
+        const std::string refusedAll = road.withDestination(book);
+        EXPECT_EQ(rowsOf(book), bookRows);
+        const std::string destinationSaid = Utf8(GetMsgMgr()->GetAllText());
+        EXPECT_NE(destinationSaid.find("\"9999\" Debit account not found"), std::string::npos) << destinationSaid;
+        EXPECT_TRUE(countsRefused(refusedAll, written.size())) << refusedAll;
+        EXPECT_TRUE(MoneyInvariant::Check(book).Holds());
+        EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), before);
+      }
+      if (road.withOpenings != nullptr) {
+        SCOPED_TRACE("an account with an opening that exists in the target");
+        ++options;
+        ContBase& book = MakeLockedBook(multiCurrency);
+        const size_t before = file->GetUndoHistory().GetUndoCount();
+        road.withOpenings(book);
+        EXPECT_EQ(rowsOf(book), bookRows);
+        for (const auto& [code, opening] : {std::pair{"1000", "500.00"}, std::pair{"2000", "-500.00"}}) {
+          int row = -1;
+          ASSERT_TRUE(book.FindAccountInAccounts(W(code), row));
+          EXPECT_EQ(Utf8(book.GetAccounts()->GetRows().GetAt(row)->GetField(dbl::account::kOpening)), opening) << code;
+        }
+        const MoneyInvariant merged = MoneyInvariant::Check(book);
+        EXPECT_TRUE(merged.Holds()) << Utf8(merged.Summary());
+        EXPECT_TRUE(merged.OpeningDifference() == openings);
+        EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), before + 1);
+      }
     }
   }
-  EXPECT_EQ(ran, 7);
+  EXPECT_EQ(ran, 8);
+  EXPECT_EQ(options, 3);
+}
+
+// A recurring transaction of a cash book comes in as the book's imports
+// do: a memorized row on a category the book has is taken with the date and
+// the next document number of the row typed on; one on a category the book
+// lacks is refused by its row in the recurring transactions.
+TEST_F(ImportDialogRefusals, ARecurringTransactionOfACashBookRefusesARowAsItsImportsDo) {
+  yeartest::ScopedCashBookKind cashKind;
+  file = Make(TipoCartella(130, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContCassa& cash = *dynamic_cast<ContCassa*>(file->GetAction());
+  RigaList& categories = cash.GetCategories()->GetRows();
+  categories.RemoveAll();
+  categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "4000"}, {acc::account::kDescription, "Rent"}}), true);
+  BDTabDati* table = cash.GetTransactions();
+  table->GetRows().RemoveAll();
+  table->GetRows().AppendRow(dbltest::MakeRow({{acc::trans::kDate, "20250302"}}), true);
+  RigaList& memorized = table->GetMemorizedTexts();
+  memorized.AppendRow(dbltest::MakeRow({{acc::trans::kDoc, "rent"}, {acc::trans::kDescription, "Rent"},
+                                        {acc::cash::kExpenses, "900.00"}, {acc::cash::kCategory, "4000"}}),
+                      true);
+  memorized.AppendRow(dbltest::MakeRow({{acc::trans::kDoc, "RENT"}, {acc::trans::kDescription, "Heating"},
+                                        {acc::cash::kExpenses, "100.00"}, {acc::cash::kCategory, "4100"}}),
+                      true);
+  cash.RebuildKeyIndexes(true);
+  cash.RecheckAll();
+  file->GetUndoHistory().Clear();
+  messages.Clear();
+  ContextActionRequest request;
+  request.kind = 1;
+  request.tableId = acc::table::kTransactions;
+  request.row = 0;
+  request.columnId = acc::trans::kDoc;
+  request.text = W("Rent");
+  EXPECT_TRUE(cash.ExecuteContextAction(request));
+  EXPECT_EQ(TransactionRows(cash, {acc::trans::kDate, acc::trans::kDoc, acc::trans::kDescription, acc::cash::kCategory,
+                                   acc::cash::kExpenses}),
+            (std::vector<std::string>{"20250302|1|Rent|4000|900.00", "20250302||||"}));
+  EXPECT_EQ(Utf8(GetMsgMgr()->GetAllText()),
+            "[Transactions] Not imported, rows refused: 1\r\n"
+            "[Transactions : Source row 2, Column Category] \"4100\" Category not found\r\n");
+  EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
 }
 
 #if defined(QUILLO_TEST_BUILD)
@@ -475,6 +684,31 @@ TEST_F(ImportDialogRefusals, TheEndOfARoadStopsTheTestBuildWhenTheOpeningsMoved)
         kind.RecheckAll();
       },
       "Openings changed by the rows of File > Merge file: the difference was 0, it is 25.00");
+}
+
+// A refusal of merged rows that also types an opening of 25.00 on this
+// book's 1000: what the end of File > Merge file must see.
+int32_t RefuseMergedRowsTypingAnOpening(ContBase& kind, BDTabDati&, RigaList&) {
+  int row = -1;
+  if (kind.FindAccountInAccounts(W("1000"), row)) kind.GetAccounts()->SetCellValue(row, dbl::account::kOpening, W("25.00"));
+  return 0;
+}
+
+// File > Merge file ends as every road ends: a merge that leaves the
+// openings' difference other than before stops the test build, naming the
+// road, once the merged book is rechecked.
+TEST_F(ImportDialogRefusals, AMergeEndsAsEveryRoadEnds) {
+  ContBase& kind = MakeLockedBook();
+  QulCartella* other = Make(TipoCartella(100, 100, 100));
+  ASSERT_NE(other, nullptr);
+  ContDoppia& theirs = dbltest::Kind(*other);
+  dbltest::BuildChart(theirs);
+  RigaList rows;
+  rows.AppendRow(dbltest::Transaction("20240205", "1000", "3000", "20.00"), true);
+  ASSERT_TRUE(other->InsertRows(theirs.GetTransactions(), 0, false, rows, 0));
+  const ScopedInstall<MergedTransactionsRefusal> typing(&RefuseMergedRowsTypingAnOpening);
+  EXPECT_DEATH(kind.GetFile()->MergeFrom(other, true, false, false, true),
+               "Openings changed by the rows of File > Merge file: the difference was 0, it is 25.00");
 }
 #endif
 
