@@ -5,6 +5,7 @@
 // Ctrl+Enter, the jump to the original row, hiding a table, the smart list,
 // the file's default text style and help.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <functional>
@@ -112,7 +113,15 @@ class GridCommandsTest : public GridViewTest {
   int ShownTable() { return window->GetDataUnit() != nullptr ? window->GetDataUnit()->GetId() : 0; }
   // A key pressed on the window that has the focus, as the keyboard sends it.
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // After a modal dialog closes the focus comes back to the window through
+    // the event queue; on a loaded machine it may not be back yet.
     QWidget* target = QApplication::focusWidget();
+    QElapsedTimer waited;
+    waited.start();
+    while (target == nullptr && waited.elapsed() < 10000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      target = QApplication::focusWidget();
+    }
     ASSERT_NE(target, nullptr);
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
