@@ -161,8 +161,8 @@ bool ContDoppia::KeepsCurrencyOfBookedAccount(bool after, int rowIndex) {
 }
 
 // The transactions that name the account (as the money check reads them)
-// are written in their currency, on the side of the debit or credit
-// account; as the VAT account, in the basic one. The added account is kept
+// as their debit or credit account are written in their currency (as the
+// VAT account, in the basic one, which holds it). The added account is kept
 // in that currency, or in the basic one when rows in it name the account
 // too (such an account takes rows of every currency in the basic amount);
 // in another it would book their money otherwise than they were written,
@@ -186,16 +186,18 @@ bool ContDoppia::KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added) 
   const RigaList& lines = transactions->GetRows();
   for (int32_t i = 0; i < lines.GetCount(); ++i) {
     const Riga& line = *lines.GetAt(i);
+    // The cells first, so that a chart of many accounts added to a large
+    // book reads only the rows that may name each.
+    if (!onSide(line.GetFieldView(dbl::trans::kAccountDebit)) && !onSide(line.GetFieldView(dbl::trans::kAccountCredit))) {
+      continue;
+    }
     MoneyRow money;
     if (!ReadMoneyRow(i, line, money)) break;
     bool named = false;
     for (const CStringW& name : money.named) named = named || name == code;
     if (!named) continue;
     ++rows;
-    CStringW currency = line.GetField(dbl::trans::kExchangeCurrency);
-    if (!onSide(line.GetFieldView(dbl::trans::kAccountDebit)) && !onSide(line.GetFieldView(dbl::trans::kAccountCredit))) {
-      currency = data.DivisaBase;
-    }
+    const CStringW currency = line.GetField(dbl::trans::kExchangeCurrency);
     if (currency.IsEmpty()) continue;
     if (currency == now) {
       inNow = true;
