@@ -610,10 +610,11 @@ class ContBase : public QulAction {
   // a currency's opening rate while accounts kept in it have an opening in
   // it. Refused (false) with a message naming how many rows or accounts and
   // the amount the change would move; the value typed again in another
-  // form, a row no one uses, goes through. A VAT code or a currency typed
-  // onto one the table lacks is checked as the row an import adds with
-  // that code (KeepsPostingsOfNewRow), but for Edit > Rename, which renames
-  // the rows with it.
+  // form, a row no one uses, goes through. A VAT code, a currency or an
+  // account typed onto one the table lacks is checked as the row an import
+  // adds with that code (KeepsPostingsOfNewRow), but for Edit > Rename,
+  // which renames the rows with it; an account that rows name is then
+  // booked once written (BookTypedAccountCode).
   bool KeepsPostingsOfCell(int tableId, int32_t row, int column, const CStringWBase& value);
   // A row an import adds (to stand at rowIndex) passes the same rule, every
   // cell of it new, an empty one too: a VAT code the transactions name, or
@@ -622,10 +623,26 @@ class ContBase : public QulAction {
   // until then). Refused (false) with the message of the first cell the
   // rule refuses; for a VAT code of a double-entry book it names the VAT
   // the row would make them post (split by DatiIvaMovimento with the row).
+  // An account the rows post to comes in neither as a group nor in another
+  // currency than they are written in (KeepsCurrencyOfNewAccount).
   bool KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& row);
   // Whole rows inserted into VatCodes, ExchangeRates, Accounts or
   // Categories pass KeepsPostingsOfNewRow, each at the row it would take.
   bool CanInsertRows(int tableId, const RigaList& rows, int32_t position) override;
+  // An account the transactions name while the table lacked it, now at one
+  // of the rows of Accounts or Categories given (added by an import, by
+  // whole rows inserted, or by its code typed onto a row no transaction
+  // used): their rows, in error until then, post to it. The book is
+  // rechecked at once, so that every figure it keeps is what the rows give
+  // and none waits for a recheck; true when it was.
+  bool BookAccountsNamedByRows(int tableId, const std::vector<int32_t>& rows);
+  // Whole rows inserted (the command import, Data > Import rows) book the
+  // accounts they add that the transactions name (BookAccountsNamedByRows).
+  void AfterRowsInserted(int tableId, int32_t first, int32_t count) override;
+  // After a write of the cell, accepted: an account code typed onto one the
+  // transactions name is booked at once (BookAccountsNamedByRows). Each
+  // kind calls it from OnCellChanged.
+  void BookTypedAccountCode(int tableId, int32_t row, int column);
   // While one lives, the kind's own commands that move the openings with
   // their rate (the new year's opening rates, Update opening balances) write
   // those cells as the command says: the user asked for that move, and the
@@ -1205,6 +1222,11 @@ class ContBase : public QulAction {
   void CeHostCommand(OWL::TCommandEnabler& enabler);
 
  private:
+  // An account a row of Accounts brings (at rowIndex, not yet in the table)
+  // keeps the currency the transactions that name it are written in, by the
+  // rule of a currency typed over the rows of an account; true where the
+  // kind keeps no account in a currency of its own.
+  virtual bool KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added);
   // The rule of KeepsPostingsOfCell over the row as it stands (row), or over
   // a row the table does not hold yet (added), whose every cell is new.
   bool KeepsPostingsOfRowCell(int tableId, const Riga& row, bool added, int32_t rowIndex, int column,
@@ -1212,6 +1234,12 @@ class ContBase : public QulAction {
   int m_ownRateWrites = 0;
   // Edit > Rename writes the code cell after the rows that name it.
   int m_renamingCode = 0;
+  // The row of Accounts or Categories whose code KeepsPostingsOfCell took as
+  // an account the table lacked: booked once the cell is written.
+  struct CodeTyped {
+    int table = -1;
+    int32_t row = -1;
+  } m_codeTyped;
   // A code of the rows [first, last] of Accounts, Categories, VatCodes or
   // ExchangeRates that the book would lack without them (CanDeleteRows'
   // rule): named by transactions, or (a currency) by the opening in that

@@ -168,11 +168,15 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
   QulCartella* file = GetFile();
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   const Riga* row = table != nullptr ? table->GetRows().GetAt(rowIndex) : nullptr;
+  m_codeTyped = {};
   if (row == nullptr) return true;
-  // A VAT code or a currency typed onto one the table lacks: the row then
-  // decides how the rows that name it post, as a row an import adds would.
+  // A VAT code, a currency or an account typed onto one the table lacks:
+  // the row then decides how the rows that name it post, as a row an import
+  // adds would.
+  const bool accountTable = tableId == acc::table::kAccounts || tableId == acc::table::kCategories;
   const int codeColumn = tableId == acc::table::kVatCodes        ? acc::vatcode::kVatCode
                          : tableId == acc::table::kExchangeRates ? acc::rate::kCurrency
+                         : accountTable                          ? acc::account::kAccount
                                                                  : 0;
   if (codeColumn != 0 && m_renamingCode == 0 && column == codeColumn && value.HasText() &&
       row->GetFieldView(column) != value.View()) {
@@ -184,7 +188,11 @@ bool ContBase::KeepsPostingsOfCell(int tableId, int32_t rowIndex, int column, co
     if (!held) {
       Riga renamed(*row);
       renamed.SetField(codeColumn, CStringW(value));
-      return KeepsPostingsOfNewRow(tableId, rowIndex, renamed);
+      if (!KeepsPostingsOfNewRow(tableId, rowIndex, renamed)) return false;
+      // An account the rows name is booked once the code is written, as an
+      // import books the account it adds.
+      if (accountTable) m_codeTyped = {tableId, rowIndex};
+      return true;
     }
   }
   return KeepsPostingsOfRowCell(tableId, *row, false, rowIndex, column, value);
@@ -208,10 +216,45 @@ bool ContBase::KeepsPostingsOfNewRow(int tableId, int32_t rowIndex, const Riga& 
       const int column = definition.GetColumnId();
       const CStringW value = added.GetField(column);
       if (!decides(column) || value.HasText() != brought) continue;
-      return KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, value);
+      if (!KeepsPostingsOfRowCell(tableId, added, true, rowIndex, column, value)) return false;
+      // An account keeps, besides, the currency its rows are written in.
+      return tableId != acc::table::kAccounts || KeepsCurrencyOfNewAccount(rowIndex, added);
     }
   }
-  return true;
+  return tableId != acc::table::kAccounts || KeepsCurrencyOfNewAccount(rowIndex, added);
+}
+
+bool ContBase::KeepsCurrencyOfNewAccount(int32_t, const Riga&) { return true; }
+
+bool ContBase::BookAccountsNamedByRows(int tableId, const std::vector<int32_t>& rows) {
+  if (tableId != acc::table::kAccounts && tableId != acc::table::kCategories) return false;
+  QulCartella* file = GetFile();
+  BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
+  if (table == nullptr) return false;
+  bool named = false;
+  for (const int32_t row : rows) {
+    const Riga* stored = table->GetRows().GetAt(row);
+    const CStringW code = stored != nullptr ? stored->GetField(acc::account::kAccount) : CStringW();
+    if (code.HasText() && CountRowsPostingTo(code) > 0) {
+      named = true;
+      break;
+    }
+  }
+  if (named) RecheckAll();
+  return named;
+}
+
+void ContBase::AfterRowsInserted(int tableId, int32_t first, int32_t count) {
+  std::vector<int32_t> rows;
+  for (int32_t i = 0; i < count; ++i) rows.push_back(first + i);
+  BookAccountsNamedByRows(tableId, rows);
+}
+
+void ContBase::BookTypedAccountCode(int tableId, int32_t row, int column) {
+  const CodeTyped typed = m_codeTyped;
+  if (typed.table != tableId || typed.row != row || column != acc::account::kAccount) return;
+  m_codeTyped = {};
+  BookAccountsNamedByRows(tableId, {row});
 }
 
 bool ContBase::CanInsertRows(int tableId, const RigaList& rows, int32_t position) {
@@ -337,5 +380,7 @@ bool ContBase::CanChangeCell(int tableId, int32_t row, int column, const CString
                               : MoneyText(StringIds::kMsgCurrencyInOpeningNotChanged, {code.openingAccount});
     GetMsgMgr()->AddMsgText(table, code.code, text, row, column);
   }
+  // Refused, the code typed is not written, nor booked.
+  if (!used.empty()) m_codeTyped = {};
   return used.empty();
 }

@@ -190,6 +190,7 @@ unsigned QulAction::RefuseCellValue(int, int, const CStringWBase&) { return 0; }
 bool QulAction::CanDeleteRows(int, int32_t, int32_t) { return true; }
 bool QulAction::CanChangeCell(int, int32_t, int, const CStringWBase&) { return true; }
 bool QulAction::CanInsertRows(int, const RigaList&, int32_t) { return true; }
+void QulAction::AfterRowsInserted(int, int32_t, int32_t) {}
 void QulAction::ExecuteCommand(CCmdExecute&, CmdExecute_param&) {}
 bool QulAction::OnFileCopyCreated() { return true; }
 void QulAction::AddFileInfo(FileInfoBuilder&) {}

@@ -216,6 +216,10 @@ class QulAction : public OWL::TEventHandler {
   // OnRowChanged of the count rows from first on; the default runs them
   // one by one.
   virtual void OnRowsInserted(int table, int32_t first, int32_t count);
+  // The count rows from first on are in and the kind has taken them (after
+  // OnRowChanged or OnRowsInserted), before the undo step is kept; the
+  // default does nothing.
+  virtual void AfterRowsInserted(int table, int32_t first, int32_t count);
   // The rows of the table were put in another order, none changed (the
   // grid's Sort rows): a figure the kind keeps along the rows (a cash
   // book's running balance) follows at the next update of its totals.

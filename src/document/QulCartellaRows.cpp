@@ -70,6 +70,7 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, co
   if (together && count > 0) {
     m_action->OnRowsInserted(table->GetId(), first, count);
   }
+  if (m_action != nullptr && count > 0) m_action->AfterRowsInserted(table->GetId(), first, count);
   EndInsertRows(table, undoNameId, withUndo, first, count);
   progress.End();
   return true;
@@ -98,6 +99,7 @@ bool QulCartella::InsertRows(BDTabDati* table, int undoNameId, bool withUndo, Ri
   progress.Begin(count, 0);
   target.InsertOwnedRows(position, rows, true);
   m_action->OnRowsInserted(table->GetId(), position, count);
+  m_action->AfterRowsInserted(table->GetId(), position, count);
   EndInsertRows(table, undoNameId, withUndo, position, count);
   progress.End();
   return true;

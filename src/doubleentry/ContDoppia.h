@@ -620,6 +620,10 @@ class ContDoppia : public ContBase {
   // false, named, with the currency put back, when rows or an opening in
   // its currency use the account.
   bool KeepsCurrencyOfBookedAccount(bool after, int rowIndex);
+  // An account added (an import, whole rows inserted, its code typed onto a
+  // row no transaction used) keeps the currency the transactions that name
+  // it are written in, refused as KeepsCurrencyOfBookedAccount refuses.
+  bool KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added) override;
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;
   bool PostAccountSide(const TipoMovDoppia::Account& account, const CStringW& amount,

@@ -8,6 +8,7 @@
 // only marked out of date here.
 #include <algorithm>
 #include <atomic>
+#include <cwctype>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -159,6 +160,60 @@ bool ContDoppia::KeepsCurrencyOfBookedAccount(bool after, int rowIndex) {
   return false;
 }
 
+// The transactions that name the account (as the money check reads them)
+// as their debit or credit account are written in their currency (as the
+// VAT account, in the basic one, which holds it). The added account is kept
+// in that currency, or in the basic one when rows in it name the account
+// too (such an account takes rows of every currency in the basic amount);
+// in another it would book their money otherwise than they were written,
+// as a currency typed over them would.
+bool ContDoppia::KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added) {
+  const DatiBaseConta& data = GetBaseData();
+  BDTabDati* transactions = GetTransactions();
+  const CStringW code = added.GetField(dbl::account::kAccount);
+  if (!data.ConMultiDivisa || transactions == nullptr || code.IsEmpty() ||
+      added.GetFieldView(dbl::account::kGroup).size() != 0) {
+    return true;
+  }
+  const CStringW now = EffectiveCurrency(added, data.DivisaBase);
+  auto onSide = [&code](std::u16string_view cell) {
+    return cell.size() >= code.View().size() && cell.substr(0, code.View().size()) == code.View() &&
+           (cell.size() == code.View().size() || !std::iswalnum(static_cast<wint_t>(cell[code.View().size()])));
+  };
+  CStringW other;
+  bool inNow = false;
+  int32_t rows = 0;
+  const RigaList& lines = transactions->GetRows();
+  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+    const Riga& line = *lines.GetAt(i);
+    // The cells first, so that a chart of many accounts added to a large
+    // book reads only the rows that may name each.
+    if (!onSide(line.GetFieldView(dbl::trans::kAccountDebit)) && !onSide(line.GetFieldView(dbl::trans::kAccountCredit))) {
+      continue;
+    }
+    MoneyRow money;
+    if (!ReadMoneyRow(i, line, money)) break;
+    bool named = false;
+    for (const CStringW& name : money.named) named = named || name == code;
+    if (!named) continue;
+    ++rows;
+    const CStringW currency = line.GetField(dbl::trans::kExchangeCurrency);
+    if (currency.IsEmpty()) continue;
+    if (currency == now) {
+      inNow = true;
+    } else if (other.IsEmpty()) {
+      other = currency;
+    }
+  }
+  if (other.IsEmpty() || (inNow && now == data.DivisaBase)) return true;
+  CStringW count;
+  count.SetInt(rows, true);
+  GetMsgMgr()->AddMsgText(GetAccounts(), CStringW(),
+                          MoneyText(StringIds::kMsgNewAccountCurrency, {code, other, now, count}), rowIndex,
+                          dbl::account::kCurrency);
+  return false;
+}
+
 // --- Dispatch ---
 
 bool ContDoppia::OnCellChanging(int table, int row, int column) {
@@ -166,7 +221,9 @@ bool ContDoppia::OnCellChanging(int table, int row, int column) {
 }
 
 bool ContDoppia::OnCellChanged(int table, int row, int column) {
-  return DispatchRowChange(true, table, row, column);
+  if (!DispatchRowChange(true, table, row, column)) return false;
+  BookTypedAccountCode(table, row, column);
+  return true;
 }
 
 bool ContDoppia::DispatchRowChange(bool after, int tableId, int row, int column) {

@@ -171,16 +171,14 @@ bool ImportaConti::Merge() {
       // of the file is in: a row names its group by the code of a group
       // row that may stand further down the file.
       m_kind.RebuildKeyIndexes(true);
-      bool named = false;
+      std::vector<int32_t> added;
       for (int32_t rowId : inserted) {
         m_kind.OnRowChanged(table->GetId(), positions[rowId]);
-        const CStringW code = rows.GetAt(positions[rowId])->GetField(account::kAccount);
-        if (code.HasText() && m_kind.CountRowsPostingTo(code) > 0) named = true;
+        added.push_back(positions[rowId]);
       }
       // An account the transactions name while the table lacked it: their
-      // rows, in error until now, post to it. The book is rechecked at once,
-      // so that every figure it keeps is what the rows give.
-      if (named) m_kind.RecheckAll();
+      // rows, in error until now, post to it at once.
+      m_kind.BookAccountsNamedByRows(table->GetId(), added);
     }
   }
   table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);

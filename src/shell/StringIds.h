@@ -947,6 +947,8 @@ inline constexpr unsigned kMsgOpeningRateInUse = 21568;  // "The opening rate of
 inline constexpr unsigned kMsgRenameOntoOtherCurrency = 21569;  // "Account @1 is kept in @2 and account @3 in @4: ..."
 // A group code typed on the row of an account that rows post to.
 inline constexpr unsigned kMsgGroupOnBookedAccount = 21570;  // "Account @1 cannot become group @2 while ..."
+// An account added in another currency than the rows that post to it.
+inline constexpr unsigned kMsgNewAccountCurrency = 21577;  // "Account @1 cannot be kept in @3 while rows ..."
 // An imported row naming a segment the book lacks.
 inline constexpr unsigned kMsgSegmentNotFound = 21564;  // "Segment not found"
 // The line of the messages list where a full list left messages out.

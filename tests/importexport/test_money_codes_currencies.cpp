@@ -959,6 +959,18 @@ TEST_F(MoneyCodesCurrencies, EveryColumnAnImportWritesUnderTheRowsThatUseItIsRef
             "[Accounts] Not imported, rows refused: 1\r\n"
             "[Accounts : Row 2, Column Group] Account 1020 cannot become group 1 while rows of the transactions post "
             "to it (rows: 1): their amounts would leave it; the row was not changed\r\n");
+  // Nor in another currency than the rows that post to it are written in
+  // (an empty currency is the basic one), as that currency typed over them.
+  for (const auto& [name, kept] : {std::pair{"Accounts text 1020 column Currency added", "USDX"},
+                                   std::pair{"Accounts text 1020 column Currency emptied added", "EUR"}}) {
+    EXPECT_EQ(said[name],
+              std::string("[Accounts] Not imported, rows refused: 1\r\n"
+                          "[Accounts : Row 2, Column Currency] Account 1020 cannot be kept in ") +
+                  kept +
+                  " while rows of the transactions that post to it are written in USD (rows: 1): their money would be "
+                  "booked in another currency; the row was not changed\r\n")
+        << name;
+  }
 }
 
 // The command import (Data > Import rows shares it) inserts whole rows into
@@ -1031,6 +1043,73 @@ TEST_F(MoneyCodesCurrencies, TheCommandImportOfRowsTheTransactionsNameIsRefused)
     after->GetTable(c.tableId)->GetRows().FindRowByField(c.keyColumn, W(c.key), found);
     EXPECT_EQ(found, -1);
     books.app.Manager().CloseDocument(after, false);
+  }
+}
+
+// The command import (and Data > Import rows) of the account 1020 that the
+// transfer names while the saved book lacks it: added plain, the money
+// check after it answered 20 with the recheck's differences and kept the
+// rows where the import dialog books the account at once. It is booked at
+// once too: 0, and the saved book keeps the figures the book had before
+// 1020 was taken away. Kept in another currency than the transfer's, it is
+// refused (16) as that currency typed over the rows.
+TEST_F(MoneyCodesCurrencies, TheCommandImportOfAnAccountTheTransactionsNameBooksItAtOnce) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int code;
+    const char* log;
+  } cases[] = {
+      {"plain", "Account\tDescription\tBClass\tCurrency\tOpeningCurrency\r\n1020\tBank USD\t1\tUSD\t100.00\r\n", 0, ""},
+      {"other currency", "Account\tDescription\tBClass\tCurrency\r\n1020\tBank\t1\tEUR\r\n", 16,
+       "016: COMMAND ERROR:Rows refused by the import: 1\n"
+       "[Accounts : Row 4, Column Currency] Account 1020 cannot be kept in EUR while rows of the transactions that "
+       "post to it are written in USD (rows: 1): their money would be booked in another currency; the row was not "
+       "changed\n"
+       "[Transactions] The book does not balance: its rows give a debit/credit difference of -80.00\n"
+       "[Transactions : Row 1] Row 1 names account 1020, which the book lacks\n"
+       "[Transactions : Row 1] Row 1 posts 0 in debit and 80.00 in credit (VAT included): a difference of -80.00\n"
+       "[Transactions] The book does not balance: the opening balances differ by -80.00\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* file = BookUsingItsCodes();
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    // Its openings balance: 1020's 100.00 USD (80.00) against 2200.
+    int32_t vat = -1;
+    ASSERT_TRUE(kind.FindAccountInAccounts(W("2200"), vat));
+    kind.GetAccounts()->GetRows().GetAt(vat)->SetField(account::kOpeningCurrency, W("-80.00"));
+    kind.RecheckAll();
+    // The test's sum of the book's rows, 1020 in it.
+    const std::map<std::string, std::string> own = SumOfFile(kind);
+    kind.GetAccounts()->GetRows().RemoveRowsIf(
+        [&](Riga& row, int32_t) { return Utf8(row.GetField(account::kAccount)) == "1020"; });
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    ASSERT_TRUE(Save(file, c.code == 0 ? "lacking.ac2" : "lacking-other.ac2"));
+    books.app.Manager().CloseDocument(file, false);
+    QulCartella* saved = books.Open(path);
+    ASSERT_NE(saved, nullptr);
+    const std::map<std::string, std::string> figures = KeptFigures(dbltest::Kind(*saved));
+    books.app.Manager().CloseDocument(saved, false);
+    std::string log;
+    const CmdExecute_param params = ImportSaving("Accounts", c.text, log);
+    EXPECT_EQ(params.errorCode, c.code);
+    EXPECT_EQ(log, c.log);
+    if (c.code == 0) {
+      // The book's own sum, and the balances the commands answer.
+      EXPECT_EQ(SumOfSavedFile(), own);
+      EXPECT_EQ(Cell("Accounts", "Account=1020", "Balance"), "160.00");
+      EXPECT_EQ(Cell("Accounts", "Account=1020", "BalanceCurrency"), "200.00");
+      EXPECT_EQ(Run("cmd=calc_all cmd_file=" + path, true).errorCode, 0);
+    } else {
+      QulCartella* after = books.Open(path);
+      ASSERT_NE(after, nullptr);
+      EXPECT_EQ(Differences(figures, KeptFigures(dbltest::Kind(*after))), "");
+      books.app.Manager().CloseDocument(after, false);
+    }
   }
 }
 
@@ -1149,6 +1228,78 @@ TEST_F(MoneyCodesCurrencies, ACodeTypedOntoTheCodeTheRowsNameIsRefusedAsAnAddedR
       kind.RecheckAll();
     }
     EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+    books.app.Manager().CloseDocument(file, false);
+  }
+}
+
+// An account code typed onto a row of Accounts no transaction uses, while
+// the transactions name that code (their rows in error): nothing checked
+// it, and the rows began to post only at the next recheck while the window
+// showed the totals of before. It follows the rule of an account an import
+// adds: booked at once (every kept figure what a recheck gives, the book's
+// own before the code was taken away), refused as a group, and refused in
+// another currency than the one its rows are written in, as typing that
+// currency over them is.
+TEST_F(MoneyCodesCurrencies, AnAccountCodeTypedOntoTheCodeTheRowsNameIsBookedAtOnceOrRefused) {
+  struct Case {
+    const char* name;
+    int column;  // set on the row before the code is typed
+    const char* value;
+    const char* said;  // empty: booked
+  } cases[] = {
+      {"plain", account::kDescription, "Bank", ""},
+      {"group", account::kGroup, "G1",
+       "[Accounts : Row 2, Column Group] Account 1020 cannot become group G1 while rows of the transactions post to "
+       "it (rows: 1): their amounts would leave it; the row was not changed\r\n"},
+      {"other currency", account::kCurrency, "EUR",
+       "[Accounts : Row 2, Column Currency] Account 1020 cannot be kept in EUR while rows of the transactions that "
+       "post to it are written in USD (rows: 1): their money would be booked in another currency; the row was not "
+       "changed\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+    QulCartella* file = BookUsingItsCodes();
+    ASSERT_NE(file, nullptr);
+    ContDoppia& kind = dbltest::Kind(*file);
+    const std::map<std::string, std::string> own = KeptFigures(kind);
+    BDTabDati* table = kind.GetAccounts();
+    int32_t row = -1;
+    ASSERT_TRUE(kind.FindAccountInAccounts(W("1020"), row));
+    table->GetRows().GetAt(row)->SetField(account::kAccount, W("XX"));
+    table->GetRows().GetAt(row)->SetField(c.column, W(c.value));
+    // A group has no class and no opening.
+    if (c.column == account::kGroup) {
+      table->GetRows().GetAt(row)->SetField(account::kBClass, CStringW());
+      table->GetRows().GetAt(row)->SetField(account::kOpeningCurrency, CStringW());
+    }
+    kind.RebuildKeyIndexes(true);
+    kind.RecheckAll();
+    file->GetUndoHistory().Clear();
+    const std::map<std::string, std::string> figures = KeptFigures(kind);
+    GetMsgMgr()->Clear(true);
+    const bool accepted = table->SetCellValue(row, account::kAccount, W("1020"));
+    EXPECT_EQ(Said(), c.said);
+    if (*c.said == 0) {
+      EXPECT_TRUE(accepted);
+      // Its opening of 100.00 USD at 1.25 and the transfer of 100.00 USD
+      // (80.00).
+      EXPECT_EQ(Balance(file, "1020"), "160.00");
+      EXPECT_EQ(Balance(file, "1020", account::kBalanceCurrency), "200.00");
+      const std::map<std::string, std::string> typed = KeptFigures(kind);
+      EXPECT_EQ(Differences(own, typed), "");
+      kind.RecheckAll();
+      EXPECT_EQ(Differences(typed, KeptFigures(kind)), "");
+    } else {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(Utf8(table->GetRows().GetAt(row)->GetField(account::kAccount)), "XX");
+      EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 0u);
+      {
+        MoneyInvariant::ScopedRowsPostingOneSideExpected named;
+        kind.RecheckAll();
+      }
+      EXPECT_EQ(Differences(figures, KeptFigures(kind)), "");
+    }
     books.app.Manager().CloseDocument(file, false);
   }
 }

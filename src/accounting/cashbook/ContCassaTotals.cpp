@@ -95,33 +95,37 @@ bool ContCassa::OnCellChanging(int tableId, int row, int column) {
 bool ContCassa::OnCellChanged(int tableId, int row, int column) {
   BDTabDati* table = GetFile() ? GetFile()->GetTable(tableId) : nullptr;
   if (table == nullptr) return true;
-  GuardedChange guard(table, row, column, false);
-  if (!guard.Pushed()) {
-    // The change may have left its old amounts out of the totals without
-    // putting the new ones in: only a recheck can be trusted now.
-    GetBaseData().DeveRicalcolareTutto = true;
-    return false;
+  {
+    GuardedChange guard(table, row, column, false);
+    if (!guard.Pushed()) {
+      // The change may have left its old amounts out of the totals without
+      // putting the new ones in: only a recheck can be trusted now.
+      GetBaseData().DeveRicalcolareTutto = true;
+      return false;
+    }
+    switch (tableId) {
+      case acc::table::kAccounts:
+      case acc::table::kCategories:
+        OnAccountRowChange(true, table, row, column);
+        break;
+      case acc::table::kTransactions:
+        OnTransactionRowChange(true, row, column);
+        break;
+      case acc::table::kBudget:
+        OnBudgetRowChange(true, row, column);
+        break;
+      case acc::table::kVatCodes:
+        OnVatCodeRowChange(true, row, column);
+        break;
+      case acc::table::kMemorizedTexts:
+        ClearComputedFields(tableId, row, column);
+        break;
+      default:
+        break;
+    }
   }
-  switch (tableId) {
-    case acc::table::kAccounts:
-    case acc::table::kCategories:
-      OnAccountRowChange(true, table, row, column);
-      break;
-    case acc::table::kTransactions:
-      OnTransactionRowChange(true, row, column);
-      break;
-    case acc::table::kBudget:
-      OnBudgetRowChange(true, row, column);
-      break;
-    case acc::table::kVatCodes:
-      OnVatCodeRowChange(true, row, column);
-      break;
-    case acc::table::kMemorizedTexts:
-      ClearComputedFields(tableId, row, column);
-      break;
-    default:
-      break;
-  }
+  // Past the guard: an account code typed onto one the rows name is booked.
+  BookTypedAccountCode(tableId, row, column);
   return true;
 }
 

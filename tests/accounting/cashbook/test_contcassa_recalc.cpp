@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounting/ExchangeRateLookup.h"
+#include "accounting/MoneyInvariant.h"
 #include "document/CaricaSalvaCartella.h"
 #include "document/ComputedColumns.h"
 #include "document/StoriaUndo.h"
@@ -301,6 +302,22 @@ TEST_F(CashRecalcTest, ACodeTypedOrAGroupClearedAsksForARecheck) {
   EXPECT_FALSE(kind->GetCategories()->SetCellValue(1, acc::account::kAccount, W("4200")));
   EXPECT_EQ(Category(1, acc::account::kAccount), "4000");
   EXPECT_FALSE(kind->GetBaseData().DeveRicalcolareTutto);
+}
+
+// A category code typed onto a row no transaction uses, while a row names
+// that code (in error until then): the row began to post only at the next
+// recheck while the totals showed none of it. It is booked at once, every
+// total what the rows give.
+TEST_F(CashRecalcTest, ACodeTypedOntoTheCodeARowNamesIsBookedAtOnce) {
+  MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+  Make(TipoCartella(130, 100, 100));
+  GroupCategories();
+  AddRows({Row("20240105", "", "4000", "", "30"), Row("20240106", "", "4500", "", "20")});
+  ASSERT_TRUE(kind->GetCategories()->SetCellValue(2, acc::account::kAccount, W("4500")));
+  EXPECT_FALSE(kind->GetBaseData().DeveRicalcolareTutto);
+  EXPECT_EQ(Category(2, acc::account::kCredit), "20.00");
+  EXPECT_EQ(Category(4, acc::account::kCredit), "50.00");  // group 4
+  ExpectTotalsMatchTheRows();
 }
 
 TEST_F(CashRecalcTest, CheckTransactionRowsRequiresADate) {
