@@ -5,7 +5,6 @@
 // Ctrl+Enter, the jump to the original row, hiding a table, the smart list,
 // the file's default text style and help.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <functional>
@@ -113,15 +112,14 @@ class GridCommandsTest : public GridViewTest {
   int ShownTable() { return window->GetDataUnit() != nullptr ? window->GetDataUnit()->GetId() : 0; }
   // A key pressed on the window that has the focus, as the keyboard sends it.
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    // After a modal dialog closes the focus comes back to the window through
-    // the event queue; on a loaded machine it may not be back yet.
-    QWidget* target = QApplication::focusWidget();
-    QElapsedTimer waited;
-    waited.start();
-    while (target == nullptr && waited.elapsed() < 10000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      target = QApplication::focusWidget();
+    // After a modal dialog closes, the offscreen platform gives no window
+    // the activation back (a window manager does): the test gives the focus
+    // back to the window, as SetUp does, where the desktop would.
+    if (QApplication::focusWidget() == nullptr) {
+      window->SetFocus();
+      ASSERT_TRUE(PumpUntil([this] { return OWL::TWindow::GetFocus() == window; }));
     }
+    QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
