@@ -86,6 +86,17 @@ using MergedTransactionsRefusal = int32_t(ContBase& kind, BDTabDati& table, Riga
 // (RowRoadEnd), installed by the import module: made before the merge
 // changes the book, let go once the merged book is rechecked.
 using MergedRowsEnd = std::shared_ptr<void>(ContBase& kind);
+// The openings a carry of last year's closing balances writes (Create New
+// Year into the new book, Update opening balances into this one) come in by
+// the import module's road as rows do, installed as the merge's refusal is.
+// CarriedOpeningsEnd is the road's end, held from before the first opening
+// is written until the book is rechecked (none installed: none).
+// CarriedOpeningRefusal passes the account an opening is carried to (its
+// code, the currency of the balance carried, empty in a book of one
+// currency) through the imports' refusal: 0 when taken, else the text of
+// the refusal (kCardAccountNotFound, kMsgAccountCurrencyDiffers).
+using CarriedOpeningsEnd = std::shared_ptr<void>(ContBase& kind, bool newYear);
+using CarriedOpeningRefusal = unsigned(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency);
 // The rows of a recurring transaction (the memorized rows of a document
 // number typed in Transactions) come into the book by the import module's
 // road (installed as the merge's refusal is): the rows the book would not

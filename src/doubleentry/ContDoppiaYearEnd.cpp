@@ -2,6 +2,7 @@
 // that opens with this year's closing balances) and Update opening balances
 // (the openings taken again from last year's file after it changed).
 
+#include <memory>
 #include <vector>
 
 #include "accounting/AccountCodes.h"
@@ -94,6 +95,28 @@ constexpr int kYearFields[] = {
     dbl::account::kCreditCurrencySum, dbl::account::kBalanceCurrency, dbl::account::kOpening,
     dbl::account::kOpeningCurrency, dbl::account::kPrior};
 
+// The carry's check of the account an opening goes to: the imports' one
+// refusal, which counts it with its road's rows, where the import module is
+// in (CarriedOpeningRefusal); without it the same two checks here.
+unsigned RefusedOpening(ContDoppia& kind, bool newYear, const CStringW& code, const CStringW& currency) {
+  if (CarriedOpeningRefusal* refuse = Installed<CarriedOpeningRefusal>::GetInstalled()) {
+    return refuse(kind, newYear, code, currency);
+  }
+  int row = -1;
+  if (!kind.FindAccountInAccounts(code, row)) return id::kCardAccountNotFound;
+  if (kind.GetBaseData().ConMultiDivisa &&
+      !(kind.GetAccounts()->GetRows().GetAt(row)->GetField(dbl::account::kCurrency) == currency)) {
+    return id::kMsgAccountCurrencyDiffers;
+  }
+  return 0;
+}
+
+// The end of the carry's road (CarriedOpeningsEnd; none installed: none).
+std::shared_ptr<void> OpeningsRoadEnd(ContDoppia& kind, bool newYear) {
+  CarriedOpeningsEnd* end = Installed<CarriedOpeningsEnd>::GetInstalled();
+  return end != nullptr ? end(kind, newYear) : nullptr;
+}
+
 }  // namespace
 
 void ContDoppia::FillAllocationAccountChoices(ListaContCampo& list) const {
@@ -154,6 +177,7 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
   // The new year's openings, its totals and the rows taken away pass the
   // money check; the openings are what the carry gives last year's closing
   // balances as its rows (still in the copy) give them.
+  const std::shared_ptr<void> roadEnd = OpeningsRoadEnd(*made, true);
   MoneyCheck check(*made);
   check.ExpectCarriedFrom(*made, CarryRuleOf(*made, record));
   record.StoreInDocument(*copy, Record::NewFileKey());
@@ -196,6 +220,9 @@ void ContDoppia::TakeOverBalances(const DlgCD_RiportaSaldi_Parametri& record) {
       if (last.code.IsEmpty()) continue;
       row.SetField(dbl::account::kPrior, last.balance);
       if (!record.IsCarried(last)) continue;
+      // The new book is this year's copy: every account is its own, in its
+      // own currency, and the refusal takes each opening.
+      if (RefusedOpening(*this, true, last.code, multiCurrency ? last.currency : CStringW()) != 0) continue;
       if (multiCurrency) {
         row.SetField(dbl::account::kOpeningCurrency, last.balanceCurrency);
       } else {
@@ -297,14 +324,13 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
     for (int32_t i = 0; i < lastRows; ++i) {
       previous->ReadAccountRow(lastAccounts, i, *lastAccounts->GetRows().GetAt(i), last);
       if (last.code.IsEmpty() || !last.HasBalance() || !record.IsCarried(last)) continue;
+      const unsigned refusal = RefusedOpening(*this, false, last.code, data.ConMultiDivisa ? last.currency : CStringW());
+      if (refusal == 0) continue;
       int row = -1;
       if (!FindAccountInAccounts(last.code, row)) {
-        messages->AddMsgIdItem(accounts, last.code, id::kCardAccountNotFound);
-      } else if (data.ConMultiDivisa &&
-                 !(accounts->GetRows().GetAt(row)->GetField(dbl::account::kCurrency) == last.currency)) {
-        messages->AddMsgId(accounts, last.code, id::kMsgAccountCurrencyDiffers, row, 0);
+        messages->AddMsgIdItem(accounts, last.code, refusal);
       } else {
-        continue;
+        messages->AddMsgId(accounts, last.code, refusal, row, 0);
       }
       refused = true;
       leftOut += Decimal::FromText(last.balance);
@@ -319,6 +345,7 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
       return false;
     }
   }
+  const std::shared_ptr<void> roadEnd = OpeningsRoadEnd(*this, false);
   ResetPeriodColumns();
   MoneyCheck check(*this);
   // The openings are compared with what the carry gives last year's closing

@@ -740,6 +740,7 @@ RowRoadEnd::~RowRoadEnd() {
   if (!m_checked) return;
   const MoneyInvariant after = MoneyInvariant::Check(m_book);
   after.AssertInTestBuild(m_book, name);
+  if (kRowRoads[static_cast<size_t>(m_road)].openings) return;
   const Decimal openings = after.OpeningDifference();
   if (!(openings == m_openings)) {
     std::fprintf(stderr, "Openings changed by the rows of %s: the difference was %s, it is %s\n", name,
@@ -768,6 +769,18 @@ int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals&
   for (int32_t i = 0; i < rows.GetCount(); ++i) rows.GetAt(i)->sourceIndex = -1;
   CompleteImportedCurrencies(kind, rows);
   return refused;
+}
+
+unsigned RefuseCarriedOpening(ContBase& kind, RowRoad road, const CStringW& code, const CStringW& currency) {
+  g_rowRoadRows[static_cast<size_t>(road)].fetch_add(1, std::memory_order_relaxed);
+  int row = -1;
+  if (!kind.FindAccountInAccounts(code, row)) return StringIds::kCardAccountNotFound;
+  const BDTabDati* accounts = kind.GetAccounts();
+  if (kind.GetBaseData().ConMultiDivisa && accounts != nullptr &&
+      !(accounts->GetRows().GetAt(row)->GetField(dbl::account::kCurrency) == currency)) {
+    return StringIds::kMsgAccountCurrencyDiffers;
+  }
+  return 0;
 }
 
 namespace {
@@ -800,10 +813,20 @@ bool TakeRecurringRows(ContBase& kind, BDTabDati& table, RigaList& rows,
 // The merge ends as every road of rows into a book ends.
 std::shared_ptr<void> MergedRowsRoadEnd(ContBase& kind) { return std::make_shared<RowRoadEnd>(kind, RowRoad::kMergeFile); }
 
+// The carries of last year's closing balances end and refuse as the
+// roads of rows do.
+std::shared_ptr<void> CarriedOpeningsRoadEnd(ContBase& kind, bool newYear) {
+  return std::make_shared<RowRoadEnd>(kind, newYear ? RowRoad::kNewYearOpenings : RowRoad::kUpdateOpenings);
+}
+unsigned RefuseCarriedOpeningOf(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency) {
+  return RefuseCarriedOpening(kind, newYear ? RowRoad::kNewYearOpenings : RowRoad::kUpdateOpenings, code, currency);
+}
+
 // Installed when the program starts, for every book the merge reaches.
 [[maybe_unused]] const bool g_mergeRefusalInstalled =
     (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions),
-     Installed<MergedRowsEnd>::Install(&MergedRowsRoadEnd), true);
+     Installed<MergedRowsEnd>::Install(&MergedRowsRoadEnd), Installed<CarriedOpeningsEnd>::Install(&CarriedOpeningsRoadEnd),
+     Installed<CarriedOpeningRefusal>::Install(&RefuseCarriedOpeningOf), true);
 
 }  // namespace
 

@@ -290,12 +290,17 @@ enum class RowRoad : uint8_t {
   kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
   kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
   kRecurring,         // a recurring transaction's memorized rows, its document number typed (RecurringRowsIn)
+  kNewYearOpenings,   // the new year's openings, File > Create new year (CarriedOpeningRefusal)
+  kUpdateOpenings,    // Update opening balances from last year's file (CarriedOpeningRefusal)
 };
 struct RowRoadEntry {
   RowRoad road;
   const char* name;
   // Taken only in a book's window (the grid's paste).
   bool window;
+  // Writes the openings of Accounts, carried from last year's closing
+  // balances, and no transaction (RefuseCarriedOpening).
+  bool openings = false;
 };
 inline constexpr RowRoadEntry kRowRoads[] = {
     {RowRoad::kImportDialog, "import dialog, text sources", false},
@@ -307,6 +312,8 @@ inline constexpr RowRoadEntry kRowRoads[] = {
     {RowRoad::kPasteRows, "paste of whole rows", true},
     {RowRoad::kRowBuffer, "Duplicate rows, Paste rows", true},
     {RowRoad::kRecurring, "recurring transaction", false},
+    {RowRoad::kNewYearOpenings, "Create new year, openings", false, true},
+    {RowRoad::kUpdateOpenings, "Update opening balances", false, true},
 };
 // How many rows the road has handed to the refusal since the program
 // started (whether taken or refused): the tests see each road pass it.
@@ -321,6 +328,11 @@ uint64_t RowRoadRowsChecked(RowRoad road);
 // one-sided for the user to type is covered by the book's difference), or
 // an openings' difference other than before; a book that had such a
 // finding already is not checked. Elsewhere it does nothing.
+// A road of openings replaces the openings with what last year's closing
+// balances give: its end checks the findings, not that the openings'
+// difference stayed; the money check of the carry (ExpectCarriedFrom) names
+// each account whose opening is not what last year's closing gives it, and
+// so the difference that is not what last year's closing gives.
 class RowRoadEnd {
  public:
   RowRoadEnd(ContBase& book, RowRoad road);
@@ -354,6 +366,18 @@ int32_t RefuseUnbookedImportRows(ContBase& kind, RigaList& rows, ImportRefusals&
 // rows): true when the row is refused (its refusals added, named by line).
 // The row is not completed; CompleteImportedCurrencies does that.
 bool RefuseUnbookedImportRow(ContBase& kind, const Riga& row, int32_t line, ImportRefusals& refusals, RowRoad road);
+
+// The one refusal of an opening a carry of last year's closing balances
+// writes (road kNewYearOpenings or kUpdateOpenings), counted with the road's
+// rows: of the checks of a row, those that apply to an account's opening.
+// The account must be one of this book's (kCardAccountNotFound) and, in a
+// multi-currency book, kept in the currency of the balance carried
+// (kMsgAccountCurrencyDiffers). The lock does not apply: it closes dated
+// transactions, and an opening has no date; nor do the reading of amounts
+// and dates (the balance is the other book's own figure, no text), the VAT
+// checks (an opening has no VAT code) or a typed destination (the carry has
+// none). Answers 0 when taken, else the text of the refusal.
+unsigned RefuseCarriedOpening(ContBase& kind, RowRoad road, const CStringW& code, const CStringW& currency);
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);

@@ -553,7 +553,8 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   int32_t ran = 0;
   int32_t options = 0;
   for (const RowRoadEntry& entry : kRowRoads) {
-    if (entry.window) continue;
+    // The roads of openings write no transaction: below.
+    if (entry.window || entry.openings) continue;
     ASSERT_EQ(roads.count(entry.road), 1u) << entry.name << ": a road without its case here";
     for (const Road& road : roads[entry.road]) {
       SCOPED_TRACE(road.name);
@@ -624,6 +625,134 @@ TEST_F(ImportDialogRefusals, EveryRoadTakesAndRefusesTheSameRows) {
   }
   EXPECT_EQ(ran, 8);
   EXPECT_EQ(options, 3);
+
+  // The roads of openings carry last year's closing balances into the
+  // openings of Accounts and write no transaction. Of the one refusal's
+  // checks those of an account apply: an account the book lacks and an
+  // account kept in another currency than the balance carried are refused
+  // (Update opening balances then brings no opening, naming the account),
+  // a good row is a balance carried. Each other case and option says why it
+  // is not the road's. Last year is the locked book, its new year made from
+  // it by Create new year; a case changes last year (or this year's
+  // currency) before Update opening balances.
+  yeartest::YearEndUser user;
+  struct OpeningRoad {
+    // The case run on the road: true when it ran (and was checked).
+    std::function<void(const Case& c, int32_t n)> run;
+    // Case name (or option) to why it is not the road's.
+    std::map<std::string, std::string> notHere;
+  };
+  auto twoYears = [&](int32_t n) {
+    MakeLockedBook(multiCurrency);
+    QulCartella* lastYear = file;
+    EXPECT_TRUE(lastYear->SaveAs(W(dir.File("last" + std::to_string(n) + ".ac2")), false, false));
+    QulCartella* thisYear = dbltest::Kind(*lastYear).CmdCreateNewYear();
+    EXPECT_NE(thisYear, nullptr);
+    EXPECT_TRUE(thisYear->SaveAs(W(dir.File("this" + std::to_string(n) + ".ac2")), false, false));
+    user.TypePreviousYearFile("last" + std::to_string(n) + ".ac2");
+    messages.Clear();
+    return std::pair{lastYear, thisYear};
+  };
+  auto opening = [](QulCartella& in, const char* code) {
+    ContDoppia& kind = dbltest::Kind(in);
+    kind.GetAccounts()->RebuildKeyIndexes(true);
+    int row = -1;
+    if (!kind.FindAccountInAccounts(W(code), row)) return std::string("?");
+    return Utf8(kind.GetAccounts()->GetRows().GetAt(row)->GetField(dbl::account::kOpeningCurrency));
+  };
+  auto addRow = [&](QulCartella& in, const char* debit, const char* amount) {
+    ContDoppia& kind = dbltest::Kind(in);
+    RigaList rows;
+    rows.AppendRow(dbltest::Transaction("20240205", debit, "3000", amount), true);
+    rows.GetAt(0)->SetField(dbl::trans::kExchangeCurrency, W("CHF"));
+    rows.GetAt(0)->SetField(dbl::trans::kAmountCurrency, W(amount));
+    EXPECT_TRUE(in.InsertRows(kind.GetTransactions(), 0, false, rows, kind.GetTransactions()->GetRowCount()));
+    kind.RecheckAll();
+  };
+  const std::string noDate = "an opening has no date: the lock closes dated transactions";
+  const std::string noText = "the balance carried is last year's own figure: no text is read";
+  const std::string noDestination = "the carry types no destination";
+  std::map<RowRoad, OpeningRoad> openingRoads;
+  openingRoads[RowRoad::kNewYearOpenings] = {
+      [&](const Case& c, int32_t n) {
+        ASSERT_STREQ(c.name, "a good row");
+        auto [lastYear, thisYear] = twoYears(n);
+        // The sale's 100.00 on 1000 opens the new year.
+        EXPECT_EQ(opening(*thisYear, "1000"), "100.00");
+        EXPECT_EQ(opening(*thisYear, "2000"), "");
+      },
+      {{"a date in the lock", noDate},
+       {"an account the book lacks", "the new book is a copy of last year's: it has every account"},
+       {"another currency", "the new book is a copy of last year's: each account keeps its currency"},
+       {"an amount with a comma", noText},
+       {"destination", noDestination},
+       {"openings", "the new book's openings are last year's closing balances: none was there before"}}};
+  openingRoads[RowRoad::kUpdateOpenings] = {
+      [&](const Case& c, int32_t n) {
+        auto [lastYear, thisYear] = twoYears(n);
+        ContDoppia& next = dbltest::Kind(*thisYear);
+        const std::string name = c.name;
+        if (name == "a good row") {
+          addRow(*lastYear, "1000", "20.00");
+          EXPECT_TRUE(next.CmdUpdateOpeningBalances());
+          EXPECT_EQ(opening(*thisYear, "1000"), "120.00");
+          return;
+        }
+        if (name == "an account the book lacks") {
+          ContDoppia& last = dbltest::Kind(*lastYear);
+          last.GetAccounts()->GetRows().AppendRow(
+              dbltest::MakeRow({{dbl::account::kAccount, "9999"}, {dbl::account::kBClass, "1"},
+                                {dbl::account::kGr, "10"}, {dbl::account::kCurrency, "CHF"}}),
+              true);
+          last.RebuildKeyIndexes(true);
+          addRow(*lastYear, "9999", "30.00");
+        } else {
+          ASSERT_EQ(name, "another currency");
+          int row = -1;
+          ASSERT_TRUE(next.FindAccountInAccounts(W("2000"), row));
+          next.GetAccounts()->GetRows().GetAt(row)->SetField(dbl::account::kCurrency, W("EUR"));
+          addRow(*lastYear, "4000", "10.00");
+          ContDoppia& last = dbltest::Kind(*lastYear);
+          // 2000 closes with a balance to carry: last year's 4000 against it.
+          RigaList rows;
+          rows.AppendRow(dbltest::Transaction("20240206", "4000", "2000", "15.00"), true);
+          rows.GetAt(0)->SetField(dbl::trans::kExchangeCurrency, W("CHF"));
+          rows.GetAt(0)->SetField(dbl::trans::kAmountCurrency, W("15.00"));
+          ASSERT_TRUE(lastYear->InsertRows(last.GetTransactions(), 0, false, rows, last.GetTransactions()->GetRowCount()));
+          last.RecheckAll();
+        }
+        EXPECT_FALSE(next.CmdUpdateOpeningBalances());
+        const std::string said = Utf8(GetMsgMgr()->GetAllText());
+        EXPECT_NE(said.find(name == "another currency" ? "\"2000\" Account with unidentical currencies"
+                                                       : "\"9999\" Account not found"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Opening balances not updated"), std::string::npos) << said;
+        // Nothing came in: this year's openings are what the new year gave.
+        EXPECT_EQ(opening(*thisYear, "1000"), "100.00");
+      },
+      {{"a date in the lock", noDate},
+       {"an amount with a comma", noText},
+       {"destination", noDestination},
+       {"openings", "the carry replaces each opening with last year's closing balance: it adds to none"}}};
+  int32_t openingRuns = 0;
+  int32_t n = 0;
+  for (const RowRoadEntry& entry : kRowRoads) {
+    if (!entry.openings) continue;
+    SCOPED_TRACE(entry.name);
+    ASSERT_EQ(openingRoads.count(entry.road), 1u) << entry.name << ": a road of openings without its case here";
+    const OpeningRoad& road = openingRoads[entry.road];
+    for (const Case& c : cases) {
+      if (road.notHere.count(c.name) != 0) continue;
+      SCOPED_TRACE(c.name);
+      ++openingRuns;
+      const uint64_t checked = RowRoadRowsChecked(entry.road);
+      road.run(c, ++n);
+      EXPECT_GT(RowRoadRowsChecked(entry.road), checked) << "the road does not pass the refusal";
+    }
+    EXPECT_EQ(road.notHere.count("destination") + road.notHere.count("openings"), 2u) << "an option without its reason";
+  }
+  EXPECT_EQ(openingRuns, 4);
 }
 
 // A recurring transaction of a cash book comes in as the book's imports
@@ -666,6 +795,32 @@ TEST_F(ImportDialogRefusals, ARecurringTransactionOfACashBookRefusesARowAsItsImp
             "[Transactions] Not imported, rows refused: 1\r\n"
             "[Transactions : Source row 2, Column Category] \"4100\" Category not found\r\n");
   EXPECT_EQ(file->GetUndoHistory().GetUndoCount(), 1u);
+}
+
+// The carries of last year's closing balances hand the accounts they open
+// to the one refusal, as every road hands its rows: Create new year and
+// Update opening balances each count among the rows of kRowRoads.
+TEST_F(ImportDialogRefusals, TheCarriesOfOpeningsPassTheOneRefusal) {
+  yeartest::YearEndUser user;
+  auto checked = [] {
+    uint64_t sum = 0;
+    for (const RowRoadEntry& entry : kRowRoads) sum += RowRoadRowsChecked(entry.road);
+    return sum;
+  };
+  MakeLockedBook();
+  QulCartella* lastYear = file;
+  ASSERT_TRUE(lastYear->SaveAs(W(dir.File("2024.ac2")), false, false));
+  const uint64_t before = checked();
+  QulCartella* thisYear = dbltest::Kind(*lastYear).CmdCreateNewYear();
+  ASSERT_NE(thisYear, nullptr);
+  // 1000, 1010 and 2000: the balance sheet's accounts.
+  EXPECT_EQ(checked(), before + 3) << "Create new year";
+  user.TypePreviousYearFile("2024.ac2");
+  ASSERT_TRUE(thisYear->SaveAs(W(dir.File("2025.ac2")), false, false));
+  const uint64_t again = checked();
+  EXPECT_TRUE(dbltest::Kind(*thisYear).CmdUpdateOpeningBalances());
+  // 1000, the one with a balance.
+  EXPECT_EQ(checked(), again + 1) << "Update opening balances";
 }
 
 #if defined(QUILLO_TEST_BUILD)
