@@ -97,6 +97,10 @@ using MergedRowsEnd = std::shared_ptr<void>(ContBase& kind);
 // the refusal (kCardAccountNotFound, kMsgAccountCurrencyDiffers).
 using CarriedOpeningsEnd = std::shared_ptr<void>(ContBase& kind, bool newYear);
 using CarriedOpeningRefusal = unsigned(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency);
+// What the carries call: the installed refusal, or without the import
+// module the same two checks of the account; the installed end, or none.
+unsigned RefuseCarriedOpeningOf(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency);
+std::shared_ptr<void> CarriedOpeningsRoadEnd(ContBase& kind, bool newYear);
 // The rows of a recurring transaction (the memorized rows of a document
 // number typed in Transactions) come into the book by the import module's
 // road (installed as the merge's refusal is): the rows the book would not

@@ -962,6 +962,24 @@ std::shared_ptr<void> ContBase::MergeRoadEnd() {
   return end != nullptr ? end(*this) : nullptr;
 }
 
+unsigned RefuseCarriedOpeningOf(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency) {
+  if (CarriedOpeningRefusal* refuse = Installed<CarriedOpeningRefusal>::GetInstalled()) {
+    return refuse(kind, newYear, code, currency);
+  }
+  int row = -1;
+  if (!kind.FindAccountInAccounts(code, row)) return id::kCardAccountNotFound;
+  if (kind.GetBaseData().ConMultiDivisa &&
+      !(kind.GetAccounts()->GetRows().GetAt(row)->GetField(acc::account::kCurrency) == currency)) {
+    return id::kMsgAccountCurrencyDiffers;
+  }
+  return 0;
+}
+
+std::shared_ptr<void> CarriedOpeningsRoadEnd(ContBase& kind, bool newYear) {
+  CarriedOpeningsEnd* end = Installed<CarriedOpeningsEnd>::GetInstalled();
+  return end != nullptr ? end(kind, newYear) : nullptr;
+}
+
 bool ContBase::AcceptMergedRow(BDTabDati* table, Riga& row) {
   if (table == nullptr) return true;
   switch (table->GetId()) {

@@ -95,28 +95,6 @@ constexpr int kYearFields[] = {
     dbl::account::kCreditCurrencySum, dbl::account::kBalanceCurrency, dbl::account::kOpening,
     dbl::account::kOpeningCurrency, dbl::account::kPrior};
 
-// The carry's check of the account an opening goes to: the imports' one
-// refusal, which counts it with its road's rows, where the import module is
-// in (CarriedOpeningRefusal); without it the same two checks here.
-unsigned RefusedOpening(ContDoppia& kind, bool newYear, const CStringW& code, const CStringW& currency) {
-  if (CarriedOpeningRefusal* refuse = Installed<CarriedOpeningRefusal>::GetInstalled()) {
-    return refuse(kind, newYear, code, currency);
-  }
-  int row = -1;
-  if (!kind.FindAccountInAccounts(code, row)) return id::kCardAccountNotFound;
-  if (kind.GetBaseData().ConMultiDivisa &&
-      !(kind.GetAccounts()->GetRows().GetAt(row)->GetField(dbl::account::kCurrency) == currency)) {
-    return id::kMsgAccountCurrencyDiffers;
-  }
-  return 0;
-}
-
-// The end of the carry's road (CarriedOpeningsEnd; none installed: none).
-std::shared_ptr<void> OpeningsRoadEnd(ContDoppia& kind, bool newYear) {
-  CarriedOpeningsEnd* end = Installed<CarriedOpeningsEnd>::GetInstalled();
-  return end != nullptr ? end(kind, newYear) : nullptr;
-}
-
 }  // namespace
 
 void ContDoppia::FillAllocationAccountChoices(ListaContCampo& list) const {
@@ -177,7 +155,7 @@ QulCartella* ContDoppia::CmdCreateNewYear() {
   // The new year's openings, its totals and the rows taken away pass the
   // money check; the openings are what the carry gives last year's closing
   // balances as its rows (still in the copy) give them.
-  const std::shared_ptr<void> roadEnd = OpeningsRoadEnd(*made, true);
+  const std::shared_ptr<void> roadEnd = CarriedOpeningsRoadEnd(*made, true);
   MoneyCheck check(*made);
   check.ExpectCarriedFrom(*made, CarryRuleOf(*made, record));
   record.StoreInDocument(*copy, Record::NewFileKey());
@@ -222,7 +200,7 @@ void ContDoppia::TakeOverBalances(const DlgCD_RiportaSaldi_Parametri& record) {
       if (!record.IsCarried(last)) continue;
       // The new book is this year's copy: every account is its own, in its
       // own currency, and the refusal takes each opening.
-      if (RefusedOpening(*this, true, last.code, multiCurrency ? last.currency : CStringW()) != 0) continue;
+      if (RefuseCarriedOpeningOf(*this, true, last.code, multiCurrency ? last.currency : CStringW()) != 0) continue;
       if (multiCurrency) {
         row.SetField(dbl::account::kOpeningCurrency, last.balanceCurrency);
       } else {
@@ -324,7 +302,7 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
     for (int32_t i = 0; i < lastRows; ++i) {
       previous->ReadAccountRow(lastAccounts, i, *lastAccounts->GetRows().GetAt(i), last);
       if (last.code.IsEmpty() || !last.HasBalance() || !record.IsCarried(last)) continue;
-      const unsigned refusal = RefusedOpening(*this, false, last.code, data.ConMultiDivisa ? last.currency : CStringW());
+      const unsigned refusal = RefuseCarriedOpeningOf(*this, false, last.code, data.ConMultiDivisa ? last.currency : CStringW());
       if (refusal == 0) continue;
       int row = -1;
       if (!FindAccountInAccounts(last.code, row)) {
@@ -345,7 +323,7 @@ bool ContDoppia::CmdUpdateOpeningBalances() {
       return false;
     }
   }
-  const std::shared_ptr<void> roadEnd = OpeningsRoadEnd(*this, false);
+  const std::shared_ptr<void> roadEnd = CarriedOpeningsRoadEnd(*this, false);
   ResetPeriodColumns();
   MoneyCheck check(*this);
   // The openings are compared with what the carry gives last year's closing

@@ -815,18 +815,18 @@ std::shared_ptr<void> MergedRowsRoadEnd(ContBase& kind) { return std::make_share
 
 // The carries of last year's closing balances end and refuse as the
 // roads of rows do.
-std::shared_ptr<void> CarriedOpeningsRoadEnd(ContBase& kind, bool newYear) {
+std::shared_ptr<void> CarriedOpeningsRoadEndOf(ContBase& kind, bool newYear) {
   return std::make_shared<RowRoadEnd>(kind, newYear ? RowRoad::kNewYearOpenings : RowRoad::kUpdateOpenings);
 }
-unsigned RefuseCarriedOpeningOf(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency) {
+unsigned RefuseCarriedOpeningOnRoad(ContBase& kind, bool newYear, const CStringW& code, const CStringW& currency) {
   return RefuseCarriedOpening(kind, newYear ? RowRoad::kNewYearOpenings : RowRoad::kUpdateOpenings, code, currency);
 }
 
 // Installed when the program starts, for every book the merge reaches.
 [[maybe_unused]] const bool g_mergeRefusalInstalled =
     (Installed<MergedTransactionsRefusal>::Install(&RefuseMergedTransactions),
-     Installed<MergedRowsEnd>::Install(&MergedRowsRoadEnd), Installed<CarriedOpeningsEnd>::Install(&CarriedOpeningsRoadEnd),
-     Installed<CarriedOpeningRefusal>::Install(&RefuseCarriedOpeningOf), true);
+     Installed<MergedRowsEnd>::Install(&MergedRowsRoadEnd), Installed<CarriedOpeningsEnd>::Install(&CarriedOpeningsRoadEndOf),
+     Installed<CarriedOpeningRefusal>::Install(&RefuseCarriedOpeningOnRoad), true);
 
 }  // namespace
 

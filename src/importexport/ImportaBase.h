@@ -290,8 +290,8 @@ enum class RowRoad : uint8_t {
   kPasteRows,         // rows pasted into empty or new rows of Transactions (the grid)
   kRowBuffer,         // rows duplicated, pasted from the row buffer or the memorized texts (the grid)
   kRecurring,         // a recurring transaction's memorized rows, its document number typed (RecurringRowsIn)
-  kNewYearOpenings,   // the new year's openings, File > Create new year (CarriedOpeningRefusal)
-  kUpdateOpenings,    // Update opening balances from last year's file (CarriedOpeningRefusal)
+  kNewYearOpenings,   // the new year's openings, Create New Year of every kind (CarriedOpeningRefusal)
+  kUpdateOpenings,    // Update opening balances from last year's file, every kind (CarriedOpeningRefusal)
 };
 struct RowRoadEntry {
   RowRoad road;

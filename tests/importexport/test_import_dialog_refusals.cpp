@@ -823,6 +823,63 @@ TEST_F(ImportDialogRefusals, TheCarriesOfOpeningsPassTheOneRefusal) {
   EXPECT_EQ(checked(), again + 1) << "Update opening balances";
 }
 
+// The carries of an income-and-expense file are the same roads: Create New
+// Year hands each account it opens to the one refusal, and Update opening
+// balances names an account this year lacks by the refusal's text, the
+// others carried.
+TEST_F(ImportDialogRefusals, TheCarriesOfAnIncomeAndExpenseFilePassTheOneRefusal) {
+  yeartest::ScopedCashBookKind cashKind;
+  yeartest::YearEndUser user;
+  file = Make(TipoCartella(110, 100, 100));
+  ASSERT_NE(file, nullptr);
+  ContCassa& old = *dynamic_cast<ContBase*>(file->GetAction())->AsContCassa();
+  old.GetBaseData().DataRegistrazioneObbligatoria = false;
+  RigaList& accounts = old.GetAccounts()->GetRows();
+  accounts.RemoveAll();
+  accounts.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "A00"}, {acc::account::kOpening, "100.00"}}), true);
+  accounts.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "A01"}, {acc::account::kOpening, "200.00"}}), true);
+  RigaList& categories = old.GetCategories()->GetRows();
+  categories.RemoveAll();
+  categories.AppendRow(dbltest::MakeRow({{acc::account::kAccount, "C00"}}), true);
+  old.GetTransactions()->GetRows().RemoveAll();
+  old.GetTransactions()->GetRows().AppendRow(
+      dbltest::MakeRow({{acc::trans::kDate, "20250301"}, {acc::cash::kAccount, "A01"},
+                        {acc::cash::kCategory, "C00"}, {acc::cash::kIncome, "50.00"}}),
+      true);
+  old.RebuildKeyIndexes(true);
+  old.RecheckAll();
+  QulCartella* lastYear = file;
+  ASSERT_TRUE(lastYear->SaveAs(W(dir.File("2025.ac2")), false, false));
+  const uint64_t newYear = RowRoadRowsChecked(RowRoad::kNewYearOpenings);
+  QulCartella* thisYear = old.CmdCreateNewYear();
+  ASSERT_NE(thisYear, nullptr);
+  EXPECT_EQ(RowRoadRowsChecked(RowRoad::kNewYearOpenings), newYear + 2);
+  ContCassa& next = *dynamic_cast<ContBase*>(thisYear->GetAction())->AsContCassa();
+  auto opening = [&](const char* code) {
+    int row = -1;
+    next.GetAccounts()->RebuildKeyIndexes(true);
+    if (!next.FindAccountInAccounts(W(code), row)) return std::string("?");
+    return Utf8(next.GetAccounts()->GetRows().GetAt(row)->GetField(acc::account::kOpening));
+  };
+  EXPECT_EQ(opening("A00"), "100.00");
+  EXPECT_EQ(opening("A01"), "250.00");
+  // This year lacks A01: Update opening balances names it, A00 is carried.
+  next.GetAccounts()->GetRows().RemoveRowsIf(
+      [](const Riga& row, int32_t) { return Utf8(row.GetField(acc::account::kAccount)) == "A01"; });
+  next.GetAccounts()->GetRows().GetAt(0)->SetField(acc::account::kOpening, W("7.00"));
+  next.RebuildKeyIndexes(true);
+  next.RecheckAll();
+  ASSERT_TRUE(thisYear->SaveAs(W(dir.File("2026.ac2")), false, false));
+  user.TypePreviousYearFile("2025.ac2");
+  messages.Clear();
+  const uint64_t update = RowRoadRowsChecked(RowRoad::kUpdateOpenings);
+  next.CmdUpdateOpeningBalances();
+  EXPECT_EQ(RowRoadRowsChecked(RowRoad::kUpdateOpenings), update + 2);
+  EXPECT_EQ(opening("A00"), "100.00");
+  const std::string said = Utf8(GetMsgMgr()->GetAllText());
+  EXPECT_NE(said.find("\"A01\" Account not found"), std::string::npos) << said;
+}
+
 #if defined(QUILLO_TEST_BUILD)
 // The end of a road stops the test build when the rows it brought change the
 // openings' difference, naming the road and both differences; a book that

@@ -47,6 +47,7 @@ QulCartella* ContCassa::CmdCreateNewYear() {
   // The new year's openings, its totals and the rows taken away pass the
   // money check; the openings are last year's closing balances as its rows
   // (still in the copy) give them.
+  const std::shared_ptr<void> roadEnd = CarriedOpeningsRoadEnd(*made, true);
   MoneyCheck check(*made);
   check.ExpectCarriedFrom(*made);
   if (BDTabDati* transactions = made->GetTransactions()) {
@@ -93,7 +94,10 @@ void ContCassa::CarryBalancesToNewYear(BDTabDati* table, bool alsoOpening) {
     for (int field : {account::kBalance, account::kOpening, account::kPrior}) row.RemoveField(field);
     if (code.IsEmpty()) continue;
     row.SetField(account::kPrior, balance);
-    if (alsoOpening) row.SetField(account::kOpening, balance);
+    // The new book is this year's copy: the refusal takes each opening.
+    if (alsoOpening && RefuseCarriedOpeningOf(*this, true, code, CStringW()) == 0) {
+      row.SetField(account::kOpening, balance);
+    }
   }
   table->SetModified(true);
   table->NotifyViews(QulDataUnit::kNoticeRefresh, 0, 0);
@@ -122,6 +126,7 @@ bool ContCassa::CmdUpdateOpeningBalances() {
   ContCassa* previous = CashKindOf(other);
   if (previous == nullptr) return refuse(id::kMsgMergeIncompatible);
 
+  const std::shared_ptr<void> roadEnd = CarriedOpeningsRoadEnd(*this, false);
   ResetPeriodColumns();
   MoneyCheck check(*this);
   BDTabDati* accounts = GetAccounts();
@@ -193,8 +198,11 @@ void ContCassa::TakeOverOpeningBalances(ContCassa& lastYear, int tableId) {
     lastYear.ReadAccountRow(last, i, *last->GetRows().GetAt(i), record);
     if (record.code.IsEmpty() || record.balance.IsEmpty()) continue;
     int32_t row = -1;
-    if (!table->FindRowByKey(account::kAccount, record.code, row)) {
-      messages->AddMsgIdItem(table, record.code, id::kCardAccountNotFound);
+    // An account's opening passes the imports' refusal; a category carries
+    // its previous year's balance only.
+    const unsigned refusal = accounts ? RefuseCarriedOpeningOf(*this, false, record.code, CStringW()) : 0;
+    if (refusal != 0 || !table->FindRowByKey(account::kAccount, record.code, row)) {
+      messages->AddMsgIdItem(table, record.code, refusal != 0 ? refusal : id::kCardAccountNotFound);
       continue;
     }
     table->SetCellValue(row, account::kPrior, record.balance);
