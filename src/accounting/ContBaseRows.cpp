@@ -232,6 +232,7 @@ bool ContBase::BookAccountsNamedByRows(int tableId, const std::vector<int32_t>& 
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr) return false;
   bool named = false;
+  const RowsReadOnce once(*this);
   for (const int32_t row : rows) {
     const Riga* stored = table->GetRows().GetAt(row);
     const CStringW code = stored != nullptr ? stored->GetField(acc::account::kAccount) : CStringW();
@@ -263,6 +264,7 @@ bool ContBase::CanInsertRows(int tableId, const RigaList& rows, int32_t position
     return true;
   }
   bool keeps = true;
+  const RowsReadOnce once(*this);
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     if (!KeepsPostingsOfNewRow(tableId, position + i, *rows.GetAt(i))) keeps = false;
   }
