@@ -22,7 +22,8 @@
 // name added to the Accounts of a book of 100,000 and 1,000,000 transactions
 // by the insert the command "import" and Data > Import rows end in (each row
 // checked as a new account, then the accounts the transactions name booked);
-// BM_TypeAccountCode: one account code typed on an empty row of Accounts.
+// BM_TypeAccountCode: one account code the transactions do not name typed
+// on an empty row of Accounts.
 // Counter plain_pass_ms: a plain pass that reads the debit and credit cells
 // of every transaction once, the reference of a check that reads them once.
 // Each run is in a process of its own, so that no earlier book's memory is
@@ -291,12 +292,13 @@ void BM_TypeAccountCode(benchmark::State& state) {
   std::unique_ptr<QulCartella> file = MakeBooks(transactions);
   ContDoppia& kind = Kind(*file);
   BDTabDati* accounts = kind.GetAccounts();
-  RigaList empty;
-  empty.AppendRow(Riga(), true);
-  file->InsertRows(accounts, StringIds::kUndoImport, false, empty, 0);
   double plain = 0;
   int typed = 0;
   for (auto _ : state) {
+    // Each code is typed on an empty row of its own.
+    RigaList empty;
+    empty.AppendRow(Riga(), true);
+    file->InsertRows(accounts, StringIds::kUndoImport, false, empty, 0);
     plain = PlainPassMs(kind);
     const Clock::time_point start = Clock::now();
     const bool written = accounts->SetCellValue(0, dbl::account::kAccount, BenchRows::Format("T%04d", typed++));
