@@ -244,6 +244,8 @@ bool ContBase::BookAccountsNamedByRows(int tableId, const std::vector<int32_t>& 
       break;
     }
   }
+  // The recheck changes what the rows post: nothing read before answers it.
+  once.reset();
   if (named) RecheckAll();
   return named;
 }
