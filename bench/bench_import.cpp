@@ -18,6 +18,14 @@
 // size to run under a profiler.
 // BM_ImportInsertRowByRow: the insert phase with each row's hook run and its
 // sums written as the row goes in, the reference of insert_ms.
+// BM_ImportChartOfAccounts: a chart of 1,200 accounts the transactions do not
+// name added to the Accounts of a book of 100,000 and 1,000,000 transactions
+// by the insert the command "import" and Data > Import rows end in (each row
+// checked as a new account, then the accounts the transactions name booked);
+// BM_TypeAccountCode: one account code the transactions do not name typed
+// on an empty row of Accounts.
+// Counter plain_pass_ms: a plain pass that reads the debit and credit cells
+// of every transaction once, the reference of a check that reads them once.
 // Each run is in a process of its own, so that no earlier book's memory is
 // counted or reused.
 
@@ -238,8 +246,75 @@ void BM_ImportInsertRowByRow(benchmark::State& state) {
   state.counters["insert_row_by_row_ms"] = figures[0];
 }
 
+// One plain pass over the debit and credit cells of the transactions.
+double PlainPassMs(ContDoppia& kind) {
+  const Clock::time_point start = Clock::now();
+  size_t length = 0;
+  for (const auto& row : kind.GetTransactions()->GetRows()) {
+    length += row->GetFieldView(dbl::trans::kAccountDebit).size() + row->GetFieldView(dbl::trans::kAccountCredit).size();
+  }
+  benchmark::DoNotOptimize(length);
+  return Ms(start);
+}
+
+constexpr int kChartAccounts = 1200;
+
+void BM_ImportChartOfAccounts(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  std::unique_ptr<QulCartella> file = MakeBooks(transactions);
+  ContDoppia& kind = Kind(*file);
+  BDTabDati* accounts = kind.GetAccounts();
+  const int32_t before = accounts->GetRowCount();
+  double plain = 0;
+  for (auto _ : state) {
+    RigaList chart;
+    for (int i = 0; i < kChartAccounts; ++i) {
+      Riga row;
+      row.SetField(dbl::account::kAccount, BenchRows::Format("C%04d", i));
+      row.SetField(dbl::account::kDescription, BenchRows::Format("Chart account %d", i));
+      row.SetField(dbl::account::kBClass, BenchRows::Format("%d", 1 + i % 4));
+      chart.AppendRow(row, true);
+    }
+    plain = PlainPassMs(kind);
+    const Clock::time_point start = Clock::now();
+    const bool inserted = file->InsertRows(accounts, StringIds::kUndoImport, true, chart, accounts->GetRowCount());
+    state.SetIterationTime(Ms(start) / 1000.0);
+    if (!inserted || accounts->GetRowCount() != before + kChartAccounts) {
+      state.SkipWithError("chart refused");
+      break;
+    }
+  }
+  state.counters["plain_pass_ms"] = plain;
+}
+
+void BM_TypeAccountCode(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  std::unique_ptr<QulCartella> file = MakeBooks(transactions);
+  ContDoppia& kind = Kind(*file);
+  BDTabDati* accounts = kind.GetAccounts();
+  double plain = 0;
+  int typed = 0;
+  for (auto _ : state) {
+    // Each code is typed on an empty row of its own.
+    RigaList empty;
+    empty.AppendRow(Riga(), true);
+    file->InsertRows(accounts, StringIds::kUndoImport, false, empty, 0);
+    plain = PlainPassMs(kind);
+    const Clock::time_point start = Clock::now();
+    const bool written = accounts->SetCellValue(0, dbl::account::kAccount, BenchRows::Format("T%04d", typed++));
+    state.SetIterationTime(Ms(start) / 1000.0);
+    if (!written) {
+      state.SkipWithError("code refused");
+      break;
+    }
+  }
+  state.counters["plain_pass_ms"] = plain;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportChartOfAccounts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_TypeAccountCode)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ImportCommand)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 // 20,000 lines: a size to run under a profiler.
 BENCHMARK(BM_ImportPhases)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

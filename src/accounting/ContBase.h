@@ -613,6 +613,22 @@ class ContBase : public QulAction {
   // without segments, as ReadMoneyRow reads the rows; a cost centre by its
   // code with its prefix).
   int32_t CountRowsPostingTo(const CStringW& code);
+  // While one lives, the checks of one operation read the transactions once:
+  // CountRowsPostingTo (and a kind's own checks of an added row) answer from
+  // the codes the rows name, read in one pass at the first question, so that
+  // a chart of many accounts added to a large book does not read every row
+  // once per account. The rows are not changed while it lives; what was read
+  // goes with the outermost one, so no later operation answers from it.
+  class RowsReadOnce {
+   public:
+    explicit RowsReadOnce(ContBase& kind);
+    ~RowsReadOnce();
+    RowsReadOnce(const RowsReadOnce&) = delete;
+    RowsReadOnce& operator=(const RowsReadOnce&) = delete;
+
+   private:
+    ContBase& m_kind;
+  };
   // The code of a row of those tables (Account, VatCode, Currency) is not
   // changed, typed over or emptied, when the rows would then name a code the
   // book lacks, by the rule of CanDeleteRows: each such code is named
@@ -1232,6 +1248,7 @@ class ContBase : public QulAction {
   unsigned GetLanguage() const;
 
  protected:
+  bool ReadsRowsOnce() const { return m_rowsReadOnce > 0; }
   // Enabled when the installed command host can run the command (the kinds'
   // commands whose work lives in the modules above).
   void CeHostCommand(OWL::TCommandEnabler& enabler);
@@ -1246,7 +1263,12 @@ class ContBase : public QulAction {
   // a row the table does not hold yet (added), whose every cell is new.
   bool KeepsPostingsOfRowCell(int tableId, const Riga& row, bool added, int32_t rowIndex, int column,
                               const CStringWBase& value);
+  // What a kind read of the rows for a RowsReadOnce, forgotten with it.
+  virtual void ForgetRowsReadOnce() {}
   int m_ownRateWrites = 0;
+  // The RowsReadOnce alive, and the rows each code is named by, read once.
+  int m_rowsReadOnce = 0;
+  std::unique_ptr<std::unordered_map<std::u16string, int32_t>> m_rowsPostingTo;
   // Edit > Rename writes the code cell after the rows that name it.
   int m_renamingCode = 0;
   // The row of Accounts or Categories whose code KeepsPostingsOfCell took as

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accounting/AccountCodes.h"
@@ -771,12 +774,51 @@ bool ContBase::SearchTransactionDifference(
 
 // --- Merged rows ---
 
+ContBase::RowsReadOnce::RowsReadOnce(ContBase& kind) : m_kind(kind) { ++m_kind.m_rowsReadOnce; }
+
+ContBase::RowsReadOnce::~RowsReadOnce() {
+  if (--m_kind.m_rowsReadOnce > 0) return;
+  m_kind.m_rowsPostingTo.reset();
+  m_kind.ForgetRowsReadOnce();
+}
+
 int32_t ContBase::CountRowsPostingTo(const CStringW& code) {
   BDTabDati* transactions = GetTransactions();
   if (transactions == nullptr || code.IsEmpty()) return 0;
   static constexpr int kCostCentres[3] = {acc::trans::kCc1, acc::trans::kCc2, acc::trans::kCc3};
   static constexpr char16_t kPrefixes[3] = {u'.', u',', u';'};
   const RigaList& rows = transactions->GetRows();
+  if (m_rowsReadOnce > 0) {
+    // Every code each row names, counted once a row, in one pass.
+    if (m_rowsPostingTo == nullptr) {
+      auto counts = std::make_unique<std::unordered_map<std::u16string, int32_t>>();
+      std::vector<std::u16string_view> names;
+      for (int32_t i = 0; i < rows.GetCount(); ++i) {
+        const Riga& row = *rows.GetAt(i);
+        MoneyRow money;
+        names.clear();
+        if (ReadMoneyRow(i, row, money)) {
+          for (const CStringW& named : money.named) names.push_back(named.View());
+          for (const auto& posting : money.postings) names.push_back(posting.first.View());
+        }
+        CStringW centres[3];
+        for (int n = 0; n < 3; ++n) {
+          centres[n] = row.GetField(kCostCentres[n]);
+          if (centres[n].IsEmpty()) continue;
+          StripNumberSign(centres[n], kPrefixes[n]);
+          names.push_back(centres[n].View());
+        }
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (const std::u16string_view name : names) {
+          if (!name.empty()) ++(*counts)[std::u16string(name)];
+        }
+      }
+      m_rowsPostingTo = std::move(counts);
+    }
+    const auto found = m_rowsPostingTo->find(std::u16string(code.View()));
+    return found != m_rowsPostingTo->end() ? found->second : 0;
+  }
   int32_t count = 0;
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     const Riga& row = *rows.GetAt(i);
@@ -907,6 +949,7 @@ bool ContBase::CanMergeFrom(QulCartella* other) {
   // until then) would make them post by the row it brings, at the recheck
   // after the merge.
   bool keeps = true;
+  const RowsReadOnce once(*this);
   for (const int tableId :
        {acc::table::kVatCodes, acc::table::kExchangeRates, acc::table::kAccounts, acc::table::kCategories}) {
     BDTabDati* own = GetFile() != nullptr ? GetFile()->GetTable(tableId) : nullptr;

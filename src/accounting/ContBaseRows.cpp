@@ -1,5 +1,6 @@
 // ContBase: the code splitter and the segment check of codes.
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -232,6 +233,9 @@ bool ContBase::BookAccountsNamedByRows(int tableId, const std::vector<int32_t>& 
   BDTabDati* table = file != nullptr ? file->GetTable(tableId) : nullptr;
   if (table == nullptr) return false;
   bool named = false;
+  // One code alone (typed) is compared in its pass, with nothing to gather.
+  std::optional<RowsReadOnce> once;
+  if (rows.size() > 1) once.emplace(*this);
   for (const int32_t row : rows) {
     const Riga* stored = table->GetRows().GetAt(row);
     const CStringW code = stored != nullptr ? stored->GetField(acc::account::kAccount) : CStringW();
@@ -240,6 +244,8 @@ bool ContBase::BookAccountsNamedByRows(int tableId, const std::vector<int32_t>& 
       break;
     }
   }
+  // The recheck changes what the rows post: nothing read before answers it.
+  once.reset();
   if (named) RecheckAll();
   return named;
 }
@@ -263,6 +269,8 @@ bool ContBase::CanInsertRows(int tableId, const RigaList& rows, int32_t position
     return true;
   }
   bool keeps = true;
+  std::optional<RowsReadOnce> once;
+  if (rows.GetCount() > 1) once.emplace(*this);
   for (int32_t i = 0; i < rows.GetCount(); ++i) {
     if (!KeepsPostingsOfNewRow(tableId, position + i, *rows.GetAt(i))) keeps = false;
   }

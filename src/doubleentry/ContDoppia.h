@@ -624,6 +624,18 @@ class ContDoppia : public ContBase {
   // row no transaction used) keeps the currency the transactions that name
   // it are written in, refused as KeepsCurrencyOfBookedAccount refuses.
   bool KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added) override;
+  // What KeepsCurrencyOfNewAccount reads of the transactions for each code a
+  // debit or credit cell may name, read in one pass while a RowsReadOnce
+  // lives: the rows that name it, up to the first row it could not read, and
+  // the currencies they are written in, in the order they first come.
+  struct CurrenciesOfCode {
+    int32_t rows = 0;
+    bool stopped = false;
+    std::vector<CStringW> currencies;
+  };
+  const std::unordered_map<std::u16string, CurrenciesOfCode>& CurrenciesOfCodes();
+  void ForgetRowsReadOnce() override;
+  std::unique_ptr<std::unordered_map<std::u16string, CurrenciesOfCode>> m_currenciesOfCodes;
   void OnPostingRowChange(BDTabDati* table, bool budget, bool after, int rowIndex, int column);
   CStringW TransactionCurrency(const Riga& row, const TipoMovDoppia& record) const;
   bool PostAccountSide(const TipoMovDoppia::Account& account, const CStringW& amount,

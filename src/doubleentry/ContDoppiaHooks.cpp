@@ -11,7 +11,9 @@
 #include <cwctype>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -184,7 +186,21 @@ bool ContDoppia::KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added) 
   bool inNow = false;
   int32_t rows = 0;
   const RigaList& lines = transactions->GetRows();
-  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+  if (ReadsRowsOnce()) {
+    const auto& codes = CurrenciesOfCodes();
+    const auto found = codes.find(std::u16string(code.View()));
+    if (found != codes.end()) {
+      rows = found->second.rows;
+      for (const CStringW& currency : found->second.currencies) {
+        if (currency == now) {
+          inNow = true;
+        } else if (other.IsEmpty()) {
+          other = currency;
+        }
+      }
+    }
+  }
+  for (int32_t i = 0; i < lines.GetCount() && !ReadsRowsOnce(); ++i) {
     const Riga& line = *lines.GetAt(i);
     // The cells first, so that a chart of many accounts added to a large
     // book reads only the rows that may name each.
@@ -213,6 +229,53 @@ bool ContDoppia::KeepsCurrencyOfNewAccount(int32_t rowIndex, const Riga& added) 
                           dbl::account::kCurrency);
   return false;
 }
+
+const std::unordered_map<std::u16string, ContDoppia::CurrenciesOfCode>& ContDoppia::CurrenciesOfCodes() {
+  if (m_currenciesOfCodes != nullptr) return *m_currenciesOfCodes;
+  m_currenciesOfCodes = std::make_unique<std::unordered_map<std::u16string, CurrenciesOfCode>>();
+  auto& codes = *m_currenciesOfCodes;
+  BDTabDati* transactions = GetTransactions();
+  if (transactions == nullptr) return codes;
+  // The codes a cell may name, as KeepsCurrencyOfNewAccount compares them:
+  // the cell up to its end or to a character that is no letter or digit.
+  std::vector<std::u16string_view> sides;
+  auto addSides = [&sides](std::u16string_view cell) {
+    for (size_t k = 1; k <= cell.size(); ++k) {
+      if (k == cell.size() || !std::iswalnum(static_cast<wint_t>(cell[k]))) sides.push_back(cell.substr(0, k));
+    }
+  };
+  const RigaList& lines = transactions->GetRows();
+  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+    const Riga& line = *lines.GetAt(i);
+    sides.clear();
+    addSides(line.GetFieldView(dbl::trans::kAccountDebit));
+    addSides(line.GetFieldView(dbl::trans::kAccountCredit));
+    if (sides.empty()) continue;
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    MoneyRow money;
+    const bool read = ReadMoneyRow(i, line, money);
+    const CStringW currency = read ? line.GetField(dbl::trans::kExchangeCurrency) : CStringW();
+    for (const std::u16string_view side : sides) {
+      CurrenciesOfCode& entry = codes[std::u16string(side)];
+      if (entry.stopped) continue;
+      if (!read) {
+        entry.stopped = true;
+        continue;
+      }
+      bool named = false;
+      for (const CStringW& name : money.named) named = named || name.View() == side;
+      if (!named) continue;
+      ++entry.rows;
+      if (currency.HasText() && std::find(entry.currencies.begin(), entry.currencies.end(), currency) == entry.currencies.end()) {
+        entry.currencies.push_back(currency);
+      }
+    }
+  }
+  return codes;
+}
+
+void ContDoppia::ForgetRowsReadOnce() { m_currenciesOfCodes.reset(); }
 
 // --- Dispatch ---
 

@@ -158,9 +158,12 @@ bool ImportaConti::Merge() {
       // to, while the table lacked it, is not made a group. A row refused
       // is named with the window's message, and then nothing is imported.
       int32_t refused = 0;
-      for (int32_t rowId : inserted) {
-        const int32_t position = positions[rowId];
-        if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), position, *rows.GetAt(position))) ++refused;
+      {
+        const ContBase::RowsReadOnce once(m_kind);
+        for (int32_t rowId : inserted) {
+          const int32_t position = positions[rowId];
+          if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), position, *rows.GetAt(position))) ++refused;
+        }
       }
       if (refused > 0) {
         rows.Assign(previous);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -1302,6 +1303,86 @@ TEST_F(MoneyCodesCurrencies, AnAccountCodeTypedOntoTheCodeTheRowsNameIsBookedAtO
     }
     books.app.Manager().CloseDocument(file, false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A chart of accounts added in one operation reads the transactions once
+// (ContBase::RowsReadOnce): every answer and message of the check of an
+// added account is the one it gives for that row alone. The added rows are
+// every account code of a book whose rows name them in two currencies, a
+// code no row names and one the rows name while the table lacks it, each
+// kept in each currency, as an account and as a group.
+TEST_F(MoneyCodesCurrencies, AChartCheckedInOneReadAnswersAsEachRowAlone) {
+  MoneyInvariant::ScopedRowsPostingOneSideExpected inError;
+  QulCartella* file = BookUsingItsCodes();
+  ASSERT_NE(file, nullptr);
+  ContDoppia& kind = dbltest::Kind(*file);
+  // A row naming 4000, which the table lacks, in USD, and one naming 1020
+  // in EUR besides its USD transfer.
+  AddRows(file, {MakeRow({{trans::kDate, "20260111"}, {trans::kAccountDebit, "1020"}, {trans::kAccountCredit, "4000"},
+                          {trans::kAmountCurrency, "10.00"}, {trans::kExchangeCurrency, "USD"},
+                          {trans::kExchangeRate, "1.25"}, {trans::kAmount, "8.00"}}),
+                 MakeRow({{trans::kDate, "20260112"}, {trans::kAccountDebit, "1020"}, {trans::kAccountCredit, "3000"},
+                          {trans::kAmountCurrency, "5.00"}, {trans::kExchangeCurrency, "EUR"},
+                          {trans::kAmount, "5.00"}})});
+  BDTabDati* accounts = kind.GetAccounts();
+  std::vector<CStringW> codes{W("4000"), W("9999")};
+  for (const auto& row : accounts->GetRows()) {
+    if (row->GetField(account::kAccount).HasText()) codes.push_back(row->GetField(account::kAccount));
+  }
+  RigaList chart;
+  for (const CStringW& code : codes) {
+    for (const char* currency : {"", "EUR", "USD", "CHF"}) {
+      for (const char* group : {"", "G1"}) {
+        Riga row;
+        row.SetField(account::kAccount, code);
+        row.SetField(account::kCurrency, W(currency));
+        row.SetField(account::kGroup, W(group));
+        chart.AppendRow(row, true);
+      }
+    }
+  }
+  const int32_t position = accounts->GetRowCount();
+  std::vector<std::string> alone;
+  std::vector<int32_t> counts;
+  for (int32_t i = 0; i < chart.GetCount(); ++i) {
+    GetMsgMgr()->Clear(true);
+    const bool keeps = kind.KeepsPostingsOfNewRow(acc::table::kAccounts, position + i, *chart.GetAt(i));
+    alone.push_back((keeps ? "keeps " : "refused ") + Said());
+  }
+  for (const CStringW& code : codes) counts.push_back(kind.CountRowsPostingTo(code));
+  // The book's own figures: 1020 in 3 rows (USD and EUR), 4000 in 1, 9999 in
+  // none, and some added row refused for its group and for its currency.
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_NE(std::count_if(alone.begin(), alone.end(), [](const std::string& s) { return s.find("group") != s.npos; }), 0);
+  EXPECT_NE(
+      std::count_if(alone.begin(), alone.end(), [](const std::string& s) { return s.find("cannot be kept in") != s.npos; }),
+      0);
+  {
+    const ContBase::RowsReadOnce once(kind);
+    for (int32_t i = 0; i < chart.GetCount(); ++i) {
+      SCOPED_TRACE(Utf8(chart.GetAt(i)->GetField(account::kAccount)) + " " +
+                   Utf8(chart.GetAt(i)->GetField(account::kCurrency)) + " " +
+                   Utf8(chart.GetAt(i)->GetField(account::kGroup)));
+      GetMsgMgr()->Clear(true);
+      const bool keeps = kind.KeepsPostingsOfNewRow(acc::table::kAccounts, position + i, *chart.GetAt(i));
+      EXPECT_EQ((keeps ? "keeps " : "refused ") + Said(), alone[i]);
+    }
+    for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(kind.CountRowsPostingTo(codes[i]), counts[i]) << Utf8(codes[i]);
+  }
+  // Rows changed after the operation are counted again.
+  AddRows(file, {MakeRow({{trans::kDate, "20260113"}, {trans::kAccountDebit, "4000"}, {trans::kAccountCredit, "3000"},
+                          {trans::kAmountCurrency, "1.00"}, {trans::kExchangeCurrency, "USD"},
+                          {trans::kExchangeRate, "1.25"}, {trans::kAmount, "0.80"}})});
+  {
+    const ContBase::RowsReadOnce again(kind);
+    EXPECT_EQ(kind.CountRowsPostingTo(W("4000")), 2);
+  }
+  books.app.Manager().CloseDocument(file, false);
 }
 
 }  // namespace
