@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -139,6 +140,24 @@ void ReportRowsRefused(QulDataUnit* table, int32_t refused) {
   // Listed with the refusals it counts, without a message box.
   MsgMgr::NoDialogScope noBox(GetMsgMgr());
   GetMsgMgr()->AddMessage(TipoMessaggio(table, -1, 0, CStringW(), text, static_cast<int>(StringIds::kMsgImportRowsRefused)));
+}
+
+std::vector<int32_t> PositionsOfInsertedRows(const RigaList& rows, const std::vector<int32_t>& inserted) {
+  std::unordered_map<int32_t, int32_t> positions;
+  for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
+  std::vector<int32_t> out;
+  out.reserve(inserted.size());
+  for (int32_t rowId : inserted) out.push_back(positions[rowId]);
+  return out;
+}
+
+int32_t RowsRefusedAsAdded(ContBase& kind, int table, const RigaList& rows, const std::vector<int32_t>& positions) {
+  const ContBase::RowsReadOnce once(kind);
+  int32_t refused = 0;
+  for (int32_t position : positions) {
+    if (!kind.KeepsPostingsOfNewRow(table, position, *rows.GetAt(position))) ++refused;
+  }
+  return refused;
 }
 
 bool ImportaBase::ReadTextRowsFor(BDTabDati* table) {

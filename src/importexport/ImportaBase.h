@@ -381,3 +381,13 @@ unsigned RefuseCarriedOpening(ContBase& kind, RowRoad road, const CStringW& code
 
 // "Not imported, rows refused: n" for the table, when refused is above 0.
 void ReportRowsRefused(QulDataUnit* table, int32_t refused);
+
+// Where the rows an import inserted (by their row ids) stand now in rows,
+// in the order of the ids.
+std::vector<int32_t> PositionsOfInsertedRows(const RigaList& rows, const std::vector<int32_t>& inserted);
+
+// How many of the rows of table at positions the kind refuses as rows added
+// under the transactions that name their codes (ContBase::KeepsPostingsOfNewRow,
+// which names each with the window's message), the transactions read once
+// for all of them.
+int32_t RowsRefusedAsAdded(ContBase& kind, int table, const RigaList& rows, const std::vector<int32_t>& positions);

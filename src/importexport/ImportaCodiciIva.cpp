@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -170,18 +169,13 @@ bool ImportaCodiciIva::AddCodes() {
     if (place >= 0) place = position;
   }
   if (inserted.empty()) return false;
-  std::unordered_map<int32_t, int32_t> positions;
-  for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
   // Each inserted row passes the check of its cells typed in the window
   // (ContBase::KeepsPostingsOfNewRow): a code the transactions name while
   // the table lacked it would make them post by the row's rate, due flag,
   // amount type or VAT account. A row refused is named with the window's
   // message, and then nothing is imported.
-  int32_t refused = 0;
-  for (int32_t rowId : inserted) {
-    const int32_t position = positions[rowId];
-    if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), position, *rows.GetAt(position))) ++refused;
-  }
+  const std::vector<int32_t> added = PositionsOfInsertedRows(rows, inserted);
+  const int32_t refused = RowsRefusedAsAdded(m_kind, table->GetId(), rows, added);
   if (refused > 0) {
     rows.Assign(before);
     ReportRowsRefused(table, refused);
@@ -189,7 +183,7 @@ bool ImportaCodiciIva::AddCodes() {
     return false;
   }
   // The kind checks each inserted row where it ended.
-  for (int32_t rowId : inserted) m_kind.OnRowChanged(table->GetId(), positions[rowId]);
+  for (int32_t position : added) m_kind.OnRowChanged(table->GetId(), position);
   m_kind.UpdatePendingTotals(true);
   return true;
 }

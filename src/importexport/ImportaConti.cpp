@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "accounting/AccountingIds.h"
@@ -151,20 +150,12 @@ bool ImportaConti::Merge() {
       }
     }
     if (!inserted.empty()) {
-      std::unordered_map<int32_t, int32_t> positions;
-      for (int32_t i = 0; i < rows.GetCount(); ++i) positions.emplace(rows.GetAt(i)->rowId, i);
       // Each inserted row passes the check of its cells typed in the window
       // (ContBase::KeepsPostingsOfNewRow): an account the transactions post
       // to, while the table lacked it, is not made a group. A row refused
       // is named with the window's message, and then nothing is imported.
-      int32_t refused = 0;
-      {
-        const ContBase::RowsReadOnce once(m_kind);
-        for (int32_t rowId : inserted) {
-          const int32_t position = positions[rowId];
-          if (!m_kind.KeepsPostingsOfNewRow(table->GetId(), position, *rows.GetAt(position))) ++refused;
-        }
-      }
+      const std::vector<int32_t> added = PositionsOfInsertedRows(rows, inserted);
+      const int32_t refused = RowsRefusedAsAdded(m_kind, table->GetId(), rows, added);
       if (refused > 0) {
         rows.Assign(previous);
         ReportRowsRefused(table, refused);
@@ -174,11 +165,7 @@ bool ImportaConti::Merge() {
       // of the file is in: a row names its group by the code of a group
       // row that may stand further down the file.
       m_kind.RebuildKeyIndexes(true);
-      std::vector<int32_t> added;
-      for (int32_t rowId : inserted) {
-        m_kind.OnRowChanged(table->GetId(), positions[rowId]);
-        added.push_back(positions[rowId]);
-      }
+      for (int32_t position : added) m_kind.OnRowChanged(table->GetId(), position);
       // An account the transactions name while the table lacked it: their
       // rows, in error until now, post to it at once.
       m_kind.BookAccountsNamedByRows(table->GetId(), added);
