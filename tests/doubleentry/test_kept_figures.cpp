@@ -276,13 +276,15 @@ TEST_F(KeptFiguresTest, AFileWithoutKeptFiguresIsRecheckedOnOpen) {
   EXPECT_EQ(Disagreements(book), "");
   const MoneyInvariant check = MoneyInvariant::Check(book);
   EXPECT_TRUE(check.Holds()) << Utf8(check.Summary());
+  // Summed before the save closes the book.
+  const OwnSum rechecked = Sum(book);
 
   ContDoppia& again = SavedAndOpened(*opened, "other-saved.ac2");
   EXPECT_FALSE(again.GetFile()->IsModified());
   EXPECT_FALSE(again.GetBaseData().DeveRicalcolareTutto);
   EXPECT_EQ(Said(kRecomputed), 0);
   EXPECT_EQ(Disagreements(again), "");
-  EXPECT_EQ(Sum(again).accounts, Sum(book).accounts);
+  EXPECT_EQ(Sum(again).accounts, rechecked.accounts);
 }
 
 }  // namespace
